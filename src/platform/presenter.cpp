@@ -1,0 +1,74 @@
+#include "platform/presenter.h"
+
+#include "platform/console.h"
+#include "platform/fonts.h"
+#include "platform/graphics.h"
+
+const uint32_t PALETTE_RGB[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+PresentedSize presentedSize() {
+    if (graphicsActive()) return {frameWidth(), frameHeight()};
+    return {TEXT_PIXEL_WIDTH, TEXT_PIXEL_HEIGHT};
+}
+
+namespace {
+
+void presentText(uint32_t* pixels, int pitch, bool blinkVisible, bool cursorVisible) {
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int col = 0; col < SCREEN_COLUMNS; ++col) {
+            const TextCell cell = textScreen[row][col];
+            const uint32_t bg = PALETTE_RGB[(cell.attr >> 4) & 0x07];
+            // Bit 7 blinks the character: it shows only in the visible phase.
+            const bool hidden = (cell.attr & 0x80) && !blinkVisible;
+            const uint32_t fg = hidden ? bg : PALETTE_RGB[cell.attr & 0x0F];
+            const unsigned char* glyph = &FONT_8X16[cell.ch * 16];
+            uint32_t* out = pixels + row * 16 * pitch + col * 8;
+            for (int y = 0; y < 16; ++y, out += pitch) {
+                const unsigned bits = glyph[y];
+                for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80u >> x)) ? fg : bg;
+            }
+        }
+    }
+    // The cursor: its scan lines within the cell, in the colour of the
+    // character under it. Shapes are given for an 8-line cell, as the BIOS
+    // takes them, and stretched to the 16 lines of the font.
+    const uint16_t shape = biosCursorShape();
+    if (!cursorVisible || (shape & 0x2000)) return;
+    int first = (shape >> 8) & 0x1F;
+    int last = shape & 0x1F;
+    if (last < 8 && first < 8) {
+        first *= 2;
+        last = last * 2 + 1;
+    }
+    if (last > 15) last = 15;
+    if (first > last) return;
+    const int col = cursorScreenColumn() - 1;
+    const int row = cursorScreenRow() - 1;
+    if (col < 0 || col >= SCREEN_COLUMNS || row < 0 || row >= SCREEN_ROWS) return;
+    const uint32_t colour = PALETTE_RGB[textScreen[row][col].attr & 0x0F];
+    for (int y = first; y <= last; ++y) {
+        uint32_t* out = pixels + (row * 16 + y) * pitch + col * 8;
+        for (int x = 0; x < 8; ++x) out[x] = colour;
+    }
+}
+
+void presentGraphics(uint32_t* pixels, int pitch) {
+    const uint8_t* in = frameBuffer();
+    const int w = frameWidth();
+    const int h = frameHeight();
+    for (int y = 0; y < h; ++y, in += w, pixels += pitch) {
+        for (int x = 0; x < w; ++x) pixels[x] = PALETTE_RGB[in[x] & 0x0F];
+    }
+}
+
+}  // namespace
+
+void presentScreen(uint32_t* pixels, int pitch, bool blinkVisible, bool cursorVisible) {
+    if (graphicsActive()) {
+        presentGraphics(pixels, pitch);
+    } else {
+        presentText(pixels, pitch, blinkVisible, cursorVisible);
+    }
+}

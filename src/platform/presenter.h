@@ -1,0 +1,25 @@
+#pragma once
+// Turns the screen that is current (the text screen or the graphics frame
+// buffer) into 32-bit RGB pixels for the window. It only reads the screens;
+// the window back-end uploads the result and scales it to the window.
+#include <cstdint>
+
+constexpr int TEXT_PIXEL_WIDTH = 640;
+constexpr int TEXT_PIXEL_HEIGHT = 400;  // 25 rows of 8 x 16 cells
+
+// The standard 16-colour palette as 0xRRGGBB.
+extern const uint32_t PALETTE_RGB[16];
+
+struct PresentedSize {
+    int width, height;
+};
+
+// The size of the picture of the current screen: 640 x 400 for text,
+// 640 x 480 or 640 x 350 for graphics.
+PresentedSize presentedSize();
+
+// Draws the current screen into `pixels` (0x00RRGGBB, `pitch` pixels a row).
+// `blinkVisible` is the phase of the blinking attribute (bit 7): blinking
+// characters show while it is true; `cursorVisible` the phase of the text
+// cursor's own blinking.
+void presentScreen(uint32_t* pixels, int pitch, bool blinkVisible, bool cursorVisible);

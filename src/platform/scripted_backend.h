@@ -1,0 +1,62 @@
+#pragma once
+// The back-end of the tests: keys come from a queue that the test fills,
+// beeps and window titles are logged, and nothing is shown. Reading a key
+// from an empty queue is a fault of the test: it is reported once through
+// `onExhausted`, and from then on every read gives Esc, so that every screen
+// unwinds the way Esc leaves it instead of waiting for ever.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/key_codes.h"
+
+struct Tone {
+    int frequencyHz;
+    int durationMs;
+    bool operator==(const Tone&) const = default;
+};
+
+class ScriptedBackend : public Backend {
+public:
+    ScriptedBackend();
+
+    // Keys in their text form (parseKeys); a malformed script aborts. Each
+    // key arrives when the program waits for one, so none of them is ever
+    // waiting in the buffer: keystrokeWaiting() is false for them.
+    void pushKey(KeyCode key);
+    void pushKeys(std::string_view script);
+    // Keys already in the keyboard buffer, typed ahead while the program was
+    // busy: keystrokeWaiting() is true while the next key is one of them.
+    void typeAhead(std::string_view script);
+    size_t keysLeft() const { return keys_.size() - next_; }
+    bool exhausted() const { return exhausted_; }
+    // The keys read so far, in their text form.
+    std::string keysRead() const;
+
+    // Called with every key read, for tests that look at the screen in the
+    // middle of a script.
+    void onKeyRead(std::function<void(KeyCode)> hook) { keyHook_ = std::move(hook); }
+
+    std::vector<Tone> tones;
+    std::vector<std::string> titles;
+    int idleMs = 0;
+    bool quit = false;
+    std::function<void(const std::string&)> onExhausted;
+
+    uint16_t readKeystroke() override;
+    bool keystrokeWaiting() override;
+    void tone(int frequencyHz, int durationMs) override;
+    void setTitle(const char* utf8) override;
+    void idle(int durationMs) override;
+    bool quitRequested() override { return quit; }
+
+private:
+    std::vector<KeyCode> keys_;
+    std::vector<bool> ahead_;
+    size_t next_ = 0;
+    bool exhausted_ = false;
+    long readsAfterExhaustion_ = 0;
+    std::function<void(KeyCode)> keyHook_;
+};

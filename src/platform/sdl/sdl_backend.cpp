@@ -1,0 +1,243 @@
+// The window loop runs only while the system waits: for a key, for the end
+// of a tone, for another program. Each wait presents the current screen,
+// then sleeps in SDL until an event comes or the next blink phase is due.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/key_translate.h"
+#include "platform/presenter.h"
+
+static_assert(SDL_SCANCODE_A == hid::A && SDL_SCANCODE_F1 == hid::F1 && SDL_SCANCODE_UP == hid::UP &&
+                  SDL_SCANCODE_KP_PERIOD == hid::KP_PERIOD && SDL_SCANCODE_SLASH == hid::SLASH,
+              "SDL's scancodes are the USB HID usages");
+
+namespace {
+
+volatile std::sig_atomic_t quitSignal = 0;
+
+extern "C" void onQuitSignal(int) { quitSignal = 1; }
+
+constexpr int TEXT_BLINK_MS = 267;    // the blinking attribute: about 2 Hz
+constexpr int CURSOR_BLINK_MS = 133;  // the text cursor blinks twice as fast
+
+unsigned modifiersOf(uint16_t mod) {
+    unsigned m = 0;
+    if (mod & KMOD_SHIFT) m |= MOD_SHIFT;
+    if (mod & KMOD_CTRL) m |= MOD_CTRL;
+    if (mod & KMOD_ALT) m |= MOD_ALT;
+    if (mod & KMOD_NUM) m |= MOD_NUMLOCK;
+    return m;
+}
+
+int initialZoom() {
+    if (const char* z = std::getenv("SUBSTATIONS_ZOOM")) {
+        const int n = std::atoi(z);
+        if (n >= 1 && n <= 16) return n;
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    int zoom = 1;
+    // Leave room for the window's decorations.
+    while (640 * (zoom + 1) <= usable.w && 480 * (zoom + 1) + 64 <= usable.h) ++zoom;
+    return zoom;
+}
+
+}  // namespace
+
+SdlBackend::~SdlBackend() {
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+}
+
+bool SdlBackend::open() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "substations: cannot open a window (%s); start it on a desktop or set DISPLAY\n",
+                     SDL_GetError());
+        return false;
+    }
+    std::signal(SIGTERM, onQuitSignal);
+    std::signal(SIGHUP, onQuitSignal);
+    std::signal(SIGINT, onQuitSignal);
+
+    const int zoom = initialZoom();
+    window_ = SDL_CreateWindow(reinterpret_cast<const char*>(u8"Схема электрических цепей"), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, 640 * zoom, 480 * zoom,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        std::fprintf(stderr, "substations: cannot open a window (%s)\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        std::fprintf(stderr, "substations: cannot draw into the window (%s)\n", SDL_GetError());
+        return false;
+    }
+    SDL_StartTextInput();
+
+    // The speaker. Without a sound device the tones become silent waits.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (audio_ != 0) {
+            audioRate_ = have.freq;
+            SDL_PauseAudioDevice(audio_, 0);
+        }
+    }
+    present();
+    return true;
+}
+
+bool SdlBackend::quitRequested() {
+    if (quitSignal) quit_ = true;
+    return quit_;
+}
+
+bool SdlBackend::blinkPhaseChanged() {
+    const Uint32 now = SDL_GetTicks();
+    const bool blink = (now / TEXT_BLINK_MS) % 2 == 0;
+    const bool cursor = (now / CURSOR_BLINK_MS) % 2 == 0;
+    const bool changed = blink != blinkOn_ || cursor != cursorOn_;
+    blinkOn_ = blink;
+    cursorOn_ = cursor;
+    return changed;
+}
+
+void SdlBackend::present() {
+    blinkPhaseChanged();
+    const PresentedSize size = presentedSize();
+    if (texture_ == nullptr || size.width != textureWidth_ || size.height != textureHeight_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.width,
+                                     size.height);
+        textureWidth_ = size.width;
+        textureHeight_ = size.height;
+        if (texture_ == nullptr) return;
+    }
+    void* pixels = nullptr;
+    int pitchBytes = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitchBytes) != 0) return;
+    presentScreen(static_cast<uint32_t*>(pixels), pitchBytes / 4, blinkOn_, cursorOn_);
+    SDL_UnlockTexture(texture_);
+
+    // The picture keeps the 4:3 shape of a monitor inside the window,
+    // whatever the screen's own pixel size; the rest is black.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Rect target{0, 0, w, h};
+    if (w * 3 > h * 4) {
+        target.w = h * 4 / 3;
+        target.x = (w - target.w) / 2;
+    } else {
+        target.h = w * 3 / 4;
+        target.y = (h - target.h) / 2;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
+    switch (event.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_KEYDOWN: {
+            const auto& k = event.key.keysym;
+            const bool alt = k.mod & KMOD_ALT;
+            if (alt && (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER)) {
+                // Alt-Enter belongs to the window: full screen on and off.
+                const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                swallowText_ = true;
+                break;
+            }
+            const KeyDownResult r = translateKeyDown(k.scancode, modifiersOf(k.mod));
+            swallowText_ = r.kind != KeyDownResult::TEXT;
+            if (r.kind == KeyDownResult::KEYSTROKE && keepKeys) keys_.push_back(r.keystroke);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            if (swallowText_) break;
+            std::vector<uint16_t> typed;
+            translateText(event.text.text, typed);
+            if (keepKeys) keys_.insert(keys_.end(), typed.begin(), typed.end());
+            break;
+        }
+        default: break;
+    }
+}
+
+void SdlBackend::pumpEvents(bool keepKeys) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event, keepKeys);
+}
+
+uint16_t SdlBackend::readKeystroke() {
+    present();
+    for (;;) {
+        if (quitRequested()) {
+            keys_.clear();
+            return 0x011B;  // Esc
+        }
+        if (!keys_.empty()) {
+            const uint16_t k = keys_.front();
+            keys_.pop_front();
+            return k;
+        }
+        SDL_Event event;
+        const bool textScreen = !presentedSize().height || presentedSize().height == TEXT_PIXEL_HEIGHT;
+        const int timeout = textScreen ? CURSOR_BLINK_MS - int(SDL_GetTicks() % CURSOR_BLINK_MS) + 1 : 250;
+        if (SDL_WaitEventTimeout(&event, timeout)) {
+            handle(event, true);
+            pumpEvents(true);
+            present();
+        } else if (blinkPhaseChanged()) {
+            present();
+        }
+    }
+}
+
+bool SdlBackend::keystrokeWaiting() {
+    if (quitRequested()) return false;
+    pumpEvents(true);
+    return !keys_.empty() && !quitRequested();
+}
+
+void SdlBackend::tone(int frequencyHz, int durationMs) {
+    if (audio_ != 0 && frequencyHz > 0 && durationMs > 0) {
+        const int samples = audioRate_ * durationMs / 1000;
+        const int halfPeriod = audioRate_ / (2 * frequencyHz) > 0 ? audioRate_ / (2 * frequencyHz) : 1;
+        std::vector<int16_t> wave(static_cast<size_t>(samples));
+        for (int i = 0; i < samples; ++i) wave[size_t(i)] = (i / halfPeriod) % 2 ? 6000 : -6000;
+        SDL_QueueAudio(audio_, wave.data(), Uint32(wave.size() * sizeof(int16_t)));
+    }
+    SDL_Delay(Uint32(durationMs > 0 ? durationMs : 0));
+}
+
+void SdlBackend::setTitle(const char* utf8) { SDL_SetWindowTitle(window_, utf8); }
+
+void SdlBackend::idle(int durationMs) {
+    present();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, durationMs)) {
+        handle(event, false);
+        pumpEvents(false);
+    }
+    quitRequested();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The desktop back-end: one SDL window that shows whichever screen is
+// current, the keyboard, and the speaker through the sound device.
+#include <cstdint>
+#include <deque>
+
+#include "platform/backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend() = default;
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens the window; on failure says why on standard error and gives false.
+    bool open();
+
+    uint16_t readKeystroke() override;
+    bool keystrokeWaiting() override;
+    void tone(int frequencyHz, int durationMs) override;
+    void setTitle(const char* utf8) override;
+    void idle(int durationMs) override;
+    bool quitRequested() override;
+
+    // Draws the current screen into the window now.
+    void present();
+
+private:
+    void handle(const SDL_Event& event, bool keepKeys);
+    void pumpEvents(bool keepKeys);
+    bool blinkPhaseChanged();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    uint32_t audio_ = 0;
+    int audioRate_ = 0;
+    std::deque<uint16_t> keys_;
+    bool swallowText_ = false;
+    bool quit_ = false;
+    bool blinkOn_ = true, cursorOn_ = true;
+};

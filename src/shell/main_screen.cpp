@@ -1,0 +1,3 @@
+#include "shell/main_screen.h"
+
+int runProgram() { return 0; }

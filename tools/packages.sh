@@ -1,0 +1,28 @@
+# Installs the Debian packages that the build and the tests need, when they
+# are missing. As root it runs apt-get itself; any other user gets the exact
+# command to run. Sourced by ./run and ./test.
+
+BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev console-cyrillic"
+TEST_PACKAGES="libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-xkb-utils libbenchmark-dev libcairo2-dev clang libclang-rt-14-dev"
+
+ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "These packages are missing; install them with:" >&2
+        echo "  sudo apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    if ! apt-get install -y -q "${missing[@]}" >/dev/null; then
+        apt-get update -q >/dev/null
+        apt-get install -y -q "${missing[@]}" >/dev/null
+    fi
+}
