@@ -1,0 +1,14 @@
+#pragma once
+// The scheme editor's entry and key loop.
+#include <cstdint>
+
+// Opens the scheme of a substation, lets the user edit it until Esc, writes
+// it back and returns in text mode. 1 when the scheme was written.
+int16_t editScheme(const char* stationName, const char* schemeFileName);
+
+// Prepares the graphics state so that the next menu, prompt or window opens
+// centred on the screen.
+void centreForPopup();
+
+// The main help text of the editor.
+extern const char* const EDITOR_HELP_TEXT;

@@ -1,0 +1,3 @@
+#pragma once
+// The F9 menu of screen parameters.
+void screenParameters();
