@@ -23,6 +23,7 @@ int FileOps::fsync(int fd) { return ::fsync(fd); }
 int FileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
 int FileOps::close(int fd) { return ::close(fd); }
 int FileOps::unlink(const char* path) { return ::unlink(path); }
+int FileOps::link(const char* from, const char* to) { return ::link(from, to); }
 
 namespace {
 
@@ -141,24 +142,43 @@ int readTextFile(const char* name, std::string& contents) {
 int replaceDataFile(const char* name, const void* data, size_t length) {
     const std::string path = resolveDataFile(name);
     mode_t mode = 0644;
+    bool existed = false;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || isReadOnly(st)) return 0;
         mode = st.st_mode & 07777;
+        existed = true;
     }
     const std::string temp = temporaryName();
     const int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return 0;
     bool ok = writeFully(fd, data, length) && ::fchmod(fd, mode) == 0 && ops->fsync(fd) == 0;
     ok = ops->close(fd) == 0 && ok;
-    ok = ok && ops->rename(temp.c_str(), path.c_str()) == 0;
+    // The old file stays reachable under a second name until the new one is
+    // safely in place, so that a failure up to the end can put it back.
+    const std::string backup = existed ? temporaryName() : std::string();
+    if (ok && existed) ok = ops->link(path.c_str(), backup.c_str()) == 0;
     if (!ok) {
         ops->unlink(temp.c_str());
         return 0;
     }
-    // The new file is in place; a failed flush of the folder still means the
-    // rename may not survive a power loss, so the save counts as failed.
-    return fsyncFolder() ? 1 : 0;
+    if (ops->rename(temp.c_str(), path.c_str()) != 0) {
+        ops->unlink(temp.c_str());
+        if (existed) ops->unlink(backup.c_str());
+        return 0;
+    }
+    if (!fsyncFolder()) {
+        // The rename may not survive a power loss: the save has failed, and
+        // the old content goes back under its name.
+        if (existed) {
+            ops->rename(backup.c_str(), path.c_str());
+        } else {
+            ops->unlink(path.c_str());
+        }
+        return 0;
+    }
+    if (existed) ops->unlink(backup.c_str());
+    return 1;
 }
 
 int deleteDataFile(const char* name) { return ops->unlink(resolveDataFile(name).c_str()) == 0 ? 1 : 0; }

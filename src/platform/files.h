@@ -23,6 +23,7 @@ public:
     virtual int rename(const char* from, const char* to);
     virtual int close(int fd);
     virtual int unlink(const char* path);
+    virtual int link(const char* from, const char* to);
 };
 
 FileOps& fileOps();

@@ -1,3 +1,308 @@
+// The main screen draws everything through the text kit and then runs one
+// loop: mark the row, read a key, unmark it, act. The moves of the bar are
+// pure functions of the list's view fields and the key, so the key loop only
+// applies them and redraws what they say changed.
 #include "shell/main_screen.h"
 
-int runProgram() { return 0; }
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "shell/instruction_list.h"
+#include "shell/station_table.h"
+#include "textui/keyboard.h"
+#include "textui/text_lines.h"
+
+int16_t activePanel = 0;
+
+namespace {
+
+constexpr int16_t R = ROWS_PER_COLUMN;
+constexpr int16_t PAGE = R - 2;
+
+const char* const STATION_HELP =
+    "~CR~схема  ~Tab~инструкции  ~F5~название  ~Ins~добавить  ~Del~удалить  ~Esc~выход";
+const char* const INSTRUCTION_HELP = "~CR~показать_инструкцию    ~Tab~подстанции    ~Esc~выход";
+
+uint16_t savedCursorShape = 0;
+
+ListView viewOf(int16_t count, int16_t firstVisible, int16_t cursor, int16_t visibleRows) {
+    return {count, firstVisible, cursor, visibleRows};
+}
+
+// The moves that both panels share: Home, Up and PgUp.
+bool moveUpwards(ListView& v, KeyCode key, bool& redraw) {
+    switch (key) {
+        case KEY_HOME:
+            v.firstVisible = 0;
+            v.cursor = 0;
+            redraw = true;
+            return true;
+        case KEY_UP:
+            if (v.cursor > v.firstVisible) {
+                --v.cursor;
+            } else if (v.firstVisible > 0) {
+                --v.cursor;
+                --v.firstVisible;
+                redraw = true;
+            }
+            return true;
+        case KEY_PGUP:
+            v.cursor = int16_t(std::max(v.cursor - PAGE, 0));
+            if (v.cursor < v.firstVisible) {
+                v.firstVisible = int16_t(std::max(v.cursor - PAGE, 0));
+                redraw = true;
+            }
+            return true;
+        default: return false;
+    }
+}
+
+void applyStation(const ListMove& m) {
+    stationTable.firstVisible = m.view.firstVisible;
+    stationTable.cursor = m.view.cursor;
+    if (m.redraw) drawStationPanel();
+}
+
+void applyInstruction(const ListMove& m) {
+    instructionList.firstVisible = m.view.firstVisible;
+    instructionList.cursor = m.view.cursor;
+    if (m.redraw) drawInstructionPanel();
+}
+
+}  // namespace
+
+ListMove moveStationBar(ListView v, KeyCode key) {
+    bool redraw = false;
+    if (moveUpwards(v, key, redraw)) return {v, redraw};
+    switch (key) {
+        case KEY_LEFT:
+        case KEY_RIGHT:
+            if ((v.cursor - v.firstVisible) / R == 0) {
+                if (v.cursor + R <= v.count) v.cursor = int16_t(v.cursor + R);
+            } else {
+                v.cursor = int16_t(v.cursor - R);
+            }
+            break;
+        case KEY_END:
+            v.cursor = v.count;
+            v.firstVisible = int16_t(v.count - std::min(R, v.count));
+            redraw = true;
+            break;
+        case KEY_DOWN:
+            if (v.cursor < v.count) {
+                ++v.cursor;
+                if (v.cursor > v.firstVisible + v.visibleRows - 1) {
+                    ++v.firstVisible;
+                    redraw = true;
+                }
+            }
+            break;
+        case KEY_PGDN:
+            v.cursor = std::min(int16_t(v.cursor + PAGE), v.count);
+            if (v.cursor > v.firstVisible + v.visibleRows - 1) {
+                v.firstVisible = std::min(int16_t(v.firstVisible + PAGE), v.count);
+                redraw = true;
+            }
+            break;
+        default: break;
+    }
+    return {v, redraw};
+}
+
+ListMove moveInstructionBar(ListView v, KeyCode key) {
+    bool redraw = false;
+    if (moveUpwards(v, key, redraw)) return {v, redraw};
+    switch (key) {
+        case KEY_END:
+            if (v.count > 0) {
+                v.cursor = int16_t(v.count - 1);
+                v.firstVisible = int16_t(v.count - std::min(R, v.count));
+                redraw = true;
+            }
+            break;
+        case KEY_DOWN:
+            if (v.cursor < v.count - 1) {
+                ++v.cursor;
+                if (v.cursor > v.firstVisible + v.visibleRows - 1) {
+                    ++v.firstVisible;
+                    redraw = true;
+                }
+            }
+            break;
+        case KEY_PGDN:
+            if (v.count > 0) {
+                v.cursor = std::min(int16_t(v.cursor + PAGE), int16_t(v.count - 1));
+                if (v.cursor > v.firstVisible + v.visibleRows - 1) {
+                    v.firstVisible = std::min(int16_t(v.firstVisible + PAGE), int16_t(v.count - 1));
+                    redraw = true;
+                }
+            }
+            break;
+        default: break;
+    }
+    return {v, redraw};
+}
+
+void resetListPositions() {
+    stationTable.firstVisible = 0;
+    stationTable.cursor = 0;
+    stationTable.visibleRows = int16_t(ROWS_PER_COLUMN * STATION_COLUMNS);
+    instructionList.firstVisible = 0;
+    instructionList.cursor = 0;
+    instructionList.visibleRows = ROWS_PER_COLUMN;
+}
+
+void drawScreenFrame() {
+    consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+    consoleSetAttribute(0x03);
+    consoleClear();
+    initCursorShapes();
+    savedCursorShape = readCursorShape();
+    setCursorShape(HIDDEN_CURSOR);
+
+    consoleSetWindow(1, 1, SCREEN_COLUMNS, 2);
+    consoleSetAttribute(0x1F);
+    consoleClear();
+    printCentred(40, 1, "Схема электрических цепей");
+    printCentred(40, 2, "электроподстанций  Тарвенской ПЭС");
+
+    consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+    consoleSetAttribute(0x0C);
+    consoleGoto(20, 4);
+    consoleWrite("Подстанции");
+    consoleGoto(60, 4);
+    consoleWrite("Инструкции");
+    consoleGoto(46, 6);
+    setLineStyle(2);
+    drawVerticalLine(18);
+}
+
+void drawStationPanel() {
+    consoleSetAttribute(0x03);
+    consoleSetWindow(2, 6, 43, 23);
+    consoleClear();
+    consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+    const StationTable& s = stationTable;
+    for (int i = s.firstVisible; i < s.count && i < s.firstVisible + s.visibleRows; ++i) {
+        const int v = i - s.firstVisible;
+        consoleGoto(v / R == 0 ? 2 : 24, 6 + v % R);
+        consoleSetAttribute(0x0B);
+        printField(20, "%s", s.rows[i].name);
+    }
+}
+
+void drawInstructionPanel() {
+    consoleSetAttribute(0x03);
+    consoleSetWindow(49, 6, 78, 23);
+    consoleClear();
+    consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+    const InstructionList& l = instructionList;
+    for (int i = l.firstVisible; i < l.count && i < l.firstVisible + l.visibleRows; ++i) {
+        consoleGoto(49, 6 + i - l.firstVisible);
+        consoleSetAttribute(0x0E);
+        printField(30, "%s", l.rows[i].title);
+    }
+}
+
+void drawHelpLine(const char* text) {
+    consoleSetWindow(1, SCREEN_ROWS, SCREEN_COLUMNS, SCREEN_ROWS);
+    consoleSetBackground(1);
+    consoleSetForeground(7);
+    consoleClear();
+    const int length = int(std::strlen(text));
+    const int visible = length - int(std::count(text, text + length, '~'));
+    consoleGoto(40 - visible / 2, 1);
+    int colour = 7;
+    const char* piece = text;
+    for (const char* p = text;; ++p) {
+        if (*p == '~' || *p == 0) {
+            consoleWriteBytes(piece, int(p - piece));
+            if (*p == 0) break;
+            colour = colour == 7 ? 15 : 7;
+            consoleSetForeground(colour);
+            piece = p + 1;
+        }
+    }
+}
+
+void drawMainScreen() {
+    drawScreenFrame();
+    drawStationPanel();
+    drawInstructionPanel();
+    drawHelpLine(activePanel == 0 ? STATION_HELP : INSTRUCTION_HELP);
+}
+
+void toggleCursorBar() {
+    consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+    if (activePanel == 0) {
+        const int v = stationTable.cursor - stationTable.firstVisible;
+        consoleGoto(v / R == 0 ? 2 : 24, 6 + v % R);
+        toggleBar(20);
+    } else {
+        consoleGoto(49, 6 + instructionList.cursor - instructionList.firstVisible);
+        toggleBar(30);
+    }
+}
+
+int runProgram() {
+    removeStaleTemporaries();
+    if (!openStationTable()) return 0;
+    openInstructionList();
+    resetListPositions();
+    activePanel = 0;
+    drawMainScreen();
+
+    for (;;) {
+        toggleCursorBar();
+        const KeyCode key = readKey();
+        toggleCursorBar();
+        if (key == KEY_ESC) break;
+        if (activePanel == 0) {
+            const StationTable& s = stationTable;
+            switch (key) {
+                case KEY_TAB:
+                    activePanel = 1;
+                    drawHelpLine(INSTRUCTION_HELP);
+                    break;
+                case KEY_ENTER: openStationScheme(); break;
+                case KEY_F5: renameStation(); break;
+                case KEY_INS: addStation(); break;
+                case KEY_DEL: deleteStation(); break;
+                default:
+                    applyStation(moveStationBar(viewOf(s.count, s.firstVisible, s.cursor, s.visibleRows), key));
+                    break;
+            }
+        } else {
+            const InstructionList& l = instructionList;
+            switch (key) {
+                case KEY_TAB:
+                    activePanel = 0;
+                    drawHelpLine(STATION_HELP);
+                    break;
+                case KEY_ENTER:
+                    if (l.count > 0) {
+                        showInstruction(l.rows[l.cursor].fileName);
+                        drawMainScreen();
+                    }
+                    break;
+                default:
+                    applyInstruction(
+                        moveInstructionBar(viewOf(l.count, l.firstVisible, l.cursor, l.visibleRows), key));
+                    break;
+            }
+        }
+    }
+
+    closeStationTable();
+    consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+    consoleSetAttribute(0x03);
+    consoleClear();
+    setCursorShape(savedCursorShape);
+    std::printf("%s\n", reinterpret_cast<const char*>(u8"Схемы электроподстанций " SUBSTATIONS_VERSION
+                                                      u8": работа окончена."));
+    std::fflush(stdout);
+    return 0;
+}

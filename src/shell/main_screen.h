@@ -2,6 +2,34 @@
 // The program's home screen: the substation register and the instruction
 // list side by side, and the key loop from which every other screen is
 // reached.
+#include <cstdint>
+
+#include "platform/key_codes.h"
+
+constexpr int16_t ROWS_PER_COLUMN = 18;
+constexpr int16_t STATION_COLUMNS = 2;
+
+// 0 while the substation panel is active, 1 for the instruction panel.
+extern int16_t activePanel;
 
 // Runs the program: start-up, the key loop, the exit. Returns the exit status.
 int runProgram();
+
+void drawMainScreen();
+void drawScreenFrame();
+void drawStationPanel();
+void drawInstructionPanel();
+void drawHelpLine(const char* text);
+void toggleCursorBar();
+void resetListPositions();
+
+// The view fields of a list and what a key does to them.
+struct ListView {
+    int16_t count, firstVisible, cursor, visibleRows;
+};
+struct ListMove {
+    ListView view;
+    bool redraw;  // firstVisible changed, or the key always redraws
+};
+ListMove moveStationBar(ListView view, KeyCode key);
+ListMove moveInstructionBar(ListView view, KeyCode key);

@@ -1,0 +1,29 @@
+#pragma once
+// The list of operating instructions, read once from "instruct.mnu": one
+// instruction a line, its file name and the title the panel shows. The texts
+// are shown by the external viewer "readme.com".
+#include <cstdint>
+#include <string_view>
+
+constexpr int16_t MAX_INSTRUCTIONS = 100;
+
+struct InstructionEntry {
+    char fileName[15];  // up to 12 characters and a zero byte
+    char title[31];     // up to 30 characters and a zero byte
+};
+
+struct InstructionList {
+    int16_t count;
+    int16_t firstVisible;
+    int16_t cursor;
+    int16_t visibleRows;
+    InstructionEntry rows[MAX_INSTRUCTIONS];
+};
+
+extern InstructionList instructionList;
+
+void openInstructionList();
+int16_t loadInstructionList();
+// Reads the entries of a list file's content into the list.
+void parseInstructionList(std::string_view contents, InstructionList& list);
+void showInstruction(const char* fileName);

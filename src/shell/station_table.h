@@ -1,0 +1,50 @@
+#pragma once
+// The substation register: for each substation a number and a name. It lives
+// in memory as a fixed table of 100 rows, read once at start-up from
+// "stations.x" and written back once at exit. The number names the
+// substation's scheme file.
+#include <cstdint>
+#include <string>
+
+constexpr int16_t MAX_STATIONS = 100;
+constexpr int STATION_NAME_SIZE = 21;  // up to 20 characters and a zero byte
+constexpr int STATION_FILE_SIZE = 2308;
+constexpr int STATION_SLOT_SIZE = 23;
+
+struct StationRecord {
+    int16_t id;
+    char name[STATION_NAME_SIZE];  // kept as the file holds it, bytes after the zero included
+    // Not part of the file: a name that fills all 21 bytes without a zero
+    // still ends here in memory.
+    char nameEnd;
+};
+
+struct StationTable {
+    int16_t count;
+    int16_t firstVisible;
+    int16_t cursor;
+    int16_t visibleRows;
+    StationRecord rows[MAX_STATIONS];
+};
+
+extern StationTable stationTable;
+
+// Start-up: 1 when the program may go on, 0 when it must end at once.
+int16_t openStationTable();
+// Exit: writes the register and reports a failure.
+void closeStationTable();
+int16_t loadStationTable();
+int16_t saveStationTable();
+
+// The 2,308-byte file image of the table, and the table from such an image.
+void encodeStationTable(const StationTable& table, uint8_t image[STATION_FILE_SIZE]);
+void decodeStationTable(const uint8_t image[STATION_FILE_SIZE], StationTable& table);
+
+// "7.emp" for the number 7.
+std::string schemeFileName(int16_t id);
+
+// The commands of the substation panel; they act on the row at the cursor.
+void openStationScheme();
+void renameStation();
+void addStation();
+void deleteStation();
