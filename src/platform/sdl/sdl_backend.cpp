@@ -190,6 +190,9 @@ void SdlBackend::pumpEvents(bool keepKeys) {
 
 uint16_t SdlBackend::readKeystroke() {
     present();
+    // For the start-up benchmark: leave as soon as the first screen is shown.
+    static const bool leaveAfterFirstFrame = std::getenv("SUBSTATIONS_FIRST_FRAME_EXIT") != nullptr;
+    if (leaveAfterFirstFrame) quit_ = true;
     for (;;) {
         if (quitRequested()) {
             keys_.clear();

@@ -1,0 +1,65 @@
+// The cost of presenting the text screen: the cells turned into the
+// window's pixels, and the program's start-up to its first presented frame.
+#include <benchmark/benchmark.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/presenter.h"
+
+static void BM_PresentTextScreen(benchmark::State& state) {
+    resetConsole();
+    for (int r = 1; r <= SCREEN_ROWS; ++r) {
+        consoleSetAttribute(uint8_t(0x10 * (r % 8) + r % 16));
+        consoleGoto(1, r);
+        for (int c = 0; c < SCREEN_COLUMNS; ++c) consoleWriteBytes("\xC4", 1);
+    }
+    std::vector<uint32_t> pixels(TEXT_PIXEL_WIDTH * TEXT_PIXEL_HEIGHT);
+    bool blink = false;
+    for (auto _ : state) {
+        presentScreen(pixels.data(), TEXT_PIXEL_WIDTH, blink, blink);
+        blink = !blink;
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(BM_PresentTextScreen)->Unit(benchmark::kMicrosecond);
+
+// Start-up to the first presented frame of the main screen: the program is
+// started in an empty data folder with SUBSTATIONS_FIRST_FRAME_EXIT set,
+// which makes it end right after presenting its first frame. Runs only where
+// there is a display.
+static void BM_StartupToFirstFrame(benchmark::State& state) {
+    const char* program = std::getenv("SUBSTATIONS_PROGRAM");
+    if (program == nullptr || std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("set DISPLAY and SUBSTATIONS_PROGRAM to the built program");
+        return;
+    }
+    char folder[] = "/tmp/substations-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder) != 0) _exit(127);
+            setenv("SUBSTATIONS_FIRST_FRAME_EXIT", "1", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(program, program, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+    }
+    std::system((std::string("rm -rf ") + folder).c_str());
+}
+BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

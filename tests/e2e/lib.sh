@@ -1,0 +1,102 @@
+# Helpers of the end-to-end tests: a private X server, the real program in a
+# real window, keys typed with xdotool, screenshots with ImageMagick.
+# Usage: source lib.sh PROGRAM SOURCE-DIR CLOSE-WINDOW-HELPER
+set -euo pipefail
+
+E2E_PROGRAM=$1
+E2E_SOURCE=$2
+E2E_CLOSE=$3
+E2E_WORK=$(mktemp -d)
+E2E_XVFB=""
+E2E_PID=""
+export SDL_AUDIODRIVER=dummy SUBSTATIONS_ZOOM=1
+
+e2e_cleanup() {
+    [ -n "$E2E_PID" ] && kill -9 "$E2E_PID" 2>/dev/null || true
+    [ -n "$E2E_XVFB" ] && kill "$E2E_XVFB" 2>/dev/null || true
+    rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$E2E_WORK/err.txt" ] && sed 's/^/  program stderr: /' "$E2E_WORK/err.txt" >&2
+    exit 1
+}
+
+# Starts an X server of its own on a free display.
+start_x() {
+    local d
+    for d in $(seq 50 250); do
+        if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then
+            Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+            E2E_XVFB=$!
+            export DISPLAY=":$d"
+            local i
+            for i in $(seq 100); do
+                xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+                kill -0 "$E2E_XVFB" 2>/dev/null || break
+                sleep 0.05
+            done
+        fi
+    done
+    fail "no X server could be started"
+}
+
+# Starts the program in the data folder $E2E_WORK/data and waits for its window.
+start_program() {
+    mkdir -p "$E2E_WORK/data"
+    (cd "$E2E_WORK/data" && exec "$E2E_PROGRAM" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
+    E2E_PID=$!
+    WINDOW=""
+    local i
+    for i in $(seq 200); do
+        WINDOW=$(xdotool search --pid "$E2E_PID" --onlyvisible 2>/dev/null | head -n 1) || true
+        [ -n "$WINDOW" ] && break
+        kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended before its window appeared"
+        sleep 0.05
+    done
+    [ -n "$WINDOW" ] || fail "no window appeared"
+    xdotool windowfocus --sync "$WINDOW"
+    settle
+}
+
+settle() { sleep "${1:-0.4}"; }
+
+key() {
+    xdotool key --delay 60 "$@"
+    settle
+}
+
+type_text() {
+    xdotool type --delay 80 "$1"
+    settle
+}
+
+shot() { import -window "$WINDOW" "$E2E_WORK/$1.png"; }
+
+# The colour of a pixel of a screenshot as RRGGBB.
+pixel() {
+    convert "$E2E_WORK/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6
+}
+
+expect_pixel() {
+    local got
+    got=$(pixel "$1" "$2" "$3")
+    [ "$got" = "$4" ] || fail "pixel ($2, $3) of $1 is $got, expected $4"
+}
+
+# Waits for the program to end and checks its status.
+expect_exit() {
+    local status=0 i
+    for i in $(seq 100); do
+        kill -0 "$E2E_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$E2E_PID" 2>/dev/null && fail "the program did not end"
+    wait "$E2E_PID" || status=$?
+    E2E_PID=""
+    [ "$status" = "$1" ] || fail "exit status $status, expected $1"
+}
+
+close_window() { "$E2E_CLOSE" "$WINDOW"; }
