@@ -20,7 +20,8 @@ void fillFullScheme(Scheme& s) {
         return uint8_t(seed >> 16);
     };
     s.elementCount = MAX_ELEMENTS;
-    for (auto& e : s.elements) e = SchemeElement{uint8_t(next() % 22), uint8_t(next() % 4), next(), next(), next()};
+    for (auto& e : s.elements)
+        e = SchemeElement{uint8_t(next() % 22), uint8_t(next() % 4), next(), next(), next()};
     s.lineCount = MAX_LINES;
     for (auto& l : s.lines) l = SchemeLine{LINE_KIND_BUS, next(), next(), next(), next(), next()};
     s.labelCount = MAX_LABELS;
@@ -38,10 +39,11 @@ void fillFullScheme(Scheme& s) {
 
 // Runs the file benchmarks in a folder of their own.
 class DataFolder {
-public:
+  public:
     DataFolder() {
         previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "substations-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "substations-bench-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
         std::filesystem::current_path(folder_);
     }
@@ -50,7 +52,7 @@ public:
         std::filesystem::remove_all(folder_);
     }
 
-private:
+  private:
     std::filesystem::path previous_, folder_;
 };
 
@@ -87,7 +89,8 @@ void BM_LoadFullScheme(benchmark::State& state) {
     fillFullScheme(scheme);
     if (!saveScheme("1.emp")) state.SkipWithError("saveScheme failed");
     for (auto _ : state) {
-        if (!loadScheme("1.emp") || scheme.cardCount != MAX_CARDS) state.SkipWithError("loadScheme failed");
+        if (!loadScheme("1.emp") || scheme.cardCount != MAX_CARDS)
+            state.SkipWithError("loadScheme failed");
     }
 }
 BENCHMARK(BM_LoadFullScheme)->Unit(benchmark::kMicrosecond);

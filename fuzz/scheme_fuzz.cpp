@@ -19,15 +19,18 @@ bool sameRecords(const Record* a, const Record* b, int16_t count) {
 }
 
 bool sameTables(const Scheme& a, const Scheme& b) {
-    return a.elementCount == b.elementCount && a.lineCount == b.lineCount && a.labelCount == b.labelCount &&
-           a.cardCount == b.cardCount && sameRecords(a.elements, b.elements, a.elementCount) &&
-           sameRecords(a.lines, b.lines, a.lineCount) && sameRecords(a.labels, b.labels, a.labelCount) &&
+    return a.elementCount == b.elementCount && a.lineCount == b.lineCount &&
+           a.labelCount == b.labelCount && a.cardCount == b.cardCount &&
+           sameRecords(a.elements, b.elements, a.elementCount) &&
+           sameRecords(a.lines, b.lines, a.lineCount) &&
+           sameRecords(a.labels, b.labels, a.labelCount) &&
            sameRecords(a.cards, b.cards, a.cardCount);
 }
 
 void exerciseLookUps(const uint8_t* data, size_t size) {
     scheme.elementCount = first.elementCount;
-    std::memcpy(scheme.elements, first.elements, sizeof(SchemeElement) * size_t(first.elementCount));
+    std::memcpy(scheme.elements, first.elements,
+                sizeof(SchemeElement) * size_t(first.elementCount));
     scheme.lineCount = first.lineCount;
     std::memcpy(scheme.lines, first.lines, sizeof(SchemeLine) * size_t(first.lineCount));
     scheme.labelCount = 0;
@@ -45,13 +48,16 @@ void exerciseLookUps(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const int length = size > size_t(MAX_SCHEME_FILE_SIZE) * 2 ? MAX_SCHEME_FILE_SIZE * 2 : int(size);
+    const int length =
+        size > size_t(MAX_SCHEME_FILE_SIZE) * 2 ? MAX_SCHEME_FILE_SIZE * 2 : int(size);
     if (!decodeScheme(data, length, first)) {
-        if (first.elementCount || first.lineCount || first.labelCount || first.cardCount) std::abort();
+        if (first.elementCount || first.lineCount || first.labelCount || first.cardCount)
+            std::abort();
         return 0;
     }
     const int written = encodeScheme(first, image);
-    if (written < 8 || written > length || std::memcmp(image, data, size_t(written)) != 0) std::abort();
+    if (written < 8 || written > length || std::memcmp(image, data, size_t(written)) != 0)
+        std::abort();
     if (!decodeScheme(image, written, second) || !sameTables(first, second)) std::abort();
     exerciseLookUps(data, size);
     return 0;

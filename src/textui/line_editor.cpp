@@ -35,13 +35,15 @@ int16_t titleWidth(const char* title, int fieldWidth) {
 
 int16_t openPrompt(const char* title, int16_t innerWidth, int16_t innerHeight) {
     setPopupFrameStyle(FRAME_SINGLE);
-    return openTextWindowAtCursor(innerWidth, innerHeight, title, PROMPT_FRAME, PROMPT_TITLE, PROMPT_INSIDE);
+    return openTextWindowAtCursor(innerWidth, innerHeight, title, PROMPT_FRAME, PROMPT_TITLE,
+                                  PROMPT_INSIDE);
 }
 
 // Asks in a prompt until `accept` takes the text or the user presses Esc.
 // Every attempt starts from the text that `show` makes of the stored value.
 template <typename Show, typename Accept>
-int16_t askUntilValid(const char* title, int16_t fieldWidth, const char* allowed, Show show, Accept accept) {
+int16_t askUntilValid(const char* title, int16_t fieldWidth, const char* allowed, Show show,
+                      Accept accept) {
     if (!openPrompt(title, titleWidth(title, fieldWidth), 1)) return 0;
     int16_t result = 0;
     for (;;) {
@@ -84,19 +86,24 @@ int16_t editLine(char* buffer, const char* allowed, int16_t width) {
                     --length;
                 }
                 break;
-            case KEY_ENTER: break;
+            case KEY_ENTER:
+                break;
             case KEY_ESC:
                 std::memcpy(buffer, original.c_str(), original.size() + 1);
                 length = int(original.size());
                 break;
-            case KEY_HOME: point = 0; break;
+            case KEY_HOME:
+                point = 0;
+                break;
             case KEY_LEFT:
                 if (point > 0) --point;
                 break;
             case KEY_RIGHT:
                 if (point < length) ++point;
                 break;
-            case KEY_END: point = length; break;
+            case KEY_END:
+                point = length;
+                break;
             case KEY_INS:
                 insert = !insert;
                 setEditCursor(insert);
@@ -146,7 +153,8 @@ int16_t promptText(const char* title, char* buffer, const char* allowed, int16_t
 
 int16_t promptInteger(const char* title, int16_t& value, int16_t low, int16_t high) {
     return askUntilValid(
-        title, 6, "-0123456789", [&](char* text, size_t size) { std::snprintf(text, size, "%d", value); },
+        title, 6, "-0123456789",
+        [&](char* text, size_t size) { std::snprintf(text, size, "%d", value); },
         [&](const char* text) {
             char* end = nullptr;
             const long number = std::strtol(text, &end, 10);
@@ -162,7 +170,8 @@ int16_t promptInteger(const char* title, int16_t& value, int16_t low, int16_t hi
 
 int16_t promptReal(const char* title, double& value, double low, double high) {
     return askUntilValid(
-        title, 15, "0123456789+-.eE", [&](char* text, size_t size) { std::snprintf(text, size, "%f", value); },
+        title, 15, "0123456789+-.eE",
+        [&](char* text, size_t size) { std::snprintf(text, size, "%f", value); },
         [&](const char* text) {
             char* end = nullptr;
             const double number = std::strtod(text, &end);
@@ -170,14 +179,22 @@ int16_t promptReal(const char* title, double& value, double low, double high) {
                 value = number;
                 return true;
             }
-            errorBox("Число должно быть в границах" "\n" "от " "%f" " до " "%f", low, high);
+            errorBox(
+                "Число должно быть в границах"
+                "\n"
+                "от "
+                "%f"
+                " до "
+                "%f",
+                low, high);
             return false;
         });
 }
 
 int16_t promptDate(const char* title, char* date) {
     return askUntilValid(
-        title, 12, "0123456789-", [&](char* text, size_t size) { std::snprintf(text, size, "%.12s", date); },
+        title, 12, "0123456789-",
+        [&](char* text, size_t size) { std::snprintf(text, size, "%.12s", date); },
         [&](const char* text) {
             if (isValidDate(text)) {
                 std::snprintf(date, 13, "%s", text);
@@ -190,7 +207,8 @@ int16_t promptDate(const char* title, char* date) {
 
 int16_t promptTime(const char* title, char* time) {
     return askUntilValid(
-        title, 8, "0123456789:", [&](char* text, size_t size) { std::snprintf(text, size, "%.8s", time); },
+        title, 8,
+        "0123456789:", [&](char* text, size_t size) { std::snprintf(text, size, "%.8s", time); },
         [&](const char* text) {
             if (isValidTime(text)) {
                 std::snprintf(time, 9, "%s", text);
@@ -219,12 +237,16 @@ int16_t chooseFromList(const char* title, int16_t& selection, const char* items)
         consoleGoto(3, current + 2);
         toggleBar(longest);
         switch (key) {
-            case KEY_HOME: current = 0; break;
+            case KEY_HOME:
+                current = 0;
+                break;
             case KEY_UP:
             case KEY_PGUP:
                 if (current > 0) --current;
                 break;
-            case KEY_END: current = int16_t(count - 1); break;
+            case KEY_END:
+                current = int16_t(count - 1);
+                break;
             case KEY_DOWN:
             case KEY_PGDN:
                 if (current < count - 1) ++current;
@@ -233,8 +255,11 @@ int16_t chooseFromList(const char* title, int16_t& selection, const char* items)
                 selection = current;
                 result = 1;
                 break;
-            case KEY_ESC: result = 0; break;
-            default: break;
+            case KEY_ESC:
+                result = 0;
+                break;
+            default:
+                break;
         }
     }
     closeTextWindow();

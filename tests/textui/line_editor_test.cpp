@@ -47,11 +47,22 @@ TEST_F(TextUiTest, LineEditorKeyTable) {
         // Nothing to remove: no change and no sound.
         {"abc", "", 20, "<Home><BS><Left><End><Del><Right><Enter>", "abc", 1, {}},
         // Keys without a character that the editor does not handle.
-        {"abc", "", 20, "<F1><Up><Down><PgUp><PgDn><c-Left><Enter>", "abc", 1,
+        {"abc",
+         "",
+         20,
+         "<F1><Up><Down><PgUp><PgDn><c-Left><Enter>",
+         "abc",
+         1,
          {REFUSED, REFUSED, REFUSED, REFUSED, REFUSED, REFUSED}},
         // A full field refuses with the low tone until there is room again.
         {TWENTY, "", 20, "<End>x<BS>y<Enter>", "abcdefghijklmnopqrsy", 1, {FULL}},
-        {TWENTY_FIVE, "", 20, "<End>x<BS><BS><BS><BS><BS>y<BS>z<Enter>", "abcdefghijklmnopqrsz", 1, {FULL, FULL}},
+        {TWENTY_FIVE,
+         "",
+         20,
+         "<End>x<BS><BS><BS><BS><BS>y<BS>z<Enter>",
+         "abcdefghijklmnopqrsz",
+         1,
+         {FULL, FULL}},
         // An empty allowed set takes control characters the table doesn't name.
         {"", "", 20, "<Tab><Enter>", "\t", 1, {}},
         {"", "-0123456789", 6, "-12a<Enter>", "-12", 1, {REFUSED}},
@@ -87,7 +98,9 @@ TEST_F(TextUiTest, LineEditorFieldAndCursor) {
         uint16_t shape;
     };
     std::vector<Seen> seen;
-    backend.onKeyRead([&](KeyCode) { seen.push_back({screenText(6, 13, 33), cursorScreenColumn(), readCursorShape()}); });
+    backend.onKeyRead([&](KeyCode) {
+        seen.push_back({screenText(6, 13, 33), cursorScreenColumn(), readCursorShape()});
+    });
     keys("<End>x<Ins><Home><Esc>");
     EXPECT_EQ(editLine(buffer, "", 20), 0);
 
@@ -96,7 +109,10 @@ TEST_F(TextUiTest, LineEditorFieldAndCursor) {
     EXPECT_EQ(seen[0].column, 13);
     EXPECT_EQ(seen[0].shape, 0x0507);  // the insert shape while editing
     EXPECT_EQ(seen[1].column, 18);     // after End
-    EXPECT_EQ(seen[2].field, "Ивано" "x" + std::string(15, ' '));
+    EXPECT_EQ(seen[2].field,
+              "Ивано"
+              "x" +
+                  std::string(15, ' '));
     EXPECT_EQ(seen[2].column, 19);
     EXPECT_EQ(seen[3].shape, 0x0607);  // Ins: the normal shape
     EXPECT_EQ(seen[4].column, 13);     // after Home
@@ -133,7 +149,8 @@ TEST_F(TextUiTest, PromptForANewSubstation) {
         EXPECT_EQ(screenText(13, 24, 56), " └─────────────────────────────┘ ");
         EXPECT_EQ(attributeAt(25, 11), 0x13);
         EXPECT_EQ(attributeAt(30, 11), 0x13);  // the title
-        for (int column = 26; column <= 54; ++column) EXPECT_EQ(attributeAt(column, 12), 0x1F) << column;
+        for (int column = 26; column <= 54; ++column)
+            EXPECT_EQ(attributeAt(column, 12), 0x1F) << column;
         EXPECT_EQ(cursorScreenColumn(), 27);  // the field starts in column 27
         EXPECT_EQ(cursorScreenRow(), 12);
     });
@@ -167,7 +184,7 @@ namespace {
 // The text of the rows of the error box that stands in the middle of the
 // screen, taken when its Esc is read.
 class PromptTest : public TextUiTest {
-protected:
+  protected:
     std::vector<std::string> errors;
     std::string firstField;  // the prompt's row when the first key was read
     void watchErrors() {
@@ -276,7 +293,8 @@ TEST_F(TextUiTest, ListChooserMarksTheItemAndDropsTypedAhead) {
     std::vector<int> markedRows;
     backend.onKeyRead([&](KeyCode) {
         for (int row = 11; row <= 13; ++row)
-            if (attributeAt(37, row) == 0x71 && attributeAt(42, row) == 0x71 && attributeAt(43, row) == 0x1F)
+            if (attributeAt(37, row) == 0x71 && attributeAt(42, row) == 0x71 &&
+                attributeAt(43, row) == 0x1F)
                 markedRows.push_back(row);
     });
     backend.typeAhead("<Enter>");
