@@ -19,11 +19,11 @@ TEST_F(Console, WritesLiterallyInTheWindowAndWraps) {
     consoleSetAttribute(0x1E);
     consoleWrite("ab%\n\x07" "cdef");
     EXPECT_EQ(row(5, 10, 14), "ab%\n\x07");
-    EXPECT_EQ(row(6, 10, 12), "cde");
+    EXPECT_EQ(row(6, 10, 13), "cdef");
     EXPECT_EQ(textScreen[4][9].attr, 0x1E);
-    EXPECT_EQ(consoleCursorColumn(), 4);
+    EXPECT_EQ(consoleCursorColumn(), 5);
     EXPECT_EQ(consoleCursorRow(), 2);
-    EXPECT_EQ(cursorScreenColumn(), 13);
+    EXPECT_EQ(cursorScreenColumn(), 14);
 }
 
 TEST_F(Console, ScrollsTheWindowAtItsBottom) {
