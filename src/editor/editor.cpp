@@ -1,0 +1,148 @@
+// The scheme editor's entry and key loop.
+//
+// editScheme opens graphics and the scheme, then reads keys until Esc: the
+// movement keys go to the cursor, the command keys and the two command menus
+// to the editing commands, and after each command the key help line is put
+// back. Keys typed while a command or a redraw ran are dropped before the
+// next key is read, so a held key never runs ahead of the screen. Esc closes
+// graphics and writes the scheme, changed or not.
+#include "editor/editor.h"
+
+#include <string>
+
+#include "editor/card.h"
+#include "editor/cursor.h"
+#include "editor/elements.h"
+#include "editor/lines_labels.h"
+#include "editor/scheme_view.h"
+#include "editor/screen_params.h"
+#include "editor/view_geometry.h"
+#include "graphui/graph_menu.h"
+#include "graphui/graph_window.h"
+#include "platform/backend.h"
+#include "platform/codepage.h"
+#include "scheme/scheme.h"
+#include "textui/keyboard.h"
+#include "textui/message_box.h"
+
+const char* const EDITOR_HELP_TEXT =
+    "~CR~раскрыть   ~Ins~нарисовать   ~Del~стереть   ~F9~параметры_экрана   ~Esc~выход";
+
+namespace {
+
+const char* const DRAW_MENU_TITLE = " Нарисовать ";
+const char* const DRAW_MENU_ITEMS = "Элемент (F1)\nЛинию   (F2)\nШину    (F3)\nНадпись (F4)";
+const char* const ERASE_MENU_TITLE = " Стереть ";
+const char* const ERASE_MENU_ITEMS = "Элемент (Alt-F1)\nЛинию   (Alt-F2)\nШину    (Alt-F3)\nНадпись (Alt-F4)";
+
+const char* utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+void showEditorTitle(const char* stationName) {
+    const std::string title = std::string(utf8(u8"Схема электрических цепей — ")) + cp866ToUtf8(stationName);
+    backend().setTitle(title.c_str());
+}
+
+void showProgramTitle() { backend().setTitle(utf8(u8"Схема электрических цепей")); }
+
+void showHelpLine() { graphHelpLine("%s", EDITOR_HELP_TEXT); }
+
+void drawCommand(int16_t item) {
+    switch (item) {
+    case 0: placeElement(); break;
+    case 1: addLine(LINE_KIND_LINE); break;
+    case 2: addLine(LINE_KIND_BUS); break;
+    case 3: addLabel(); break;
+    default: break;
+    }
+}
+
+void eraseCommand(int16_t item) {
+    switch (item) {
+    case 0: eraseElement(); break;
+    case 1: eraseLines(LINE_KIND_LINE); break;
+    case 2: eraseLines(LINE_KIND_BUS); break;
+    case 3: eraseLabel(); break;
+    default: break;
+    }
+}
+
+void commandMenu(const char* title, const char* items, void (*perform)(int16_t)) {
+    centreForPopup();
+    int16_t item = 0;
+    if (graphMenu(title, item, items)) perform(item);
+}
+
+void dispatchCommand(KeyCode key) {
+    switch (key) {
+    case KEY_ENTER: openCard(); break;
+    case KEY_F1: drawCommand(0); break;
+    case KEY_F2: drawCommand(1); break;
+    case KEY_F3: drawCommand(2); break;
+    case KEY_F4: drawCommand(3); break;
+    case KEY_F9: screenParameters(); break;
+    case KEY_INS: commandMenu(DRAW_MENU_TITLE, DRAW_MENU_ITEMS, drawCommand); break;
+    case KEY_DEL: commandMenu(ERASE_MENU_TITLE, ERASE_MENU_ITEMS, eraseCommand); break;
+    case KEY_ALT_F1: eraseCommand(0); break;
+    case KEY_ALT_F2: eraseCommand(1); break;
+    case KEY_ALT_F3: eraseCommand(2); break;
+    case KEY_ALT_F4: eraseCommand(3); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void centreForPopup() {
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    int16_t width = 0;
+    int16_t height = 0;
+    setViewportFrom(view.screen, width, height);
+    settextjustify(CENTER_TEXT, CENTER_TEXT);
+    moveto(width / 2, height / 2);
+}
+
+int16_t editScheme(const char* stationName, const char* schemeFileName) {
+    if (!startGraphics(stationName)) return 0;
+    showEditorTitle(stationName);
+
+    if (!loadScheme(schemeFileName)) {
+        graphErrorBox("Чтения схемы");
+        closegraph();
+        showProgramTitle();
+        return 0;
+    }
+    drawStatusLine();
+    if (!preparePalette()) {
+        closegraph();
+        showProgramTitle();
+        return 0;
+    }
+    createCursor();
+    redrawScheme();
+    showHelpLine();
+
+    KeyCode key = 0;
+    do {
+        // A line or bus drawn by the last command may have left the thick
+        // style in force.
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+        flushKeyboard();
+        key = readKey();
+        if (isMovementKey(key)) {
+            moveCursor(key);
+            continue;
+        }
+        dispatchCommand(key);
+        showHelpLine();
+    } while (key != KEY_ESC);
+
+    destroyCursor();
+    releasePalette();
+    closegraph();
+    showProgramTitle();
+    if (!saveScheme(schemeFileName)) {
+        errorBox("Записи схемы");
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,224 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "scheme/scheme.h"
+#include "scheme_test_support.h"
+#include "support/test_support.h"
+
+namespace {
+
+std::string count16(int value) { return {char(value & 0xFF), char((value >> 8) & 0xFF)}; }
+
+// A file image with every table at `counts`, filled with bytes that differ
+// from record to record. Every text field holds a short text, its zero and
+// leftovers after it, as files of the old installations do.
+std::string schemeImage(int elements, int lines, int labels, int cards) {
+    std::string out;
+    unsigned seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return char((seed >> 16) & 0xFF);
+    };
+    auto text = [&] {
+        std::string field = "Ячейка";
+        field += '\0';
+        while (field.size() < TEXT_FIELD_SIZE) field += next();
+        return field;
+    };
+    out += count16(elements);
+    for (int i = 0; i < elements * ELEMENT_RECORD_SIZE; ++i) out += next();
+    out += count16(lines);
+    for (int i = 0; i < lines * LINE_RECORD_SIZE; ++i) out += next();
+    out += count16(labels);
+    for (int i = 0; i < labels; ++i) {
+        for (int j = 0; j < 4; ++j) out += next();
+        out += text();
+    }
+    out += count16(cards);
+    for (int i = 0; i < cards; ++i) {
+        out += next();
+        out += next();
+        for (int j = 0; j < CARD_LINES; ++j) out += text();
+    }
+    return out;
+}
+
+bool noTemporaryFiles(const std::filesystem::path& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (isTemporaryFileName(entry.path().filename().c_str())) return false;
+    return true;
+}
+
+class SchemeFileTest : public SystemTest {};
+
+TEST_F(SchemeFileTest, WritesEachRecordFieldByFieldInTableOrder) {
+    clearScheme();
+    addElement(5, 6, 3);
+    scheme.elements[0].orientation = 2;
+    scheme.elements[0].colour = 14;
+    addElement(7, 8, 21);
+    addLine(1, 2, 3, 4, LINE_KIND_LINE, 9);
+    addLine(10, 2, 2, 2, LINE_KIND_BUS, 4);
+    addLine(255, 1, 1, 255, LINE_KIND_LINE, 1);
+    addCard(5, 6);
+    std::strcpy(scheme.cards[0].textLines[0], "Тип");
+    std::strcpy(scheme.cards[0].textLines[19], "20");
+    ASSERT_EQ(saveScheme("12.emp"), 1);
+
+    std::string expected = count16(2) + std::string("\x03\x02\x0e\x05\x06\x15\x00\x0f\x07\x08", 10) + count16(3) +
+                           std::string("\x01\x09\x01\x02\x03\x04\x03\x04\x0a\x02\x02\x02\x01\x01\xff\x01\x01\xff", 18) +
+                           count16(0) + count16(1) + "\x05\x06";
+    std::string card(CARD_LINES * TEXT_FIELD_SIZE, '\0');
+    card.replace(0, 3, "Тип");
+    card.replace(19 * TEXT_FIELD_SIZE, 2, "20");
+    expected += card;
+    const std::string file = readFile("12.emp");
+    EXPECT_EQ(file.size(), 458u);
+    EXPECT_EQ(file, expected);
+}
+
+TEST_F(SchemeFileTest, FullTablesWithLeftoversAfterTextsComeBackByteForByte) {
+    const std::string image = schemeImage(MAX_ELEMENTS, MAX_LINES, MAX_LABELS, MAX_CARDS);
+    ASSERT_EQ(image.size(), size_t(MAX_SCHEME_FILE_SIZE));
+    ASSERT_EQ(MAX_SCHEME_FILE_SIZE, 92808);
+    writeFile("3.emp", image);
+
+    ASSERT_EQ(loadScheme("3.emp"), 1);
+    EXPECT_EQ(scheme.elementCount, MAX_ELEMENTS);
+    EXPECT_EQ(scheme.lineCount, MAX_LINES);
+    EXPECT_EQ(scheme.labelCount, MAX_LABELS);
+    EXPECT_EQ(scheme.cardCount, MAX_CARDS);
+    // The last card's point sits right behind the last card count's records.
+    const size_t lastCard = image.size() - CARD_RECORD_SIZE;
+    EXPECT_EQ(scheme.cards[MAX_CARDS - 1].point.column, uint8_t(image[lastCard]));
+    EXPECT_EQ(scheme.cards[MAX_CARDS - 1].point.row, uint8_t(image[lastCard + 1]));
+    EXPECT_STREQ(scheme.labels[0].text, "Ячейка");
+
+    std::filesystem::remove(folder / "3.emp");
+    ASSERT_EQ(saveScheme("3.emp"), 1);
+    EXPECT_TRUE(readFile("3.emp") == image);
+}
+
+TEST_F(SchemeFileTest, MissingFileIsAnEmptySchemeSavedAsEightZeroBytes) {
+    clearScheme();
+    addElement(1, 1);
+    addLine(1, 1, 2, 2);
+    ASSERT_EQ(loadScheme("44.emp"), 1);
+    EXPECT_EQ(scheme.elementCount + scheme.lineCount + scheme.labelCount + scheme.cardCount, 0);
+    EXPECT_FALSE(fileExists("44.emp"));
+    ASSERT_EQ(saveScheme("44.emp"), 1);
+    EXPECT_EQ(readFile("44.emp"), std::string(8, '\0'));
+}
+
+// A file the system never writes is refused whole: the scheme stays empty
+// and nothing of the file is taken for it.
+TEST_F(SchemeFileTest, MalformedFilesAreRefusedAndExtraBytesIgnored) {
+    const std::string good = schemeImage(3, 4, 2, 2);
+    const size_t linesAt = 2 + 3 * 5, labelsAt = linesAt + 2 + 4 * 6, cardsAt = labelsAt + 2 + 2 * 25;
+    auto withCount = [&](size_t at, int value) { return std::string(good).replace(at, 2, count16(value)); };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {"negative element count", withCount(0, -1), 0},
+        {"negative card count", withCount(cardsAt, 0x8000), 0},
+        {"1001 elements", schemeImage(MAX_ELEMENTS + 1, 0, 0, 0), 0},
+        {"2001 lines", schemeImage(0, MAX_LINES + 1, 0, 0), 0},
+        {"501 labels", schemeImage(0, 0, MAX_LABELS + 1, 0), 0},
+        {"151 cards", schemeImage(0, 0, 0, MAX_CARDS + 1), 0},
+        {"empty file", "", 0},
+        {"one byte of the element count", good.substr(0, 1), 0},
+        {"cut in the elements", good.substr(0, linesAt - 1), 0},
+        {"cut before the line count", good.substr(0, linesAt), 0},
+        {"cut in the lines", good.substr(0, linesAt + 2 + 6), 0},
+        {"cut in a label's text", good.substr(0, labelsAt + 2 + 30), 0},
+        {"cut before the card count", good.substr(0, cardsAt + 1), 0},
+        {"last byte missing", good.substr(0, good.size() - 1), 0},
+        {"exact file", good, 1},
+        {"extra bytes after the cards", good + std::string("\x01\x02\x03", 3), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("5.emp", c.bytes);
+        clearScheme();
+        addElement(9, 9);
+        addCard(9, 9);
+        EXPECT_EQ(loadScheme("5.emp"), c.result);
+        const int total = scheme.elementCount + scheme.lineCount + scheme.labelCount + scheme.cardCount;
+        EXPECT_EQ(total, c.result ? 11 : 0);
+    }
+}
+
+TEST_F(SchemeFileTest, ReadOnlySchemeCanBeNeitherReadNorWritten) {
+    const std::string image = schemeImage(1, 1, 1, 1);
+    writeFile("8.emp", image);
+    ASSERT_EQ(::chmod("8.emp", 0444), 0);
+    EXPECT_EQ(loadScheme("8.emp"), 0);
+    clearScheme();
+    addElement(4, 4);
+    EXPECT_EQ(saveScheme("8.emp"), 0);
+    EXPECT_TRUE(readFile("8.emp") == image);
+    EXPECT_TRUE(noTemporaryFiles(folder));
+}
+
+TEST_F(SchemeFileTest, FileIsFoundWhateverItsCaseAndKeepsItsName) {
+    writeFile("7.EMP", schemeImage(2, 0, 0, 0));
+    ASSERT_EQ(loadScheme("7.emp"), 1);
+    EXPECT_EQ(scheme.elementCount, 2);
+    addLine(1, 1, 3, 3);
+    ASSERT_EQ(saveScheme("7.emp"), 1);
+    EXPECT_FALSE(fileExists("7.emp"));
+    const std::string file = readFile("7.EMP");
+    EXPECT_EQ(file.size(), size_t(8 + 2 * 5 + 6));
+}
+
+// File operations that fail on request, one step at a time.
+class FailingOps : public FileOps {
+public:
+    enum Step { WRITE, FSYNC, RENAME, CLOSE };
+    explicit FailingOps(Step step) : step_(step) {}
+    long write(int fd, const void* buffer, size_t length) override {
+        if (step_ == WRITE) {
+            if (length > 1) return FileOps::write(fd, buffer, length / 2);
+            errno = EIO;
+            return -1;
+        }
+        return FileOps::write(fd, buffer, length);
+    }
+    int fsync(int fd) override { return step_ == FSYNC ? -1 : FileOps::fsync(fd); }
+    int rename(const char* from, const char* to) override { return step_ == RENAME ? -1 : FileOps::rename(from, to); }
+    int close(int fd) override {
+        const int result = FileOps::close(fd);
+        return step_ == CLOSE ? -1 : result;
+    }
+
+private:
+    Step step_;
+};
+
+TEST_F(SchemeFileTest, FailedSaveLeavesTheOldFileAsItWas) {
+    const std::string image = schemeImage(5, 5, 5, 5);
+    const FailingOps::Step steps[] = {FailingOps::WRITE, FailingOps::FSYNC, FailingOps::RENAME, FailingOps::CLOSE};
+    for (FailingOps::Step step : steps) {
+        SCOPED_TRACE(int(step));
+        writeFile("9.emp", image);
+        clearScheme();
+        addElement(1, 2);
+        FailingOps ops(step);
+        setFileOps(&ops);
+        const int16_t saved = saveScheme("9.emp");
+        setFileOps(nullptr);
+        EXPECT_EQ(saved, 0);
+        EXPECT_TRUE(readFile("9.emp") == image);
+        EXPECT_TRUE(noTemporaryFiles(folder));
+    }
+}
+
+}  // namespace
