@@ -1,0 +1,195 @@
+#include "textui/message_box.h"
+
+#include <cstring>
+
+#include "textui/keyboard.h"
+#include "textui_fixture.h"
+
+namespace {
+
+struct Rect {
+    int left, top, right, bottom;
+    bool operator==(const Rect&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+    return out << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
+}
+
+Rect windowRect() {
+    const ConsoleState s = consoleState();
+    return {s.windowLeft, s.windowTop, s.windowRight, s.windowBottom};
+}
+
+}  // namespace
+
+class MessageBoxTest : public TextUiTest {
+protected:
+    // The console window (the box's inner area) when the box read its first key.
+    Rect seenInner{};
+    int keysSeen = 0;
+
+    void watchBox() {
+        backend.onKeyRead([this](KeyCode) {
+            if (keysSeen++ == 0) seenInner = windowRect();
+        });
+    }
+};
+
+TEST_F(MessageBoxTest, ErrorBoxSizes) {
+    struct Case {
+        const char* message;
+        const char* argument;
+        Rect inner;
+    };
+    const Case cases[] = {
+        {"0123456789", "", {29, 11, 50, 12}},                          // 22 x 2
+        {"%s", "a line of exactly thirty-five chars", {22, 11, 58, 12}},  // width 37
+        {"Не указана подстанция", "", {29, 11, 51, 12}},
+        {"Отсутствует программа\nпросмотра текста\n%s", "readme.com", {29, 10, 51, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        keysSeen = 0;
+        watchBox();
+        keys("<Esc>");
+        errorBox(c.message, c.argument);
+        EXPECT_EQ(seenInner, c.inner);
+    }
+}
+
+TEST_F(MessageBoxTest, ErrorBoxLooksAndWaitsForEsc) {
+    const std::string before = screenImage();
+    backend.onKeyRead([this](KeyCode key) {
+        if (key != KEY_ENTER) return;  // look at the box once, on the first key
+        EXPECT_EQ(screenText(10, 28, 52), "┌─────── Ошибка ────────┐");
+        EXPECT_EQ(screenText(11, 28, 52), "│ Не указана подстанция │");
+        EXPECT_EQ(screenText(12, 28, 52), "│      Нажмите ESC      │");
+        EXPECT_EQ(screenText(13, 28, 52), "└───────────────────────┘");
+        EXPECT_EQ(attributeAt(28, 10), 0x4F);
+        EXPECT_EQ(attributeAt(38, 10), 0xCF);  // the title blinks
+        EXPECT_EQ(attributeAt(30, 11), 0x4F);
+        EXPECT_EQ(attributeAt(36, 12), 0x47);
+    });
+    keys("<Enter><Space><Up><Down><Left><Right>a<F1><Esc>");
+    errorBox("Не указана подстанция");
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    EXPECT_TRUE(backend.tones.empty());
+    EXPECT_EQ(screenImage(), before);
+}
+
+TEST_F(MessageBoxTest, QuestionBoxAnswers) {
+    struct Case {
+        const char* script;
+        int16_t answer;
+    };
+    const Case cases[] = {
+        {"Д", 1},
+        {"д", 1},
+        {"Н", 0},
+        {"н", 0},
+        {"<Esc>", 0},
+        {"<Enter>YNyn<Up><Down><Left><Right><F1><Space>Д", 1},
+        {"<Enter>Y<Home>н", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        keys(c.script);
+        EXPECT_EQ(askYesNo("Удалять подстанцию ?"), c.answer);
+        EXPECT_EQ(backend.keysLeft(), 0u);
+    }
+    EXPECT_TRUE(backend.tones.empty());
+}
+
+TEST_F(MessageBoxTest, QuestionBoxSizeAndLook) {
+    backend.onKeyRead([this](KeyCode) {
+        if (keysSeen++ > 0) return;
+        seenInner = windowRect();
+        EXPECT_EQ(screenText(11, 23, 56), "┌──── Ответьте Д/Н (да/нет) ─────┐");
+        EXPECT_EQ(screenText(12, 24, 45), " Удалять подстанцию ? ");
+        EXPECT_EQ(attributeAt(23, 11), 0x70);
+        EXPECT_EQ(attributeAt(30, 12), 0x70);
+    });
+    keys("н");
+    askYesNo("Удалять подстанцию ?");
+    EXPECT_EQ(seenInner, (Rect{24, 12, 55, 12}));  // 32 x 1
+}
+
+TEST_F(MessageBoxTest, BoxesGiveBackTheCallersConsole) {
+    for (int c = 0; c < 80; ++c) textScreen[11][c] = {uint8_t('x'), 0x1E};
+    consoleSetWindow(3, 4, 30, 12);
+    consoleSetAttribute(0x3E);
+    consoleGoto(7, 5);
+    setPopupPlacement(0x02);
+    const std::string screen = screenImage();
+    const ConsoleState state = consoleState();
+
+    keys("<Esc>Д");
+    errorBox("Ошибка записи %s", "stations.x");
+    EXPECT_EQ(askYesNo("Начать новый список?"), 1);
+
+    const ConsoleState after = consoleState();
+    EXPECT_EQ(std::memcmp(&after, &state, sizeof state), 0);
+    EXPECT_EQ(screenImage(), screen);
+    EXPECT_EQ(getPopupPlacement(), 0x02);
+    EXPECT_EQ(getPopupFrameStyle(), FRAME_SINGLE);
+}
+
+TEST_F(MessageBoxTest, BoxOverAnOpenPopupClosesOnlyItsOwn) {
+    consoleGoto(10, 5);
+    setPopupPlacement(0x00);
+    ASSERT_EQ(openTextWindowAtCursor(30, 8, " Окно ", 0x13, 0x13, 0x1F), 1);
+    consoleGoto(4, 3);
+    const ConsoleState inPopup = consoleState();
+    const std::string screen = screenImage();
+    keys("<Esc>");
+    errorBox("Нет памяти");
+    const ConsoleState after = consoleState();
+    EXPECT_EQ(std::memcmp(&after, &inPopup, sizeof after), 0);
+    EXPECT_EQ(screenImage(), screen);
+    EXPECT_EQ(closeTextWindow(), 1);
+    EXPECT_EQ(closeTextWindow(), 0);
+}
+
+TEST_F(TextUiTest, MeasureMessage) {
+    struct Case {
+        const char* text;
+        int16_t lines, longest;
+    };
+    const Case cases[] = {
+        {"", 1, 0}, {"abc", 1, 3}, {"ab\ncdef\ng", 3, 4}, {"abc\n", 2, 3}, {"\n\n", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int16_t lines = -1, longest = -1;
+        measureMessage(c.text, lines, longest);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(longest, c.longest);
+    }
+}
+
+TEST_F(TextUiTest, PrintLinesKeepsItsColumn) {
+    consoleSetWindow(11, 3, 40, 10);
+    consoleGoto(5, 2);
+    printLines("один\nдва\n\nчетыре");
+    EXPECT_EQ(screenText(4, 15, 20), "один  ");
+    EXPECT_EQ(screenText(5, 15, 20), "два   ");
+    EXPECT_EQ(screenText(6, 15, 20), "      ");
+    EXPECT_EQ(screenText(7, 15, 20), "четыре");
+    EXPECT_EQ(consoleCursorColumn(), 5);
+    EXPECT_EQ(consoleCursorRow(), 6);
+}
+
+TEST_F(TextUiTest, InfoBoxStaysOpenAtTheCursor) {
+    const std::string screen = screenImage();
+    consoleGoto(10, 5);
+    setPopupPlacement(0x00);
+    infoBox(" Справка ", "строка\nещё одна строка");
+    EXPECT_EQ(screenText(4, 9, 27), "┌──── Справка ────┐");
+    EXPECT_EQ(screenText(5, 9, 27), "│ строка          │");
+    EXPECT_EQ(screenText(6, 9, 27), "│ ещё одна строка │");
+    EXPECT_EQ(screenText(7, 9, 27), "└─────────────────┘");
+    EXPECT_EQ(attributeAt(12, 6), 0x1F);
+    EXPECT_EQ(closeTextWindow(), 1);
+    EXPECT_EQ(screenImage(), screen);
+}
