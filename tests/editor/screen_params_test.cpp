@@ -10,8 +10,6 @@ using ScreenParametersTest = EditorCommandTest;
 
 // The colour of the cursor cross at its grid point.
 int16_t crossColour(const Frame& frame) {
-    int16_t width, height;
-    setViewportFrom(view.schemeArea, width, height);
     const PixelPoint p = gridToPixel(editor.cursorColumn, editor.cursorRow);
     return frame[(view.schemeArea.top + p.y) * frameWidth() + view.schemeArea.left + p.x];
 }
