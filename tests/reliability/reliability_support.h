@@ -2,7 +2,11 @@
 // Shared by the reliability tests: a file layer that fails one chosen system
 // call, the data folder's listing, register and scheme images, the tables'
 // invariants, and the figures the tests print.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -160,6 +164,30 @@ inline std::string tableViolations() {
     if (std::adjacent_find(lines.begin(), lines.end()) != lines.end()) fault("the same line twice");
     return broken;
 }
+
+// Sends standard output to /dev/null while it lives: the program's credit
+// line, written at every exit, would otherwise fill the log of a test that
+// starts the program a thousand times.
+class QuietStdout {
+public:
+    QuietStdout() {
+        std::fflush(stdout);
+        saved_ = ::dup(1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::close(null);
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        ::dup2(saved_, 1);
+        ::close(saved_);
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int saved_;
+};
 
 // One line of figures, marked so that ./test's output can be searched for it.
 inline void figure(const std::string& text) { std::cout << "[ figure   ] " << text << std::endl; }
