@@ -6,7 +6,7 @@
 // a few seconds to be answered. When the keys are played the back-end asks to
 // quit, and the program must unwind from wherever it stands.
 //
-// SUBSTATIONS_MONKEY_KEYS sets the number of keys (200,000) and
+// SUBSTATIONS_MONKEY_KEYS sets the number of keys (1,000,000) and
 // SUBSTATIONS_MONKEY_SEED the seed.
 #include <signal.h>
 #include <unistd.h>
@@ -140,7 +140,7 @@ protected:
 }  // namespace
 
 TEST_F(Monkey, RandomKeysKeepTheTablesAndTheFilesSound) {
-    const long keys = environmentNumber("SUBSTATIONS_MONKEY_KEYS", 200000);
+    const long keys = environmentNumber("SUBSTATIONS_MONKEY_KEYS", 1000000);
     const unsigned seed = unsigned(environmentNumber("SUBSTATIONS_MONKEY_SEED", 1));
     MonkeyBackend monkey(seed, keys);
     setBackend(&monkey);
