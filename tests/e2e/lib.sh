@@ -29,7 +29,11 @@ start_x() {
     local d
     for d in $(seq 50 250); do
         if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then
-            Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+            # -noreset: by default the server starts afresh when its last
+            # client leaves, and a program that connects at that moment can
+            # lose its window; a test that starts the program again and again
+            # would then find none.
+            Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
             E2E_XVFB=$!
             export DISPLAY=":$d"
             local i
@@ -50,14 +54,16 @@ start_program() {
     E2E_PID=$!
     WINDOW=""
     local i
+    # SDL may replace the first window it maps when it sets up drawing, so a
+    # window found early can be gone by the time it is focused: look again.
     for i in $(seq 200); do
-        WINDOW=$(xdotool search --pid "$E2E_PID" --onlyvisible 2>/dev/null | head -n 1) || true
-        [ -n "$WINDOW" ] && break
+        WINDOW=$(xdotool search --pid "$E2E_PID" --onlyvisible 2>/dev/null | tail -n 1) || true
+        if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then break; fi
+        WINDOW=""
         kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended before its window appeared"
         sleep 0.05
     done
     [ -n "$WINDOW" ] || fail "no window appeared"
-    xdotool windowfocus --sync "$WINDOW"
     settle
 }
 
