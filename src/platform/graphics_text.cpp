@@ -97,9 +97,14 @@ void drawText(int64_t x, int64_t y, const char* text) {
         if (state.text.vert == CENTER_TEXT) top = y - across / 2;
         if (state.text.vert == BOTTOM_TEXT) top = y - across + 1;
         if (top > c.bottom || top + across - 1 < c.top) return;
+        if (left < c.left) {  // characters wholly left of the view
+            const int64_t skip = (c.left - left) / across;
+            const int64_t n = int64_t(std::strlen(text));
+            s += skip < n ? skip : n;
+            left += (skip < n ? skip : n) * across;
+        }
         for (; *s; ++s, left += across) {
             if (left > c.right) break;
-            if (left + across - 1 < c.left) continue;
             uprightGlyph(&FONT_8X8[*s * GLYPH], left, top, size, colour);
         }
     } else {
@@ -109,9 +114,14 @@ void drawText(int64_t x, int64_t y, const char* text) {
         if (state.text.vert == CENTER_TEXT) bottom = y - length / 2 + length - 1;
         if (state.text.vert == TOP_TEXT) bottom = y + length - 1;
         if (left > c.right || left + across - 1 < c.left) return;
+        if (bottom > c.bottom) {  // characters wholly below the view
+            const int64_t skip = (bottom - c.bottom) / across;
+            const int64_t n = int64_t(std::strlen(text));
+            s += skip < n ? skip : n;
+            bottom -= (skip < n ? skip : n) * across;
+        }
         for (; *s; ++s, bottom -= across) {
             if (bottom < c.top) break;
-            if (bottom - across + 1 > c.bottom) continue;
             turnedGlyph(&FONT_8X8[*s * GLYPH], left, bottom, size, colour);
         }
     }
