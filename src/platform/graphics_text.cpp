@@ -58,7 +58,8 @@ void uprightGlyph(const unsigned char* rows, int64_t left, int64_t top, int size
 // One glyph turned a quarter turn counterclockwise: its rows run from left
 // to right, its columns from the bottom upwards; (left, bottom) is the corner
 // where its first row and first column meet.
-void turnedGlyph(const unsigned char* rows, int64_t left, int64_t bottom, int size, uint8_t colour) {
+void turnedGlyph(const unsigned char* rows, int64_t left, int64_t bottom, int size,
+                 uint8_t colour) {
     const int64_t extent = GLYPH * size;
     if (!cellVisible(left, bottom - extent + 1, left + extent - 1, bottom)) return;
     const bool inside = cellInside(left, bottom - extent + 1, left + extent - 1, bottom);
@@ -78,7 +79,9 @@ void turnedGlyph(const unsigned char* rows, int64_t left, int64_t bottom, int si
     }
 }
 
-int64_t textLength(const char* text) { return int64_t(std::strlen(text)) * GLYPH * state.text.charSize; }
+int64_t textLength(const char* text) {
+    return int64_t(std::strlen(text)) * GLYPH * state.text.charSize;
+}
 
 // Draws the text justified at (x, y), viewport coordinates.
 void drawText(int64_t x, int64_t y, const char* text) {
@@ -147,10 +150,16 @@ void settextjustify(int horiz, int vert) {
     state.text.vert = int16_t(vert);
 }
 
-void gettextsettings(TextSettings* settings) { *settings = state.text; }
+void gettextsettings(TextSettings* settings) {
+    *settings = state.text;
+}
 
-int16_t textwidth(const char* text) { return int16_t(textLength(text)); }
-int16_t textheight(const char* /*text*/) { return int16_t(GLYPH * state.text.charSize); }
+int16_t textwidth(const char* text) {
+    return int16_t(textLength(text));
+}
+int16_t textheight(const char* /*text*/) {
+    return int16_t(GLYPH * state.text.charSize);
+}
 
 void outtext(const char* text) {
     drawText(state.posX, state.posY, text);
@@ -159,4 +168,6 @@ void outtext(const char* text) {
     if (state.text.direction == VERT_DIR && state.text.vert == BOTTOM_TEXT) state.posY -= length;
 }
 
-void outtextxy(int x, int y, const char* text) { drawText(x, y, text); }
+void outtextxy(int x, int y, const char* text) {
+    drawText(x, y, text);
+}
