@@ -13,8 +13,12 @@
 namespace junction {
 
 // An arm's style: 0 none, 1 single, 2 double.
-constexpr int horizontalArm(uint8_t ch) { return ch == 196 ? 1 : ch == 205 ? 2 : 0; }
-constexpr int verticalArm(uint8_t ch) { return ch == 179 ? 1 : ch == 186 ? 2 : 0; }
+constexpr int horizontalArm(uint8_t ch) {
+    return ch == 196 ? 1 : ch == 205 ? 2 : 0;
+}
+constexpr int verticalArm(uint8_t ch) {
+    return ch == 179 ? 1 : ch == 186 ? 2 : 0;
+}
 
 // Indexed by left + 3 * up + 9 * right + 27 * down, each term the arm's style.
 // Code page 866 has a character for every combination, so there are no gaps.

@@ -39,8 +39,8 @@ struct CentredBox {
     bool opened;
 };
 
-CentredBox openCentredBox(int16_t width, int16_t height, const char* title, uint8_t frameAttr, uint8_t titleAttr,
-                          uint8_t innerAttr) {
+CentredBox openCentredBox(int16_t width, int16_t height, const char* title, uint8_t frameAttr,
+                          uint8_t titleAttr, uint8_t innerAttr) {
     CentredBox box{consoleState(), getPopupPlacement(), false};
     consoleSetWindow(1, 1, box.state.screenWidth, box.state.screenHeight);
     setPopupPlacement(0x11);
@@ -58,8 +58,8 @@ void closeCentredBox(const CentredBox& box) {
 }
 
 bool isAnswerKey(KeyCode key) {
-    return key == KEY_ESC || key == KEY_CAPITAL_DE || key == KEY_SMALL_DE || key == KEY_CAPITAL_EN ||
-           key == KEY_SMALL_EN;
+    return key == KEY_ESC || key == KEY_CAPITAL_DE || key == KEY_SMALL_DE ||
+           key == KEY_CAPITAL_EN || key == KEY_SMALL_EN;
 }
 
 }  // namespace
@@ -123,7 +123,8 @@ int16_t askYesNo(const char* format, ...) {
     va_end(args);
 
     const int16_t width = int16_t(std::max<int>(m.longest, 30) + 2);
-    const CentredBox box = openCentredBox(width, m.lines, " Ответьте Д/Н (да/нет) ", 0x70, 0x70, 0x70);
+    const CentredBox box =
+        openCentredBox(width, m.lines, " Ответьте Д/Н (да/нет) ", 0x70, 0x70, 0x70);
     printLines(m.text);
     KeyCode key;
     do {

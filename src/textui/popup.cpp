@@ -17,18 +17,29 @@ TextWindow* topWindow = nullptr;
 // or ending at it. Placements other than 1 and 2 start at the cursor.
 int placeStart(int cursor, int size, int placement) {
     switch (placement) {
-        case 1: return cursor - size / 2;
-        case 2: return cursor - size + 1;
-        default: return cursor;
+        case 1:
+            return cursor - size / 2;
+        case 2:
+            return cursor - size + 1;
+        default:
+            return cursor;
     }
 }
 
 }  // namespace
 
-void setPopupFrameStyle(FrameStyle style) { popupFrameStyle = style; }
-FrameStyle getPopupFrameStyle() { return popupFrameStyle; }
-void setPopupPlacement(PopupPlacement placement) { popupPlacement = placement; }
-PopupPlacement getPopupPlacement() { return popupPlacement; }
+void setPopupFrameStyle(FrameStyle style) {
+    popupFrameStyle = style;
+}
+FrameStyle getPopupFrameStyle() {
+    return popupFrameStyle;
+}
+void setPopupPlacement(PopupPlacement placement) {
+    popupPlacement = placement;
+}
+PopupPlacement getPopupPlacement() {
+    return popupPlacement;
+}
 
 int16_t openTextWindow(int16_t left, int16_t top, int16_t right, int16_t bottom, uint8_t flags,
                        const char* title, uint8_t frameAttr, uint8_t titleAttr, uint8_t innerAttr) {
@@ -82,7 +93,8 @@ int16_t openTextWindow(int16_t left, int16_t top, int16_t right, int16_t bottom,
     window->bottom = uint8_t(outerBottom);
     window->saved = nullptr;
     if (flags & WINDOW_SAVES_SCREEN) {
-        const size_t cells = size_t(outerRight - outerLeft + 1) * size_t(outerBottom - outerTop + 1);
+        const size_t cells =
+            size_t(outerRight - outerLeft + 1) * size_t(outerBottom - outerTop + 1);
         window->saved = static_cast<TextCell*>(std::malloc(cells * sizeof(TextCell)));
         if (window->saved == nullptr) {
             delete window;
@@ -125,8 +137,9 @@ int16_t openTextWindowAtCursor(int16_t width, int16_t height, const char* title,
     const int y = cursorScreenRow();
     const int left = placeStart(x, width, popupPlacement & 0x0F);
     const int top = placeStart(y, height, popupPlacement >> 4);
-    return openTextWindow(int16_t(left), int16_t(top), int16_t(left + width - 1), int16_t(top + height - 1),
-                          WINDOW_SAVES_SCREEN, title, frameAttr, titleAttr, innerAttr);
+    return openTextWindow(int16_t(left), int16_t(top), int16_t(left + width - 1),
+                          int16_t(top + height - 1), WINDOW_SAVES_SCREEN, title, frameAttr,
+                          titleAttr, innerAttr);
 }
 
 int16_t closeTextWindow() {

@@ -27,8 +27,12 @@ uint16_t insertCursorShape = 0x0507;
 
 constexpr uint8_t SPACE = ' ';
 
-uint8_t horizontalChar(LineStyle style) { return style == 1 ? 196 : style == 2 ? 205 : SPACE; }
-uint8_t verticalChar(LineStyle style) { return style == 1 ? 179 : style == 2 ? 186 : SPACE; }
+uint8_t horizontalChar(LineStyle style) {
+    return style == 1 ? 196 : style == 2 ? 205 : SPACE;
+}
+uint8_t verticalChar(LineStyle style) {
+    return style == 1 ? 179 : style == 2 ? 186 : SPACE;
+}
 
 uint8_t readCell(int column, int row) {
     TextCell cell{SPACE, 0};
@@ -45,7 +49,8 @@ void readStrip(bool inside, int left, int top, int right, int bottom, TextCell* 
 
 // Working memory for a line: the strips on both sides and the line itself.
 struct LineCells {
-    explicit LineCells(int count) : cells(new (std::nothrow) TextCell[3 * size_t(count)]), n(count) {}
+    explicit LineCells(int count)
+        : cells(new (std::nothrow) TextCell[3 * size_t(count)]), n(count) {}
     ~LineCells() { delete[] cells; }
     LineCells(const LineCells&) = delete;
     LineCells& operator=(const LineCells&) = delete;
@@ -81,8 +86,12 @@ void invertRect(int left, int top, int right, int bottom) {
 
 }  // namespace
 
-void setLineStyle(LineStyle style) { currentLineStyle = style; }
-LineStyle getLineStyle() { return currentLineStyle; }
+void setLineStyle(LineStyle style) {
+    currentLineStyle = style;
+}
+LineStyle getLineStyle() {
+    return currentLineStyle;
+}
 
 int16_t drawHorizontalLine(int16_t length) {
     const ConsoleState s = consoleState();
@@ -106,7 +115,8 @@ int16_t drawHorizontalLine(int16_t length) {
     for (int i = 0; i < count; ++i) {
         const uint8_t left = i == 0 ? leftEnd : own;
         const uint8_t right = i == count - 1 ? rightEnd : own;
-        work.line()[i] = {junctionChar(left, work.before()[i].ch, right, work.after()[i].ch), s.attribute};
+        work.line()[i] = {junctionChar(left, work.before()[i].ch, right, work.after()[i].ch),
+                          s.attribute};
     }
     consoleWriteRect(first, row, last, row, work.line());
     return 1;
@@ -134,14 +144,19 @@ int16_t drawVerticalLine(int16_t length) {
     for (int i = 0; i < count; ++i) {
         const uint8_t up = i == 0 ? upperEnd : own;
         const uint8_t down = i == count - 1 ? lowerEnd : own;
-        work.line()[i] = {junctionChar(work.before()[i].ch, up, work.after()[i].ch, down), s.attribute};
+        work.line()[i] = {junctionChar(work.before()[i].ch, up, work.after()[i].ch, down),
+                          s.attribute};
     }
     consoleWriteRect(column, first, column, last, work.line());
     return 1;
 }
 
-void setWindowFrameStyle(FrameStyle style) { windowFrameStyle = style; }
-FrameStyle getWindowFrameStyle() { return windowFrameStyle; }
+void setWindowFrameStyle(FrameStyle style) {
+    windowFrameStyle = style;
+}
+FrameStyle getWindowFrameStyle() {
+    return windowFrameStyle;
+}
 
 namespace {
 
@@ -156,7 +171,10 @@ int16_t drawSides(int left, int top, int right, int bottom, bool skipEmpty) {
         int shift, column, row;
         bool vertical;
     };
-    const Side sides[4] = {{0, left, top, true}, {2, left, top, false}, {4, right, top, true}, {6, left, bottom, false}};
+    const Side sides[4] = {{0, left, top, true},
+                           {2, left, top, false},
+                           {4, right, top, true},
+                           {6, left, bottom, false}};
     for (const Side& side : sides) {
         const LineStyle field = (windowFrameStyle >> side.shift) & 3;
         if (field == 0 && skipEmpty) continue;
@@ -175,7 +193,8 @@ int16_t drawSides(int left, int top, int right, int bottom, bool skipEmpty) {
 
 int16_t drawWindowFrame() {
     const ConsoleState s = consoleState();
-    return drawSides(1, 1, s.windowRight - s.windowLeft + 1, s.windowBottom - s.windowTop + 1, true);
+    return drawSides(1, 1, s.windowRight - s.windowLeft + 1, s.windowBottom - s.windowTop + 1,
+                     true);
 }
 
 int16_t drawFrame(int16_t left, int16_t top, int16_t right, int16_t bottom) {
@@ -226,8 +245,12 @@ void toggleColumnBar() {
     invertRect(column, s.windowTop, column, s.windowBottom - 1);
 }
 
-void setCursorShape(uint16_t shape) { setBiosCursorShape(shape); }
-uint16_t readCursorShape() { return biosCursorShape(); }
+void setCursorShape(uint16_t shape) {
+    setBiosCursorShape(shape);
+}
+uint16_t readCursorShape() {
+    return biosCursorShape();
+}
 
 uint16_t initCursorShapes() {
     if (consoleState().textMode == TEXT_MODE_MONO) {
@@ -240,4 +263,6 @@ uint16_t initCursorShapes() {
     return readCursorShape();
 }
 
-void setEditCursor(int16_t insert) { setCursorShape(insert ? insertCursorShape : normalCursorShape); }
+void setEditCursor(int16_t insert) {
+    setCursorShape(insert ? insertCursorShape : normalCursorShape);
+}

@@ -24,7 +24,7 @@ Rect windowRect() {
 }  // namespace
 
 class MessageBoxTest : public TextUiTest {
-protected:
+  protected:
     // The console window (the box's inner area) when the box read its first key.
     Rect seenInner{};
     int keysSeen = 0;
@@ -43,7 +43,7 @@ TEST_F(MessageBoxTest, ErrorBoxSizes) {
         Rect inner;
     };
     const Case cases[] = {
-        {"0123456789", "", {29, 11, 50, 12}},                          // 22 x 2
+        {"0123456789", "", {29, 11, 50, 12}},                             // 22 x 2
         {"%s", "a line of exactly thirty-five chars", {22, 11, 58, 12}},  // width 37
         {"Не указана подстанция", "", {29, 11, 51, 12}},
         {"Отсутствует программа\nпросмотра текста\n%s", "readme.com", {29, 10, 51, 13}},

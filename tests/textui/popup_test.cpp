@@ -19,7 +19,8 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
 // touches stands out.
 void fillScreen() {
     for (int r = 0; r < SCREEN_ROWS; ++r)
-        for (int c = 0; c < SCREEN_COLUMNS; ++c) textScreen[r][c] = {uint8_t('.'), uint8_t(0x02 + (r + c) % 5)};
+        for (int c = 0; c < SCREEN_COLUMNS; ++c)
+            textScreen[r][c] = {uint8_t('.'), uint8_t(0x02 + (r + c) % 5)};
 }
 
 // The smallest rectangle around the cells that no longer hold a dot.
@@ -65,14 +66,15 @@ TEST_F(TextUiTest, PopupSidesAtTheScreenEdges) {
         SCOPED_TRACE(c.what);
         fillScreen();
         setPopupFrameStyle(c.frame);
-        ASSERT_EQ(openTextWindow(c.inner.left, c.inner.top, c.inner.right, c.inner.bottom, WINDOW_SAVES_SCREEN,
-                                 "T", 0x1E, 0x1D, 0x1F),
+        ASSERT_EQ(openTextWindow(c.inner.left, c.inner.top, c.inner.right, c.inner.bottom,
+                                 WINDOW_SAVES_SCREEN, "T", 0x1E, 0x1D, 0x1F),
                   1);
         EXPECT_EQ(touchedRect(), c.outer);
         EXPECT_EQ(windowRect(), c.innerAfter);
         EXPECT_EQ(consoleAttribute(), 0x1F);
         bool titleFound = false;
-        for (int col = 1; col <= SCREEN_COLUMNS; ++col) titleFound |= charAt(col, c.outer.top) == 'T';
+        for (int col = 1; col <= SCREEN_COLUMNS; ++col)
+            titleFound |= charAt(col, c.outer.top) == 'T';
         EXPECT_EQ(titleFound, c.titleShown);
         EXPECT_EQ(closeTextWindow(), 1);
         EXPECT_EQ(touchedRect(), (Rect{SCREEN_COLUMNS + 1, SCREEN_ROWS + 1, 0, 0}));
@@ -111,11 +113,8 @@ TEST_F(TextUiTest, PopupPlacementAtTheCursor) {
     };
     // The cursor stands at column 40, row 12 of the screen: (31, 8) of the window.
     const Case cases[] = {
-        {0x00, {40, 12, 49, 14}},
-        {0x11, {35, 11, 44, 13}},
-        {0x22, {31, 10, 40, 12}},
-        {0x20, {40, 10, 49, 12}},
-        {0x12, {31, 11, 40, 13}},
+        {0x00, {40, 12, 49, 14}}, {0x11, {35, 11, 44, 13}}, {0x22, {31, 10, 40, 12}},
+        {0x20, {40, 10, 49, 12}}, {0x12, {31, 11, 40, 13}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.placement));
@@ -167,7 +166,9 @@ TEST_F(TextUiTest, PopupFlags) {
     const std::string before = screenImage();
 
     // Not cleared: the inside still shows what was beneath.
-    ASSERT_EQ(openTextWindow(10, 5, 20, 6, WINDOW_SAVES_SCREEN | WINDOW_NOT_CLEARED, "", 0x1E, 0x1E, 0x1F), 1);
+    ASSERT_EQ(openTextWindow(10, 5, 20, 6, WINDOW_SAVES_SCREEN | WINDOW_NOT_CLEARED, "", 0x1E, 0x1E,
+                             0x1F),
+              1);
     EXPECT_EQ(charAt(12, 5), '.');
     EXPECT_EQ(charAt(9, 4), 218);  // ┌
     closeTextWindow();

@@ -31,8 +31,12 @@ const std::map<uint8_t, Arms>& drawnArms() {
     return arms;
 }
 
-uint8_t horizontal(int style) { return style == 0 ? ' ' : style == 1 ? H1 : H2; }
-uint8_t vertical(int style) { return style == 0 ? ' ' : style == 1 ? V1 : V2; }
+uint8_t horizontal(int style) {
+    return style == 0 ? ' ' : style == 1 ? H1 : H2;
+}
+uint8_t vertical(int style) {
+    return style == 0 ? ' ' : style == 1 ? V1 : V2;
+}
 
 }  // namespace
 
@@ -55,16 +59,18 @@ TEST(JunctionChar, AllCombinationsHaveExactlyTheirArms) {
         for (int right = 0; right < 3; ++right)
             for (int up = 0; up < 3; ++up)
                 for (int left = 0; left < 3; ++left) {
-                    SCOPED_TRACE(testing::Message() << "left " << left << " up " << up << " right " << right
-                                                    << " down " << down);
-                    const uint8_t ch = junctionChar(horizontal(left), vertical(up), horizontal(right), vertical(down));
+                    SCOPED_TRACE(testing::Message() << "left " << left << " up " << up << " right "
+                                                    << right << " down " << down);
+                    const uint8_t ch = junctionChar(horizontal(left), vertical(up),
+                                                    horizontal(right), vertical(down));
                     const int present = (left > 0) + (up > 0) + (right > 0) + (down > 0);
                     if (present == 0) {
                         EXPECT_EQ(ch, ' ');
                         continue;
                     }
                     if (present == 1) {
-                        EXPECT_EQ(ch, left || right ? horizontal(left + right) : vertical(up + down));
+                        EXPECT_EQ(ch,
+                                  left || right ? horizontal(left + right) : vertical(up + down));
                         continue;
                     }
                     const int h = std::max(left, right), v = std::max(up, down);
@@ -137,7 +143,7 @@ TEST_F(TextUiTest, NeighboursOutsideTheWindowAreNotConsulted) {
     consoleGoto(1, 1);
     drawHorizontalLine(21);
     EXPECT_EQ(screenText(6, 10, 30), "──────────┬──────────");  // joins the line below only
-    EXPECT_EQ(screenText(5, 20, 20), "┼");  // outside the window, untouched
+    EXPECT_EQ(screenText(5, 20, 20), "┼");                      // outside the window, untouched
 }
 
 TEST_F(TextUiTest, FramesMakeTheirCorners) {
@@ -150,7 +156,7 @@ TEST_F(TextUiTest, FramesMakeTheirCorners) {
         {0x55, "┌───┐", "└───┘"},
         {0xAA, "╔═══╗", "╚═══╝"},
         {0x59, "╒═══╕", "└───┘"},  // single sides, double top
-        {0x05, "┌───", "│   "},     // left and top only
+        {0x05, "┌───", "│   "},    // left and top only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.style));

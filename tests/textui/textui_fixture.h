@@ -9,7 +9,7 @@
 #include "textui/text_lines.h"
 
 class TextUiTest : public SystemTest {
-protected:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         while (closeTextWindow()) {
