@@ -40,18 +40,38 @@ int64_t radiusOf(int r) {
     return v > MAX_RADIUS ? MAX_RADIUS : v;
 }
 
-// The reach w(y) of row y of the ellipse with radii a, b (see above).
-int64_t rowReach(int64_t a, int64_t b, int64_t y) {
-    if (y > b) return -1;  // beyond the top row: nothing
-    const Wide a2 = Wide(2 * a + 1) * (2 * a + 1), b2 = Wide(2 * b + 1) * (2 * b + 1);
-    const Wide limit = a2 * b2 - Wide(4) * y * y * a2;
-    auto inside = [&](int64_t x) { return Wide(4) * x * x * b2 <= limit; };
-    const double estimate = double(2 * a + 1) / 2.0 * std::sqrt(std::max(0.0, double(limit) / double(a2 * b2)));
-    int64_t x = int64_t(estimate);
-    if (x > a) x = a;
-    while (x < a && inside(x + 1)) ++x;
-    while (x > 0 && !inside(x)) --x;
-    return x;
+// The test of the row formula for (x, y), in T: 64 bits while both radii
+// stay below 2^14, 128 bits beyond.
+template <typename T>
+struct RowTest {
+    T a2, b2, ab;
+    RowTest(int64_t a, int64_t b)
+        : a2(T(2 * a + 1) * T(2 * a + 1)), b2(T(2 * b + 1) * T(2 * b + 1)), ab(a2 * b2) {}
+    bool inside(int64_t x, int64_t y) const { return T(4) * x * x * b2 + T(4) * y * y * a2 <= ab; }
+};
+
+// The reaches w(y) of rows yLo to yHi + 1 into reach[0 ...], -1 for rows
+// beyond the top. One root starts the walk at the outermost row; going
+// inwards a row only ever reaches further, so the rest are found by stepping
+// outwards along the row, a + b steps at most in all.
+template <typename T>
+void rowReaches(int64_t a, int64_t b, int64_t yLo, int64_t yHi, int64_t* reach) {
+    const RowTest<T> test(a, b);
+    int64_t x = -1;
+    const int64_t outer = yHi + 1;
+    if (outer <= b) {
+        const double share = 1.0 - 4.0 * double(outer) * double(outer) / (double(2 * b + 1) * double(2 * b + 1));
+        x = int64_t(double(2 * a + 1) / 2.0 * std::sqrt(share > 0 ? share : 0.0));
+        if (x > a) x = a;
+        while (x > 0 && !test.inside(x, outer)) --x;
+    }
+    reach[outer - yLo] = x;
+    for (int64_t y = yHi; y >= yLo; --y) {
+        if (x < 0) x = y <= b ? 0 : -1;
+        if (x >= 0)
+            while (x < a && test.inside(x + 1, y)) ++x;
+        reach[y - yLo] = x;
+    }
 }
 
 // A normalised angle range: start in [0, 360), end - start in [0, 360]; full
@@ -111,17 +131,27 @@ void drawRound(const RoundJob& job) {
     if (job.cx + job.a < c.left || job.cx - job.a > c.right) return;
     const int64_t top = job.cy - job.b < c.top ? c.top : job.cy - job.b;
     const int64_t bottom = job.cy + job.b > c.bottom ? c.bottom : job.cy + job.b;
+    if (top > bottom) return;
+    // The distances from the centre row of the rows in view.
+    const int64_t dTop = job.cy - top, dBottom = bottom - job.cy;
+    const int64_t yHi = std::max(dTop < 0 ? -dTop : dTop, dBottom < 0 ? -dBottom : dBottom);
+    const int64_t yLo = (dTop >= 0 && dBottom >= 0) ? 0 : std::min(dTop < 0 ? -dTop : dTop, dBottom < 0 ? -dBottom : dBottom);
+    int64_t reach[MAX_SCREEN_HEIGHT + 2];
+    if (job.a < 16384 && job.b < 16384)
+        rowReaches<int64_t>(job.a, job.b, yLo, yHi, reach);
+    else
+        rowReaches<Wide>(job.a, job.b, yLo, yHi, reach);
     for (int64_t sy = top; sy <= bottom; ++sy) {
         const int64_t yUp = job.cy - sy;
         const int64_t y = yUp < 0 ? -yUp : yUp;
-        const int64_t reach = rowReach(job.a, job.b, y);
+        const int64_t w = reach[y - yLo];
         // The outline's inner end on this row; the top and bottom rows are
         // outline all across.
-        const int64_t inner = y == job.b ? 0 : std::min(reach, rowReach(job.a, job.b, y + 1) + 1);
+        const int64_t inner = y == job.b ? 0 : std::min(w, reach[y + 1 - yLo] + 1);
         if (job.inside && inner > 0) rowSpan(job, sy, yUp, -(inner - 1), inner - 1, job.insideColour);
         if (job.outline) {
-            rowSpan(job, sy, yUp, inner, reach, job.outlineColour);
-            rowSpan(job, sy, yUp, -reach, inner > 0 ? -inner : -1, job.outlineColour);
+            rowSpan(job, sy, yUp, inner, w, job.outlineColour);
+            rowSpan(job, sy, yUp, -w, inner > 0 ? -inner : -1, job.outlineColour);
         }
     }
 }
