@@ -22,7 +22,7 @@ Scheme scheme;
 namespace {
 
 class Writer {
-public:
+  public:
     explicit Writer(uint8_t* out) : out_(out) {}
     void byte(uint8_t value) { out_[length_++] = value; }
     void count(int16_t value) {
@@ -36,14 +36,14 @@ public:
     }
     int length() const { return length_; }
 
-private:
+  private:
     uint8_t* out_;
     int length_ = 0;
 };
 
 // Reads from data that the structure check has already found long enough.
 class Reader {
-public:
+  public:
     explicit Reader(const uint8_t* data) : data_(data) {}
     uint8_t byte() { return data_[position_++]; }
     int16_t count() {
@@ -57,7 +57,7 @@ public:
     }
     void skip(int length) { position_ += length; }
 
-private:
+  private:
     const uint8_t* data_;
     int position_ = 0;
 };

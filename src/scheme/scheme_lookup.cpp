@@ -11,7 +11,9 @@ namespace {
 
 // Grid coordinates arrive as 16-bit values and are compared with the records'
 // bytes; a value that no byte can hold matches nothing.
-bool onGrid(int16_t value) { return value >= 0 && value <= 255; }
+bool onGrid(int16_t value) {
+    return value >= 0 && value <= 255;
+}
 
 template <typename Record, typename Matches>
 int16_t findFirst(const Record* records, int16_t count, int16_t& index, Matches matches) {
@@ -74,17 +76,20 @@ int16_t findCardAt(int16_t column, int16_t row, int16_t& index) {
         index = scheme.cardCount;
         return 0;
     }
-    return findFirst(scheme.cards, scheme.cardCount, index,
-                     [&](const ElementCard& c) { return c.point.column == column && c.point.row == row; });
+    return findFirst(scheme.cards, scheme.cardCount, index, [&](const ElementCard& c) {
+        return c.point.column == column && c.point.row == row;
+    });
 }
 
-int16_t lineExists(int16_t column1, int16_t row1, int16_t column2, int16_t row2, int16_t kind, int16_t& index) {
+int16_t lineExists(int16_t column1, int16_t row1, int16_t column2, int16_t row2, int16_t kind,
+                   int16_t& index) {
     if (!onGrid(column1) || !onGrid(row1) || !onGrid(column2) || !onGrid(row2) || !onGrid(kind)) {
         index = scheme.lineCount;
         return 0;
     }
     return findFirst(scheme.lines, scheme.lineCount, index, [&](const SchemeLine& l) {
-        return l.kind == kind && l.column1 == column1 && l.row1 == row1 && l.column2 == column2 && l.row2 == row2;
+        return l.kind == kind && l.column1 == column1 && l.row1 == row1 && l.column2 == column2 &&
+               l.row2 == row2;
     });
 }
 
@@ -94,7 +99,8 @@ int16_t findLineThrough(int16_t column1, int16_t row1, int16_t column2, int16_t 
     if (onGrid(column1) && onGrid(row1) && onGrid(column2) && onGrid(row2) && onGrid(kind)) {
         for (int16_t i = start; i < scheme.lineCount; ++i) {
             const SchemeLine& line = scheme.lines[i];
-            if (line.kind == kind && pointOnLine(line, column1, row1) && pointOnLine(line, column2, row2)) {
+            if (line.kind == kind && pointOnLine(line, column1, row1) &&
+                pointOnLine(line, column2, row2)) {
                 index = i;
                 return 1;
             }
@@ -104,10 +110,18 @@ int16_t findLineThrough(int16_t column1, int16_t row1, int16_t column2, int16_t 
     return 0;
 }
 
-void removeElement(int16_t index) { removeAt(scheme.elements, scheme.elementCount, index); }
-void removeLine(int16_t index) { removeAt(scheme.lines, scheme.lineCount, index); }
-void removeLabel(int16_t index) { removeAt(scheme.labels, scheme.labelCount, index); }
-void removeCard(int16_t index) { removeAt(scheme.cards, scheme.cardCount, index); }
+void removeElement(int16_t index) {
+    removeAt(scheme.elements, scheme.elementCount, index);
+}
+void removeLine(int16_t index) {
+    removeAt(scheme.lines, scheme.lineCount, index);
+}
+void removeLabel(int16_t index) {
+    removeAt(scheme.labels, scheme.labelCount, index);
+}
+void removeCard(int16_t index) {
+    removeAt(scheme.cards, scheme.cardCount, index);
+}
 
 int16_t largestUsedColumn() {
     int16_t largest = 1;

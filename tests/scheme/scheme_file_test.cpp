@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string count16(int value) { return {char(value & 0xFF), char((value >> 8) & 0xFF)}; }
+std::string count16(int value) {
+    return {char(value & 0xFF), char((value >> 8) & 0xFF)};
+}
 
 // A file image with every table at `counts`, filled with bytes that differ
 // from record to record. Every text field holds a short text, its zero and
@@ -70,9 +72,11 @@ TEST_F(SchemeFileTest, WritesEachRecordFieldByFieldInTableOrder) {
     std::strcpy(scheme.cards[0].textLines[19], "20");
     ASSERT_EQ(saveScheme("12.emp"), 1);
 
-    std::string expected = count16(2) + std::string("\x03\x02\x0e\x05\x06\x15\x00\x0f\x07\x08", 10) + count16(3) +
-                           std::string("\x01\x09\x01\x02\x03\x04\x03\x04\x0a\x02\x02\x02\x01\x01\xff\x01\x01\xff", 18) +
-                           count16(0) + count16(1) + "\x05\x06";
+    std::string expected =
+        count16(2) + std::string("\x03\x02\x0e\x05\x06\x15\x00\x0f\x07\x08", 10) + count16(3) +
+        std::string("\x01\x09\x01\x02\x03\x04\x03\x04\x0a\x02\x02\x02\x01\x01\xff\x01\x01\xff",
+                    18) +
+        count16(0) + count16(1) + "\x05\x06";
     std::string card(CARD_LINES * TEXT_FIELD_SIZE, '\0');
     card.replace(0, 3, "Тип");
     card.replace(19 * TEXT_FIELD_SIZE, 2, "20");
@@ -119,8 +123,11 @@ TEST_F(SchemeFileTest, MissingFileIsAnEmptySchemeSavedAsEightZeroBytes) {
 // and nothing of the file is taken for it.
 TEST_F(SchemeFileTest, MalformedFilesAreRefusedAndExtraBytesIgnored) {
     const std::string good = schemeImage(3, 4, 2, 2);
-    const size_t linesAt = 2 + 3 * 5, labelsAt = linesAt + 2 + 4 * 6, cardsAt = labelsAt + 2 + 2 * 25;
-    auto withCount = [&](size_t at, int value) { return std::string(good).replace(at, 2, count16(value)); };
+    const size_t linesAt = 2 + 3 * 5, labelsAt = linesAt + 2 + 4 * 6,
+                 cardsAt = labelsAt + 2 + 2 * 25;
+    auto withCount = [&](size_t at, int value) {
+        return std::string(good).replace(at, 2, count16(value));
+    };
     struct Case {
         const char* what;
         std::string bytes;
@@ -151,7 +158,8 @@ TEST_F(SchemeFileTest, MalformedFilesAreRefusedAndExtraBytesIgnored) {
         addElement(9, 9);
         addCard(9, 9);
         EXPECT_EQ(loadScheme("5.emp"), c.result);
-        const int total = scheme.elementCount + scheme.lineCount + scheme.labelCount + scheme.cardCount;
+        const int total =
+            scheme.elementCount + scheme.lineCount + scheme.labelCount + scheme.cardCount;
         EXPECT_EQ(total, c.result ? 11 : 0);
     }
 }
@@ -181,7 +189,7 @@ TEST_F(SchemeFileTest, FileIsFoundWhateverItsCaseAndKeepsItsName) {
 
 // File operations that fail on request, one step at a time.
 class FailingOps : public FileOps {
-public:
+  public:
     enum Step { WRITE, FSYNC, RENAME, CLOSE };
     explicit FailingOps(Step step) : step_(step) {}
     long write(int fd, const void* buffer, size_t length) override {
@@ -193,19 +201,22 @@ public:
         return FileOps::write(fd, buffer, length);
     }
     int fsync(int fd) override { return step_ == FSYNC ? -1 : FileOps::fsync(fd); }
-    int rename(const char* from, const char* to) override { return step_ == RENAME ? -1 : FileOps::rename(from, to); }
+    int rename(const char* from, const char* to) override {
+        return step_ == RENAME ? -1 : FileOps::rename(from, to);
+    }
     int close(int fd) override {
         const int result = FileOps::close(fd);
         return step_ == CLOSE ? -1 : result;
     }
 
-private:
+  private:
     Step step_;
 };
 
 TEST_F(SchemeFileTest, FailedSaveLeavesTheOldFileAsItWas) {
     const std::string image = schemeImage(5, 5, 5, 5);
-    const FailingOps::Step steps[] = {FailingOps::WRITE, FailingOps::FSYNC, FailingOps::RENAME, FailingOps::CLOSE};
+    const FailingOps::Step steps[] = {FailingOps::WRITE, FailingOps::FSYNC, FailingOps::RENAME,
+                                      FailingOps::CLOSE};
     for (FailingOps::Step step : steps) {
         SCOPED_TRACE(int(step));
         writeFile("9.emp", image);

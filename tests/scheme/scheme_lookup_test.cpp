@@ -8,7 +8,7 @@
 namespace {
 
 class SchemeLookupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { clearScheme(); }
 };
 
@@ -25,7 +25,8 @@ TEST_F(SchemeLookupTest, PointLookUpsFindTheFirstMatchOrGiveTheCount) {
         const int16_t* count;
     };
     const Table tables[] = {
-        {"elements", findElementAt, [](uint8_t c, uint8_t r) { addElement(c, r); }, &scheme.elementCount},
+        {"elements", findElementAt, [](uint8_t c, uint8_t r) { addElement(c, r); },
+         &scheme.elementCount},
         {"labels", findLabelAt, [](uint8_t c, uint8_t r) { addLabel(c, r); }, &scheme.labelCount},
         {"cards", findCardAt, [](uint8_t c, uint8_t r) { addCard(c, r); }, &scheme.cardCount},
     };
@@ -34,8 +35,9 @@ TEST_F(SchemeLookupTest, PointLookUpsFindTheFirstMatchOrGiveTheCount) {
         int16_t result, index;
     };
     const Case cases[] = {
-        {5, 5, 1, 0}, {6, 5, 1, 1}, {7, 5, 0, 5}, {5, 6, 0, 5}, {0, 7, 1, 2},   {255, 7, 1, 3},
-        {256, 7, 0, 5}, {-1, 7, 0, 5}, {0, 263, 0, 5}, {-256, 7, 0, 5}, {9, 9, 1, 4},
+        {5, 5, 1, 0},   {6, 5, 1, 1},    {7, 5, 0, 5},   {5, 6, 0, 5},
+        {0, 7, 1, 2},   {255, 7, 1, 3},  {256, 7, 0, 5}, {-1, 7, 0, 5},
+        {0, 263, 0, 5}, {-256, 7, 0, 5}, {9, 9, 1, 4},
     };
     for (const Table& t : tables) {
         clearScheme();
@@ -45,7 +47,8 @@ TEST_F(SchemeLookupTest, PointLookUpsFindTheFirstMatchOrGiveTheCount) {
         t.add(255, 7);
         t.add(9, 9);
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(t.name) + " at " + std::to_string(c.column) + "," + std::to_string(c.row));
+            SCOPED_TRACE(std::string(t.name) + " at " + std::to_string(c.column) + "," +
+                         std::to_string(c.row));
             int16_t index = -7;
             EXPECT_EQ(t.find(c.column, c.row, index), c.result);
             EXPECT_EQ(index, c.index);
@@ -75,13 +78,19 @@ TEST_F(SchemeLookupTest, DuplicateLineNeedsSameKindAndEndsInTheSameOrder) {
         int16_t result, index;
     };
     const Case cases[] = {
-        {1, 1, 5, 1, LINE_KIND_LINE, 1, 2}, {5, 1, 1, 1, LINE_KIND_LINE, 1, 0}, {1, 1, 5, 1, LINE_KIND_BUS, 1, 1},
-        {5, 1, 1, 1, LINE_KIND_BUS, 0, 4},  {1, 1, 4, 1, LINE_KIND_LINE, 0, 4}, {1, 1, 5, 1, 2, 0, 4},
-        {1, 1, 5, 1, 257, 0, 4},            {257, 1, 5, 1, LINE_KIND_LINE, 0, 4},
+        {1, 1, 5, 1, LINE_KIND_LINE, 1, 2},
+        {5, 1, 1, 1, LINE_KIND_LINE, 1, 0},
+        {1, 1, 5, 1, LINE_KIND_BUS, 1, 1},
+        {5, 1, 1, 1, LINE_KIND_BUS, 0, 4},
+        {1, 1, 4, 1, LINE_KIND_LINE, 0, 4},
+        {1, 1, 5, 1, 2, 0, 4},
+        {1, 1, 5, 1, 257, 0, 4},
+        {257, 1, 5, 1, LINE_KIND_LINE, 0, 4},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.c1) + "," + std::to_string(c.r1) + " " + std::to_string(c.c2) + "," +
-                     std::to_string(c.r2) + " kind " + std::to_string(c.kind));
+        SCOPED_TRACE(std::to_string(c.c1) + "," + std::to_string(c.r1) + " " +
+                     std::to_string(c.c2) + "," + std::to_string(c.r2) + " kind " +
+                     std::to_string(c.kind));
         int16_t index = -1;
         EXPECT_EQ(lineExists(c.c1, c.r1, c.c2, c.r2, c.kind, index), c.result);
         EXPECT_EQ(index, c.index);
@@ -91,8 +100,8 @@ TEST_F(SchemeLookupTest, DuplicateLineNeedsSameKindAndEndsInTheSameOrder) {
 TEST_F(SchemeLookupTest, LineThroughTwoPointsMustCoverTheWholeStretch) {
     struct Case {
         const char* what;
-        uint8_t c1, r1, c2, r2;     // the stored line
-        int16_t pc, pr, qc, qr;     // the two points
+        uint8_t c1, r1, c2, r2;  // the stored line
+        int16_t pc, pr, qc, qr;  // the two points
         bool matches;
     };
     const Case cases[] = {
@@ -222,11 +231,36 @@ TEST_F(SchemeLookupTest, LargestUsedColumnAndRowTakeEveryTableAndAreAtLeastOne) 
         {"empty", [] {}, 1, 1},
         {"line only", [] { addLine(3, 40, 12, 7); }, 12, 40},
         {"line's second end", [] { addLine(12, 7, 3, 40); }, 12, 40},
-        {"element", [] { addElement(30, 20); addLine(3, 4, 5, 6); }, 30, 20},
-        {"label", [] { addLabel(200, 9, "длинная надпись"); addElement(3, 3); }, 200, 9},
-        {"card", [] { addElement(3, 3); addCard(255, 254); }, 255, 254},
-        {"only zeros", [] { addElement(0, 0); addLabel(0, 0); }, 1, 1},
-        {"mixed", [] { addElement(9, 2); addLabel(2, 90); }, 9, 90},
+        {"element",
+         [] {
+             addElement(30, 20);
+             addLine(3, 4, 5, 6);
+         },
+         30, 20},
+        {"label",
+         [] {
+             addLabel(200, 9, "длинная надпись");
+             addElement(3, 3);
+         },
+         200, 9},
+        {"card",
+         [] {
+             addElement(3, 3);
+             addCard(255, 254);
+         },
+         255, 254},
+        {"only zeros",
+         [] {
+             addElement(0, 0);
+             addLabel(0, 0);
+         },
+         1, 1},
+        {"mixed",
+         [] {
+             addElement(9, 2);
+             addLabel(2, 90);
+         },
+         9, 90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

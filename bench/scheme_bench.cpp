@@ -1,0 +1,98 @@
+// The largest scheme file the tables allow, encoded, decoded, saved and
+// loaded. Saving flushes the file and the folder to disk, which shows in the
+// real time; the CPU time is the program's own work.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scheme/scheme.h"
+
+namespace {
+
+void fillFullScheme(Scheme& s) {
+    unsigned seed = 7;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t(seed >> 16);
+    };
+    s.elementCount = MAX_ELEMENTS;
+    for (auto& e : s.elements)
+        e = SchemeElement{uint8_t(next() % 22), uint8_t(next() % 4), next(), next(), next()};
+    s.lineCount = MAX_LINES;
+    for (auto& l : s.lines) l = SchemeLine{LINE_KIND_BUS, next(), next(), next(), next(), next()};
+    s.labelCount = MAX_LABELS;
+    for (auto& b : s.labels) {
+        b = SchemeLabel{0, next(), next(), next(), {}};
+        for (auto& ch : b.text) ch = char(next());
+    }
+    s.cardCount = MAX_CARDS;
+    for (auto& c : s.cards) {
+        c.point = GridPoint{next(), next()};
+        for (auto& line : c.textLines)
+            for (auto& ch : line) ch = char(next());
+    }
+}
+
+// Runs the file benchmarks in a folder of their own.
+class DataFolder {
+  public:
+    DataFolder() {
+        previous_ = std::filesystem::current_path();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "substations-bench-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        std::filesystem::current_path(folder_);
+    }
+    ~DataFolder() {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+    }
+
+  private:
+    std::filesystem::path previous_, folder_;
+};
+
+Scheme source;
+Scheme target;
+std::vector<uint8_t> image(MAX_SCHEME_FILE_SIZE);
+
+void BM_EncodeFullScheme(benchmark::State& state) {
+    fillFullScheme(source);
+    for (auto _ : state) benchmark::DoNotOptimize(encodeScheme(source, image.data()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * MAX_SCHEME_FILE_SIZE);
+}
+BENCHMARK(BM_EncodeFullScheme);
+
+void BM_DecodeFullScheme(benchmark::State& state) {
+    fillFullScheme(source);
+    const int length = encodeScheme(source, image.data());
+    for (auto _ : state) benchmark::DoNotOptimize(decodeScheme(image.data(), length, target));
+    state.SetBytesProcessed(int64_t(state.iterations()) * MAX_SCHEME_FILE_SIZE);
+}
+BENCHMARK(BM_DecodeFullScheme);
+
+void BM_SaveFullScheme(benchmark::State& state) {
+    DataFolder folder;
+    fillFullScheme(scheme);
+    for (auto _ : state) {
+        if (!saveScheme("1.emp")) state.SkipWithError("saveScheme failed");
+    }
+}
+BENCHMARK(BM_SaveFullScheme)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFullScheme(benchmark::State& state) {
+    DataFolder folder;
+    fillFullScheme(scheme);
+    if (!saveScheme("1.emp")) state.SkipWithError("saveScheme failed");
+    for (auto _ : state) {
+        if (!loadScheme("1.emp") || scheme.cardCount != MAX_CARDS)
+            state.SkipWithError("loadScheme failed");
+    }
+}
+BENCHMARK(BM_LoadFullScheme)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
