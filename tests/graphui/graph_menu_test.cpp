@@ -46,7 +46,8 @@ TEST_F(GraphMenuTest, DirectionMenuMovesWithoutWrappingAndGivesTheScreenBack) {
         keys(c.keys);
         anchorAtCentre();
         int16_t item = c.startItem;
-        EXPECT_EQ(graphMenu(" Выберите направление ", item, "Горизонтальное\nВертикальное"), c.result);
+        EXPECT_EQ(graphMenu(" Выберите направление ", item, "Горизонтальное\nВертикальное"),
+                  c.result);
         EXPECT_EQ(item, c.item);
         EXPECT_EQ(highlights, c.highlights);
         EXPECT_EQ(inside.right - inside.left, 26 * 8);
@@ -82,8 +83,8 @@ struct CallerSettings {
         return s;
     }
     bool operator==(const CallerSettings& o) const {
-        return view == o.view && std::memcmp(&text, &o.text, sizeof text) == 0 && x == o.x && y == o.y &&
-               colour == o.colour && fill == o.fill;
+        return view == o.view && std::memcmp(&text, &o.text, sizeof text) == 0 && x == o.x &&
+               y == o.y && colour == o.colour && fill == o.fill;
     }
 };
 
@@ -141,7 +142,8 @@ TEST_F(GraphMenuTest, QuestionBoxAnswersOnlyToDAndN) {
         ScreenRegion inside{};
         atEachKey([&] { inside = viewport(); });
         keys(c.keys);
-        EXPECT_EQ(graphAskYesNo("Удалить все линии,\nпроходящие через\nуказанные точки?"), c.answer);
+        EXPECT_EQ(graphAskYesNo("Удалить все линии,\nпроходящие через\nуказанные точки?"),
+                  c.answer);
         EXPECT_EQ(backend.keysLeft(), 0u);
         EXPECT_EQ(inside.right - inside.left, 25 * 8);
         EXPECT_EQ(inside.bottom - inside.top, 3 * 10 + 2);
@@ -153,9 +155,9 @@ TEST_F(GraphMenuTest, QuestionBoxAnswersOnlyToDAndN) {
 TEST_F(GraphMenuTest, HelpLineIsCentredWithKeyNamesInWhite) {
     // Key names white (W), the rest light grey (G), one letter per visible
     // character.
-    const std::string editorColours = "WW" + std::string(11, 'G') + "WWW" + std::string(13, 'G') + "WWW" +
-                                      std::string(10, 'G') + "WW" + std::string(19, 'G') + "WWW" +
-                                      std::string(5, 'G');
+    const std::string editorColours = "WW" + std::string(11, 'G') + "WWW" + std::string(13, 'G') +
+                                      "WWW" + std::string(10, 'G') + "WW" + std::string(19, 'G') +
+                                      "WWW" + std::string(5, 'G');
     struct Case {
         const char* text;
         int start;
@@ -185,7 +187,8 @@ TEST_F(GraphMenuTest, HelpLineIsCentredWithKeyNamesInWhite) {
         for (size_t k = 0; k < visible.size(); ++k) {
             const int x = c.start + 8 * int(k);
             const int ink = c.colours[k] == 'W' ? 15 : 7;
-            const std::set<int> expected = visible[k] == ' ' ? std::set<int>{1} : std::set<int>{1, ink};
+            const std::set<int> expected =
+                visible[k] == ' ' ? std::set<int>{1} : std::set<int>{1, ink};
             EXPECT_EQ(coloursIn(x, 1, x + 7, 8), expected) << "character " << k;
         }
     }

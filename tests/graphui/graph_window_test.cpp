@@ -196,7 +196,11 @@ TEST_F(GraphWindowTest, MeasuresLinesAndTheLongestLine) {
         int16_t lines, longest;
     };
     const Case cases[] = {
-        {"Элемент (F1)\nЛинию   (F2)", 2, 12}, {"", 1, 0}, {"abc", 1, 3}, {"ab\n", 2, 2}, {"\na\n\nabcd\n", 5, 4},
+        {"Элемент (F1)\nЛинию   (F2)", 2, 12},
+        {"", 1, 0},
+        {"abc", 1, 3},
+        {"ab\n", 2, 2},
+        {"\na\n\nabcd\n", 5, 4},
     };
     for (const Case& c : cases) {
         int16_t lines = -1, longest = -1;

@@ -13,14 +13,16 @@
 #include "support/test_support.h"
 
 inline bool operator==(const ScreenRegion& a, const ScreenRegion& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.clip == b.clip;
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
+           a.clip == b.clip;
 }
 inline std::ostream& operator<<(std::ostream& out, const ScreenRegion& r) {
-    return out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ", " << r.clip << ")";
+    return out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ", "
+               << r.clip << ")";
 }
 
 class GraphUiTest : public SystemTest {
-protected:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         setenv("SUBSTATIONS_ADAPTER", "vga", 1);
@@ -29,7 +31,8 @@ protected:
         registerfarbgidriver(EGAVGA_DRIVER);
         initgraph(&driver, &mode, "");
         ASSERT_EQ(graphresult(), grOk);
-        setHelpLineArea({1, int16_t(getmaxy() - 1 - 8), int16_t(getmaxx() - 1), int16_t(getmaxy() - 1), 1});
+        setHelpLineArea(
+            {1, int16_t(getmaxy() - 1 - 8), int16_t(getmaxx() - 1), int16_t(getmaxy() - 1), 1});
     }
     void TearDown() override {
         while (closeGraphWindow()) {
@@ -56,7 +59,8 @@ protected:
         getviewsettings(&view);
         setviewport(0, 0, getmaxx(), getmaxy(), 1);
         for (int y = 0; y <= getmaxy(); ++y)
-            for (int x = 0; x <= getmaxx(); ++x) putpixel(x, y, colours[(x * 7 + y * 13 + (x / 5) * (y / 3)) % 9]);
+            for (int x = 0; x <= getmaxx(); ++x)
+                putpixel(x, y, colours[(x * 7 + y * 13 + (x / 5) * (y / 3)) % 9]);
         setviewport(view.left, view.top, view.right, view.bottom, view.clip);
     }
 
