@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/key_translate.h"
@@ -33,6 +34,11 @@ unsigned modifiersOf(uint16_t mod) {
     if (mod & KMOD_ALT) m |= MOD_ALT;
     if (mod & KMOD_NUM) m |= MOD_NUMLOCK;
     return m;
+}
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0;
 }
 
 int initialZoom() {
@@ -61,9 +67,23 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Without a desktop SDL would fall back to drawing into memory, and the
+    // program would run where nobody can see it. A video driver chosen by
+    // hand (SDL_VIDEODRIVER) is taken as it is.
+    const bool driverChosen = isSet("SDL_VIDEODRIVER");
+    const bool desktop = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+    if (!driverChosen && !desktop) {
+        std::fprintf(stderr, "substations: no display to open a window on; start it on a desktop or set DISPLAY\n");
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "substations: cannot open a window (%s); start it on a desktop or set DISPLAY\n",
                      SDL_GetError());
+        return false;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        std::fprintf(stderr, "substations: no display to open a window on; start it on a desktop or set DISPLAY\n");
         return false;
     }
     std::signal(SIGTERM, onQuitSignal);
