@@ -192,6 +192,12 @@ void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
             if (r.kind == KeyDownResult::KEYSTROKE && keepKeys) keys_.push_back(r.keystroke);
             break;
         }
+        case SDL_KEYUP:
+            // Text that a key event made comes before the key is let go; text
+            // after that (typed by an input method, or by a tool that makes
+            // up keys) is the user's own.
+            swallowText_ = false;
+            break;
         case SDL_TEXTINPUT: {
             if (swallowText_) break;
             std::vector<uint16_t> typed;
