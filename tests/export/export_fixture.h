@@ -13,6 +13,9 @@
 #include "scheme/scheme.h"
 #include "support/test_support.h"
 
+// A UTF-8 literal as the std::string that the exported files hold.
+inline std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 class ExportTest : public SystemTest {
 protected:
     void SetUp() override {
