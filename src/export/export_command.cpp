@@ -29,6 +29,10 @@ int16_t produce(const ExportOptions& options, std::string& out, std::string& err
     if (!preparePicture(options.adapter, options.scale, options.labels, geometry, error)) return 0;
     int16_t result = 1;
     if (options.format == ExportFormat::Png) {
+        if (!rasterFits(geometry, error)) {
+            closegraph();
+            return 0;
+        }
         std::vector<uint8_t> pixels;
         drawPicture(geometry, pixels);
         out = encodePng(pixels.data(), geometry.widthPx, geometry.heightPx, paletteOf(options.palette));

@@ -164,13 +164,18 @@ int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeome
     geometry.halfCellWidth = view.halfCellWidth;
     geometry.halfCellHeight = view.halfCellHeight;
     geometry.labels = labels;
-    const int64_t width = int64_t(largestUsedColumn() + 1) * view.cellWidth;
-    const int64_t height = int64_t(largestUsedRow() + 1) * view.cellHeight;
-    geometry.widthPx = int32_t(std::min<int64_t>(width, INT32_MAX));
-    geometry.heightPx = int32_t(std::min<int64_t>(height, INT32_MAX));
-    if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE || width * height > MAX_PICTURE_PIXELS) {
-        error = "the picture would be " + std::to_string(width) + " x " + std::to_string(height) +
-                " pixels, too large at scale " + std::to_string(scale) + "; choose a smaller --scale";
+    // At most 256 cells of at most 160 pixels each way.
+    geometry.widthPx = (largestUsedColumn() + 1) * view.cellWidth;
+    geometry.heightPx = (largestUsedRow() + 1) * view.cellHeight;
+    return 1;
+}
+
+int16_t rasterFits(const PictureGeometry& g, std::string& error) {
+    if (g.widthPx > MAX_PICTURE_SIDE || g.heightPx > MAX_PICTURE_SIDE ||
+        int64_t(g.widthPx) * g.heightPx > MAX_PICTURE_PIXELS) {
+        error = "the picture would be " + std::to_string(g.widthPx) + " x " + std::to_string(g.heightPx) +
+                " pixels, too large at scale " + std::to_string(g.scale) +
+                "; choose a smaller --scale, or SVG or PDF";
         return 0;
     }
     return 1;

@@ -22,7 +22,7 @@ struct PictureGeometry {
 // The raster picture is at most this large, a quarter gigabyte of pixels;
 // the largest scheme reaches it at scale 8.
 constexpr int64_t MAX_PICTURE_PIXELS = int64_t(1) << 28;
-// The symbol and label coordinates of the drawing are 16-bit.
+// The raster's symbols are placed by 16-bit coordinates.
 constexpr int32_t MAX_PICTURE_SIDE = 32767;
 
 // Starts the graphics layer in the adapter's mode and sets the editor's view
@@ -30,10 +30,14 @@ constexpr int32_t MAX_PICTURE_SIDE = 32767;
 // the picture's size from the scheme in memory. 1, or 0 with a message.
 int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeometry& geometry, std::string& error);
 
+// Whether the raster of the picture can be drawn: 1, or 0 with a message
+// that gives its size. The vector pictures have no such bound.
+int16_t rasterFits(const PictureGeometry& geometry, std::string& error);
+
 // Draws the scheme in memory into `pixels` (widthPx x heightPx palette
 // indexes, row by row) tile by tile on the frame buffer; tileWidth and
 // tileHeight (0: the screen's) choose the tiles, which never change the
-// result. preparePicture has run.
+// result. preparePicture has run, and rasterFits allowed the picture.
 void drawPicture(const PictureGeometry& geometry, std::vector<uint8_t>& pixels, int tileWidth = 0,
                  int tileHeight = 0);
 

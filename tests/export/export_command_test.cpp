@@ -33,6 +33,8 @@ class ExportCommandTest : public ExportTest {
 protected:
     void SetUp() override {
         ExportTest::SetUp();
+        addLine(LINE_KIND_BUS, 12, 1, 1, 254, 254);
+        saveSchemeAs("far.emp");
         buildSubstation();
         saveSchemeAs("7.emp");
         std::filesystem::create_directory(folder / "dir.emp");
@@ -66,6 +68,7 @@ TEST_F(ExportCommandTest, BadInputWritesNoOutput) {
         {{"empty.emp", "out.png"}, 1, "empty.emp is not a scheme file"},
         {{"--cards", "cut.emp", "out.csv"}, 1, "cut.emp is not a scheme file"},
         {{"7.emp", "no/such/folder/out.png"}, 1, "cannot write no/such/folder/out.png"},
+        {{"far.emp", "out.png", "--scale", "20"}, 1, "the picture would be 40800 x 40800 pixels"},
         {{"7.emp", "out.bmp"}, 2, "must end in .png, .svg or .pdf"},
         {{"7.emp", "out.png", "--scale", "21"}, 2, "--scale takes a whole number from 1 to 20"},
         {{"7.emp", "out.png", "--scale"}, 2, "--scale takes"},
@@ -102,6 +105,7 @@ TEST_F(ExportCommandTest, EveryFormatIsWritten) {
         {{"7.emp", "a.svg", "--no-labels"}, "a.svg", "<?xml"},
         {{"7.emp", "a.pdf"}, "a.pdf", "%PDF-"},
         {{"--cards", "7.emp", "a.csv"}, "a.csv", "column,row,type,"},
+        {{"far.emp", "far.svg", "--scale", "20"}, "far.svg", "<?xml"},  // vectors have no size bound
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);

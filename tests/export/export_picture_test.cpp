@@ -137,13 +137,16 @@ TEST_F(ExportTest, PictureCoversTheUsedGridAndOneCellMore) {
     EXPECT_EQ(g.heightPx, 21 * 16);  // 640 x 350 at scale 3: cells 24 x 16
 }
 
-TEST_F(ExportTest, TooLargeAPictureIsRefusedWithItsSize) {
+TEST_F(ExportTest, TooLargeARasterIsRefusedWithItsSize) {
     addLine(LINE_KIND_LINE, 14, 1, 1, 254, 254);
     std::string error;
     PictureGeometry g{};
-    EXPECT_EQ(preparePicture(VGA, 20, true, g, error), 0);
+    ASSERT_EQ(preparePicture(VGA, 20, true, g, error), 1);
+    EXPECT_EQ(g.widthPx, 255 * 160);
+    EXPECT_EQ(rasterFits(g, error), 0);
     EXPECT_NE(error.find("40800 x 40800"), std::string::npos) << error;
-    EXPECT_EQ(preparePicture(VGA, 8, true, g, error), 1) << error;
+    ASSERT_EQ(preparePicture(VGA, 8, true, g, error), 1);
+    EXPECT_EQ(rasterFits(g, error), 1) << error;
 }
 
 TEST_F(ExportTest, LabelsCanBeLeftOut) {
