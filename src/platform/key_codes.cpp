@@ -92,17 +92,27 @@ bool parseKeys(std::string_view text, std::vector<KeyCode>& keys, std::string* e
     return true;
 }
 
+namespace {
+std::string bracketed(std::string_view prefix, std::string_view name) {
+    std::string text = "<";
+    text.append(prefix);
+    text.append(name);
+    text += '>';
+    return text;
+}
+}  // namespace
+
 std::string formatKey(KeyCode key) {
     if (key >= 33 && key < 256 && key != '<') return std::string(1, char(key));
     for (const KeyForms* k : {&DEL, &F11, &F12}) {
-        if (k->plain == key) return "<" + std::string(k->name) + ">";
-        if (k->alt == key) return "<a-" + std::string(k->name) + ">";
-        if (k->ctrl == key) return "<c-" + std::string(k->name) + ">";
+        if (k->plain == key) return bracketed("", k->name);
+        if (k->alt == key) return bracketed("a-", k->name);
+        if (k->ctrl == key) return bracketed("c-", k->name);
     }
     for (const auto& k : KEYS) {
-        if (k.plain == key) return "<" + std::string(k.name) + ">";
-        if (k.alt == key) return "<a-" + std::string(k.name) + ">";
-        if (k.ctrl == key) return "<c-" + std::string(k.name) + ">";
+        if (k.plain == key) return bracketed("", k.name);
+        if (k.alt == key) return bracketed("a-", k.name);
+        if (k.ctrl == key) return bracketed("c-", k.name);
     }
-    return "<" + std::to_string(key) + ">";
+    return bracketed("", std::to_string(key));
 }

@@ -197,7 +197,7 @@ int16_t promptDate(const char* title, char* date) {
         [&](char* text, size_t size) { std::snprintf(text, size, "%.12s", date); },
         [&](const char* text) {
             if (isValidDate(text)) {
-                std::snprintf(date, 13, "%s", text);
+                std::snprintf(date, 13, "%.12s", text);
                 return true;
             }
             errorBox("Даты %s не существует", text);
@@ -211,7 +211,7 @@ int16_t promptTime(const char* title, char* time) {
         "0123456789:", [&](char* text, size_t size) { std::snprintf(text, size, "%.8s", time); },
         [&](const char* text) {
             if (isValidTime(text)) {
-                std::snprintf(time, 9, "%s", text);
+                std::snprintf(time, 9, "%.8s", text);
                 return true;
             }
             errorBox("Время %s ошибочно", text);
