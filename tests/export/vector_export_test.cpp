@@ -96,11 +96,22 @@ TEST_F(VectorExportTest, PdfIsAWholeDocumentWithSearchableText) {
     EXPECT_NE(pdf.find("/ToUnicode"), std::string::npos);  // text that can be copied out
     // 71 x 46 cells of 16 pixels, at 0.75 points a pixel.
     EXPECT_NE(pdf.find("/MediaBox [ 0 0 852 552 ]"), std::string::npos);
+}
 
+TEST_F(VectorExportTest, PdfRendersInAViewer) {
+    std::string pdf, error;
+    ASSERT_EQ(renderPdf(prepare(true), ExportPalette::Screen, pdf, error), 1) << error;
     writeFile("scheme.pdf", pdf);
-    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed; header and trailer checked only";
+    // poppler's renderer where it is installed, else Ghostscript's.
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(std::system("pdftoppm -r 24 -png scheme.pdf page >/dev/null 2>&1"), 0);
+        EXPECT_TRUE(fileExists("page-1.png"));
+    } else if (std::system("command -v gs >/dev/null 2>&1") == 0) {
+        EXPECT_EQ(std::system("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r24 -sOutputFile=page-1.png "
+                              "scheme.pdf >/dev/null 2>&1"),
+                  0);
+        EXPECT_EQ(readFile("page-1.png").substr(0, 4), "\x89PNG");
+    } else {
+        GTEST_SKIP() << "neither pdftoppm (poppler-utils) nor gs is installed";
     }
-    EXPECT_EQ(std::system("pdftoppm -r 24 -png scheme.pdf page >/dev/null 2>&1"), 0);
-    EXPECT_TRUE(fileExists("page-1.png"));
 }
