@@ -22,11 +22,13 @@ namespace {
 
 void buildLargestSpreadScheme() {
     std::mt19937 rng(2024);
-    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
     scheme.elementCount = MAX_ELEMENTS;
     for (int i = 0; i < MAX_ELEMENTS; ++i)
-        scheme.elements[i] = {uint8_t(i % 22), uint8_t((i / 22) % 4), uint8_t(1 + i % 14), uint8_t(1 + (i * 7) % 254),
-                              uint8_t(1 + (i * 13) % 254)};
+        scheme.elements[i] = {uint8_t(i % 22), uint8_t((i / 22) % 4), uint8_t(1 + i % 14),
+                              uint8_t(1 + (i * 7) % 254), uint8_t(1 + (i * 13) % 254)};
     scheme.elements[0].column = scheme.elements[0].row = 254;
     scheme.lineCount = MAX_LINES;
     for (int i = 0; i < MAX_LINES; ++i) {
@@ -46,7 +48,11 @@ void buildLargestSpreadScheme() {
     scheme.labelCount = MAX_LABELS;
     for (int i = 0; i < MAX_LABELS; ++i) {
         SchemeLabel& l = scheme.labels[i];
-        l = {uint8_t(i % 5 == 0 ? 1 : 0), uint8_t(1 + i % 14), uint8_t(pick(1, 254)), uint8_t(pick(1, 254)), {}};
+        l = {uint8_t(i % 5 == 0 ? 1 : 0),
+             uint8_t(1 + i % 14),
+             uint8_t(pick(1, 254)),
+             uint8_t(pick(1, 254)),
+             {}};
         std::snprintf(l.text, sizeof l.text, "Т-%d 10кВ яч.%d", i % 7, i);
     }
     scheme.cardCount = MAX_CARDS;
@@ -61,7 +67,8 @@ void buildLargestSpreadScheme() {
 // A folder of its own holding the scheme file, for the whole run.
 const std::string& benchFolder() {
     static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "substations-export-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "substations-export-bench-XXXXXX").string();
         std::string made = mkdtemp(pattern.data());
         buildLargestSpreadScheme();
         std::vector<uint8_t> bytes(MAX_SCHEME_FILE_SIZE);
@@ -81,15 +88,24 @@ void exportTo(benchmark::State& state, const char* output, std::vector<const cha
     std::vector<const char*> args = options;
     args.insert(args.begin(), {scheme.c_str(), out.c_str()});
     for (auto _ : state) {
-        if (runExport(int(args.size()), args.data(), stderr) != 0) state.SkipWithError("the export failed");
+        if (runExport(int(args.size()), args.data(), stderr) != 0)
+            state.SkipWithError("the export failed");
     }
     state.counters["bytes"] = double(std::filesystem::file_size(out));
 }
 
-void BM_ExportPng(benchmark::State& s) { exportTo(s, "largest.png", {}); }
-void BM_ExportPngEga(benchmark::State& s) { exportTo(s, "largest-ega.png", {"--adapter", "ega"}); }
-void BM_ExportSvg(benchmark::State& s) { exportTo(s, "largest.svg", {}); }
-void BM_ExportPdf(benchmark::State& s) { exportTo(s, "largest.pdf", {"--palette", "print"}); }
+void BM_ExportPng(benchmark::State& s) {
+    exportTo(s, "largest.png", {});
+}
+void BM_ExportPngEga(benchmark::State& s) {
+    exportTo(s, "largest-ega.png", {"--adapter", "ega"});
+}
+void BM_ExportSvg(benchmark::State& s) {
+    exportTo(s, "largest.svg", {});
+}
+void BM_ExportPdf(benchmark::State& s) {
+    exportTo(s, "largest.pdf", {"--palette", "print"});
+}
 void BM_ExportCards(benchmark::State& s) {
     const std::string scheme = benchFolder() + "/largest.emp";
     const std::string out = benchFolder() + "/cards.csv";

@@ -37,7 +37,8 @@ std::string cardsCsv() {
         for (const char* line : card.textLines) {
             out += ',';
             // A line read from a file need not end within its field.
-            appendField(out, shownTextUtf8(std::string_view(line, strnlen(line, TEXT_FIELD_SIZE - 1))));
+            appendField(out,
+                        shownTextUtf8(std::string_view(line, strnlen(line, TEXT_FIELD_SIZE - 1))));
         }
         out += "\r\n";
     }

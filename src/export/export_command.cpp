@@ -35,7 +35,8 @@ int16_t produce(const ExportOptions& options, std::string& out, std::string& err
         }
         std::vector<uint8_t> pixels;
         drawPicture(geometry, pixels);
-        out = encodePng(pixels.data(), geometry.widthPx, geometry.heightPx, paletteOf(options.palette));
+        out = encodePng(pixels.data(), geometry.widthPx, geometry.heightPx,
+                        paletteOf(options.palette));
     } else if (options.format == ExportFormat::Svg) {
         result = renderSvg(geometry, options.palette, out, error);
     } else {

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string systemError() { return std::strerror(errno); }
+std::string systemError() {
+    return std::strerror(errno);
+}
 
 bool writeAll(int fd, const char* data, size_t length) {
     while (length > 0) {

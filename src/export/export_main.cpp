@@ -2,4 +2,6 @@
 // documents and spreadsheets, without opening the program.
 #include "export/export_command.h"
 
-int main(int argc, char** argv) { return runExport(argc - 1, argv + 1, stderr); }
+int main(int argc, char** argv) {
+    return runExport(argc - 1, argv + 1, stderr);
+}

@@ -31,12 +31,14 @@ bool parseScale(const char* text, int16_t& scale) {
 }  // namespace
 
 const char* exportUsage() {
-    return "usage: substations-export SCHEME.emp OUT.png|OUT.svg|OUT.pdf [--scale N] [--no-labels]\n"
+    return "usage: substations-export SCHEME.emp OUT.png|OUT.svg|OUT.pdf [--scale N] "
+           "[--no-labels]\n"
            "                         [--palette screen|print] [--adapter vga|ega]\n"
            "       substations-export --cards SCHEME.emp OUT.csv\n";
 }
 
-int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options, std::string& error) {
+int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options,
+                             std::string& error) {
     options = ExportOptions{};
     bool cards = false;
     bool drawingOption = false;
@@ -93,14 +95,17 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
         }
     }
     if (fileCount < 2) {
-        error = fileCount == 0 ? "a scheme file and an output file are needed" : "an output file is needed";
+        error = fileCount == 0 ? "a scheme file and an output file are needed"
+                               : "an output file is needed";
         return 0;
     }
     options.schemePath = files[0];
     options.outputPath = files[1];
     if (cards) {
         if (drawingOption) {
-            error = "--cards writes a table; --scale, --no-labels, --palette and --adapter do not apply";
+            error =
+                "--cards writes a table; --scale, --no-labels, --palette and --adapter do not "
+                "apply";
             return 0;
         }
         options.format = ExportFormat::Cards;

@@ -20,7 +20,8 @@ struct ExportOptions {
 // Reads the arguments after the program's name. 1 with the options filled
 // in (or with help set, and nothing else checked), 0 with a one-line
 // message in `error`.
-int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options, std::string& error);
+int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options,
+                             std::string& error);
 
 // The usage text, several lines, for --help and after a wrong command line.
 const char* exportUsage();

@@ -38,7 +38,7 @@ constexpr int LABEL_REACH_PX = 8 * (TEXT_FIELD_SIZE - 1);
 constexpr int GLYPH_PX = 8;
 
 struct Tile {
-    int32_t left, top;     // picture coordinates of the tile's corner
+    int32_t left, top;  // picture coordinates of the tile's corner
     int32_t width, height;
 };
 
@@ -88,8 +88,8 @@ void drawLinesOfKind(const Tile& tile, uint8_t kind) {
         const PixelPoint b = gridToPixel(l.column2, l.row2);
         // A line's box, grown by the bus's width, tells cheaply which tiles
         // it can touch; the layer clips the rest exactly.
-        if (!boxMeetsTile(tile, std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1,
-                          std::max(a.y, b.y) + 1))
+        if (!boxMeetsTile(tile, std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1,
+                          std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1))
             continue;
         setcolor(l.colour);
         line(a.x - tile.left, a.y - tile.top, b.x - tile.left, b.y - tile.top);
@@ -104,8 +104,8 @@ void drawElements(const PictureGeometry& g, Tile& tile) {
         const PixelPoint p = gridToPixel(e.column, e.row);
         if (!boxMeetsTile(tile, p.x - reachX, p.y - reachY, p.x + reachX, p.y + reachY)) continue;
         setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-        traceElementSymbol(e.type, e.orientation, int16_t(p.x), int16_t(p.y), g.scale, 0, e.colour, g.aspect,
-                           TILE_PAINTER, &tile);
+        traceElementSymbol(e.type, e.orientation, int16_t(p.x), int16_t(p.y), g.scale, 0, e.colour,
+                           g.aspect, TILE_PAINTER, &tile);
     }
 }
 
@@ -134,9 +134,12 @@ void drawLabels(const Tile& tile) {
 
 }  // namespace
 
-std::string labelText(const char* field) { return std::string(field, strnlen(field, TEXT_FIELD_SIZE - 1)); }
+std::string labelText(const char* field) {
+    return std::string(field, strnlen(field, TEXT_FIELD_SIZE - 1));
+}
 
-int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeometry& geometry, std::string& error) {
+int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeometry& geometry,
+                       std::string& error) {
     if (graphicsActive()) closegraph();
     registerfarbgidriver(EGAVGA_DRIVER);
     int16_t driver = adapter == EGA ? EGA : VGA;
@@ -173,15 +176,16 @@ int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeome
 int16_t rasterFits(const PictureGeometry& g, std::string& error) {
     if (g.widthPx > MAX_PICTURE_SIDE || g.heightPx > MAX_PICTURE_SIDE ||
         int64_t(g.widthPx) * g.heightPx > MAX_PICTURE_PIXELS) {
-        error = "the picture would be " + std::to_string(g.widthPx) + " x " + std::to_string(g.heightPx) +
-                " pixels, too large at scale " + std::to_string(g.scale) +
-                "; choose a smaller --scale, or SVG or PDF";
+        error = "the picture would be " + std::to_string(g.widthPx) + " x " +
+                std::to_string(g.heightPx) + " pixels, too large at scale " +
+                std::to_string(g.scale) + "; choose a smaller --scale, or SVG or PDF";
         return 0;
     }
     return 1;
 }
 
-void drawPicture(const PictureGeometry& g, std::vector<uint8_t>& pixels, int tileWidth, int tileHeight) {
+void drawPicture(const PictureGeometry& g, std::vector<uint8_t>& pixels, int tileWidth,
+                 int tileHeight) {
     const int screenWidth = getmaxx() + 1;
     const int screenHeight = getmaxy() + 1;
     if (tileWidth <= 0 || tileWidth > screenWidth) tileWidth = screenWidth;
@@ -193,15 +197,16 @@ void drawPicture(const PictureGeometry& g, std::vector<uint8_t>& pixels, int til
     const int pitch = frameWidth();
     for (int32_t top = 0; top < g.heightPx; top += tileHeight) {
         for (int32_t left = 0; left < g.widthPx; left += tileWidth) {
-            Tile tile{left, top, std::min(tileWidth, g.widthPx - left), std::min(tileHeight, g.heightPx - top)};
+            Tile tile{left, top, std::min(tileWidth, g.widthPx - left),
+                      std::min(tileHeight, g.heightPx - top)};
             clearviewport();
             drawLinesOfKind(tile, LINE_KIND_LINE);
             drawLinesOfKind(tile, LINE_KIND_BUS);
             drawElements(g, tile);
             if (g.labels) drawLabels(tile);
             for (int y = 0; y < tile.height; ++y)
-                std::memcpy(&pixels[size_t(top + y) * size_t(g.widthPx) + size_t(left)], frame + y * pitch,
-                            size_t(tile.width));
+                std::memcpy(&pixels[size_t(top + y) * size_t(g.widthPx) + size_t(left)],
+                            frame + y * pitch, size_t(tile.width));
         }
     }
 }

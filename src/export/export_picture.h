@@ -28,7 +28,8 @@ constexpr int32_t MAX_PICTURE_SIDE = 32767;
 // Starts the graphics layer in the adapter's mode and sets the editor's view
 // geometry for `scale` and the label switch, as the editor would, then takes
 // the picture's size from the scheme in memory. 1, or 0 with a message.
-int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeometry& geometry, std::string& error);
+int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeometry& geometry,
+                       std::string& error);
 
 // Whether the raster of the picture can be drawn: 1, or 0 with a message
 // that gives its size. The vector pictures have no such bound.

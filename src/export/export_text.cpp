@@ -40,7 +40,9 @@ std::string shownTextUtf8(std::string_view cp866) {
     out.reserve(cp866.size() * 2);
     for (char ch : cp866) {
         const uint8_t b = uint8_t(ch);
-        const char32_t c = b < 32 ? CONTROL_PICTURES[b] : b == 127 ? DELETE_PICTURE : cp866ToUnicode(b);
+        const char32_t c = b < 32     ? CONTROL_PICTURES[b]
+                           : b == 127 ? DELETE_PICTURE
+                                      : cp866ToUnicode(b);
         appendUtf8(out, c);
     }
     return out;
@@ -51,11 +53,20 @@ std::string xmlEscaped(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

@@ -24,7 +24,8 @@ void putChunk(std::string& out, const char type[4], const std::string& data) {
     const size_t start = out.size();
     out.append(type, 4);
     out += data;
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.data() + start), uInt(out.size() - start));
+    const uLong crc =
+        crc32(0, reinterpret_cast<const Bytef*>(out.data() + start), uInt(out.size() - start));
     putBig32(out, uint32_t(crc));
 }
 
@@ -65,13 +66,14 @@ std::string compressRows(const uint8_t* indexes, int32_t width, int32_t height) 
 
 }  // namespace
 
-std::string encodePng(const uint8_t* indexes, int32_t width, int32_t height, const uint32_t palette[16]) {
+std::string encodePng(const uint8_t* indexes, int32_t width, int32_t height,
+                      const uint32_t palette[16]) {
     std::string out("\x89PNG\r\n\x1a\n", 8);
     std::string header;
     putBig32(header, uint32_t(width));
     putBig32(header, uint32_t(height));
-    header += char(4);  // bit depth
-    header += char(3);  // palette colours
+    header += char(4);                  // bit depth
+    header += char(3);                  // palette colours
     header += std::string(3, char(0));  // deflate, adaptive filters, no interlace
     putChunk(out, "IHDR", header);
     std::string colours;

@@ -52,7 +52,8 @@ struct Painter {
 };
 
 void setColour(cairo_t* cr, uint32_t rgb) {
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0,
+                         (rgb & 255) / 255.0);
 }
 
 // A straight stroke between the centres of two pixels, its ends reaching
@@ -78,7 +79,8 @@ void strokeSegment(cairo_t* cr, double x1, double y1, double x2, double y2, doub
 
 // An ellipse around a pixel's centre, or its arc counterclockwise on the
 // screen from `start` to `end` degrees, 0 pointing right.
-void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry, double start, double end) {
+void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry, double start,
+                 double end) {
     cairo_save(cr);
     cairo_translate(cr, cx + 0.5, cy + 0.5);
     cairo_scale(cr, rx, ry);
@@ -158,8 +160,8 @@ void drawSymbols(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette)
         const PixelPoint p = gridToPixel(e.column, e.row);
         painter.shiftX = p.x - localX;
         painter.shiftY = p.y - localY;
-        traceElementSymbol(e.type, e.orientation, localX, localY, g.scale, 0, e.colour, g.aspect, VECTOR_PAINTER,
-                           &painter);
+        traceElementSymbol(e.type, e.orientation, localX, localY, g.scale, 0, e.colour, g.aspect,
+                           VECTOR_PAINTER, &painter);
     }
 }
 
@@ -183,8 +185,8 @@ std::vector<LabelPlace> labelPlaces(const uint32_t* palette) {
         if (text.empty()) continue;
         const PixelPoint p = gridToPixel(l.column, l.row);
         const bool vertical = l.direction != 0;
-        places.push_back({double(p.x), double(vertical ? p.y + 1 : p.y), vertical, shownTextUtf8(text),
-                          text.size(), palette[l.colour & 15]});
+        places.push_back({double(p.x), double(vertical ? p.y + 1 : p.y), vertical,
+                          shownTextUtf8(text), text.size(), palette[l.colour & 15]});
     }
     return places;
 }
@@ -195,7 +197,8 @@ void drawLabelsAsText(cairo_t* cr, const uint32_t* palette) {
     cairo_text_extents_t unit;
     cairo_text_extents(cr, "M", &unit);
     cairo_matrix_t font;
-    cairo_matrix_init_scale(&font, GLYPH_WIDTH_PX / (unit.x_advance > 0 ? unit.x_advance : 0.6), LABEL_FONT_PX);
+    cairo_matrix_init_scale(&font, GLYPH_WIDTH_PX / (unit.x_advance > 0 ? unit.x_advance : 0.6),
+                            LABEL_FONT_PX);
     cairo_set_font_matrix(cr, &font);
     for (const LabelPlace& place : labelPlaces(palette)) {
         setColour(cr, place.rgb);
@@ -208,7 +211,8 @@ void drawLabelsAsText(cairo_t* cr, const uint32_t* palette) {
     }
 }
 
-void drawScene(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette, bool labelsAsCairoText) {
+void drawScene(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
+               bool labelsAsCairoText) {
     cairo_rectangle(cr, 0, 0, g.widthPx, g.heightPx);
     cairo_clip(cr);
     setColour(cr, palette[0]);
@@ -229,17 +233,19 @@ std::string svgColour(uint32_t rgb) {
 std::string svgLabels(const uint32_t* palette) {
     char size[16];
     std::snprintf(size, sizeof size, "%g", LABEL_FONT_PX);
-    std::string out = std::string("<g id=\"labels\" font-family=\"") + SVG_LABEL_FONTS + "\" font-size=\"" +
-                      size + "\" xml:space=\"preserve\">\n";
+    std::string out = std::string("<g id=\"labels\" font-family=\"") + SVG_LABEL_FONTS +
+                      "\" font-size=\"" + size + "\" xml:space=\"preserve\">\n";
     for (const LabelPlace& place : labelPlaces(palette)) {
         char head[160];
         if (place.vertical) {
-            std::snprintf(head, sizeof head, "<text transform=\"translate(%g %g) rotate(-90)\"", place.x, place.y);
+            std::snprintf(head, sizeof head, "<text transform=\"translate(%g %g) rotate(-90)\"",
+                          place.x, place.y);
         } else {
             std::snprintf(head, sizeof head, "<text x=\"%g\" y=\"%g\"", place.x, place.y);
         }
         out += head;
-        out += " lengthAdjust=\"spacingAndGlyphs\" textLength=\"" + std::to_string(int(place.glyphs * GLYPH_WIDTH_PX)) + "\" fill=\"" +
+        out += " lengthAdjust=\"spacingAndGlyphs\" textLength=\"" +
+               std::to_string(int(place.glyphs * GLYPH_WIDTH_PX)) + "\" fill=\"" +
                svgColour(place.rgb) + "\">" + xmlEscaped(place.text) + "</text>\n";
     }
     return out + "</g>\n";
@@ -254,7 +260,8 @@ int16_t finish(cairo_surface_t* surface, cairo_t* cr, std::string& error) {
     const cairo_status_t drawing = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
-    const cairo_status_t status = drawing != CAIRO_STATUS_SUCCESS ? drawing : cairo_surface_status(surface);
+    const cairo_status_t status =
+        drawing != CAIRO_STATUS_SUCCESS ? drawing : cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
         error = std::string("drawing failed: ") + cairo_status_to_string(status);
@@ -265,10 +272,12 @@ int16_t finish(cairo_surface_t* surface, cairo_t* cr, std::string& error) {
 
 }  // namespace
 
-int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& out, std::string& error) {
+int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& out,
+                  std::string& error) {
     out.clear();
     std::string drawing;
-    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(appendToString, &drawing, g.widthPx, g.heightPx);
+    cairo_surface_t* surface =
+        cairo_svg_surface_create_for_stream(appendToString, &drawing, g.widthPx, g.heightPx);
     cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     cairo_t* cr = cairo_create(surface);
     drawScene(cr, g, paletteOf(palette), false);
@@ -284,7 +293,8 @@ int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& 
     return 1;
 }
 
-int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& out, std::string& error) {
+int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& out,
+                  std::string& error) {
     out.clear();
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
         appendToString, &out, g.widthPx * PDF_POINTS_PER_PIXEL, g.heightPx * PDF_POINTS_PER_PIXEL);

@@ -86,7 +86,8 @@ TEST_F(ExportTest, CardsRoundTripThroughACsvReader) {
 
     EXPECT_EQ(records[2][2], "3");
     EXPECT_EQ(records[2][3], std::string(20, 'x'));  // the 20 characters a line holds
-    const std::string pictures = utf8(u8"\u266A\u25D9");     // the screen's pictures of the control codes
+    const std::string pictures =
+        utf8(u8"\u266A\u25D9");  // the screen's pictures of the control codes
     EXPECT_EQ(records[2][4], pictures);
 
     EXPECT_EQ(records[3][2], "");  // no element at the card's point

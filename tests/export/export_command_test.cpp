@@ -25,12 +25,14 @@ Outcome run(std::vector<const char*> args) {
     return {status, text};
 }
 
-size_t lineCount(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+size_t lineCount(const std::string& text) {
+    return size_t(std::count(text.begin(), text.end(), '\n'));
+}
 
 }  // namespace
 
 class ExportCommandTest : public ExportTest {
-protected:
+  protected:
     void SetUp() override {
         ExportTest::SetUp();
         addLine(LINE_KIND_BUS, 12, 1, 1, 254, 254);
@@ -101,11 +103,15 @@ TEST_F(ExportCommandTest, EveryFormatIsWritten) {
     };
     const Case cases[] = {
         {{"7.emp", "a.png"}, "a.png", "\x89PNG"},
-        {{"--palette", "print", "--adapter", "ega", "--scale", "5", "7.emp", "a.PNG"}, "a.PNG", "\x89PNG"},
+        {{"--palette", "print", "--adapter", "ega", "--scale", "5", "7.emp", "a.PNG"},
+         "a.PNG",
+         "\x89PNG"},
         {{"7.emp", "a.svg", "--no-labels"}, "a.svg", "<?xml"},
         {{"7.emp", "a.pdf"}, "a.pdf", "%PDF-"},
         {{"--cards", "7.emp", "a.csv"}, "a.csv", "column,row,type,"},
-        {{"far.emp", "far.svg", "--scale", "20"}, "far.svg", "<?xml"},  // vectors have no size bound
+        {{"far.emp", "far.svg", "--scale", "20"},
+         "far.svg",
+         "<?xml"},  // vectors have no size bound
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
@@ -145,6 +151,7 @@ TEST_F(ExportCommandTest, TheProgramReportsOnStandardError) {
     EXPECT_EQ(readFile("ok.png").substr(0, 4), "\x89PNG");
     EXPECT_EQ(readFile("err.txt"), "");
     EXPECT_NE(std::system((tool + " missing.emp out.png 2>err.txt").c_str()), 0);
-    EXPECT_EQ(readFile("err.txt"), "substations-export: cannot read missing.emp: No such file or directory\n");
+    EXPECT_EQ(readFile("err.txt"),
+              "substations-export: cannot read missing.emp: No such file or directory\n");
     EXPECT_FALSE(fileExists("out.png"));
 }

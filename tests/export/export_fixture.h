@@ -14,10 +14,12 @@
 #include "support/test_support.h"
 
 // A UTF-8 literal as the std::string that the exported files hold.
-inline std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+inline std::string utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 class ExportTest : public SystemTest {
-protected:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         clearScheme();
@@ -31,13 +33,16 @@ protected:
     static void clearScheme() {
         scheme.elementCount = scheme.lineCount = scheme.labelCount = scheme.cardCount = 0;
     }
-    static void addElement(uint8_t type, uint8_t orientation, uint8_t colour, uint8_t column, uint8_t row) {
+    static void addElement(uint8_t type, uint8_t orientation, uint8_t colour, uint8_t column,
+                           uint8_t row) {
         scheme.elements[scheme.elementCount++] = {type, orientation, colour, column, row};
     }
-    static void addLine(uint8_t kind, uint8_t colour, uint8_t c1, uint8_t r1, uint8_t c2, uint8_t r2) {
+    static void addLine(uint8_t kind, uint8_t colour, uint8_t c1, uint8_t r1, uint8_t c2,
+                        uint8_t r2) {
         scheme.lines[scheme.lineCount++] = {kind, colour, c1, r1, c2, r2};
     }
-    static void addLabel(uint8_t direction, uint8_t colour, uint8_t column, uint8_t row, const char* text) {
+    static void addLabel(uint8_t direction, uint8_t colour, uint8_t column, uint8_t row,
+                         const char* text) {
         SchemeLabel& l = scheme.labels[scheme.labelCount++];
         l = {direction, colour, column, row, {}};
         std::strncpy(l.text, text, sizeof l.text);
@@ -47,7 +52,8 @@ protected:
         std::memset(&c, 0, sizeof c);
         c.point = {column, row};
         for (size_t i = 0; i < lines.size() && i < CARD_LINES; ++i)
-            std::memcpy(c.textLines[i], lines[i].data(), std::min<size_t>(lines[i].size(), TEXT_FIELD_SIZE));
+            std::memcpy(c.textLines[i], lines[i].data(),
+                        std::min<size_t>(lines[i].size(), TEXT_FIELD_SIZE));
     }
 
     static void buildSubstation() {
@@ -57,7 +63,8 @@ protected:
         for (int i = 0; i < 22; ++i) {
             const uint8_t c = uint8_t(5 + 3 * i);
             addLine(LINE_KIND_LINE, uint8_t(1 + i % 14), c, 6, c, 30);
-            addElement(uint8_t(i), uint8_t(i % 4), uint8_t(14 - i % 3), c, uint8_t(10 + (i % 3) * 5));
+            addElement(uint8_t(i), uint8_t(i % 4), uint8_t(14 - i % 3), c,
+                       uint8_t(10 + (i % 3) * 5));
             addElement(uint8_t(21 - i), uint8_t((i + 1) % 4), uint8_t(10 + i % 4), c, 24);
             addElement(uint8_t(i), uint8_t((i + 2) % 4), 9, uint8_t(c + 1), 36);
             if (i % 3 == 0) addLabel(1, 7, uint8_t(c - 1), 29, "Ф-10");

@@ -15,7 +15,8 @@ struct ViewCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const ViewCase& c) {
-    return os << c.adapter << " scale " << c.scale << " view " << int(c.firstColumn) << "," << int(c.firstRow);
+    return os << c.adapter << " scale " << c.scale << " view " << int(c.firstColumn) << ","
+              << int(c.firstRow);
 }
 
 // The cells of the editor's view that something the editor leaves out can
@@ -26,7 +27,8 @@ std::vector<bool> cellsReachedByCulled(int columns, int rows) {
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c) {
                 const int x0 = c * view.cellWidth, y0 = r * view.cellHeight;
-                if (right >= x0 && left < x0 + view.cellWidth && bottom >= y0 && top < y0 + view.cellHeight)
+                if (right >= x0 && left < x0 + view.cellWidth && bottom >= y0 &&
+                    top < y0 + view.cellHeight)
                     reached[size_t(r) * size_t(columns) + size_t(c)] = true;
             }
     };
@@ -41,8 +43,10 @@ std::vector<bool> cellsReachedByCulled(int columns, int rows) {
         const SchemeLabel& l = scheme.labels[i];
         if (isVisible(l.column, l.row)) continue;
         const PixelPoint p = gridToPixel(l.column, l.row);
-        if (l.direction == 0) mark(p.x, p.y - 8, p.x + 160, p.y);
-        else mark(p.x - 8, p.y - 160, p.x, p.y);
+        if (l.direction == 0)
+            mark(p.x, p.y - 8, p.x + 160, p.y);
+        else
+            mark(p.x - 8, p.y - 160, p.x, p.y);
     }
     return reached;
 }
@@ -52,8 +56,9 @@ std::vector<bool> cellsReachedByCulled(int columns, int rows) {
 // Every whole cell of an editor's view that nothing left out of the view
 // reaches is, pixel for pixel, that cell of the exported picture.
 TEST_F(ExportTest, RasterCellsAreTheEditorsPixels) {
-    const ViewCase cases[] = {{"vga", 2, 1, 1},  {"vga", 2, 12, 9}, {"vga", 1, 1, 1}, {"vga", 5, 9, 14},
-                              {"ega", 2, 1, 1},  {"ega", 4, 7, 5},  {"ega", 1, 3, 3}, {"ega", 3, 30, 20}};
+    const ViewCase cases[] = {{"vga", 2, 1, 1},  {"vga", 2, 12, 9}, {"vga", 1, 1, 1},
+                              {"vga", 5, 9, 14}, {"ega", 2, 1, 1},  {"ega", 4, 7, 5},
+                              {"ega", 1, 3, 3},  {"ega", 3, 30, 20}};
     for (const ViewCase& vc : cases) {
         SCOPED_TRACE(testing::Message() << vc);
         buildSubstation();
@@ -63,14 +68,17 @@ TEST_F(ExportTest, RasterCellsAreTheEditorsPixels) {
         view.firstColumn = vc.firstColumn;
         view.firstRow = vc.firstRow;
         redrawScheme();  // the cursor has no blocks here, so it is not drawn
-        const std::vector<uint8_t> screen(frameBuffer(), frameBuffer() + frameWidth() * frameHeight());
+        const std::vector<uint8_t> screen(frameBuffer(),
+                                          frameBuffer() + frameWidth() * frameHeight());
         const ScreenRegion area = view.schemeArea;
         const int columns = view.visibleColumns, rows = view.visibleRows;
         const std::vector<bool> skip = cellsReachedByCulled(columns, rows);
 
         PictureGeometry g{};
         std::string error;
-        ASSERT_EQ(preparePicture(std::string(vc.adapter) == "ega" ? EGA : VGA, vc.scale, true, g, error), 1)
+        ASSERT_EQ(
+            preparePicture(std::string(vc.adapter) == "ega" ? EGA : VGA, vc.scale, true, g, error),
+            1)
             << error;
         std::vector<uint8_t> picture;
         drawPicture(g, picture);
@@ -80,22 +88,25 @@ TEST_F(ExportTest, RasterCellsAreTheEditorsPixels) {
             for (int c = 0; c < columns; ++c) {
                 const int pictureX = (vc.firstColumn - 1 + c) * g.cellWidth;
                 const int pictureY = (vc.firstRow - 1 + r) * g.cellHeight;
-                if (skip[size_t(r) * size_t(columns) + size_t(c)] || pictureX >= g.widthPx || pictureY >= g.heightPx)
+                if (skip[size_t(r) * size_t(columns) + size_t(c)] || pictureX >= g.widthPx ||
+                    pictureY >= g.heightPx)
                     continue;
                 bool any = false, same = true;
                 for (int y = 0; y < g.cellHeight; ++y)
                     for (int x = 0; x < g.cellWidth; ++x) {
-                        const uint8_t want = screen[size_t(area.top + r * g.cellHeight + y) * frameWidth() +
-                                                    size_t(area.left + c * g.cellWidth + x)];
-                        const uint8_t got =
-                            picture[size_t(pictureY + y) * size_t(g.widthPx) + size_t(pictureX + x)];
+                        const uint8_t want =
+                            screen[size_t(area.top + r * g.cellHeight + y) * frameWidth() +
+                                   size_t(area.left + c * g.cellWidth + x)];
+                        const uint8_t got = picture[size_t(pictureY + y) * size_t(g.widthPx) +
+                                                    size_t(pictureX + x)];
                         any = any || want != 0;
                         same = same && want == got;
                     }
                 ++compared;
                 drawn += any;
                 if (!same && ++mismatched <= 3)
-                    ADD_FAILURE() << "cell " << vc.firstColumn + c << "," << vc.firstRow + r << " differs";
+                    ADD_FAILURE() << "cell " << vc.firstColumn + c << "," << vc.firstRow + r
+                                  << " differs";
             }
         }
         EXPECT_EQ(mismatched, 0);

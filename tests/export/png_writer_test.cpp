@@ -10,8 +10,8 @@
 namespace {
 
 uint32_t big32(const std::string& s, size_t at) {
-    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 | uint32_t(uint8_t(s[at + 2])) << 8 |
-           uint32_t(uint8_t(s[at + 3]));
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
+           uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
 }
 
 struct Decoded {
@@ -32,7 +32,8 @@ Decoded decode(const std::string& png) {
         const uint32_t length = big32(png, at);
         const std::string type = png.substr(at + 4, 4);
         const std::string data = png.substr(at + 8, length);
-        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + at + 4), uInt(length + 4));
+        const uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(png.data() + at + 4), uInt(length + 4));
         EXPECT_EQ(big32(png, at + 8 + length), uint32_t(crc)) << type;
         d.chunkTypes.push_back(type);
         if (type == "IHDR") {
@@ -42,8 +43,8 @@ Decoded decode(const std::string& png) {
             d.colourType = data[9];
         } else if (type == "PLTE") {
             for (size_t i = 0; i + 2 < data.size(); i += 3)
-                d.palette.push_back(uint32_t(uint8_t(data[i])) << 16 | uint32_t(uint8_t(data[i + 1])) << 8 |
-                                    uint8_t(data[i + 2]));
+                d.palette.push_back(uint32_t(uint8_t(data[i])) << 16 |
+                                    uint32_t(uint8_t(data[i + 1])) << 8 | uint8_t(data[i + 2]));
         } else if (type == "IDAT") {
             idat += data;
         }
@@ -52,7 +53,8 @@ Decoded decode(const std::string& png) {
     const size_t rowBytes = 1 + (d.width + 1) / 2;
     std::vector<uint8_t> raw(rowBytes * d.height);
     uLongf rawLength = uLongf(raw.size());
-    EXPECT_EQ(uncompress(raw.data(), &rawLength, reinterpret_cast<const Bytef*>(idat.data()), uLong(idat.size())),
+    EXPECT_EQ(uncompress(raw.data(), &rawLength, reinterpret_cast<const Bytef*>(idat.data()),
+                         uLong(idat.size())),
               Z_OK);
     EXPECT_EQ(rawLength, raw.size());
     for (uint32_t y = 0; y < d.height; ++y) {

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "export/export_text.h"
-
 #include "export/export_fixture.h"
+#include "export/export_text.h"
 
 #ifdef EXPORT_TESTS_HAVE_LIBXML
 #include <libxml/parser.h>
@@ -30,7 +29,7 @@ void collectTexts(xmlNode* node, std::vector<std::string>& texts) {
 }  // namespace
 
 class VectorExportTest : public ExportTest {
-protected:
+  protected:
     void SetUp() override {
         ExportTest::SetUp();
         buildSubstation();
@@ -50,7 +49,8 @@ TEST_F(VectorExportTest, SvgIsXmlAndNamesEveryLabel) {
 #else
     std::string svg, error;
     ASSERT_EQ(renderSvg(prepare(true), ExportPalette::Screen, svg, error), 1) << error;
-    xmlDoc* doc = xmlReadMemory(svg.data(), int(svg.size()), "scheme.svg", "UTF-8", XML_PARSE_NONET);
+    xmlDoc* doc =
+        xmlReadMemory(svg.data(), int(svg.size()), "scheme.svg", "UTF-8", XML_PARSE_NONET);
     ASSERT_NE(doc, nullptr);
     xmlNode* root = xmlDocGetRootElement(doc);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(root->name)), "svg");
@@ -59,7 +59,8 @@ TEST_F(VectorExportTest, SvgIsXmlAndNamesEveryLabel) {
     xmlFreeDoc(doc);
 
     std::vector<std::string> expected;
-    for (int i = 0; i < scheme.labelCount; ++i) expected.push_back(shownTextUtf8(labelText(scheme.labels[i].text)));
+    for (int i = 0; i < scheme.labelCount; ++i)
+        expected.push_back(shownTextUtf8(labelText(scheme.labels[i].text)));
     EXPECT_EQ(texts, expected);  // in table order, the order in which they are drawn
     const std::string first = utf8(u8"1 с.ш. 10 кВ");
     EXPECT_NE(std::find(texts.begin(), texts.end(), first), texts.end());
@@ -107,9 +108,11 @@ TEST_F(VectorExportTest, PdfRendersInAViewer) {
         EXPECT_EQ(std::system("pdftoppm -r 24 -png scheme.pdf page >/dev/null 2>&1"), 0);
         EXPECT_TRUE(fileExists("page-1.png"));
     } else if (std::system("command -v gs >/dev/null 2>&1") == 0) {
-        EXPECT_EQ(std::system("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r24 -sOutputFile=page-1.png "
-                              "scheme.pdf >/dev/null 2>&1"),
-                  0);
+        EXPECT_EQ(
+            std::system(
+                "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r24 -sOutputFile=page-1.png "
+                "scheme.pdf >/dev/null 2>&1"),
+            0);
         EXPECT_EQ(readFile("page-1.png").substr(0, 4), "\x89PNG");
     } else {
         GTEST_SKIP() << "neither pdftoppm (poppler-utils) nor gs is installed";
