@@ -59,6 +59,11 @@ int runExport(int argc, const char* const* argv, std::FILE* errors) {
         std::fputs(exportUsage(), stdout);
         return 0;
     }
+    if (sameFile(options.schemePath, options.outputPath)) {
+        std::fprintf(errors, "substations-export: %s would replace the scheme file itself\n",
+                     options.outputPath.c_str());
+        return STATUS_FAILED;
+    }
     std::string out;
     if (!readSchemeFile(options.schemePath, error) || !produce(options, out, error) ||
         !replaceOutputFile(options.outputPath, out, error)) {

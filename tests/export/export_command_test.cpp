@@ -71,6 +71,7 @@ TEST_F(ExportCommandTest, BadInputWritesNoOutput) {
         {{"--cards", "cut.emp", "out.csv"}, 1, "cut.emp is not a scheme file"},
         {{"7.emp", "no/such/folder/out.png"}, 1, "cannot write no/such/folder/out.png"},
         {{"far.emp", "out.png", "--scale", "20"}, 1, "the picture would be 40800 x 40800 pixels"},
+        {{"--cards", "7.emp", "./7.emp"}, 1, "./7.emp would replace the scheme file itself"},
         {{"7.emp", "out.bmp"}, 2, "must end in .png, .svg or .pdf"},
         {{"7.emp", "out.png", "--scale", "21"}, 2, "--scale takes a whole number from 1 to 20"},
         {{"7.emp", "out.png", "--scale"}, 2, "--scale takes"},
