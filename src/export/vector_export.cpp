@@ -22,6 +22,7 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdio>
@@ -302,5 +303,10 @@ int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& 
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, PDF_POINTS_PER_PIXEL, PDF_POINTS_PER_PIXEL);
     drawScene(cr, g, paletteOf(palette), true);
-    return finish(surface, cr, error);
+    const int16_t result = finish(surface, cr, error);
+    // The font caches that the labels' text filled are kept by Cairo and
+    // fontconfig until they are told to let go; a picture is drawn once.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return result;
 }
