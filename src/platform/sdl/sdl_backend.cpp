@@ -67,6 +67,7 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a desktop SDL would fall back to drawing into memory, and the
     // program would run where nobody can see it. A video driver chosen by
     // hand (SDL_VIDEODRIVER) is taken as it is.
@@ -99,8 +100,13 @@ bool SdlBackend::open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // The pictures are small and change only when the user does something,
+    // so SDL's own software renderer scales them fast enough, and it starts
+    // at once where bringing up OpenGL would cost a noticeable moment. A
+    // renderer chosen by hand (SDL_RENDER_DRIVER) is taken as it is.
+    const Uint32 flags = isSet("SDL_RENDER_DRIVER") ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) {
         std::fprintf(stderr, "substations: cannot draw into the window (%s)\n", SDL_GetError());
         return false;
