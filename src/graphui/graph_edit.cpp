@@ -19,6 +19,7 @@
 #include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
 #include "textui/calendar.h"
+#include "textui/edit_keys.h"
 #include "textui/keyboard.h"
 
 namespace {
@@ -38,10 +39,6 @@ void drawField(const Field& f, const char* text) {
     setfillstyle(SOLID_FILL, f.fieldColour);
     bar(f.x, f.y - f.charHeight, f.x + f.maxLength * f.charWidth, f.y);
     outtextxy(f.x, f.y, text);
-}
-
-void beepRefused() {
-    beep(261, 50);
 }
 
 bool isDigit(char c) {
@@ -135,71 +132,20 @@ int16_t graphEditLine(char* buffer, const char* allowed, int16_t maxLength) {
     setcolor(f.textColour);
     settextjustify(LEFT_TEXT, BOTTOM_TEXT);
 
-    int point = 0;
-    bool firstKey = true;
+    LineEdit edit = startLineEdit(buffer, original, allowed, maxLength);
     KeyCode key;
     do {
         flushKeyboard();
         drawField(f, buffer);
-        const int cursorLeft = f.x + point * f.charWidth, cursorTop = f.y - f.cursorHeight + 1;
+        const int cursorLeft = f.x + edit.point * f.charWidth, cursorTop = f.y - f.cursorHeight + 1;
         const int cursorRight = cursorLeft + f.charWidth - 1;
         getimage(cursorLeft, cursorTop, cursorRight, f.y, under);
         setfillstyle(SOLID_FILL, f.textColour);
         bar(cursorLeft, cursorTop, cursorRight, f.y);
         key = readKey();
         putimage(cursorLeft, cursorTop, under, COPY_PUT);
-
-        switch (key) {
-            case KEY_BACKSPACE:
-                if (point > 0) {
-                    std::memmove(buffer + point - 1, buffer + point, size_t(length - point));
-                    --point;
-                    --length;
-                }
-                break;
-            case KEY_ENTER:
-                break;
-            case KEY_ESC:
-                std::strcpy(buffer, original);
-                length = int(std::strlen(buffer));
-                break;
-            case KEY_HOME:
-                point = 0;
-                break;
-            case KEY_LEFT:
-                if (point > 0) --point;
-                break;
-            case KEY_RIGHT:
-                if (point < length) ++point;
-                break;
-            case KEY_END:
-                point = length;
-                break;
-            case KEY_DEL:
-                if (point < length) {
-                    std::memmove(buffer + point, buffer + point + 1, size_t(length - point - 1));
-                    --length;
-                }
-                break;
-            default:
-                if (key >= 256 || key <= 0 ||
-                    (*allowed != '\0' && std::strchr(allowed, key) == nullptr)) {
-                    beepRefused();
-                    break;
-                }
-                if (firstKey) length = point = 0;
-                if (length < maxLength) {
-                    std::memmove(buffer + point + 1, buffer + point, size_t(length - point));
-                    buffer[point++] = char(key);
-                    ++length;
-                } else {
-                    beep(130, 100);
-                }
-                break;
-        }
-        buffer[length] = '\0';
-        firstKey = false;
-    } while (key != KEY_ENTER && key != KEY_ESC);
+        // Ins has no meaning here: it is refused like any key without a character.
+    } while (!applyEditKey(edit, key));
 
     if (key == KEY_ESC) drawField(f, buffer);
     // The caller's field colour stays the fill colour, not the cursor's.
