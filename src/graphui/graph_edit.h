@@ -15,3 +15,8 @@ int16_t graphPromptText(const char* title, char* buffer, const char* allowed, in
 int16_t graphPromptReal(const char* title, double& value, double low, double high);
 int16_t graphPromptInteger(const char* title, int16_t& value, int16_t low, int16_t high);
 int16_t graphPromptDate(const char* title, char* date);
+
+// The value of the longest leading part of `text` that forms a decimal
+// number (sign, digits, fraction, exponent), whatever the locale; 0 when
+// there is none.
+double leadingNumber(const char* text);

@@ -7,6 +7,19 @@
 
 #include "platform/graphics.h"
 
+// One open window, on the heap. The outer rectangle is the whole box, frame
+// included, in screen coordinates after clipping to the screen.
+struct GraphWindow {
+    int16_t outerLeft, outerTop, outerRight, outerBottom;
+    int16_t textColour;
+    int16_t fillColour;
+    int16_t font, charSize;  // the text style when the window opened
+    uint8_t cursorColumn, cursorRow;
+    ScreenRegion savedViewport;  // the viewport in force when it opened
+    void* savedImage;            // the pixels under the outer rectangle
+    GraphWindow* previous;
+};
+
 // Opens a window whose inside is `columns` text cells by `rows` text rows,
 // placed at the current position by the current text justification. 1, or 0
 // when memory runs out (nothing changed).

@@ -1,0 +1,272 @@
+// The graphics line editor and its prompt dialogs.
+//
+// The editor redraws the whole field after every key: a bar in the field
+// colour as wide as the longest text may be, the text on it, and a cursor
+// bar one character wide along the bottom of the cell at the insertion
+// point. The cursor is taken away again by putting back the pixels it
+// covered, so the field is never redrawn only to hide it. The very first key,
+// when it is a character that may be typed, replaces the old text; any other
+// first key keeps it for editing.
+#include "graphui/graph_edit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "graphui/graph_menu.h"
+#include "graphui/graph_window.h"
+#include "textui/calendar.h"
+#include "textui/keyboard.h"
+
+namespace {
+
+constexpr int16_t PROMPT_FRAME = 3, PROMPT_BORDER = 14, PROMPT_FILL = 3, PROMPT_TEXT = 0;
+
+constexpr const char* BOUNDS_TEXT = "Число должно быть в границах";
+
+struct Field {
+    int x, y;  // the anchor: left end, bottom line of the text
+    int charWidth, charHeight, cursorHeight;
+    int16_t fieldColour, textColour;
+    int16_t maxLength;
+};
+
+void drawField(const Field& f, const char* text) {
+    setfillstyle(SOLID_FILL, f.fieldColour);
+    bar(f.x, f.y - f.charHeight, f.x + f.maxLength * f.charWidth, f.y);
+    outtextxy(f.x, f.y, text);
+}
+
+void beepRefused() { beep(261, 50); }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+const char* skipDigits(const char* p) {
+    while (isDigit(*p)) ++p;
+    return p;
+}
+
+// A text prompt's window: one row below the title, at the current position.
+int16_t openPrompt(const char* title, int fieldColumns) {
+    const int16_t columns = int16_t(std::max<int>(int(std::strlen(title)), fieldColumns) + 2);
+    if (!openGraphWindow(columns, 1, title, PROMPT_FRAME, PROMPT_BORDER, PROMPT_FILL, PROMPT_TEXT)) return 0;
+    setcolor(PROMPT_TEXT);
+    setfillstyle(SOLID_FILL, PROMPT_FILL);
+    moveToCell(2, 1);
+    return 1;
+}
+
+// The longest leading integer of the text (sign and digits), 0 when there
+// is none. Wide enough that no text of the integer field wraps around.
+long leadingInteger(const char* text) {
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    long value = 0;
+    for (; isDigit(*p) && value < 1000000000L; ++p) value = value * 10 + (*p - '0');
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+double leadingNumber(const char* text) {
+    const char* p = text;
+    if (*p == '+' || *p == '-') ++p;
+    const char* digits = p;
+    p = skipDigits(p);
+    bool mantissa = p > digits;
+    if (*p == '.') {
+        const char* fraction = p + 1;
+        const char* end = skipDigits(fraction);
+        mantissa = mantissa || end > fraction;
+        p = end;
+    }
+    if (!mantissa) return 0;
+    bool negativeExponent = false;
+    if (*p == 'e' || *p == 'E') {
+        const char* e = p + 1;
+        negativeExponent = *e == '-';
+        if (*e == '+' || *e == '-') ++e;
+        if (isDigit(*e)) p = skipDigits(e);
+    }
+    // from_chars knows no leading "+" and never looks at the locale.
+    const char* first = *text == '+' ? text + 1 : text;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, p, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range) {
+        const double magnitude = negativeExponent ? 0.0 : HUGE_VAL;
+        return *text == '-' ? -magnitude : magnitude;
+    }
+    if (error != std::errc() || end != p) return 0;
+    return value;
+}
+
+int16_t graphEditLine(char* buffer, const char* allowed, int16_t maxLength) {
+    Field f;
+    f.x = getx();
+    f.y = gety();
+    f.charWidth = textwidth("H");
+    f.charHeight = textheight("H");
+    f.cursorHeight = int(f.charHeight * 0.25);
+    FillSettings fill;
+    getfillsettings(&fill);
+    f.fieldColour = fill.colour;
+    f.textColour = getcolor();
+    f.maxLength = maxLength;
+
+    void* under = std::malloc(imagesize(0, 0, f.charWidth - 1, f.cursorHeight - 1));
+    if (under == nullptr) return 0;
+    int length = int(std::strlen(buffer));
+    // The text as it was, for Esc; kept whole however long it is.
+    char* original = static_cast<char*>(std::malloc(size_t(length) + 1));
+    if (original == nullptr) {
+        std::free(under);
+        return 0;
+    }
+    std::memcpy(original, buffer, size_t(length) + 1);
+    setcolor(f.textColour);
+    settextjustify(LEFT_TEXT, BOTTOM_TEXT);
+
+    int point = 0;
+    bool firstKey = true;
+    KeyCode key;
+    do {
+        flushKeyboard();
+        drawField(f, buffer);
+        const int cursorLeft = f.x + point * f.charWidth, cursorTop = f.y - f.cursorHeight + 1;
+        const int cursorRight = cursorLeft + f.charWidth - 1;
+        getimage(cursorLeft, cursorTop, cursorRight, f.y, under);
+        setfillstyle(SOLID_FILL, f.textColour);
+        bar(cursorLeft, cursorTop, cursorRight, f.y);
+        key = readKey();
+        putimage(cursorLeft, cursorTop, under, COPY_PUT);
+
+        switch (key) {
+        case KEY_BACKSPACE:
+            if (point > 0) {
+                std::memmove(buffer + point - 1, buffer + point, size_t(length - point));
+                --point;
+                --length;
+            }
+            break;
+        case KEY_ENTER: break;
+        case KEY_ESC:
+            std::strcpy(buffer, original);
+            length = int(std::strlen(buffer));
+            break;
+        case KEY_HOME: point = 0; break;
+        case KEY_LEFT:
+            if (point > 0) --point;
+            break;
+        case KEY_RIGHT:
+            if (point < length) ++point;
+            break;
+        case KEY_END: point = length; break;
+        case KEY_DEL:
+            if (point < length) {
+                std::memmove(buffer + point, buffer + point + 1, size_t(length - point - 1));
+                --length;
+            }
+            break;
+        default:
+            if (key >= 256 || key <= 0 || (*allowed != '\0' && std::strchr(allowed, key) == nullptr)) {
+                beepRefused();
+                break;
+            }
+            if (firstKey) length = point = 0;
+            if (length < maxLength) {
+                std::memmove(buffer + point + 1, buffer + point, size_t(length - point));
+                buffer[point++] = char(key);
+                ++length;
+            } else {
+                beep(130, 100);
+            }
+            break;
+        }
+        buffer[length] = '\0';
+        firstKey = false;
+    } while (key != KEY_ENTER && key != KEY_ESC);
+
+    if (key == KEY_ESC) drawField(f, buffer);
+    // The caller's field colour stays the fill colour, not the cursor's.
+    setfillstyle(SOLID_FILL, f.fieldColour);
+    std::free(original);
+    std::free(under);
+    moveto(f.x, f.y);
+    return key == KEY_ENTER ? 1 : 0;
+}
+
+// Every attempt starts from the value as stored: a refused entry is not
+// shown again.
+int16_t graphEditReal(double& value, double low, double high) {
+    for (;;) {
+        char text[18];
+        const auto formatted = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 2);
+        *(formatted.ec == std::errc() ? formatted.ptr : text) = '\0';
+        if (!graphEditLine(text, "+-0123456789.eE", 15)) return 0;
+        const double entered = leadingNumber(text);
+        if (low <= entered && entered <= high) {
+            value = entered;
+            return 1;
+        }
+        graphErrorBox("Число должно быть в границах\nот %.2f до %.2f", low, high);
+    }
+}
+
+int16_t graphEditInteger(int16_t& value, int16_t low, int16_t high) {
+    for (;;) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%d", value);
+        if (!graphEditLine(text, "+-0123456789", 6)) return 0;
+        const long entered = leadingInteger(text);
+        if (low <= entered && entered <= high) {
+            value = int16_t(entered);
+            return 1;
+        }
+        graphErrorBox("%s\noт %d до %d ", BOUNDS_TEXT, low, high);
+    }
+}
+
+int16_t graphEditDate(char* date) {
+    for (;;) {
+        char text[13];
+        std::snprintf(text, sizeof text, "%s", date);
+        if (!graphEditLine(text, "0123456789-", 12)) return 0;
+        if (isValidDate(text)) {
+            std::strcpy(date, text);
+            return 1;
+        }
+        graphErrorBox("Даты %s не существует", text);
+    }
+}
+
+int16_t graphPromptText(const char* title, char* buffer, const char* allowed, int16_t maxLength) {
+    if (!openPrompt(title, maxLength)) return 0;
+    const int16_t result = graphEditLine(buffer, allowed, maxLength);
+    closeGraphWindow();
+    return result;
+}
+
+int16_t graphPromptReal(const char* title, double& value, double low, double high) {
+    if (!openPrompt(title, 15)) return 0;
+    const int16_t result = graphEditReal(value, low, high);
+    closeGraphWindow();
+    return result;
+}
+
+int16_t graphPromptInteger(const char* title, int16_t& value, int16_t low, int16_t high) {
+    if (!openPrompt(title, 6)) return 0;
+    const int16_t result = graphEditInteger(value, low, high);
+    closeGraphWindow();
+    return result;
+}
+
+int16_t graphPromptDate(const char* title, char* date) {
+    if (!openPrompt(title, 12)) return 0;
+    const int16_t result = graphEditDate(date);
+    closeGraphWindow();
+    return result;
+}

@@ -1,0 +1,213 @@
+// Menus, message boxes and the key help line of the graphics screen.
+//
+// The menu opens where the caller stands; the two boxes centre themselves on
+// the whole screen and give the caller's viewport, text settings, position
+// and colours back when they close, so they may be called from anywhere,
+// also from inside another window.
+#include "graphui/graph_menu.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "graphui/graph_window.h"
+#include "textui/keyboard.h"
+
+namespace {
+
+// The VGA layout until the graphics start-up lays the help line out.
+ScreenRegion helpArea = {1, 470, 638, 478, 1};
+
+constexpr int16_t MENU_FRAME = 3, MENU_BORDER = 14, MENU_FILL = 3, MENU_TEXT = 0;
+constexpr int16_t HELP_BACKGROUND = 1, HELP_NORMAL = 7, HELP_HIGHLIGHT = 15;
+
+// A message or question has at most 257 characters after formatting.
+constexpr int MESSAGE_AREA = 258;
+// A help text has at most 99.
+constexpr int HELP_AREA = 100;
+
+struct Message {
+    char text[MESSAGE_AREA];
+    int16_t lines;
+    int16_t longest;
+};
+
+void formatMessage(Message& m, const char* format, va_list args) {
+    if (std::vsnprintf(m.text, sizeof m.text, format, args) < 0) m.text[0] = '\0';
+    measureText(m.text, m.lines, m.longest);
+}
+
+// What a centred box keeps of its caller and gives back.
+struct CallerState {
+    ScreenRegion view;
+    TextSettings text;
+    FillSettings fill;
+    int16_t colour;
+    int x, y;
+};
+
+CallerState centreOnScreen() {
+    CallerState s;
+    s.x = getx();
+    s.y = gety();
+    getviewsettings(&s.view);
+    gettextsettings(&s.text);
+    getfillsettings(&s.fill);
+    s.colour = getcolor();
+    setviewport(0, 0, getmaxx(), getmaxy(), 1);
+    settextjustify(CENTER_TEXT, CENTER_TEXT);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    moveto(getmaxx() / 2, getmaxy() / 2);
+    return s;
+}
+
+void giveBack(const CallerState& s) {
+    int16_t width, height;
+    setViewportFrom(s.view, width, height);
+    setTextSettingsFrom(s.text);
+    setfillstyle(s.fill.pattern, s.fill.colour);
+    setcolor(s.colour);
+    moveto(s.x, s.y);
+}
+
+}  // namespace
+
+int16_t graphMenu(const char* title, int16_t& item, const char* items) {
+    int16_t lines, longest;
+    measureText(items, lines, longest);
+    const int16_t columns = int16_t(std::max<int>(int(std::strlen(title)), longest) + 4);
+    if (!openGraphWindow(columns, int16_t(lines + 2), title, MENU_FRAME, MENU_BORDER, MENU_FILL, MENU_TEXT))
+        return 0;
+    setWindowCursor(3, 2);
+    writeLinesAtCursor(items);
+    flushKeyboard();
+
+    int16_t i = std::clamp<int16_t>(item, 0, int16_t(lines - 1));
+    for (;;) {
+        setWindowCursor(3, int16_t(i + 2));
+        invertCursorRow();
+        const KeyCode key = readKey();
+        invertCursorRow();
+        switch (key) {
+        case KEY_ENTER:
+            item = i;
+            closeGraphWindow();
+            return 1;
+        case KEY_ESC: closeGraphWindow(); return 0;
+        case KEY_HOME: i = 0; break;
+        case KEY_END: i = int16_t(lines - 1); break;
+        case KEY_UP:
+        case KEY_PGUP:
+            if (i > 0) --i;
+            break;
+        case KEY_DOWN:
+        case KEY_PGDN:
+            if (i < lines - 1) ++i;
+            break;
+        default: break;
+        }
+    }
+}
+
+void graphErrorBox(const char* format, ...) {
+    Message m;
+    va_list args;
+    va_start(args, format);
+    formatMessage(m, format, args);
+    va_end(args);
+
+    const CallerState caller = centreOnScreen();
+    const int16_t columns = int16_t(std::max<int16_t>(m.longest, 20) + 2);
+    if (openGraphWindow(columns, int16_t(m.lines + 1), " Ошибка ", 4, 15, 4, 15)) {
+        setWindowCursor(2, 1);
+        writeLinesAtCursor(m.text);
+        setWindowFillColour(4);
+        setWindowTextColour(0);
+        setWindowCursor(2, int16_t(m.lines + 1));
+        writeCentredRow("Нажмите ESC");
+        while (readKey() != KEY_ESC) {
+        }
+        closeGraphWindow();
+    }
+    giveBack(caller);
+}
+
+int16_t graphAskYesNo(const char* format, ...) {
+    Message m;
+    va_list args;
+    va_start(args, format);
+    formatMessage(m, format, args);
+    va_end(args);
+
+    static const char TITLE[] = " Ответьте Д/Н (да/нет) ";
+    const CallerState caller = centreOnScreen();
+    const int16_t columns = int16_t(std::max<int>(int(sizeof TITLE - 1), m.longest) + 2);
+    KeyCode answer = KEY_ESC;
+    if (openGraphWindow(columns, m.lines, TITLE, 7, 1, 7, 0)) {
+        setWindowCursor(2, 1);
+        writeLinesAtCursor(m.text);
+        answer = waitForKeys(5, KEY_CAPITAL_DE, KEY_CAPITAL_EN, KEY_SMALL_DE, KEY_SMALL_EN, KEY_ESC);
+        closeGraphWindow();
+    }
+    giveBack(caller);
+    return answer == KEY_CAPITAL_DE || answer == KEY_SMALL_DE ? 1 : 0;
+}
+
+void clearHelpLine() {
+    int16_t width, height;
+    setViewportFrom(helpArea, width, height);
+    setfillstyle(SOLID_FILL, HELP_BACKGROUND);
+    bar(0, 0, width, height);
+}
+
+// Each "~" ends the piece before it and switches between the normal and the
+// highlight colour; the "~" itself takes no room, so the visible characters
+// alone are centred.
+void graphHelpLine(const char* format, ...) {
+    int16_t width, height;
+    setViewportFrom(helpArea, width, height);
+    setfillstyle(SOLID_FILL, HELP_BACKGROUND);
+    bar(0, 0, width, height);
+
+    char text[HELP_AREA];
+    va_list args;
+    va_start(args, format);
+    if (std::vsnprintf(text, sizeof text, format, args) < 0) text[0] = '\0';
+    va_end(args);
+
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, BOTTOM_TEXT);
+    const int visible = int(std::strlen(text) - std::count(text, text + std::strlen(text), '~'));
+    moveto(width / 2 - textwidth("H") * visible / 2, height);
+
+    bool highlight = false;
+    char* piece = text;
+    for (char* p = text;; ++p) {
+        if (*p != '~' && *p != '\0') continue;
+        const bool end = *p == '\0';
+        *p = '\0';
+        setcolor(highlight ? HELP_HIGHLIGHT : HELP_NORMAL);
+        outtext(piece);
+        if (end) break;
+        piece = p + 1;
+        highlight = !highlight;
+    }
+}
+
+void setHelpLineArea(const ScreenRegion& area) { helpArea = area; }
+const ScreenRegion& helpLineArea() { return helpArea; }
+
+// Leaves its window open: the caller closes it.
+int16_t graphInfoBox(const char* title, const char* format, ...) {
+    Message m;
+    va_list args;
+    va_start(args, format);
+    formatMessage(m, format, args);
+    va_end(args);
+    const int16_t columns = int16_t(std::max<int>(int(std::strlen(title)), m.longest) + 2);
+    if (!openGraphWindow(columns, m.lines, title, 1, 15, 1, 15)) return 0;
+    setWindowCursor(2, 1);
+    writeLinesAtCursor(m.text);
+    return 1;
+}

@@ -1,0 +1,129 @@
+#include "editor/card.h"
+
+#include "editor/editor_fixture2.h"
+
+namespace {
+
+using CardTest = EditorCommandTest;
+
+TEST_F(CardTest, NoElementUnderTheCursor) {
+    card(5, 5, "left behind");  // a card without an element does not count
+    putCursor(5, 5);
+    keys("<Esc>");
+    EXPECT_EQ(openCard(), 0);
+    EXPECT_TRUE(shown("Укажите курсором элемент"));
+    EXPECT_EQ(scheme.cardCount, 1);
+}
+
+TEST_F(CardTest, NewCardIsStoredOnlyWhenSomethingIsWrittenOnIt) {
+    element(2, 7, 8);
+    putCursor(7, 8);
+    struct Case {
+        const char* script;
+        int16_t result;
+    } cases[] = {
+        {"<Esc>", 0},
+        {"<Enter>   <Enter><Down><Enter> <Enter><Esc>", 0},  // spaces only
+        {"<Enter>abc<Esc><Esc>", 0},                          // the typing was undone
+        {"<Down><Down><Enter>110 кВ<Enter><Esc>", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Frame before = screenAboveHelp();
+        keys(c.script);
+        EXPECT_EQ(openCard(), c.result);
+        EXPECT_EQ(scheme.cardCount, c.result);
+        EXPECT_EQ(screenAboveHelp(), before);
+    }
+    const ElementCard& stored = scheme.cards[0];
+    EXPECT_EQ(stored.point.column, 7);
+    EXPECT_EQ(stored.point.row, 8);
+    EXPECT_STREQ(stored.textLines[2], "110 кВ");
+    for (int line : {0, 1, 3, 19}) EXPECT_STREQ(stored.textLines[line], "") << line;
+}
+
+TEST_F(CardTest, KeysMoveBetweenTheTwentyLines) {
+    struct Case {
+        const char* moves;
+        int line;
+    } cases[] = {
+        {"", 0},
+        {"<Up>", 19},           {"<PgUp>", 19},         {"<End><Down>", 0}, {"<End><PgDn>", 0},
+        {"<Down><Down>", 2},    {"<PgDn><Up>", 0},      {"<End>", 19},      {"<Down><Home>", 0},
+        {"<End><Up>x<F1>", 18},  // keys without a meaning do nothing
+    };
+    element(1, 3, 3);
+    putCursor(3, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves);
+        scheme.cardCount = 0;
+        keys(std::string(c.moves) + "<Enter>mark<Enter><Esc>");
+        EXPECT_EQ(openCard(), 1);
+        for (int line = 0; line < CARD_LINES; ++line) {
+            EXPECT_STREQ(scheme.cards[0].textLines[line], line == c.line ? "mark" : "") << line;
+        }
+    }
+}
+
+TEST_F(CardTest, ExistingCardIsEditedInPlaceAndRemovedWhenLeftBlank) {
+    element(1, 3, 3);
+    element(1, 9, 3);
+    card(1, 1, "first");
+    ElementCard& mine = card(3, 3, "Т-1000");
+    std::strcpy(mine.textLines[1], "старое");
+    card(9, 3, "last");
+    putCursor(3, 3);
+
+    // A changed line stays; Esc in the second one gives back its old text.
+    keys("<Enter>ТМ-1000<Enter><Down><Enter>xyz<Esc><Esc>");
+    EXPECT_EQ(openCard(), 1);
+    ASSERT_EQ(scheme.cardCount, 3);
+    EXPECT_STREQ(scheme.cards[1].textLines[0], "ТМ-1000");
+    EXPECT_STREQ(scheme.cards[1].textLines[1], "старое");
+
+    // Emptied, and the other line made spaces: the card goes, the later one moves down.
+    keys("<Enter><Del><Del><Del><Del><Del><Del><Del><Enter><Down><Enter>  <Enter><Esc>");
+    EXPECT_EQ(openCard(), 0);
+    ASSERT_EQ(scheme.cardCount, 2);
+    EXPECT_STREQ(scheme.cards[1].textLines[0], "last");
+}
+
+TEST_F(CardTest, FullTableRefusesOnlyANewCard) {
+    element(1, 3, 3);
+    element(1, 5, 3);
+    card(5, 3, "Т-1");
+    while (scheme.cardCount < MAX_CARDS) card(250, 250, "filler");
+    putCursor(3, 3);
+    keys("<Esc>");
+    EXPECT_EQ(openCard(), 0);
+    EXPECT_TRUE(shown("Слишком много характеристик"));
+    EXPECT_EQ(scheme.cardCount, MAX_CARDS);
+
+    putCursor(5, 3);
+    keys("<Down><Enter>2<Enter><Esc>");
+    EXPECT_EQ(openCard(), 1);
+    EXPECT_STREQ(scheme.cards[0].textLines[1], "2");
+    EXPECT_EQ(scheme.cardCount, MAX_CARDS);
+}
+
+TEST_F(CardTest, CardWindowShowsTheLinesInItsColours) {
+    element(1, 3, 3);
+    card(3, 3, "Ратинг 25");
+    putCursor(3, 3);
+    ASSERT_EQ(frameHeight(), 480);
+    // 22 columns by 20 lines centred on the screen: the inside is 231..407 by
+    // 138..340, the cyan frame eight pixels further out.
+    onKey = [](const Frame& f) {
+        auto at = [&f](int x, int y) { return f[y * frameWidth() + x]; };
+        EXPECT_EQ(at(223, 130), 3);
+        EXPECT_EQ(at(415, 348), 3);
+        EXPECT_EQ(at(222, 130), 0);
+        EXPECT_EQ(at(416, 348), 0);
+    };
+    keys("<Down><Esc>");  // the first line is highlighted until Down
+    EXPECT_EQ(openCard(), 1);
+    EXPECT_TRUE(shown("Характеристики", 0));
+    EXPECT_TRUE(shown("Ратинг 25", 1));
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#pragma once
+// The editor's screen opened as the editor opens it, on a scheme that the test
+// fills directly, for tests that call the editing commands themselves. Every
+// key read is also a snapshot of the frame, so a test can ask afterwards what
+// a box that was waiting for that key showed.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/cursor.h"
+#include "editor/editor.h"
+#include "editor/scheme_view.h"
+#include "editor/view_geometry.h"
+#include "graphui/graph_menu.h"
+#include "platform/fonts.h"
+#include "platform/graphics.h"
+#include "scheme/scheme.h"
+#include "support/test_support.h"
+
+using Frame = std::vector<uint8_t>;
+
+inline Frame currentFrame() {
+    return Frame(frameBuffer(), frameBuffer() + frameWidth() * frameHeight());
+}
+
+// Whether `text` stands somewhere in the frame in the built-in 8 x 8 font,
+// horizontal, size 1, in `colour` on any other colour.
+inline bool frameShowsText(const Frame& frame, std::string_view text, int colour) {
+    const int width = frameWidth();
+    const int height = int(frame.size()) / width;
+    struct Offset {
+        int dx, dy;
+        bool set;
+    };
+    std::vector<Offset> offsets;  // the set pixels first: they reject most places at once
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const unsigned char* glyph = FONT_8X8 + uint8_t(text[i]) * 8;
+            for (int dy = 0; dy < 8; ++dy) {
+                for (int dx = 0; dx < 8; ++dx) {
+                    const bool set = (glyph[dy] & (0x80 >> dx)) != 0;
+                    if (set == (pass == 0)) offsets.push_back({int(i) * 8 + dx, dy, set});
+                }
+            }
+        }
+    }
+    const int textWidth = int(text.size()) * 8;
+    for (int y = 0; y + 8 <= height; ++y) {
+        for (int x = 0; x + textWidth <= width; ++x) {
+            bool match = true;
+            for (const Offset& o : offsets) {
+                const bool isColour = frame[(y + o.dy) * width + x + o.dx] == colour;
+                if (isColour != o.set) {
+                    match = false;
+                    break;
+                }
+            }
+            if (match) return true;
+        }
+    }
+    return false;
+}
+
+class EditorCommandTest : public SystemTest {
+protected:
+    void SetUp() override {
+        SystemTest::SetUp();
+        backend.onKeyRead([this](KeyCode) {
+            seen_.push_back(currentFrame());
+            if (onKey) onKey(seen_.back());
+        });
+        ASSERT_EQ(startGraphics(STATION), 1);
+        scheme.elementCount = scheme.lineCount = scheme.labelCount = scheme.cardCount = 0;
+        drawStatusLine();
+        ASSERT_EQ(preparePalette(), 1);
+        createCursor();
+        redrawScheme();
+        graphHelpLine("%s", EDITOR_HELP_TEXT);
+    }
+
+    void TearDown() override {
+        destroyCursor();
+        releasePalette();
+        closegraph();
+        SystemTest::TearDown();
+    }
+
+    // Whether any screen that waited for a key showed the text, as the
+    // message boxes write it (white) unless told otherwise.
+    bool shown(std::string_view text, int colour = 15) const {
+        for (const Frame& frame : seen_) {
+            if (frameShowsText(frame, text, colour)) return true;
+        }
+        return false;
+    }
+    int keysWaitedFor() const { return int(seen_.size()); }
+    // Called with the screen as it is whenever a key is read.
+    std::function<void(const Frame&)> onKey;
+
+    // The screen without the key help line, which every command replaces.
+    static Frame screenAboveHelp() {
+        const Frame all = currentFrame();
+        const int rows = view.helpArea.top - 1;
+        return Frame(all.begin(), all.begin() + rows * frameWidth());
+    }
+    // The scheme area as a full redraw leaves it, for comparison with what a
+    // command drew piece by piece. The cursor is shown in both.
+    static Frame afterFullRedraw() {
+        redrawScheme();
+        return screenAboveHelp();
+    }
+
+    static void putCursor(int column, int row) {
+        hideCursor();
+        editor.cursorColumn = uint8_t(column);
+        editor.cursorRow = uint8_t(row);
+        showCursor();
+    }
+
+    static void element(int type, int column, int row, int orientation = 0, int colour = 14) {
+        scheme.elements[scheme.elementCount++] =
+            SchemeElement{uint8_t(type), uint8_t(orientation), uint8_t(colour), uint8_t(column), uint8_t(row)};
+    }
+    static void lineRecord(int kind, int column1, int row1, int column2, int row2, int colour = 14) {
+        scheme.lines[scheme.lineCount++] = SchemeLine{uint8_t(kind),    uint8_t(colour), uint8_t(column1),
+                                                      uint8_t(row1),    uint8_t(column2), uint8_t(row2)};
+    }
+    static void label(const char* text, int column, int row, int direction = 0, int colour = 14) {
+        SchemeLabel& l = scheme.labels[scheme.labelCount++];
+        std::memset(&l, 0, sizeof l);
+        l.direction = uint8_t(direction);
+        l.colour = uint8_t(colour);
+        l.column = uint8_t(column);
+        l.row = uint8_t(row);
+        std::strncpy(l.text, text, TEXT_FIELD_SIZE - 1);
+    }
+    static ElementCard& card(int column, int row, const char* firstLine) {
+        ElementCard& c = scheme.cards[scheme.cardCount++];
+        std::memset(&c, 0, sizeof c);
+        c.point = GridPoint{uint8_t(column), uint8_t(row)};
+        std::strncpy(c.textLines[0], firstLine, TEXT_FIELD_SIZE - 1);
+        return c;
+    }
+
+    static constexpr const char* STATION = "Тестовая";
+
+private:
+    std::vector<Frame> seen_;
+};
