@@ -28,8 +28,11 @@ void addLine(uint8_t kind, uint8_t colour, int column1, int row1, int column2, i
     int16_t index = 0;
     if (lineExists(int16_t(column1), int16_t(row1), int16_t(column2), int16_t(row2), kind, index))
         refuse("line drawn twice", column1, row1);
-    scheme.lines[scheme.lineCount++] = {kind, colour, gridValue(column1, column1, row1),
-                                        gridValue(row1, column1, row1), gridValue(column2, column2, row2),
+    scheme.lines[scheme.lineCount++] = {kind,
+                                        colour,
+                                        gridValue(column1, column1, row1),
+                                        gridValue(row1, column1, row1),
+                                        gridValue(column2, column2, row2),
                                         gridValue(row2, column2, row2)};
 }
 
@@ -56,8 +59,8 @@ void element(uint8_t type, uint8_t orientation, uint8_t colour, int column, int 
     int16_t index = 0;
     if (scheme.elementCount == MAX_ELEMENTS) refuse("too many elements", column, row);
     if (findElementAt(int16_t(column), int16_t(row), index)) refuse("two elements", column, row);
-    scheme.elements[scheme.elementCount++] = {type, orientation, colour, gridValue(column, column, row),
-                                              gridValue(row, column, row)};
+    scheme.elements[scheme.elementCount++] = {
+        type, orientation, colour, gridValue(column, column, row), gridValue(row, column, row)};
 }
 
 void line(uint8_t colour, int column1, int row1, int column2, int row2) {
@@ -68,7 +71,9 @@ void bus(uint8_t colour, int column1, int row1, int column2, int row2) {
     addLine(LINE_KIND_BUS, colour, column1, row1, column2, row2);
 }
 
-void label(uint8_t colour, int column, int row, const char* text) { addLabel(0, colour, column, row, text); }
+void label(uint8_t colour, int column, int row, const char* text) {
+    addLabel(0, colour, column, row, text);
+}
 
 void verticalLabel(uint8_t colour, int column, int row, const char* text) {
     addLabel(1, colour, column, row, text);
@@ -76,7 +81,8 @@ void verticalLabel(uint8_t colour, int column, int row, const char* text) {
 
 void card(int column, int row, std::initializer_list<const char*> lines) {
     int16_t index = 0;
-    if (!findElementAt(int16_t(column), int16_t(row), index)) refuse("card without an element", column, row);
+    if (!findElementAt(int16_t(column), int16_t(row), index))
+        refuse("card without an element", column, row);
     if (findCardAt(int16_t(column), int16_t(row), index)) refuse("two cards", column, row);
     if (scheme.cardCount == MAX_CARDS) refuse("too many cards", column, row);
     if (lines.size() > CARD_LINES) refuse("card of more than 20 lines", column, row);

@@ -19,18 +19,18 @@ constexpr uint8_t NAMES = 14;  // yellow: names of lines, feeders, transformers
 
 // Element types by what they stand for on our drawings.
 enum Symbol : uint8_t {
-    KNIFE = 0,           // earthing knife, load switch
-    DISCONNECTOR = 2,    // disconnector with its contact
-    SEPARATOR = 3,       // separator (disconnector that opens by itself)
-    SHORTER = 4,         // short-circuiter
-    BREAKER_OPEN = 5,    // breaker, normally open
-    BREAKER = 6,         // breaker, closed
-    CART_OPEN = 7,       // withdrawable breaker of a switchgear cell, open
-    CART = 8,            // withdrawable breaker, closed
+    KNIFE = 0,         // earthing knife, load switch
+    DISCONNECTOR = 2,  // disconnector with its contact
+    SEPARATOR = 3,     // separator (disconnector that opens by itself)
+    SHORTER = 4,       // short-circuiter
+    BREAKER_OPEN = 5,  // breaker, normally open
+    BREAKER = 6,       // breaker, closed
+    CART_OPEN = 7,     // withdrawable breaker of a switchgear cell, open
+    CART = 8,          // withdrawable breaker, closed
     FUSE = 9,
     GROUND = 11,
-    NODE = 13,           // connection point
-    OUTGOING = 14,       // arrow: the line leaves the drawing
+    NODE = 13,      // connection point
+    OUTGOING = 14,  // arrow: the line leaves the drawing
     REACTOR = 16,
     WINDING_STAR = 17,   // transformer winding, star
     WINDING_DELTA = 18,  // transformer winding, delta

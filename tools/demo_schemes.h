@@ -5,8 +5,8 @@
 
 struct DemoStation {
     int16_t id;
-    const char* name;      // code page 866, at most 20 characters
-    void (*draw)();        // nullptr: the substation has no scheme yet
+    const char* name;  // code page 866, at most 20 characters
+    void (*draw)();    // nullptr: the substation has no scheme yet
 };
 
 extern const DemoStation DEMO_STATIONS[];

@@ -57,7 +57,8 @@ bool convertText(const fs::path& source, std::string& out) {
     const std::string utf8((std::istreambuf_iterator<char>(in)), {});
     std::string text;
     if (!utf8ToCp866(utf8, text)) {
-        std::fprintf(stderr, "make_demo: %s holds a character that code page 866 lacks\n", source.c_str());
+        std::fprintf(stderr, "make_demo: %s holds a character that code page 866 lacks\n",
+                     source.c_str());
         return false;
     }
     out.clear();
@@ -103,7 +104,8 @@ bool writeSchemes() {
     // opens empty again.
     const std::regex schemeName("[0-9]+\\.emp", std::regex::icase);
     for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
-        if (std::regex_match(entry.path().filename().string(), schemeName)) fs::remove(entry.path());
+        if (std::regex_match(entry.path().filename().string(), schemeName))
+            fs::remove(entry.path());
     }
     for (int i = 0; i < DEMO_STATION_COUNT; ++i) {
         if (!DEMO_STATIONS[i].draw) continue;

@@ -4,7 +4,7 @@
 // graphics frame) is turned into pixels by the window's presenter and written
 // as PNG.
 //
-//   screenshots docs DATA OUT      the main screen and the editor for the README
+//   screenshots docs DATA OUT      the main screen, the editor and a card for the README
 //   screenshots schemes DATA OUT   the editor on every scheme of the register
 //
 // DATA is left as it is; the pictures do not depend on the date, the machine
@@ -31,14 +31,14 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Shot {
-    std::string keys;   // the whole script, in the text form of parseKeys
-    int captureAtKey;   // the picture shows the screen as it is when this key (from 0) is read
-    std::string file;   // the PNG's name in the output folder
+    std::string keys;  // the whole script, in the text form of parseKeys
+    int captureAtKey;  // the picture shows the screen as it is when this key (from 0) is read
+    std::string file;  // the PNG's name in the output folder
 };
 
 // A scratch copy of the data folder, entered and removed again.
 class ScratchFolder {
-public:
+  public:
     explicit ScratchFolder(const fs::path& data) {
         previous_ = fs::current_path();
         std::string pattern = (fs::temp_directory_path() / "substations-shots-XXXXXX").string();
@@ -56,7 +56,7 @@ public:
         fs::remove_all(path_, ignored);
     }
 
-private:
+  private:
     fs::path previous_, path_;
 };
 
@@ -98,14 +98,16 @@ bool takeShot(const Shot& shot, const fs::path& out, Play play) {
 
 int docs(const fs::path& data, const fs::path& out) {
     ScratchFolder scratch(data);
-    // The main screen with the bar on the first substation; then the
-    // editor on that substation's scheme with the cursor on the first
-    // transformer.
+    // The main screen with the bar on the first substation; the editor on
+    // that substation's scheme with the cursor on the first transformer;
+    // the transformer's characteristics card.
+    const std::string toTransformer =
+        "<Enter><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
+        "<Right><Right><Right><Right><Right><Right><Right><Right><Right>";
     const std::vector<Shot> shots = {
         {"<Esc>", 0, "main_screen.png"},
-        {"<Enter><Down><Down><Down><Down><Down><Down><Down><Down><Down><Down>"
-         "<Right><Right><Right><Right><Right><Right><Right><Right><Right><Esc><Esc>",
-         20, "editor.png"},
+        {toTransformer + "<Esc><Esc>", 20, "editor.png"},
+        {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"},
     };
     bool ok = true;
     for (const Shot& shot : shots) {

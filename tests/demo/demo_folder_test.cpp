@@ -29,7 +29,7 @@ std::string readBytes(const fs::path& path) {
 }
 
 class DemoFolderTest : public SystemTest {
-protected:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         setenv("SUBSTATIONS_ADAPTER", "vga", 1);
@@ -59,7 +59,8 @@ bool onSegment(const SchemeLine& l, Point p) {
     if (l.column1 == l.column2)
         return c == l.column1 && r >= std::min(l.row1, l.row2) && r <= std::max(l.row1, l.row2);
     if (l.row1 == l.row2)
-        return r == l.row1 && c >= std::min(l.column1, l.column2) && c <= std::max(l.column1, l.column2);
+        return r == l.row1 && c >= std::min(l.column1, l.column2) &&
+               c <= std::max(l.column1, l.column2);
     return false;
 }
 
@@ -77,8 +78,10 @@ TEST_F(DemoFolderTest, OpensWithoutAMessageAndShowsBothLists) {
     EXPECT_GE(stationTable.count, 8);
     EXPECT_GE(instructionList.count, 3);
     // The first substation and the first instruction stand in their panels.
-    EXPECT_EQ(stations.substr(0, strnlen(stationTable.rows[0].name, 20)), stationTable.rows[0].name);
-    EXPECT_EQ(instructions.substr(0, std::strlen(instructionList.rows[0].title)), instructionList.rows[0].title);
+    EXPECT_EQ(stations.substr(0, strnlen(stationTable.rows[0].name, 20)),
+              stationTable.rows[0].name);
+    EXPECT_EQ(instructions.substr(0, std::strlen(instructionList.rows[0].title)),
+              instructionList.rows[0].title);
 }
 
 // Each diagram is opened from the main screen and left with Esc, which
@@ -123,8 +126,8 @@ TEST_F(DemoFolderTest, RegisterNamesAreShortAndEverySchemeBelongsToASubstation) 
 
 // The rules of a sound diagram: elements on distinct grid points, each card
 // on an element, one label an anchor, every end of a thin line at an
-// element or on another line or bus (buses may end anywhere), and everything on the editor's first screen (39 columns by
-// 28 rows at the starting scale on a 640 x 480 screen).
+// element or on another line or bus (buses may end anywhere), and everything on the editor's first
+// screen (39 columns by 28 rows at the starting scale on a 640 x 480 screen).
 TEST_F(DemoFolderTest, DiagramsAreSound) {
     int diagrams = 0;
     for (int i = 0; i < stationTable.count; ++i) {
@@ -149,7 +152,8 @@ TEST_F(DemoFolderTest, DiagramsAreSound) {
         std::set<Point> cards;
         for (int c = 0; c < scheme.cardCount; ++c) {
             const Point p = {scheme.cards[c].point.column, scheme.cards[c].point.row};
-            EXPECT_TRUE(elements.count(p)) << "card without element at " << p.first << "," << p.second;
+            EXPECT_TRUE(elements.count(p))
+                << "card without element at " << p.first << "," << p.second;
             EXPECT_TRUE(cards.insert(p).second) << "two cards at " << p.first << "," << p.second;
             EXPECT_GT(std::strlen(scheme.cards[c].textLines[0]), 0u);
         }
@@ -164,13 +168,15 @@ TEST_F(DemoFolderTest, DiagramsAreSound) {
         for (int l = 0; l < scheme.lineCount; ++l) {
             const SchemeLine& line = scheme.lines[l];
             EXPECT_TRUE(line.kind == LINE_KIND_LINE || line.kind == LINE_KIND_BUS) << "line " << l;
-            for (const Point& end : {Point{line.column1, line.row1}, Point{line.column2, line.row2}}) {
+            for (const Point& end :
+                 {Point{line.column1, line.row1}, Point{line.column2, line.row2}}) {
                 used.insert(end);
                 if (line.kind == LINE_KIND_BUS) continue;
                 bool joined = elements.count(end) > 0;
                 for (int o = 0; o < scheme.lineCount && !joined; ++o)
                     joined = o != l && onSegment(scheme.lines[o], end);
-                EXPECT_TRUE(joined) << "line " << l << " ends loose at " << end.first << "," << end.second;
+                EXPECT_TRUE(joined)
+                    << "line " << l << " ends loose at " << end.first << "," << end.second;
             }
         }
         for (const Point& p : used) {

@@ -33,12 +33,15 @@ const char* const DETACHED_TERMINAL =
     "#!/bin/sh\n"
     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >terminal.log\n"
     "while [ \"$1\" != -e ]; do shift; done; shift\n"
-    "(sleep 1; \"$@\" >pager.out.part 2>&1; mv pager.out.part pager.out) </dev/null >/dev/null 2>&1 &\n";
+    "(sleep 1; \"$@\" >pager.out.part 2>&1; mv pager.out.part pager.out) </dev/null >/dev/null "
+    "2>&1 &\n";
 
-std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+std::string utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 class ReadmeViewerTest : public SystemTest {
-protected:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         fs::copy_file(DEMO / "readme.com", folder / "readme.com");
