@@ -77,7 +77,7 @@ shot() { import -window "$WINDOW" "$E2E_WORK/$1.png"; }
 
 # The colour of a pixel of a screenshot as RRGGBB.
 pixel() {
-    convert "$E2E_WORK/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6
+    convert "$E2E_WORK/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6 | tr "A-F" "a-f"
 }
 
 expect_pixel() {
