@@ -1,0 +1,118 @@
+// A real full disk: the data folder is a small tmpfs, filled up to its last
+// byte before the user edits a scheme and adds a substation. Both saves fail
+// with their messages and the old files stay as they were; once there is
+// room again the same work is saved. Needs root to mount; skipped otherwise.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/console.h"
+#include "reliability/reliability_support.h"
+#include "shell/main_screen.h"
+#include "support/test_support.h"
+
+using namespace reliability;
+
+namespace {
+
+class FullDisk : public SystemTest {
+protected:
+    void SetUp() override {
+        SystemTest::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+        disk_ = folder / "disk";
+        std::filesystem::create_directory(disk_);
+        if (::mount("tmpfs", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+        mounted_ = true;
+        std::filesystem::current_path(disk_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(folder);
+        if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);
+        SystemTest::TearDown();
+    }
+
+    // Writes until the file system refuses another byte; the bytes written.
+    size_t fill() {
+        std::FILE* f = std::fopen("filler", "wb");
+        EXPECT_NE(f, nullptr);
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        static const char block[4096] = {};
+        size_t total = 0;
+        for (size_t chunk : {sizeof block, size_t(1)}) {
+            while (std::fwrite(block, 1, chunk, f) == chunk) total += chunk;
+            std::clearerr(f);
+        }
+        std::fclose(f);
+        return total;
+    }
+
+    std::string read(const char* name) {
+        std::ifstream in(disk_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void write(const char* name, const std::string& bytes) { std::ofstream(disk_ / name, std::ios::binary) << bytes; }
+
+    // Edits substation 1's scheme, adds a substation and leaves, with a key
+    // for each error box when the disk is full; the texts of the screen at
+    // every key.
+    std::string edit(bool full) {
+        const char* box = full ? "<Esc>" : "";
+        std::string seen;
+        backend.onKeyRead([&](KeyCode) {
+            for (int row = 1; row <= SCREEN_ROWS; ++row) seen += screenText(row) + "\n";
+        });
+        stationTable = StationTable{};
+        keys("<Enter><F1><Enter><Esc>");  // a new element at the cursor, then the scheme is written
+        keys(box);
+        keys("<Ins>Новая<Enter><Esc>");
+        keys(box);
+        {
+            QuietStdout quiet;
+            runProgram();
+        }
+        backend.onKeyRead(nullptr);
+        return seen;
+    }
+
+    std::filesystem::path disk_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+TEST_F(FullDisk, SavesFailWithTheirMessagesAndTheOldFilesStay) {
+    const std::string oldRegister = registerImage({{1, "Северная"}, {2, "Южная"}});
+    Scheme old{};
+    old.elementCount = 1;
+    old.elements[0] = {3, 1, 9, 5, 5};
+    const std::string oldScheme = schemeImage(old);
+    write("stations.x", oldRegister);
+    write("1.emp", oldScheme);
+    const size_t filled = fill();
+    ASSERT_GT(filled, 100000u);
+
+    const std::string seen = edit(true);
+    EXPECT_NE(seen.find("Записи схемы"), std::string::npos);
+    EXPECT_NE(seen.find("Ошибка записи списка подстанций"), std::string::npos);
+    EXPECT_EQ(read("stations.x"), oldRegister);
+    EXPECT_EQ(read("1.emp"), oldScheme);
+    EXPECT_EQ(folderContents(disk_), (std::vector<std::string>{"1.emp", "filler", "stations.x"}));
+    EXPECT_EQ(backend.keysLeft(), 0u);
+
+    // With room again the same work gets to the disk.
+    std::filesystem::remove(disk_ / "filler");
+    const std::string savedScreens = edit(false);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    EXPECT_EQ(savedScreens.find("Записи схемы"), std::string::npos);
+    EXPECT_EQ(savedScreens.find("Ошибка записи"), std::string::npos);
+    Scheme saved{};
+    const std::string now = read("1.emp");
+    ASSERT_EQ(decodeScheme(reinterpret_cast<const uint8_t*>(now.data()), int(now.size()), saved), 1);
+    EXPECT_EQ(saved.elementCount, 2);
+    EXPECT_EQ(read("stations.x").substr(0, 2), std::string("\x03\x00", 2));
+    figure("full disk: " + std::to_string(filled) + " bytes filled; register and scheme saves refused, old files " +
+           (::testing::Test::HasFailure() ? "damaged" : "intact"));
+}
