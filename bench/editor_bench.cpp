@@ -14,6 +14,7 @@
 // how scale 20 compares with scale 2, and the CPU time of a cursor step.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <time.h>
 
 #include <cmath>
 #include <cstdio>
@@ -22,7 +23,6 @@
 #include <map>
 #include <random>
 #include <string>
-#include <time.h>
 
 #include "editor/cursor.h"
 #include "editor/scheme_view.h"
@@ -38,11 +38,13 @@ constexpr double PI = 3.14159265358979323846;
 
 void buildLargestScheme() {
     std::mt19937 rng(2024);
-    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
     scheme.elementCount = MAX_ELEMENTS;
     for (int i = 0; i < MAX_ELEMENTS; ++i) {
-        scheme.elements[i] = {uint8_t(i % 22), uint8_t((i / 22) % 4), uint8_t(1 + i % 14), uint8_t(1 + i % 40),
-                              uint8_t(1 + i / 40)};
+        scheme.elements[i] = {uint8_t(i % 22), uint8_t((i / 22) % 4), uint8_t(1 + i % 14),
+                              uint8_t(1 + i % 40), uint8_t(1 + i / 40)};
     }
     scheme.lineCount = MAX_LINES;
     for (int i = 0; i < MAX_LINES; ++i) {
@@ -72,7 +74,11 @@ void buildLargestScheme() {
     scheme.labelCount = MAX_LABELS;
     for (int i = 0; i < MAX_LABELS; ++i) {
         SchemeLabel& l = scheme.labels[i];
-        l = {uint8_t(i % 5 == 0 ? 1 : 0), uint8_t(1 + i % 14), uint8_t(pick(1, 40)), uint8_t(pick(1, 28)), {}};
+        l = {uint8_t(i % 5 == 0 ? 1 : 0),
+             uint8_t(1 + i % 14),
+             uint8_t(pick(1, 40)),
+             uint8_t(pick(1, 28)),
+             {}};
         std::snprintf(l.text, sizeof l.text, "Т-%d 10кВ яч.%d", i % 7, i);
     }
     scheme.cardCount = 0;
@@ -162,7 +168,8 @@ void cairoColour(cairo_t* cr, int c) {
     cairo_set_source_rgb(cr, (c & 4) ? 0.66 : 0, (c & 2) ? 0.66 : 0, (c & 1) ? 0.66 : 0);
 }
 
-void cairoEllipsePath(cairo_t* cr, double x, double y, double rx, double ry, double from, double to, bool ccw) {
+void cairoEllipsePath(cairo_t* cr, double x, double y, double rx, double ry, double from, double to,
+                      bool ccw) {
     cairo_save(cr);
     cairo_translate(cr, x + 0.5, y + 0.5);
     cairo_scale(cr, rx > 0 ? rx : 0.5, ry > 0 ? ry : 0.5);
@@ -176,8 +183,12 @@ void cairoEllipsePath(cairo_t* cr, double x, double y, double rx, double ry, dou
 }
 
 namespace painter {
-cairo_t* cr(void* c) { return static_cast<CairoScene*>(c)->cr; }
-void useColour(void* c, int colour) { cairoColour(cr(c), colour); }
+cairo_t* cr(void* c) {
+    return static_cast<CairoScene*>(c)->cr;
+}
+void useColour(void* c, int colour) {
+    cairoColour(cr(c), colour);
+}
 void bar(void* c, int l, int t, int r, int b) {
     cairo_rectangle(cr(c), l, t, r - l + 1, b - t + 1);
     cairo_fill(cr(c));
@@ -197,19 +208,21 @@ void disc(void* c, int x, int y, int rx, int ry) {
     cairo_stroke(cr(c));
 }
 void circle(void* c, int x, int y, int r) {
-    cairoEllipsePath(cr(c), x, y, r, int(r * static_cast<CairoScene*>(c)->aspect), 0, 2 * PI, false);
+    cairoEllipsePath(cr(c), x, y, r, int(r * static_cast<CairoScene*>(c)->aspect), 0, 2 * PI,
+                     false);
     cairo_stroke(cr(c));
 }
 void arc(void* c, int x, int y, int a, int b, int r) {
     // Counterclockwise on the screen, y pointing down in Cairo.
-    cairoEllipsePath(cr(c), x, y, r, int(r * static_cast<CairoScene*>(c)->aspect), -a * PI / 180, -b * PI / 180,
-                     true);
+    cairoEllipsePath(cr(c), x, y, r, int(r * static_cast<CairoScene*>(c)->aspect), -a * PI / 180,
+                     -b * PI / 180, true);
     cairo_stroke(cr(c));
 }
 }  // namespace painter
 
-constexpr SymbolPainter CAIRO_PAINTER{painter::useColour, painter::bar,    painter::rectangle, painter::line,
-                                      painter::disc,      painter::circle, painter::arc};
+constexpr SymbolPainter CAIRO_PAINTER{painter::useColour, painter::bar,  painter::rectangle,
+                                      painter::line,      painter::disc, painter::circle,
+                                      painter::arc};
 
 void cairoLabel(CairoScene& s, const SchemeLabel& l) {
     const PixelPoint p = gridToPixel(l.column, l.row);
@@ -252,11 +265,12 @@ void cairoRedraw(CairoScene& s) {
         const SchemeElement& e = scheme.elements[i];
         if (!isVisible(e.column, e.row)) continue;
         const PixelPoint p = gridToPixel(e.column, e.row);
-        traceElementSymbol(e.type, e.orientation, int16_t(p.x), int16_t(p.y), view.scale, 0, e.colour, view.aspect,
-                           CAIRO_PAINTER, &s);
+        traceElementSymbol(e.type, e.orientation, int16_t(p.x), int16_t(p.y), view.scale, 0,
+                           e.colour, view.aspect, CAIRO_PAINTER, &s);
     }
     for (int i = 0; i < scheme.labelCount; ++i) {
-        if (isVisible(scheme.labels[i].column, scheme.labels[i].row)) cairoLabel(s, scheme.labels[i]);
+        if (isVisible(scheme.labels[i].column, scheme.labels[i].row))
+            cairoLabel(s, scheme.labels[i]);
     }
     // The cursor's cross.
     const PixelPoint c = gridToPixel(editor.cursorColumn, editor.cursorRow);
@@ -341,22 +355,26 @@ struct Summary {
     ~Summary() {
         const std::map<std::string, double>& r = results();
         if (r.find("vga scale 2") == r.end() && r.find("cursor step") == r.end()) return;
-        std::printf("\nFull redraw of the largest scheme (us; ratio = Cairo / ours; targets: ratio >= 3 at "
-                    "scale 2, scale 20 <= 1.5 x scale 2)\n");
+        std::printf(
+            "\nFull redraw of the largest scheme (us; ratio = Cairo / ours; targets: ratio >= 3 at "
+            "scale 2, scale 20 <= 1.5 x scale 2)\n");
         for (const char* adapter : {"vga", "ega"}) {
             for (int scale : {1, 2, 20}) {
                 const auto ours = r.find(sceneName(adapter, scale));
                 const auto cairo = r.find(sceneName(adapter, scale) + " cairo");
                 if (ours == r.end() || cairo == r.end()) continue;
-                std::printf("  %-14s ours %9.1f  cairo %9.1f  ratio %5.1f", sceneName(adapter, scale).c_str(),
-                            ours->second / 1000, cairo->second / 1000, cairo->second / ours->second);
+                std::printf("  %-14s ours %9.1f  cairo %9.1f  ratio %5.1f",
+                            sceneName(adapter, scale).c_str(), ours->second / 1000,
+                            cairo->second / 1000, cairo->second / ours->second);
                 const auto two = r.find(sceneName(adapter, 2));
-                if (scale == 20 && two != r.end()) std::printf("  (%.2f x scale 2)", ours->second / two->second);
+                if (scale == 20 && two != r.end())
+                    std::printf("  (%.2f x scale 2)", ours->second / two->second);
                 std::printf("\n");
             }
         }
         const auto step = r.find("cursor step");
-        if (step != r.end()) std::printf("  cursor step: %.2f us of CPU (target < 5)\n", step->second / 1000);
+        if (step != r.end())
+            std::printf("  cursor step: %.2f us of CPU (target < 5)\n", step->second / 1000);
     }
 } summary;
 

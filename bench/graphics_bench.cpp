@@ -12,14 +12,14 @@
 // view how its cost compares with that of its visible part alone.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <time.h>
 
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
-#include <time.h>
 #include <vector>
 
 #include "platform/fonts.h"
@@ -36,7 +36,8 @@ struct Shape {
 
 std::vector<Shape> makeShapes(int maxSize, unsigned seed) {
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> x(0, WIDTH - 1), y(0, HEIGHT - 1), size(1, maxSize), colour(1, 15);
+    std::uniform_int_distribution<int> x(0, WIDTH - 1), y(0, HEIGHT - 1), size(1, maxSize),
+        colour(1, 15);
     std::vector<Shape> out;
     for (int i = 0; i < BATCH; ++i) {
         const int x1 = x(rng), y1 = y(rng);
@@ -117,7 +118,9 @@ CairoCanvas& canvas() {
     return c;
 }
 
-void cairoColour(cairo_t* cr, int c) { cairo_set_source_rgb(cr, (c & 4) ? 0.66 : 0, (c & 2) ? 0.66 : 0, (c & 1) ? 0.66 : 0); }
+void cairoColour(cairo_t* cr, int c) {
+    cairo_set_source_rgb(cr, (c & 4) ? 0.66 : 0, (c & 2) ? 0.66 : 0, (c & 1) ? 0.66 : 0);
+}
 
 // Lines of width 1 and 3.
 
@@ -151,10 +154,18 @@ void cairoLines(benchmark::State& state, int width) {
     }
 }
 
-void BM_Line1(benchmark::State& s) { oursLines(s, NORM_WIDTH); }
-void BM_Line1Cairo(benchmark::State& s) { cairoLines(s, 1); }
-void BM_Line3(benchmark::State& s) { oursLines(s, THICK_WIDTH); }
-void BM_Line3Cairo(benchmark::State& s) { cairoLines(s, 3); }
+void BM_Line1(benchmark::State& s) {
+    oursLines(s, NORM_WIDTH);
+}
+void BM_Line1Cairo(benchmark::State& s) {
+    cairoLines(s, 1);
+}
+void BM_Line3(benchmark::State& s) {
+    oursLines(s, THICK_WIDTH);
+}
+void BM_Line3Cairo(benchmark::State& s) {
+    cairoLines(s, 3);
+}
 
 // Bars.
 
@@ -280,7 +291,8 @@ struct CairoGlyphs {
             unsigned char* data = cairo_image_surface_get_data(glyph[c]);
             const int stride = cairo_image_surface_get_stride(glyph[c]);
             for (int r = 0; r < 8; ++r) {
-                uint32_t word = 0;  // A1 pixels are bits of 32-bit words, leftmost the lowest bit here
+                uint32_t word =
+                    0;  // A1 pixels are bits of 32-bit words, leftmost the lowest bit here
                 for (int b = 0; b < 8; ++b)
                     if (FONT_8X8[c * 8 + r] & (0x80 >> b)) word |= 1u << b;
                 std::memcpy(data + r * stride, &word, sizeof word);
@@ -298,7 +310,8 @@ void BM_TextCairo(benchmark::State& state) {
         for (const Shape& s : boxes()) {
             cairoColour(cr, s.colour);
             int x = s.x1 % 480;
-            for (const unsigned char* p = reinterpret_cast<const unsigned char*>(LABEL); *p; ++p, x += 8)
+            for (const unsigned char* p = reinterpret_cast<const unsigned char*>(LABEL); *p;
+                 ++p, x += 8)
                 cairo_mask_surface(cr, glyphs.glyph[*p], x, s.y1 - 7);
         }
         benchmark::DoNotOptimize(cairo_image_surface_get_data(canvas().surface));
@@ -376,10 +389,11 @@ struct Summary {
             if (name.ends_with(" cairo")) continue;
             const auto other = r.find(name + " cairo");
             if (other == r.end()) continue;
-            std::printf("  %-28s ours %9.1f  cairo %9.1f  ratio %6.1f\n", name.c_str(), ns, other->second,
-                        other->second / ns);
+            std::printf("  %-28s ours %9.1f  cairo %9.1f  ratio %6.1f\n", name.c_str(), ns,
+                        other->second, other->second / ns);
         }
-        const auto far = r.find("far line (581 px visible)"), part = r.find("far line, its visible part alone");
+        const auto far = r.find("far line (581 px visible)"),
+                   part = r.find("far line, its visible part alone");
         if (far != r.end() && part != r.end())
             std::printf("  far line / its visible part alone: %.2f\n", far->second / part->second);
     }

@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <time.h>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -46,7 +46,8 @@ static void BM_StartupToFirstFrame(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        timespec start{}, end{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
         const pid_t child = fork();
         if (child == 0) {
             if (chdir(folder) != 0) _exit(127);
@@ -57,8 +58,8 @@ static void BM_StartupToFirstFrame(benchmark::State& state) {
         }
         int status = 0;
         waitpid(child, &status, 0);
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count());
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        state.SetIterationTime(double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9);
     }
     std::system((std::string("rm -rf ") + folder).c_str());
 }

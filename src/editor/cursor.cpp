@@ -19,7 +19,9 @@ namespace {
 
 constexpr int LAST_GRID_POINT = 254;
 
-bool cursorBlocksReady() { return !editor.cursorSaveH.empty() && !editor.cursorSaveV.empty(); }
+bool cursorBlocksReady() {
+    return !editor.cursorSaveH.empty() && !editor.cursorSaveV.empty();
+}
 
 // Moves along one axis; shared by columns and rows.
 struct Axis {
@@ -88,66 +90,86 @@ void jumpEnd(Axis& a, int largest) {
 
 int16_t isMovementKey(KeyCode key) {
     switch (key) {
-    case KEY_HOME:
-    case KEY_UP:
-    case KEY_PGUP:
-    case KEY_LEFT:
-    case KEY_RIGHT:
-    case KEY_END:
-    case KEY_DOWN:
-    case KEY_PGDN:
-    case KEY_CTRL_LEFT:
-    case KEY_CTRL_RIGHT:
-    case KEY_CTRL_END:
-    case KEY_CTRL_PGDN:
-    case KEY_CTRL_HOME:
-    case KEY_CTRL_PGUP: return 1;
-    default: return 0;
+        case KEY_HOME:
+        case KEY_UP:
+        case KEY_PGUP:
+        case KEY_LEFT:
+        case KEY_RIGHT:
+        case KEY_END:
+        case KEY_DOWN:
+        case KEY_PGDN:
+        case KEY_CTRL_LEFT:
+        case KEY_CTRL_RIGHT:
+        case KEY_CTRL_END:
+        case KEY_CTRL_PGDN:
+        case KEY_CTRL_HOME:
+        case KEY_CTRL_PGUP:
+            return 1;
+        default:
+            return 0;
     }
 }
 
-CursorMove applyMovementKey(const CursorView& before, KeyCode key, int largestColumn, int largestRow) {
+CursorMove applyMovementKey(const CursorView& before, KeyCode key, int largestColumn,
+                            int largestRow) {
     Axis columns{before.firstColumn, before.cursorColumn, before.visibleColumns};
     Axis rows{before.firstRow, before.cursorRow, before.visibleRows};
     bool moved = false;
     switch (key) {
-    case KEY_LEFT: moved = stepBack(columns); break;
-    case KEY_RIGHT: moved = stepForward(columns); break;
-    case KEY_UP: moved = stepBack(rows); break;
-    case KEY_DOWN: moved = stepForward(rows); break;
-    case KEY_CTRL_LEFT: moved = pageBack(columns); break;
-    case KEY_PGUP: moved = pageBack(rows); break;
-    case KEY_CTRL_RIGHT: moved = pageForward(columns, true); break;
-    case KEY_PGDN: moved = pageForward(rows, false); break;
-    // The jump keys always count as moving the view, so the screen is
-    // redrawn even when they leave everything where it was.
-    case KEY_HOME:
-        jumpHome(columns);
-        moved = true;
-        break;
-    case KEY_CTRL_PGUP:
-        jumpHome(rows);
-        moved = true;
-        break;
-    case KEY_CTRL_HOME:
-        jumpHome(columns);
-        jumpHome(rows);
-        moved = true;
-        break;
-    case KEY_END:
-        jumpEnd(columns, largestColumn);
-        moved = true;
-        break;
-    case KEY_CTRL_PGDN:
-        jumpEnd(rows, largestRow);
-        moved = true;
-        break;
-    case KEY_CTRL_END:
-        jumpEnd(rows, largestRow);
-        jumpEnd(columns, largestColumn);
-        moved = true;
-        break;
-    default: break;
+        case KEY_LEFT:
+            moved = stepBack(columns);
+            break;
+        case KEY_RIGHT:
+            moved = stepForward(columns);
+            break;
+        case KEY_UP:
+            moved = stepBack(rows);
+            break;
+        case KEY_DOWN:
+            moved = stepForward(rows);
+            break;
+        case KEY_CTRL_LEFT:
+            moved = pageBack(columns);
+            break;
+        case KEY_PGUP:
+            moved = pageBack(rows);
+            break;
+        case KEY_CTRL_RIGHT:
+            moved = pageForward(columns, true);
+            break;
+        case KEY_PGDN:
+            moved = pageForward(rows, false);
+            break;
+        // The jump keys always count as moving the view, so the screen is
+        // redrawn even when they leave everything where it was.
+        case KEY_HOME:
+            jumpHome(columns);
+            moved = true;
+            break;
+        case KEY_CTRL_PGUP:
+            jumpHome(rows);
+            moved = true;
+            break;
+        case KEY_CTRL_HOME:
+            jumpHome(columns);
+            jumpHome(rows);
+            moved = true;
+            break;
+        case KEY_END:
+            jumpEnd(columns, largestColumn);
+            moved = true;
+            break;
+        case KEY_CTRL_PGDN:
+            jumpEnd(rows, largestRow);
+            moved = true;
+            break;
+        case KEY_CTRL_END:
+            jumpEnd(rows, largestRow);
+            jumpEnd(columns, largestColumn);
+            moved = true;
+            break;
+        default:
+            break;
     }
     CursorView after = before;
     after.firstColumn = columns.first;
@@ -190,8 +212,8 @@ void hideCursor() {
 
 void moveCursor(KeyCode key) {
     hideCursor();
-    const CursorView before{view.firstColumn,    view.firstRow,       editor.cursorColumn,
-                            editor.cursorRow,    view.visibleColumns, view.visibleRows};
+    const CursorView before{view.firstColumn, view.firstRow,       editor.cursorColumn,
+                            editor.cursorRow, view.visibleColumns, view.visibleRows};
     // Only the jump keys need the scheme's extent; the look-ups scan the tables.
     const bool jump = key == KEY_END || key == KEY_CTRL_PGDN || key == KEY_CTRL_END;
     const CursorMove move =

@@ -33,36 +33,62 @@ namespace {
 const char* const DRAW_MENU_TITLE = " Нарисовать ";
 const char* const DRAW_MENU_ITEMS = "Элемент (F1)\nЛинию   (F2)\nШину    (F3)\nНадпись (F4)";
 const char* const ERASE_MENU_TITLE = " Стереть ";
-const char* const ERASE_MENU_ITEMS = "Элемент (Alt-F1)\nЛинию   (Alt-F2)\nШину    (Alt-F3)\nНадпись (Alt-F4)";
+const char* const ERASE_MENU_ITEMS =
+    "Элемент (Alt-F1)\nЛинию   (Alt-F2)\nШину    (Alt-F3)\nНадпись (Alt-F4)";
 
-const char* utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+const char* utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 void showEditorTitle(const char* stationName) {
-    const std::string title = std::string(utf8(u8"Схема электрических цепей — ")) + cp866ToUtf8(stationName);
+    const std::string title =
+        std::string(utf8(u8"Схема электрических цепей — ")) + cp866ToUtf8(stationName);
     backend().setTitle(title.c_str());
 }
 
-void showProgramTitle() { backend().setTitle(utf8(u8"Схема электрических цепей")); }
+void showProgramTitle() {
+    backend().setTitle(utf8(u8"Схема электрических цепей"));
+}
 
-void showHelpLine() { graphHelpLine("%s", EDITOR_HELP_TEXT); }
+void showHelpLine() {
+    graphHelpLine("%s", EDITOR_HELP_TEXT);
+}
 
 void drawCommand(int16_t item) {
     switch (item) {
-    case 0: placeElement(); break;
-    case 1: addLine(LINE_KIND_LINE); break;
-    case 2: addLine(LINE_KIND_BUS); break;
-    case 3: addLabel(); break;
-    default: break;
+        case 0:
+            placeElement();
+            break;
+        case 1:
+            addLine(LINE_KIND_LINE);
+            break;
+        case 2:
+            addLine(LINE_KIND_BUS);
+            break;
+        case 3:
+            addLabel();
+            break;
+        default:
+            break;
     }
 }
 
 void eraseCommand(int16_t item) {
     switch (item) {
-    case 0: eraseElement(); break;
-    case 1: eraseLines(LINE_KIND_LINE); break;
-    case 2: eraseLines(LINE_KIND_BUS); break;
-    case 3: eraseLabel(); break;
-    default: break;
+        case 0:
+            eraseElement();
+            break;
+        case 1:
+            eraseLines(LINE_KIND_LINE);
+            break;
+        case 2:
+            eraseLines(LINE_KIND_BUS);
+            break;
+        case 3:
+            eraseLabel();
+            break;
+        default:
+            break;
     }
 }
 
@@ -74,19 +100,44 @@ void commandMenu(const char* title, const char* items, void (*perform)(int16_t))
 
 void dispatchCommand(KeyCode key) {
     switch (key) {
-    case KEY_ENTER: openCard(); break;
-    case KEY_F1: drawCommand(0); break;
-    case KEY_F2: drawCommand(1); break;
-    case KEY_F3: drawCommand(2); break;
-    case KEY_F4: drawCommand(3); break;
-    case KEY_F9: screenParameters(); break;
-    case KEY_INS: commandMenu(DRAW_MENU_TITLE, DRAW_MENU_ITEMS, drawCommand); break;
-    case KEY_DEL: commandMenu(ERASE_MENU_TITLE, ERASE_MENU_ITEMS, eraseCommand); break;
-    case KEY_ALT_F1: eraseCommand(0); break;
-    case KEY_ALT_F2: eraseCommand(1); break;
-    case KEY_ALT_F3: eraseCommand(2); break;
-    case KEY_ALT_F4: eraseCommand(3); break;
-    default: break;
+        case KEY_ENTER:
+            openCard();
+            break;
+        case KEY_F1:
+            drawCommand(0);
+            break;
+        case KEY_F2:
+            drawCommand(1);
+            break;
+        case KEY_F3:
+            drawCommand(2);
+            break;
+        case KEY_F4:
+            drawCommand(3);
+            break;
+        case KEY_F9:
+            screenParameters();
+            break;
+        case KEY_INS:
+            commandMenu(DRAW_MENU_TITLE, DRAW_MENU_ITEMS, drawCommand);
+            break;
+        case KEY_DEL:
+            commandMenu(ERASE_MENU_TITLE, ERASE_MENU_ITEMS, eraseCommand);
+            break;
+        case KEY_ALT_F1:
+            eraseCommand(0);
+            break;
+        case KEY_ALT_F2:
+            eraseCommand(1);
+            break;
+        case KEY_ALT_F3:
+            eraseCommand(2);
+            break;
+        case KEY_ALT_F4:
+            eraseCommand(3);
+            break;
+        default:
+            break;
     }
 }
 

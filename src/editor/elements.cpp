@@ -37,14 +37,15 @@ void drawPaletteStrip() {
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     setcolor(STRIP_COLOUR);
     rectangle(0, 0, ELEMENT_TYPES * view.paletteCellWidth + 2, view.paletteCellHeight + 2);
-    for (int16_t type = 0; type < ELEMENT_TYPES; ++type) drawPaletteCell(type, NORMAL_FILL, NORMAL_SYMBOL);
+    for (int16_t type = 0; type < ELEMENT_TYPES; ++type)
+        drawPaletteCell(type, NORMAL_FILL, NORMAL_SYMBOL);
 }
 
 void drawElementAtCursor(const SchemeElement& element) {
     useRegion(view.schemeArea);
     const PixelPoint at = gridToPixel(element.column, element.row);
-    drawElementSymbol(element.type, element.orientation, int16_t(at.x), int16_t(at.y), view.scale, 0,
-                      element.colour);
+    drawElementSymbol(element.type, element.orientation, int16_t(at.x), int16_t(at.y), view.scale,
+                      0, element.colour);
 }
 
 // Keeps the cursor on a whole visible row after the scheme area got smaller.
@@ -61,8 +62,10 @@ void drawPaletteCell(int16_t type, int16_t fillColour, int16_t colour) {
     const int cx = view.paletteCellWidth * type + view.paletteHalfCellWidth + 1;
     const int cy = view.paletteHalfCellHeight + 1;
     setfillstyle(SOLID_FILL, fillColour);
-    bar(cx - view.paletteHalfCellWidth, 1, cx + view.paletteHalfCellWidth, cy + view.paletteHalfCellHeight);
-    drawElementSymbol(type, editor.paletteOrientation[type], int16_t(cx), int16_t(cy), ux, fillColour, colour);
+    bar(cx - view.paletteHalfCellWidth, 1, cx + view.paletteHalfCellWidth,
+        cy + view.paletteHalfCellHeight);
+    drawElementSymbol(type, editor.paletteOrientation[type], int16_t(cx), int16_t(cy), ux,
+                      fillColour, colour);
 }
 
 int16_t choosePaletteElement() {
@@ -89,7 +92,8 @@ int16_t choosePaletteElement() {
                 orientation = int16_t((orientation + 1) % 4);
                 break;
             case KEY_LEFT:
-                editor.paletteType = int16_t((editor.paletteType + ELEMENT_TYPES - 1) % ELEMENT_TYPES);
+                editor.paletteType =
+                    int16_t((editor.paletteType + ELEMENT_TYPES - 1) % ELEMENT_TYPES);
                 break;
             case KEY_RIGHT:
                 editor.paletteType = int16_t((editor.paletteType + 1) % ELEMENT_TYPES);

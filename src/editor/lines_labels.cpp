@@ -43,8 +43,8 @@ void redrawElementAt(int column, int row) {
     const SchemeElement& element = scheme.elements[index];
     useSchemeArea();
     const PixelPoint at = gridToPixel(element.column, element.row);
-    drawElementSymbol(element.type, element.orientation, int16_t(at.x), int16_t(at.y), view.scale, 0,
-                      element.colour);
+    drawElementSymbol(element.type, element.orientation, int16_t(at.x), int16_t(at.y), view.scale,
+                      0, element.colour);
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ void redrawScheme() {
         const SchemeElement& e = scheme.elements[i];
         if (!isVisible(e.column, e.row)) continue;
         const PixelPoint p = gridToPixel(e.column, e.row);
-        drawElementSymbol(e.type, e.orientation, int16_t(p.x), int16_t(p.y), view.scale, 0, e.colour);
+        drawElementSymbol(e.type, e.orientation, int16_t(p.x), int16_t(p.y), view.scale, 0,
+                          e.colour);
     }
 
     if (editor.labelsOn) {

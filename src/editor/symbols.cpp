@@ -27,12 +27,24 @@ struct Step {
 
 constexpr Step F{Op::FillGroup, 0, 0, 0, 0, 0};
 constexpr Step L{Op::LineGroup, 0, 0, 0, 0, 0};
-constexpr Step bar(int8_t ax, int8_t ay, int8_t bx, int8_t by) { return {Op::Bar, 0, ax, ay, bx, by}; }
-constexpr Step rect(int8_t ax, int8_t ay, int8_t bx, int8_t by) { return {Op::Rectangle, 0, ax, ay, bx, by}; }
-constexpr Step ln(int8_t ax, int8_t ay, int8_t bx, int8_t by) { return {Op::Line, 0, ax, ay, bx, by}; }
-constexpr Step disc(int8_t r, int8_t x, int8_t y) { return {Op::Disc, r, x, y, 0, 0}; }
-constexpr Step circ(int8_t r, int8_t x, int8_t y) { return {Op::Circle, r, x, y, 0, 0}; }
-constexpr Step arc(int8_t r) { return {Op::Arc, r, 0, 0, 0, 0}; }
+constexpr Step bar(int8_t ax, int8_t ay, int8_t bx, int8_t by) {
+    return {Op::Bar, 0, ax, ay, bx, by};
+}
+constexpr Step rect(int8_t ax, int8_t ay, int8_t bx, int8_t by) {
+    return {Op::Rectangle, 0, ax, ay, bx, by};
+}
+constexpr Step ln(int8_t ax, int8_t ay, int8_t bx, int8_t by) {
+    return {Op::Line, 0, ax, ay, bx, by};
+}
+constexpr Step disc(int8_t r, int8_t x, int8_t y) {
+    return {Op::Disc, r, x, y, 0, 0};
+}
+constexpr Step circ(int8_t r, int8_t x, int8_t y) {
+    return {Op::Circle, r, x, y, 0, 0};
+}
+constexpr Step arc(int8_t r) {
+    return {Op::Arc, r, 0, 0, 0, 0};
+}
 
 constexpr int MAX_STEPS = 13;
 constexpr int MAX_POINTS = 20;
@@ -42,6 +54,7 @@ struct Program {
 };
 
 // Orientation 0 of every type; dx grows to the right, dy downwards.
+// clang-format off
 constexpr Program PROGRAMS[ELEMENT_TYPES] = {
     // 0 blade
     {{F, bar(-2, -2, 2, 0), L, ln(-4, 0, -2, 0), ln(-2, -2, 2, 0), ln(2, 0, 4, 0)}},
@@ -92,6 +105,7 @@ constexpr Program PROGRAMS[ELEMENT_TYPES] = {
     // 21 hump
     {{F, disc(2, 0, 0), L, arc(2), ln(-4, 0, -2, 0), ln(2, 0, 4, 0)}},
 };
+// clang-format on
 
 // The arc of types 16, 19 and 21, start and end per orientation,
 // counterclockwise, 0 pointing right.
@@ -103,21 +117,27 @@ constexpr AngleRow ANGLES_19_21[4] = {{0, 180}, {-90, 90}, {180, 360}, {90, 270}
 
 const AngleRow* angleTable(int type) {
     switch (type) {
-    case 16: return ANGLES_16;
-    case 19:
-    case 21: return ANGLES_19_21;
-    default: return nullptr;
+        case 16:
+            return ANGLES_16;
+        case 19:
+        case 21:
+            return ANGLES_19_21;
+        default:
+            return nullptr;
     }
 }
 
 constexpr int pointsOf(Op op) {
     switch (op) {
-    case Op::Bar:
-    case Op::Rectangle:
-    case Op::Line: return 2;
-    case Op::Disc:
-    case Op::Circle: return 1;
-    default: return 0;
+        case Op::Bar:
+        case Op::Rectangle:
+        case Op::Line:
+            return 2;
+        case Op::Disc:
+        case Op::Circle:
+            return 1;
+        default:
+            return 0;
     }
 }
 
@@ -171,27 +191,42 @@ void useColourOnScreen(void*, int colour) {
     setfillstyle(SOLID_FILL, colour);
     setcolor(colour);
 }
-void barOnScreen(void*, int l, int t, int r, int b) { ::bar(l, t, r, b); }
-void rectangleOnScreen(void*, int l, int t, int r, int b) { ::rectangle(l, t, r, b); }
-void lineOnScreen(void*, int x1, int y1, int x2, int y2) { ::line(x1, y1, x2, y2); }
-void discOnScreen(void*, int x, int y, int rx, int ry) { ::fillellipse(x, y, rx, ry); }
-void circleOnScreen(void*, int x, int y, int r) { ::circle(x, y, r); }
-void arcOnScreen(void*, int x, int y, int a, int b, int r) { ::arc(x, y, a, b, r); }
+void barOnScreen(void*, int l, int t, int r, int b) {
+    ::bar(l, t, r, b);
+}
+void rectangleOnScreen(void*, int l, int t, int r, int b) {
+    ::rectangle(l, t, r, b);
+}
+void lineOnScreen(void*, int x1, int y1, int x2, int y2) {
+    ::line(x1, y1, x2, y2);
+}
+void discOnScreen(void*, int x, int y, int rx, int ry) {
+    ::fillellipse(x, y, rx, ry);
+}
+void circleOnScreen(void*, int x, int y, int r) {
+    ::circle(x, y, r);
+}
+void arcOnScreen(void*, int x, int y, int a, int b, int r) {
+    ::arc(x, y, a, b, r);
+}
 
-constexpr SymbolPainter SCREEN_PAINTER{useColourOnScreen, barOnScreen, rectangleOnScreen, lineOnScreen,
-                                       discOnScreen,      circleOnScreen, arcOnScreen};
+constexpr SymbolPainter SCREEN_PAINTER{useColourOnScreen, barOnScreen,  rectangleOnScreen,
+                                       lineOnScreen,      discOnScreen, circleOnScreen,
+                                       arcOnScreen};
 
 }  // namespace
 
 void traceElementSymbol(int16_t type, int16_t orientation, int16_t x, int16_t y, int16_t scale,
-                        int16_t fillColour, int16_t lineColour, double aspect, const SymbolPainter& painter,
-                        void* context) {
+                        int16_t fillColour, int16_t lineColour, double aspect,
+                        const SymbolPainter& painter, void* context) {
     if (uint16_t(type) >= ELEMENT_TYPES) return;
     const int o = uint16_t(orientation) % 4;
     const SymbolPoint* row = TABLES.points[type][o];
     const int s = scale;
     auto column = [&](const SymbolPoint& p) { return x + s * p.dx; };
-    auto pixelRow = [&](const SymbolPoint& p) { return int(double(y) + aspect * double(s * p.dy)); };
+    auto pixelRow = [&](const SymbolPoint& p) {
+        return int(double(y) + aspect * double(s * p.dy));
+    };
 
     for (int i = 0; i < MAX_STEPS; ++i) {
         const Step& step = PROGRAMS[type].steps[i];
@@ -201,19 +236,34 @@ void traceElementSymbol(int16_t type, int16_t orientation, int16_t x, int16_t y,
         const SymbolPoint& b = row[pointsOf(step.op) == 2 ? first + 1 : 0];
         const int radius = step.radius * s;
         switch (step.op) {
-        case Op::FillGroup: painter.useColour(context, fillColour); break;
-        case Op::LineGroup: painter.useColour(context, lineColour); break;
-        case Op::Bar: painter.bar(context, column(a), pixelRow(a), column(b), pixelRow(b)); break;
-        case Op::Rectangle: painter.rectangle(context, column(a), pixelRow(a), column(b), pixelRow(b)); break;
-        case Op::Line: painter.line(context, column(a), pixelRow(a), column(b), pixelRow(b)); break;
-        case Op::Disc: painter.disc(context, column(a), pixelRow(a), radius, int(radius * aspect)); break;
-        case Op::Circle: painter.circle(context, column(a), pixelRow(a), radius); break;
-        case Op::Arc: {
-            const AngleRow& angles = angleTable(type)[o];
-            painter.arc(context, x, y, angles.start, angles.end, radius);
-            break;
-        }
-        case Op::End: break;
+            case Op::FillGroup:
+                painter.useColour(context, fillColour);
+                break;
+            case Op::LineGroup:
+                painter.useColour(context, lineColour);
+                break;
+            case Op::Bar:
+                painter.bar(context, column(a), pixelRow(a), column(b), pixelRow(b));
+                break;
+            case Op::Rectangle:
+                painter.rectangle(context, column(a), pixelRow(a), column(b), pixelRow(b));
+                break;
+            case Op::Line:
+                painter.line(context, column(a), pixelRow(a), column(b), pixelRow(b));
+                break;
+            case Op::Disc:
+                painter.disc(context, column(a), pixelRow(a), radius, int(radius * aspect));
+                break;
+            case Op::Circle:
+                painter.circle(context, column(a), pixelRow(a), radius);
+                break;
+            case Op::Arc: {
+                const AngleRow& angles = angleTable(type)[o];
+                painter.arc(context, x, y, angles.start, angles.end, radius);
+                break;
+            }
+            case Op::End:
+                break;
         }
     }
 }
@@ -221,8 +271,8 @@ void traceElementSymbol(int16_t type, int16_t orientation, int16_t x, int16_t y,
 void drawElementSymbol(int16_t type, int16_t orientation, int16_t x, int16_t y, int16_t scale,
                        int16_t fillColour, int16_t lineColour) {
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-    traceElementSymbol(type, orientation, x, y, scale, fillColour, lineColour, view.aspect, SCREEN_PAINTER,
-                       nullptr);
+    traceElementSymbol(type, orientation, x, y, scale, fillColour, lineColour, view.aspect,
+                       SCREEN_PAINTER, nullptr);
 }
 
 int symbolPointCount(int type) {
@@ -231,7 +281,8 @@ int symbolPointCount(int type) {
 }
 
 SymbolPoint symbolPoint(int type, int orientation, int index) {
-    if (type < 0 || type >= ELEMENT_TYPES || index < 0 || index >= TABLES.pointCount[type]) return {0, 0};
+    if (type < 0 || type >= ELEMENT_TYPES || index < 0 || index >= TABLES.pointCount[type])
+        return {0, 0};
     return TABLES.points[type][unsigned(orientation) % 4][index];
 }
 

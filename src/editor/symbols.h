@@ -31,5 +31,5 @@ struct SymbolPainter {
 // Traces a symbol as drawElementSymbol draws it, with `aspect` as the
 // vertical unit; draws nothing for a type outside 0 to 21.
 void traceElementSymbol(int16_t type, int16_t orientation, int16_t x, int16_t y, int16_t scale,
-                        int16_t fillColour, int16_t lineColour, double aspect, const SymbolPainter& painter,
-                        void* context);
+                        int16_t fillColour, int16_t lineColour, double aspect,
+                        const SymbolPainter& painter, void* context);

@@ -36,7 +36,8 @@ void resetEditorState(const char* stationName) {
     editor.cursorColumn = 1;
     editor.cursorRow = 1;
     editor.paletteType = 0;
-    std::fill(std::begin(editor.paletteOrientation), std::end(editor.paletteOrientation), int16_t(0));
+    std::fill(std::begin(editor.paletteOrientation), std::end(editor.paletteOrientation),
+              int16_t(0));
     editor.cursorSaveH.clear();
     editor.cursorSaveV.clear();
     editor.paletteSave.clear();
@@ -116,7 +117,8 @@ int16_t startGraphics(const char* stationName) {
     setViewportFrom(view.screen, width, height);
     setcolor(HELP_FRAME_COLOUR);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-    rectangle(view.helpArea.left - 1, view.helpArea.top - 1, view.helpArea.right + 1, view.helpArea.bottom + 1);
+    rectangle(view.helpArea.left - 1, view.helpArea.top - 1, view.helpArea.right + 1,
+              view.helpArea.bottom + 1);
     setfillstyle(SOLID_FILL, STATUS_COLOUR);
     bar(view.statusArea.left, view.statusArea.top, view.statusArea.right, view.statusArea.bottom);
 
@@ -138,7 +140,8 @@ void setScale(int16_t n) {
     view.halfCellHeight = 4 * view.heightUnit;
     const int columns =
         (view.schemeArea.right - view.schemeArea.left - view.halfCellWidth) / view.cellWidth;
-    const int rows = (view.schemeArea.bottom - view.schemeArea.top - view.halfCellHeight) / view.cellHeight;
+    const int rows =
+        (view.schemeArea.bottom - view.schemeArea.top - view.halfCellHeight) / view.cellHeight;
     // Every scheme area the editor lays out holds at least one whole cell at
     // every scale; the bound keeps the cursor's rules sound all the same.
     view.visibleColumns = uint8_t(std::clamp(columns, 1, 255));
@@ -148,7 +151,8 @@ void setScale(int16_t n) {
 void drawStatusLine() {
     char left[64];
     char right[32];
-    std::snprintf(left, sizeof left, " Схема эл. цепей подстанции %s", editor.stationName ? editor.stationName : "");
+    std::snprintf(left, sizeof left, " Схема эл. цепей подстанции %s",
+                  editor.stationName ? editor.stationName : "");
     std::snprintf(right, sizeof right, "(Лево %3d Верх %3d) ", view.firstColumn, view.firstRow);
 
     int16_t width = 0;
@@ -185,7 +189,8 @@ void destroyCursor() {
 
 int16_t preparePalette() {
     editor.paletteType = 0;
-    std::fill(std::begin(editor.paletteOrientation), std::end(editor.paletteOrientation), int16_t(0));
+    std::fill(std::begin(editor.paletteOrientation), std::end(editor.paletteOrientation),
+              int16_t(0));
     const ScreenRegion& m = view.menuStrip;
     if (!allocateBlock(editor.paletteSave, imagesize(m.left, m.top, m.right, m.bottom))) {
         graphErrorBox("Мало оперативной памяти");
@@ -194,7 +199,9 @@ int16_t preparePalette() {
     return 1;
 }
 
-void releasePalette() { freeBlock(editor.paletteSave); }
+void releasePalette() {
+    freeBlock(editor.paletteSave);
+}
 
 PixelPoint gridToPixel(int column, int row) {
     return {(column - view.firstColumn) * int32_t(view.cellWidth) + view.halfCellWidth,

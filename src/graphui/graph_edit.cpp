@@ -19,6 +19,7 @@
 #include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
 #include "textui/calendar.h"
+#include "textui/edit_keys.h"
 #include "textui/keyboard.h"
 
 namespace {
@@ -40,9 +41,9 @@ void drawField(const Field& f, const char* text) {
     outtextxy(f.x, f.y, text);
 }
 
-void beepRefused() { beep(261, 50); }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 const char* skipDigits(const char* p) {
     while (isDigit(*p)) ++p;
@@ -52,7 +53,8 @@ const char* skipDigits(const char* p) {
 // A text prompt's window: one row below the title, at the current position.
 int16_t openPrompt(const char* title, int fieldColumns) {
     const int16_t columns = int16_t(std::max<int>(int(std::strlen(title)), fieldColumns) + 2);
-    if (!openGraphWindow(columns, 1, title, PROMPT_FRAME, PROMPT_BORDER, PROMPT_FILL, PROMPT_TEXT)) return 0;
+    if (!openGraphWindow(columns, 1, title, PROMPT_FRAME, PROMPT_BORDER, PROMPT_FILL, PROMPT_TEXT))
+        return 0;
     setcolor(PROMPT_TEXT);
     setfillstyle(SOLID_FILL, PROMPT_FILL);
     moveToCell(2, 1);
@@ -130,65 +132,20 @@ int16_t graphEditLine(char* buffer, const char* allowed, int16_t maxLength) {
     setcolor(f.textColour);
     settextjustify(LEFT_TEXT, BOTTOM_TEXT);
 
-    int point = 0;
-    bool firstKey = true;
+    LineEdit edit = startLineEdit(buffer, original, allowed, maxLength);
     KeyCode key;
     do {
         flushKeyboard();
         drawField(f, buffer);
-        const int cursorLeft = f.x + point * f.charWidth, cursorTop = f.y - f.cursorHeight + 1;
+        const int cursorLeft = f.x + edit.point * f.charWidth, cursorTop = f.y - f.cursorHeight + 1;
         const int cursorRight = cursorLeft + f.charWidth - 1;
         getimage(cursorLeft, cursorTop, cursorRight, f.y, under);
         setfillstyle(SOLID_FILL, f.textColour);
         bar(cursorLeft, cursorTop, cursorRight, f.y);
         key = readKey();
         putimage(cursorLeft, cursorTop, under, COPY_PUT);
-
-        switch (key) {
-        case KEY_BACKSPACE:
-            if (point > 0) {
-                std::memmove(buffer + point - 1, buffer + point, size_t(length - point));
-                --point;
-                --length;
-            }
-            break;
-        case KEY_ENTER: break;
-        case KEY_ESC:
-            std::strcpy(buffer, original);
-            length = int(std::strlen(buffer));
-            break;
-        case KEY_HOME: point = 0; break;
-        case KEY_LEFT:
-            if (point > 0) --point;
-            break;
-        case KEY_RIGHT:
-            if (point < length) ++point;
-            break;
-        case KEY_END: point = length; break;
-        case KEY_DEL:
-            if (point < length) {
-                std::memmove(buffer + point, buffer + point + 1, size_t(length - point - 1));
-                --length;
-            }
-            break;
-        default:
-            if (key >= 256 || key <= 0 || (*allowed != '\0' && std::strchr(allowed, key) == nullptr)) {
-                beepRefused();
-                break;
-            }
-            if (firstKey) length = point = 0;
-            if (length < maxLength) {
-                std::memmove(buffer + point + 1, buffer + point, size_t(length - point));
-                buffer[point++] = char(key);
-                ++length;
-            } else {
-                beep(130, 100);
-            }
-            break;
-        }
-        buffer[length] = '\0';
-        firstKey = false;
-    } while (key != KEY_ENTER && key != KEY_ESC);
+        // Ins has no meaning here: it is refused like any key without a character.
+    } while (!applyEditKey(edit, key));
 
     if (key == KEY_ESC) drawField(f, buffer);
     // The caller's field colour stays the fill colour, not the cursor's.
@@ -204,7 +161,8 @@ int16_t graphEditLine(char* buffer, const char* allowed, int16_t maxLength) {
 int16_t graphEditReal(double& value, double low, double high) {
     for (;;) {
         char text[18];
-        const auto formatted = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 2);
+        const auto formatted =
+            std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 2);
         *(formatted.ec == std::errc() ? formatted.ptr : text) = '\0';
         if (!graphEditLine(text, "+-0123456789.eE", 15)) return 0;
         const double entered = leadingNumber(text);

@@ -77,7 +77,8 @@ int16_t graphMenu(const char* title, int16_t& item, const char* items) {
     int16_t lines, longest;
     measureText(items, lines, longest);
     const int16_t columns = int16_t(std::max<int>(int(std::strlen(title)), longest) + 4);
-    if (!openGraphWindow(columns, int16_t(lines + 2), title, MENU_FRAME, MENU_BORDER, MENU_FILL, MENU_TEXT))
+    if (!openGraphWindow(columns, int16_t(lines + 2), title, MENU_FRAME, MENU_BORDER, MENU_FILL,
+                         MENU_TEXT))
         return 0;
     setWindowCursor(3, 2);
     writeLinesAtCursor(items);
@@ -90,22 +91,29 @@ int16_t graphMenu(const char* title, int16_t& item, const char* items) {
         const KeyCode key = readKey();
         invertCursorRow();
         switch (key) {
-        case KEY_ENTER:
-            item = i;
-            closeGraphWindow();
-            return 1;
-        case KEY_ESC: closeGraphWindow(); return 0;
-        case KEY_HOME: i = 0; break;
-        case KEY_END: i = int16_t(lines - 1); break;
-        case KEY_UP:
-        case KEY_PGUP:
-            if (i > 0) --i;
-            break;
-        case KEY_DOWN:
-        case KEY_PGDN:
-            if (i < lines - 1) ++i;
-            break;
-        default: break;
+            case KEY_ENTER:
+                item = i;
+                closeGraphWindow();
+                return 1;
+            case KEY_ESC:
+                closeGraphWindow();
+                return 0;
+            case KEY_HOME:
+                i = 0;
+                break;
+            case KEY_END:
+                i = int16_t(lines - 1);
+                break;
+            case KEY_UP:
+            case KEY_PGUP:
+                if (i > 0) --i;
+                break;
+            case KEY_DOWN:
+            case KEY_PGDN:
+                if (i < lines - 1) ++i;
+                break;
+            default:
+                break;
         }
     }
 }
@@ -147,7 +155,8 @@ int16_t graphAskYesNo(const char* format, ...) {
     if (openGraphWindow(columns, m.lines, TITLE, 7, 1, 7, 0)) {
         setWindowCursor(2, 1);
         writeLinesAtCursor(m.text);
-        answer = waitForKeys(5, KEY_CAPITAL_DE, KEY_CAPITAL_EN, KEY_SMALL_DE, KEY_SMALL_EN, KEY_ESC);
+        answer =
+            waitForKeys(5, KEY_CAPITAL_DE, KEY_CAPITAL_EN, KEY_SMALL_DE, KEY_SMALL_EN, KEY_ESC);
         closeGraphWindow();
     }
     giveBack(caller);
@@ -195,8 +204,12 @@ void graphHelpLine(const char* format, ...) {
     }
 }
 
-void setHelpLineArea(const ScreenRegion& area) { helpArea = area; }
-const ScreenRegion& helpLineArea() { return helpArea; }
+void setHelpLineArea(const ScreenRegion& area) {
+    helpArea = area;
+}
+const ScreenRegion& helpLineArea() {
+    return helpArea;
+}
 
 // Leaves its window open: the caller closes it.
 int16_t graphInfoBox(const char* title, const char* format, ...) {

@@ -17,5 +17,6 @@ void setHelpLineArea(const ScreenRegion& area);
 const ScreenRegion& helpLineArea();
 
 // Not used by any screen.
-int16_t graphInfoBox(const char* title, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int16_t graphInfoBox(const char* title, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 void clearHelpLine();

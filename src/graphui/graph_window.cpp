@@ -36,8 +36,12 @@ void measureCells() {
     rowHeight = int16_t(cellHeight * 5 / 4);
 }
 
-int16_t rowTop(int r) { return int16_t(r * rowHeight - rowHeight + 1); }
-int16_t rowBottom(int r) { return int16_t(r * rowHeight); }
+int16_t rowTop(int r) {
+    return int16_t(r * rowHeight - rowHeight + 1);
+}
+int16_t rowBottom(int r) {
+    return int16_t(r * rowHeight);
+}
 
 // The width and height of the current viewport, which is the inside of the
 // current window.
@@ -48,7 +52,9 @@ void viewportSize(int& width, int& height) {
     height = v.bottom - v.top;
 }
 
-int clampTo(int value, int low, int high) { return std::min(std::max(value, low), high); }
+int clampTo(int value, int low, int high) {
+    return std::min(std::max(value, low), high);
+}
 
 // Inverts a rectangle of the viewport through a temporary image. Without
 // memory for the image nothing happens, so a second call that would take
@@ -115,22 +121,24 @@ int16_t openGraphWindow(int16_t columns, int16_t rows, const char* title, int16_
     window->outerBottom = int16_t(clampTo(bottom + cellWidth, 0, maxY));
 
     setviewport(0, 0, maxX, maxY, 1);
-    window->savedImage =
-        std::malloc(imagesize(window->outerLeft, window->outerTop, window->outerRight, window->outerBottom));
+    window->savedImage = std::malloc(
+        imagesize(window->outerLeft, window->outerTop, window->outerRight, window->outerBottom));
     if (window->savedImage == nullptr) {
         setviewport(view.left, view.top, view.right, view.bottom, view.clip);
         moveto(ax - view.left, ay - view.top);
         delete window;
         return 0;
     }
-    getimage(window->outerLeft, window->outerTop, window->outerRight, window->outerBottom, window->savedImage);
+    getimage(window->outerLeft, window->outerTop, window->outerRight, window->outerBottom,
+             window->savedImage);
 
     // The frame, drawn in thin solid lines whatever the caller had set.
     LineSettings lines;
     getlinesettings(&lines);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     setviewport(window->outerLeft, window->outerTop, window->outerRight, window->outerBottom, 1);
-    const int W = window->outerRight - window->outerLeft, H = window->outerBottom - window->outerTop;
+    const int W = window->outerRight - window->outerLeft,
+              H = window->outerBottom - window->outerTop;
     setfillstyle(SOLID_FILL, frameColour);
     bar(0, 0, W, H);
     setcolor(borderColour);
@@ -180,16 +188,26 @@ void setWindowCursor(int16_t column, int16_t row) {
     current->cursorColumn = uint8_t(column);
     current->cursorRow = uint8_t(row);
 }
-int16_t windowCursorColumn() { return current->cursorColumn; }
-int16_t windowCursorRow() { return current->cursorRow; }
+int16_t windowCursorColumn() {
+    return current->cursorColumn;
+}
+int16_t windowCursorRow() {
+    return current->cursorRow;
+}
 
-void setWindowFillColour(int16_t colour) { current->fillColour = colour; }
+void setWindowFillColour(int16_t colour) {
+    current->fillColour = colour;
+}
 void setWindowTextColour(int16_t colour) {
     current->textColour = colour;
     setcolor(colour);
 }
-int16_t windowFillColour() { return current->fillColour; }
-int16_t windowTextColour() { return current->textColour; }
+int16_t windowFillColour() {
+    return current->fillColour;
+}
+int16_t windowTextColour() {
+    return current->textColour;
+}
 
 void writeAtCursor(const char* text) {
     const int n = int(std::strlen(text));
@@ -246,7 +264,9 @@ void invertCursorRow() {
     invertRectangle(cellWidth / 2, rowTop(r), width - cellWidth / 2, rowBottom(r) - 1);
 }
 
-void moveToCell(int16_t column, int16_t row) { moveto((column - 1) * cellWidth, rowBottom(row)); }
+void moveToCell(int16_t column, int16_t row) {
+    moveto((column - 1) * cellWidth, rowBottom(row));
+}
 
 void setViewportFrom(const ScreenRegion& region, int16_t& width, int16_t& height) {
     setviewport(region.left, region.top, region.right, region.bottom, region.clip);
@@ -288,6 +308,12 @@ void writeFieldAtCursor(int16_t width, const char* format, ...) {
     current->cursorColumn = uint8_t(current->cursorColumn + n);
 }
 
-int16_t windowCellWidth() { return cellWidth; }
-int16_t windowCellHeight() { return cellHeight; }
-int16_t windowRowHeight() { return rowHeight; }
+int16_t windowCellWidth() {
+    return cellWidth;
+}
+int16_t windowCellHeight() {
+    return cellHeight;
+}
+int16_t windowRowHeight() {
+    return rowHeight;
+}

@@ -48,7 +48,8 @@ void setTextSettingsFrom(const TextSettings& settings);
 // The kit's operations that no screen calls.
 void fillWindowInside();
 void invertCursorCells(int16_t count);
-void writeFieldAtCursor(int16_t width, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void writeFieldAtCursor(int16_t width, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 // The text grid of the current window: cell width and height, row height.
 int16_t windowCellWidth();

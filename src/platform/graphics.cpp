@@ -3,11 +3,12 @@
 // clip rectangle, colours and styles, the current position, single pixels and
 // images of screen rectangles. The shapes are drawn in graphics_lines.cpp,
 // graphics_round.cpp and graphics_text.cpp.
+#include "platform/graphics.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/graphics.h"
 #include "platform/graphics_state.h"
 
 namespace gfx {
@@ -18,8 +19,8 @@ void updateClip() {
     const int maxX = SCREEN_WIDTH - 1, maxY = state.height - 1;
     const ScreenRegion& v = state.view;
     if (v.clip) {
-        state.clip = {v.left < 0 ? 0 : v.left, v.top < 0 ? 0 : v.top, v.right > maxX ? maxX : v.right,
-                      v.bottom > maxY ? maxY : v.bottom};
+        state.clip = {v.left < 0 ? 0 : v.left, v.top < 0 ? 0 : v.top,
+                      v.right > maxX ? maxX : v.right, v.bottom > maxY ? maxY : v.bottom};
     } else {
         state.clip = {0, 0, maxX, maxY};
     }
@@ -57,10 +58,14 @@ int16_t adapterFromEnvironment() {
 
 int16_t highestMode(int16_t driver) {
     switch (driver) {
-    case EGA: return EGAHI;
-    case EGA64: return EGA64HI;
-    case EGAMONO: return EGAMONOHI;
-    default: return VGAHI;
+        case EGA:
+            return EGAHI;
+        case EGA64:
+            return EGA64HI;
+        case EGAMONO:
+            return EGAMONOHI;
+        default:
+            return VGAHI;
     }
 }
 
@@ -68,11 +73,15 @@ int16_t highestMode(int16_t driver) {
 // 350- and 480-row modes exist; the 200-row ones do not.
 int modeHeight(int16_t driver, int16_t mode) {
     switch (driver) {
-    case EGA:
-    case EGA64: return mode == EGAHI ? 350 : 0;
-    case EGAMONO: return mode == EGAMONOHI ? 350 : 0;
-    case VGA: return mode == VGAHI ? 480 : mode == 1 ? 350 : 0;
-    default: return 0;
+        case EGA:
+        case EGA64:
+            return mode == EGAHI ? 350 : 0;
+        case EGAMONO:
+            return mode == EGAMONOHI ? 350 : 0;
+        case VGA:
+            return mode == VGAHI ? 480 : mode == 1 ? 350 : 0;
+        default:
+            return 0;
     }
 }
 
@@ -146,7 +155,9 @@ void initgraph(int16_t* driver, int16_t* mode, const char* /*path*/) {
     state.result = grOk;
 }
 
-void closegraph() { state.active = false; }
+void closegraph() {
+    state.active = false;
+}
 
 int16_t graphresult() {
     const int16_t r = state.result;
@@ -156,22 +167,37 @@ int16_t graphresult() {
 
 const char* grapherrormsg(int16_t errorCode) {
     switch (errorCode) {
-    case grOk: return "Нет ошибки";
-    case grNoInitGraph: return "Графика не инициализирована";
-    case grNotDetected: return "Графический адаптер не обнаружен";
-    case grFileNotFound: return "Файл драйвера не найден";
-    case grInvalidDriver: return "Неверный графический драйвер";
-    case grNoLoadMem: return "Мало памяти для загрузки драйвера";
-    case grInvalidMode: return "Неверный графический режим";
-    case grError: return "Ошибка графики";
-    default: return "Неизвестная ошибка графики";
+        case grOk:
+            return "Нет ошибки";
+        case grNoInitGraph:
+            return "Графика не инициализирована";
+        case grNotDetected:
+            return "Графический адаптер не обнаружен";
+        case grFileNotFound:
+            return "Файл драйвера не найден";
+        case grInvalidDriver:
+            return "Неверный графический драйвер";
+        case grNoLoadMem:
+            return "Мало памяти для загрузки драйвера";
+        case grInvalidMode:
+            return "Неверный графический режим";
+        case grError:
+            return "Ошибка графики";
+        default:
+            return "Неизвестная ошибка графики";
     }
 }
 
-bool graphicsActive() { return state.active; }
+bool graphicsActive() {
+    return state.active;
+}
 
-int16_t getmaxx() { return gfx::SCREEN_WIDTH - 1; }
-int16_t getmaxy() { return int16_t(state.height - 1); }
+int16_t getmaxx() {
+    return gfx::SCREEN_WIDTH - 1;
+}
+int16_t getmaxy() {
+    return int16_t(state.height - 1);
+}
 
 void getaspectratio(int16_t* xasp, int16_t* yasp) {
     *xasp = state.xAspect;
@@ -181,16 +207,20 @@ void getaspectratio(int16_t* xasp, int16_t* yasp) {
 // A viewport must lie on the screen with its corners in order; any other one
 // is refused with grError and the old one stays.
 void setviewport(int left, int top, int right, int bottom, int clip) {
-    if (left < 0 || top < 0 || right > getmaxx() || bottom > getmaxy() || left > right || top > bottom) {
+    if (left < 0 || top < 0 || right > getmaxx() || bottom > getmaxy() || left > right ||
+        top > bottom) {
         fail(grError);
         return;
     }
-    state.view = {int16_t(left), int16_t(top), int16_t(right), int16_t(bottom), int16_t(clip ? 1 : 0)};
+    state.view = {int16_t(left), int16_t(top), int16_t(right), int16_t(bottom),
+                  int16_t(clip ? 1 : 0)};
     gfx::updateClip();
     state.posX = state.posY = 0;
 }
 
-void getviewsettings(ScreenRegion* region) { *region = state.view; }
+void getviewsettings(ScreenRegion* region) {
+    *region = state.view;
+}
 
 void clearviewport() {
     const ScreenRegion& v = state.view;
@@ -203,10 +233,18 @@ void cleardevice() {
     state.posX = state.posY = 0;
 }
 
-void setcolor(int colour) { state.colour = uint8_t(colour & 15); }
-int16_t getcolor() { return state.colour; }
-void setbkcolor(int colour) { state.bkColour = uint8_t(colour & 15); }
-int16_t getbkcolor() { return state.bkColour; }
+void setcolor(int colour) {
+    state.colour = uint8_t(colour & 15);
+}
+int16_t getcolor() {
+    return state.colour;
+}
+void setbkcolor(int colour) {
+    state.bkColour = uint8_t(colour & 15);
+}
+int16_t getbkcolor() {
+    return state.bkColour;
+}
 
 // Every pattern but the empty one fills solid; patterns beyond the user
 // pattern (12) are refused with grError.
@@ -219,7 +257,9 @@ void setfillstyle(int pattern, int colour) {
     state.fillColour = uint8_t(colour & 15);
 }
 
-void getfillsettings(FillSettings* settings) { *settings = {state.fillPattern, state.fillColour}; }
+void getfillsettings(FillSettings* settings) {
+    *settings = {state.fillPattern, state.fillColour};
+}
 
 // Styles 0 to 4 are kept and reported, but every line is drawn solid; a
 // thickness other than 1 or 3 is refused with grError.
@@ -231,7 +271,9 @@ void setlinestyle(int style, unsigned pattern, int thickness) {
     state.lineSettings = {int16_t(style), uint16_t(pattern), int16_t(thickness)};
 }
 
-void getlinesettings(LineSettings* settings) { *settings = state.lineSettings; }
+void getlinesettings(LineSettings* settings) {
+    *settings = state.lineSettings;
+}
 
 void moveto(int x, int y) {
     state.posX = x;
@@ -241,8 +283,12 @@ void moverel(int dx, int dy) {
     state.posX += dx;
     state.posY += dy;
 }
-int getx() { return int(state.posX); }
-int gety() { return int(state.posY); }
+int getx() {
+    return int(state.posX);
+}
+int gety() {
+    return int(state.posY);
+}
 
 void putpixel(int x, int y, int colour) {
     const int64_t sx = int64_t(x) + state.view.left, sy = int64_t(y) + state.view.top;
@@ -297,7 +343,8 @@ void getimage(int left, int top, int right, int bottom, void* image) {
     uint8_t* row = out + IMAGE_HEADER;
     // The part on the screen is copied; the rest of each row reads as 0.
     const int64_t x1 = r.left < 0 ? 0 : r.left;
-    const int64_t x2 = r.left + r.width - 1 >= gfx::SCREEN_WIDTH ? gfx::SCREEN_WIDTH - 1 : r.left + r.width - 1;
+    const int64_t x2 =
+        r.left + r.width - 1 >= gfx::SCREEN_WIDTH ? gfx::SCREEN_WIDTH - 1 : r.left + r.width - 1;
     for (int64_t y = r.top; y < r.top + r.height; ++y, row += r.width) {
         if (y < 0 || y >= state.height || x1 > x2) {
             std::memset(row, 0, size_t(r.width));
@@ -315,31 +362,40 @@ void putimage(int left, int top, const void* image, int op) {
     const uint8_t* pixels = in + IMAGE_HEADER;
     const int64_t sx = int64_t(left) + state.view.left, sy = int64_t(top) + state.view.top;
     const gfx::ClipRect& c = state.clip;
-    const int64_t x1 = sx < c.left ? c.left : sx, x2 = sx + width - 1 > c.right ? c.right : sx + width - 1;
-    const int64_t y1 = sy < c.top ? c.top : sy, y2 = sy + height - 1 > c.bottom ? c.bottom : sy + height - 1;
+    const int64_t x1 = sx < c.left ? c.left : sx,
+                  x2 = sx + width - 1 > c.right ? c.right : sx + width - 1;
+    const int64_t y1 = sy < c.top ? c.top : sy,
+                  y2 = sy + height - 1 > c.bottom ? c.bottom : sy + height - 1;
     if (x1 > x2 || y1 > y2) return;
     const size_t count = size_t(x2 - x1 + 1);
     for (int64_t y = y1; y <= y2; ++y) {
         const uint8_t* src = pixels + (y - sy) * width + (x1 - sx);
         uint8_t* dst = &state.pixels[y][x1];
         switch (op) {
-        case XOR_PUT:
-            for (size_t i = 0; i < count; ++i) dst[i] ^= src[i];
-            break;
-        case OR_PUT:
-            for (size_t i = 0; i < count; ++i) dst[i] |= src[i];
-            break;
-        case AND_PUT:
-            for (size_t i = 0; i < count; ++i) dst[i] &= src[i];
-            break;
-        case NOT_PUT:
-            for (size_t i = 0; i < count; ++i) dst[i] = uint8_t(~src[i] & 15);
-            break;
-        default: std::memcpy(dst, src, count);
+            case XOR_PUT:
+                for (size_t i = 0; i < count; ++i) dst[i] ^= src[i];
+                break;
+            case OR_PUT:
+                for (size_t i = 0; i < count; ++i) dst[i] |= src[i];
+                break;
+            case AND_PUT:
+                for (size_t i = 0; i < count; ++i) dst[i] &= src[i];
+                break;
+            case NOT_PUT:
+                for (size_t i = 0; i < count; ++i) dst[i] = uint8_t(~src[i] & 15);
+                break;
+            default:
+                std::memcpy(dst, src, count);
         }
     }
 }
 
-const uint8_t* frameBuffer() { return &state.pixels[0][0]; }
-int frameWidth() { return gfx::SCREEN_WIDTH; }
-int frameHeight() { return state.height; }
+const uint8_t* frameBuffer() {
+    return &state.pixels[0][0];
+}
+int frameWidth() {
+    return gfx::SCREEN_WIDTH;
+}
+int frameHeight() {
+    return state.height;
+}

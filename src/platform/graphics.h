@@ -94,7 +94,9 @@ int16_t registerfarbgidriver(const void* driver);
 // current position 0, 0). A driver that was not registered, or a path where
 // no driver file lies, fails with grFileNotFound unless the linked-in driver
 // is registered. An unknown driver or mode fails with grInvalidDriver or
-// grInvalidMode.
+// grInvalidMode, and with the adapter none every start fails with
+// grNotDetected. On failure *driver receives the error code too, and the
+// graphics state stays as it was.
 void initgraph(int16_t* driver, int16_t* mode, const char* path);
 void closegraph();
 // The code of the last error, which is then reset to grOk.
@@ -175,7 +177,8 @@ void outtextxy(int x, int y, const char* text);
 // Images of screen rectangles: imagesize bytes hold one, getimage fills it
 // (pixels outside the screen read as 0), putimage puts it back with its
 // top-left corner at (left, top), clipped like any drawing. Any rectangle up
-// to the whole screen fits.
+// to the whole screen fits; imagesize gives 0 for one wider or taller than
+// 65,535 pixels, which no image can hold.
 uint32_t imagesize(int left, int top, int right, int bottom);
 void getimage(int left, int top, int right, int bottom, void* image);
 void putimage(int left, int top, const void* image, int op);

@@ -15,17 +15,19 @@
 // error term it would have had there. So a clipped line shows exactly the
 // pixels of the unclipped line that lie in the view, and it costs its visible
 // length however far away its ends lie.
-#include "platform/graphics.h"
-#include "platform/graphics_state.h"
-
 #include <cstddef>
 #include <utility>
+
+#include "platform/graphics.h"
+#include "platform/graphics_state.h"
 
 namespace gfx {
 
 namespace {
 
-int64_t absolute(int64_t v) { return v < 0 ? -v : v; }
+int64_t absolute(int64_t v) {
+    return v < 0 ? -v : v;
+}
 
 // Smallest i >= 0 with floor((2 i minor + major) / (2 major)) >= m, for
 // 0 < m <= minor (minor > 0).
@@ -45,8 +47,8 @@ int64_t lastStepWithin(int64_t m, int64_t major, int64_t minor) {
 // last. rem is the error term (2 i minor + major) mod (2 major) at the first
 // step; majorPitch and minorPitch are the frame-buffer distances of a step
 // along each axis. The caller has clipped: every step lies in the buffer.
-void walk(uint8_t* p, int64_t rem, int64_t count, int64_t major, int64_t minor, std::ptrdiff_t majorPitch,
-          std::ptrdiff_t minorPitch, uint8_t colour) {
+void walk(uint8_t* p, int64_t rem, int64_t count, int64_t major, int64_t minor,
+          std::ptrdiff_t majorPitch, std::ptrdiff_t minorPitch, uint8_t colour) {
     const int64_t twoMajor = 2 * major, twoMinor = 2 * minor;
     for (;;) {
         *p = colour;
@@ -62,8 +64,8 @@ void walk(uint8_t* p, int64_t rem, int64_t count, int64_t major, int64_t minor, 
 
 // The steps of one axis that land in [lo, hi], for a line whose minor
 // coordinate starts at b0 and moves by bStep: narrows [first, last].
-void clipMinor(int64_t b0, int bStep, int64_t lo, int64_t hi, int64_t major, int64_t minor, int64_t& first,
-               int64_t& last) {
+void clipMinor(int64_t b0, int bStep, int64_t lo, int64_t hi, int64_t major, int64_t minor,
+               int64_t& first, int64_t& last) {
     // The offsets (0 to minor) that keep the minor coordinate in [lo, hi].
     int64_t offLo = bStep > 0 ? lo - b0 : b0 - hi;
     int64_t offHi = bStep > 0 ? hi - b0 : b0 - lo;
@@ -106,8 +108,8 @@ void rasterLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) 
         if (first > last) return;
         const Wide n = Wide(2) * first * dy + dx;
         const int64_t off = int64_t(n / (2 * dx)), rem = int64_t(n % (2 * dx));
-        walk(&state.pixels[y1 + yStep * off][x1 + first], rem, last - first + 1, dx, dy, 1, yStep * pitch,
-             colour);
+        walk(&state.pixels[y1 + yStep * off][x1 + first], rem, last - first + 1, dx, dy, 1,
+             yStep * pitch, colour);
     } else {
         if (y1 > y2) {
             std::swap(x1, x2);
@@ -127,7 +129,8 @@ void rasterLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) 
         if (first > last) return;
         const Wide n = Wide(2) * first * dx + dy;
         const int64_t off = int64_t(n / (2 * dy)), rem = int64_t(n % (2 * dy));
-        walk(&state.pixels[y1 + first][x1 + xStep * off], rem, last - first + 1, dy, dx, pitch, xStep, colour);
+        walk(&state.pixels[y1 + first][x1 + xStep * off], rem, last - first + 1, dy, dx, pitch,
+             xStep, colour);
     }
 }
 
@@ -158,7 +161,9 @@ void drawLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
 
 using gfx::state;
 
-void line(int x1, int y1, int x2, int y2) { gfx::drawLine(x1, y1, x2, y2); }
+void line(int x1, int y1, int x2, int y2) {
+    gfx::drawLine(x1, y1, x2, y2);
+}
 
 void lineto(int x, int y) {
     gfx::drawLine(state.posX, state.posY, x, y);

@@ -60,7 +60,8 @@ void rowReaches(int64_t a, int64_t b, int64_t yLo, int64_t yHi, int64_t* reach) 
     int64_t x = -1;
     const int64_t outer = yHi + 1;
     if (outer <= b) {
-        const double share = 1.0 - 4.0 * double(outer) * double(outer) / (double(2 * b + 1) * double(2 * b + 1));
+        const double share =
+            1.0 - 4.0 * double(outer) * double(outer) / (double(2 * b + 1) * double(2 * b + 1));
         x = int64_t(double(2 * a + 1) / 2.0 * std::sqrt(share > 0 ? share : 0.0));
         if (x > a) x = a;
         while (x > 0 && !test.inside(x, outer)) --x;
@@ -93,7 +94,8 @@ AngleRange angleRange(int startAngle, int endAngle) {
 
 bool inRange(const AngleRange& range, int64_t a, int64_t b, int64_t x, int64_t yUp) {
     if (range.full) return true;
-    double t = std::atan2(double(yUp) * double(a), double(x) * double(b)) * (180.0 / std::numbers::pi);
+    double t =
+        std::atan2(double(yUp) * double(a), double(x) * double(b)) * (180.0 / std::numbers::pi);
     if (t < 0) t += 360.0;
     double d = t - range.start;
     if (d < 0) d += 360.0;
@@ -135,7 +137,9 @@ void drawRound(const RoundJob& job) {
     // The distances from the centre row of the rows in view.
     const int64_t dTop = job.cy - top, dBottom = bottom - job.cy;
     const int64_t yHi = std::max(dTop < 0 ? -dTop : dTop, dBottom < 0 ? -dBottom : dBottom);
-    const int64_t yLo = (dTop >= 0 && dBottom >= 0) ? 0 : std::min(dTop < 0 ? -dTop : dTop, dBottom < 0 ? -dBottom : dBottom);
+    const int64_t yLo = (dTop >= 0 && dBottom >= 0)
+                            ? 0
+                            : std::min(dTop < 0 ? -dTop : dTop, dBottom < 0 ? -dBottom : dBottom);
     int64_t reach[MAX_SCREEN_HEIGHT + 2];
     if (job.a < 16384 && job.b < 16384)
         rowReaches<int64_t>(job.a, job.b, yLo, yHi, reach);
@@ -148,7 +152,8 @@ void drawRound(const RoundJob& job) {
         // The outline's inner end on this row; the top and bottom rows are
         // outline all across.
         const int64_t inner = y == job.b ? 0 : std::min(w, reach[y + 1 - yLo] + 1);
-        if (job.inside && inner > 0) rowSpan(job, sy, yUp, -(inner - 1), inner - 1, job.insideColour);
+        if (job.inside && inner > 0)
+            rowSpan(job, sy, yUp, -(inner - 1), inner - 1, job.insideColour);
         if (job.outline) {
             rowSpan(job, sy, yUp, inner, w, job.outlineColour);
             rowSpan(job, sy, yUp, -w, inner > 0 ? -inner : -1, job.outlineColour);
@@ -164,7 +169,9 @@ void pointAt(int64_t a, int64_t b, int angle, int64_t& x, int64_t& y) {
     y = -std::llround(double(b) * std::sin(t));
 }
 
-int64_t verticalRadius(int64_t r) { return r * state.xAspect / state.yAspect; }
+int64_t verticalRadius(int64_t r) {
+    return r * state.xAspect / state.yAspect;
+}
 
 void roundShape(int x, int y, int startAngle, int endAngle, int64_t a, int64_t b, bool filled) {
     RoundJob job{int64_t(x) + state.view.left,
@@ -204,7 +211,8 @@ void arc(int x, int y, int startAngle, int endAngle, int radius) {
 }
 
 void ellipse(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius) {
-    gfx::roundShape(x, y, startAngle, endAngle, gfx::radiusOf(xRadius), gfx::radiusOf(yRadius), false);
+    gfx::roundShape(x, y, startAngle, endAngle, gfx::radiusOf(xRadius), gfx::radiusOf(yRadius),
+                    false);
 }
 
 void fillellipse(int x, int y, int xRadius, int yRadius) {
@@ -212,7 +220,8 @@ void fillellipse(int x, int y, int xRadius, int yRadius) {
 }
 
 void sector(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius) {
-    gfx::roundShape(x, y, startAngle, endAngle, gfx::radiusOf(xRadius), gfx::radiusOf(yRadius), true);
+    gfx::roundShape(x, y, startAngle, endAngle, gfx::radiusOf(xRadius), gfx::radiusOf(yRadius),
+                    true);
 }
 
 void pieslice(int x, int y, int startAngle, int endAngle, int radius) {

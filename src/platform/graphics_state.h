@@ -57,12 +57,16 @@ void updateClip();
 // The colour in which bars and the insides of round shapes are filled: the
 // empty pattern fills with colour 0, the background's palette index, and
 // every other pattern is drawn solid.
-inline uint8_t fillIndex() { return state.fillPattern == EMPTY_FILL ? 0 : state.fillColour; }
+inline uint8_t fillIndex() {
+    return state.fillPattern == EMPTY_FILL ? 0 : state.fillColour;
+}
 
 // The private writers. They assume the caller has clipped: (x, y) and every
 // pixel of the span lie inside the frame buffer (0 <= x < 640,
 // 0 <= y < state.height), and they test nothing.
-inline void writePixel(int x, int y, uint8_t colour) { state.pixels[y][x] = colour; }
+inline void writePixel(int x, int y, uint8_t colour) {
+    state.pixels[y][x] = colour;
+}
 inline void writeSpan(int x1, int x2, int y, uint8_t colour) {
     std::memset(&state.pixels[y][x1], colour, size_t(x2 - x1 + 1));
 }

@@ -58,7 +58,8 @@ void uprightGlyph(const unsigned char* rows, int64_t left, int64_t top, int size
 // One glyph turned a quarter turn counterclockwise: its rows run from left
 // to right, its columns from the bottom upwards; (left, bottom) is the corner
 // where its first row and first column meet.
-void turnedGlyph(const unsigned char* rows, int64_t left, int64_t bottom, int size, uint8_t colour) {
+void turnedGlyph(const unsigned char* rows, int64_t left, int64_t bottom, int size,
+                 uint8_t colour) {
     const int64_t extent = GLYPH * size;
     if (!cellVisible(left, bottom - extent + 1, left + extent - 1, bottom)) return;
     const bool inside = cellInside(left, bottom - extent + 1, left + extent - 1, bottom);
@@ -78,7 +79,9 @@ void turnedGlyph(const unsigned char* rows, int64_t left, int64_t bottom, int si
     }
 }
 
-int64_t textLength(const char* text) { return int64_t(std::strlen(text)) * GLYPH * state.text.charSize; }
+int64_t textLength(const char* text) {
+    return int64_t(std::strlen(text)) * GLYPH * state.text.charSize;
+}
 
 // Draws the text justified at (x, y), viewport coordinates.
 void drawText(int64_t x, int64_t y, const char* text) {
@@ -97,9 +100,14 @@ void drawText(int64_t x, int64_t y, const char* text) {
         if (state.text.vert == CENTER_TEXT) top = y - across / 2;
         if (state.text.vert == BOTTOM_TEXT) top = y - across + 1;
         if (top > c.bottom || top + across - 1 < c.top) return;
+        if (left < c.left) {  // characters wholly left of the view
+            const int64_t skip = (c.left - left) / across;
+            const int64_t n = int64_t(std::strlen(text));
+            s += skip < n ? skip : n;
+            left += (skip < n ? skip : n) * across;
+        }
         for (; *s; ++s, left += across) {
             if (left > c.right) break;
-            if (left + across - 1 < c.left) continue;
             uprightGlyph(&FONT_8X8[*s * GLYPH], left, top, size, colour);
         }
     } else {
@@ -109,9 +117,14 @@ void drawText(int64_t x, int64_t y, const char* text) {
         if (state.text.vert == CENTER_TEXT) bottom = y - length / 2 + length - 1;
         if (state.text.vert == TOP_TEXT) bottom = y + length - 1;
         if (left > c.right || left + across - 1 < c.left) return;
+        if (bottom > c.bottom) {  // characters wholly below the view
+            const int64_t skip = (bottom - c.bottom) / across;
+            const int64_t n = int64_t(std::strlen(text));
+            s += skip < n ? skip : n;
+            bottom -= (skip < n ? skip : n) * across;
+        }
         for (; *s; ++s, bottom -= across) {
             if (bottom < c.top) break;
-            if (bottom - across + 1 > c.bottom) continue;
             turnedGlyph(&FONT_8X8[*s * GLYPH], left, bottom, size, colour);
         }
     }
@@ -137,10 +150,16 @@ void settextjustify(int horiz, int vert) {
     state.text.vert = int16_t(vert);
 }
 
-void gettextsettings(TextSettings* settings) { *settings = state.text; }
+void gettextsettings(TextSettings* settings) {
+    *settings = state.text;
+}
 
-int16_t textwidth(const char* text) { return int16_t(textLength(text)); }
-int16_t textheight(const char* /*text*/) { return int16_t(GLYPH * state.text.charSize); }
+int16_t textwidth(const char* text) {
+    return int16_t(textLength(text));
+}
+int16_t textheight(const char* /*text*/) {
+    return int16_t(GLYPH * state.text.charSize);
+}
 
 void outtext(const char* text) {
     drawText(state.posX, state.posY, text);
@@ -149,4 +168,6 @@ void outtext(const char* text) {
     if (state.text.direction == VERT_DIR && state.text.vert == BOTTOM_TEXT) state.posY -= length;
 }
 
-void outtextxy(int x, int y, const char* text) { drawText(x, y, text); }
+void outtextxy(int x, int y, const char* text) {
+    drawText(x, y, text);
+}

@@ -10,6 +10,10 @@ constexpr int16_t MAX_LINES = 2000;
 constexpr int16_t MAX_LABELS = 500;
 constexpr int16_t MAX_CARDS = 150;
 constexpr int TEXT_FIELD_SIZE = 21;  // up to 20 characters and a terminating zero
+// A text field in memory: its 21 bytes as the file holds them, then a zero
+// that is not part of the file, so that a field which an old file filled
+// without a zero still ends inside its own record.
+constexpr int TEXT_BUFFER_SIZE = TEXT_FIELD_SIZE + 1;
 constexpr int CARD_LINES = 20;
 
 constexpr uint8_t LINE_KIND_LINE = 1;
@@ -48,12 +52,12 @@ struct SchemeLabel {
     uint8_t direction;  // 0 horizontal, 1 vertical
     uint8_t colour;
     uint8_t column, row;  // anchor
-    char text[TEXT_FIELD_SIZE];  // code page 866; the bytes after the zero are kept as read
+    char text[TEXT_BUFFER_SIZE];  // code page 866; the bytes after the zero are kept as read
 };
 
 struct ElementCard {
     GridPoint point;
-    char textLines[CARD_LINES][TEXT_FIELD_SIZE];
+    char textLines[CARD_LINES][TEXT_BUFFER_SIZE];
 };
 
 struct Scheme {

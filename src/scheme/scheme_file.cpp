@@ -30,7 +30,7 @@ class Writer {
         byte(uint8_t(bits & 0xFF));
         byte(uint8_t(bits >> 8));
     }
-    void text(const char (&field)[TEXT_FIELD_SIZE]) {
+    void text(const char (&field)[TEXT_BUFFER_SIZE]) {
         std::memcpy(out_ + length_, field, TEXT_FIELD_SIZE);
         length_ += TEXT_FIELD_SIZE;
     }
@@ -51,8 +51,9 @@ class Reader {
         const uint16_t high = byte();
         return int16_t(uint16_t(low | (high << 8)));
     }
-    void text(char (&field)[TEXT_FIELD_SIZE]) {
+    void text(char (&field)[TEXT_BUFFER_SIZE]) {
         std::memcpy(field, data_ + position_, TEXT_FIELD_SIZE);
+        field[TEXT_FIELD_SIZE] = 0;
         position_ += TEXT_FIELD_SIZE;
     }
     void skip(int length) { position_ += length; }

@@ -12,20 +12,13 @@
 
 #include "platform/console.h"
 #include "textui/calendar.h"
+#include "textui/edit_keys.h"
 #include "textui/keyboard.h"
 #include "textui/message_box.h"
 #include "textui/popup.h"
 #include "textui/text_lines.h"
 
 namespace {
-
-constexpr int16_t REFUSED_KEY_HZ = 261, REFUSED_KEY_MS = 50;
-constexpr int16_t FIELD_FULL_HZ = 130, FIELD_FULL_MS = 100;
-
-bool isAllowed(KeyCode key, const char* allowed) {
-    const size_t n = std::strlen(allowed);
-    return n == 0 || std::memchr(allowed, key, n) != nullptr;
-}
 
 constexpr uint8_t PROMPT_FRAME = 0x13, PROMPT_TITLE = 0x13, PROMPT_INSIDE = 0x1F;
 
@@ -64,74 +57,27 @@ int16_t askUntilValid(const char* title, int16_t fieldWidth, const char* allowed
 
 int16_t editLine(char* buffer, const char* allowed, int16_t width) {
     const std::string original(buffer);
-    int length = int(original.size());
-    int point = 0;
+    LineEdit edit = startLineEdit(buffer, original.c_str(), allowed, width);
     const int x = consoleCursorColumn();
     const int y = consoleCursorRow();
     int16_t insert = 1;
     setEditCursor(insert);
-    bool firstKey = true;
 
     KeyCode key;
-    do {
+    for (;;) {
         consoleGoto(x, y);
         printField(width, "%s", buffer);
-        consoleGoto(x + point, y);
+        consoleGoto(x + edit.point, y);
         key = readKey();
-        switch (key) {
-            case KEY_BACKSPACE:
-                if (point > 0) {
-                    std::memmove(buffer + point - 1, buffer + point, size_t(length - point));
-                    --point;
-                    --length;
-                }
-                break;
-            case KEY_ENTER:
-                break;
-            case KEY_ESC:
-                std::memcpy(buffer, original.c_str(), original.size() + 1);
-                length = int(original.size());
-                break;
-            case KEY_HOME:
-                point = 0;
-                break;
-            case KEY_LEFT:
-                if (point > 0) --point;
-                break;
-            case KEY_RIGHT:
-                if (point < length) ++point;
-                break;
-            case KEY_END:
-                point = length;
-                break;
-            case KEY_INS:
-                insert = !insert;
-                setEditCursor(insert);
-                break;
-            case KEY_DEL:
-                if (point < length) {
-                    std::memmove(buffer + point, buffer + point + 1, size_t(length - point - 1));
-                    --length;
-                }
-                break;
-            default:
-                if (key >= 256 || !isAllowed(key, allowed)) {
-                    beep(REFUSED_KEY_HZ, REFUSED_KEY_MS);
-                    break;
-                }
-                if (firstKey) length = point = 0;
-                if (length < width) {
-                    std::memmove(buffer + point + 1, buffer + point, size_t(length - point));
-                    buffer[point++] = char(key);
-                    ++length;
-                } else {
-                    beep(FIELD_FULL_HZ, FIELD_FULL_MS);
-                }
-                break;
+        if (key == KEY_INS) {
+            // Ins changes only the cursor's look: there is no overwrite mode.
+            insert = !insert;
+            setEditCursor(insert);
+            edit.firstKey = false;
+            continue;
         }
-        buffer[length] = '\0';
-        firstKey = false;
-    } while (key != KEY_ENTER && key != KEY_ESC);
+        if (applyEditKey(edit, key)) break;
+    }
 
     if (key == KEY_ESC) {
         consoleGoto(x, y);

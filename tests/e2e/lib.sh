@@ -24,25 +24,24 @@ fail() {
     exit 1
 }
 
-# Starts an X server of its own on a free display.
+# Starts an X server of its own; the server picks a free display itself, so
+# tests running side by side never share one.
 start_x() {
-    local d
-    for d in $(seq 50 250); do
-        if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then
-            # -noreset: by default the server starts afresh when its last
-            # client leaves, and a program that connects at that moment can
-            # lose its window; a test that starts the program again and again
-            # would then find none.
-            Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-            E2E_XVFB=$!
-            export DISPLAY=":$d"
-            local i
-            for i in $(seq 100); do
-                xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-                kill -0 "$E2E_XVFB" 2>/dev/null || break
-                sleep 0.05
-            done
+    local fifo="$E2E_WORK/displayfd"
+    # -noreset: by default the server starts afresh when its last client
+    # leaves, and a program that connects at that moment can lose its
+    # window; a test that starts the program again and again would then
+    # find none.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+    E2E_XVFB=$!
+    local i
+    for i in $(seq 200); do
+        if [ -s "$fifo" ] && grep -q . "$fifo"; then
+            export DISPLAY=":$(head -n 1 "$fifo" | tr -d '[:space:]')"
+            xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
         fi
+        kill -0 "$E2E_XVFB" 2>/dev/null || break
+        sleep 0.05
     done
     fail "no X server could be started"
 }
@@ -83,7 +82,7 @@ shot() { import -window "$WINDOW" "$E2E_WORK/$1.png"; }
 
 # The colour of a pixel of a screenshot as RRGGBB.
 pixel() {
-    convert "$E2E_WORK/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6
+    convert "$E2E_WORK/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6 | tr "A-F" "a-f"
 }
 
 expect_pixel() {

@@ -24,7 +24,7 @@ TEST_F(CardTest, NewCardIsStoredOnlyWhenSomethingIsWrittenOnIt) {
     } cases[] = {
         {"<Esc>", 0},
         {"<Enter>   <Enter><Down><Enter> <Enter><Esc>", 0},  // spaces only
-        {"<Enter>abc<Esc><Esc>", 0},                          // the typing was undone
+        {"<Enter>abc<Esc><Esc>", 0},                         // the typing was undone
         {"<Down><Down><Enter>110 кВ<Enter><Esc>", 1},
     };
     for (const Case& c : cases) {
@@ -48,8 +48,14 @@ TEST_F(CardTest, KeysMoveBetweenTheTwentyLines) {
         int line;
     } cases[] = {
         {"", 0},
-        {"<Up>", 19},           {"<PgUp>", 19},         {"<End><Down>", 0}, {"<End><PgDn>", 0},
-        {"<Down><Down>", 2},    {"<PgDn><Up>", 0},      {"<End>", 19},      {"<Down><Home>", 0},
+        {"<Up>", 19},
+        {"<PgUp>", 19},
+        {"<End><Down>", 0},
+        {"<End><PgDn>", 0},
+        {"<Down><Down>", 2},
+        {"<PgDn><Up>", 0},
+        {"<End>", 19},
+        {"<Down><Home>", 0},
         {"<End><Up>x<F1>", 18},  // keys without a meaning do nothing
     };
     element(1, 3, 3);

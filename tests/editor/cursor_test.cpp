@@ -9,7 +9,8 @@ namespace {
 
 struct MoveCase {
     const char* what;
-    CursorView before;  // first column, first row, cursor column, cursor row, visible columns, visible rows
+    CursorView before;  // first column, first row, cursor column, cursor row, visible columns,
+                        // visible rows
     KeyCode key;
     int largestColumn, largestRow;
     CursorView after;
@@ -18,6 +19,7 @@ struct MoveCase {
 
 // 39 x 28 cells are visible at scale 2 on the 640 x 480 screen; the page
 // steps are 26 columns and 18 rows.
+// clang-format off
 const MoveCase MOVES[] = {
     {"left at the grid's corner", {1, 1, 1, 1, 39, 28}, KEY_LEFT, 1, 1, {1, 1, 1, 1, 39, 28}, false},
     {"up at the grid's corner", {1, 1, 1, 1, 39, 28}, KEY_UP, 1, 1, {1, 1, 1, 1, 39, 28}, false},
@@ -63,10 +65,12 @@ const MoveCase MOVES[] = {
     {"ctrl-end beyond 254", {3, 1, 4, 2, 39, 28}, KEY_CTRL_END, 255, 255, {217, 228, 255, 255, 39, 28}, true},
     {"not a movement key", {3, 4, 5, 6, 39, 28}, KEY_F1, 100, 100, {3, 4, 5, 6, 39, 28}, false},
 };
+// clang-format on
 
 bool operator==(const CursorView& a, const CursorView& b) {
-    return a.firstColumn == b.firstColumn && a.firstRow == b.firstRow && a.cursorColumn == b.cursorColumn &&
-           a.cursorRow == b.cursorRow && a.visibleColumns == b.visibleColumns && a.visibleRows == b.visibleRows;
+    return a.firstColumn == b.firstColumn && a.firstRow == b.firstRow &&
+           a.cursorColumn == b.cursorColumn && a.cursorRow == b.cursorRow &&
+           a.visibleColumns == b.visibleColumns && a.visibleRows == b.visibleRows;
 }
 
 std::string describe(const CursorView& v) {
@@ -79,18 +83,21 @@ std::string describe(const CursorView& v) {
 TEST(CursorRules, EveryMovementKeyFollowsItsRule) {
     for (const MoveCase& c : MOVES) {
         const CursorMove move = applyMovementKey(c.before, c.key, c.largestColumn, c.largestRow);
-        EXPECT_TRUE(move.result == c.after) << c.what << ": got " << describe(move.result) << ", want " << describe(c.after);
+        EXPECT_TRUE(move.result == c.after)
+            << c.what << ": got " << describe(move.result) << ", want " << describe(c.after);
         EXPECT_EQ(move.viewMoved, c.viewMoved) << c.what;
     }
 }
 
 TEST(CursorRules, ExactlyTheFourteenMovementKeys) {
-    const std::set<int> movement{327, 328, 329, 331, 333, 335, 336, 337, 371, 372, 373, 374, 375, 388};
-    for (int code = 0; code < 512; ++code) EXPECT_EQ(isMovementKey(KeyCode(code)), movement.count(code)) << code;
+    const std::set<int> movement{327, 328, 329, 331, 333, 335, 336,
+                                 337, 371, 372, 373, 374, 375, 388};
+    for (int code = 0; code < 512; ++code)
+        EXPECT_EQ(isMovementKey(KeyCode(code)), movement.count(code)) << code;
 }
 
 class CursorTest : public EditorTest {
-protected:
+  protected:
     void SetUp() override {
         EditorTest::SetUp();
         openView();

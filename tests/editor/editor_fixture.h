@@ -11,7 +11,7 @@
 #include "support/test_support.h"
 
 class EditorTest : public SystemTest {
-protected:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         clearScheme();
@@ -34,17 +34,21 @@ protected:
         scheme.labelCount = 0;
         scheme.cardCount = 0;
     }
-    static void addElement(uint8_t type, uint8_t orientation, uint8_t colour, uint8_t column, uint8_t row) {
+    static void addElement(uint8_t type, uint8_t orientation, uint8_t colour, uint8_t column,
+                           uint8_t row) {
         scheme.elements[scheme.elementCount++] = {type, orientation, colour, column, row};
     }
-    static void addSchemeLine(uint8_t kind, uint8_t colour, uint8_t c1, uint8_t r1, uint8_t c2, uint8_t r2) {
+    static void addSchemeLine(uint8_t kind, uint8_t colour, uint8_t c1, uint8_t r1, uint8_t c2,
+                              uint8_t r2) {
         scheme.lines[scheme.lineCount++] = {kind, colour, c1, r1, c2, r2};
     }
 
     // A pixel of the screen, in screen coordinates.
     static int pixel(int x, int y) { return frameBuffer()[y * frameWidth() + x]; }
     // A pixel of the scheme area, relative to its top-left corner.
-    static int schemePixel(int x, int y) { return pixel(x + view.schemeArea.left, y + view.schemeArea.top); }
+    static int schemePixel(int x, int y) {
+        return pixel(x + view.schemeArea.left, y + view.schemeArea.top);
+    }
     static std::vector<uint8_t> frame() {
         return std::vector<uint8_t>(frameBuffer(), frameBuffer() + frameWidth() * frameHeight());
     }

@@ -34,17 +34,21 @@ inline bool frameShowsText(const Frame& frame, std::string_view text, int colour
         int dx, dy;
         bool set;
     };
-    std::vector<Offset> offsets;  // the set pixels first: they reject most places at once
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < text.size(); ++i) {
-            const unsigned char* glyph = FONT_8X8 + uint8_t(text[i]) * 8;
-            for (int dy = 0; dy < 8; ++dy) {
-                for (int dx = 0; dx < 8; ++dx) {
-                    const bool set = (glyph[dy] & (0x80 >> dx)) != 0;
-                    if (set == (pass == 0)) offsets.push_back({int(i) * 8 + dx, dy, set});
-                }
+    // Set and clear pixels taken in turn, so that places of a single colour,
+    // whichever it is, are rejected at once.
+    std::vector<Offset> set, clear, offsets;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char* glyph = FONT_8X8 + uint8_t(text[i]) * 8;
+        for (int dy = 0; dy < 8; ++dy) {
+            for (int dx = 0; dx < 8; ++dx) {
+                const bool isSet = (glyph[dy] & (0x80 >> dx)) != 0;
+                (isSet ? set : clear).push_back({int(i) * 8 + dx, dy, isSet});
             }
         }
+    }
+    for (size_t i = 0; i < set.size() || i < clear.size(); ++i) {
+        if (i < set.size()) offsets.push_back(set[i]);
+        if (i < clear.size()) offsets.push_back(clear[i]);
     }
     const int textWidth = int(text.size()) * 8;
     for (int y = 0; y + 8 <= height; ++y) {
@@ -64,7 +68,7 @@ inline bool frameShowsText(const Frame& frame, std::string_view text, int colour
 }
 
 class EditorCommandTest : public SystemTest {
-protected:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         backend.onKeyRead([this](KeyCode) {
@@ -120,12 +124,14 @@ protected:
     }
 
     static void element(int type, int column, int row, int orientation = 0, int colour = 14) {
-        scheme.elements[scheme.elementCount++] =
-            SchemeElement{uint8_t(type), uint8_t(orientation), uint8_t(colour), uint8_t(column), uint8_t(row)};
+        scheme.elements[scheme.elementCount++] = SchemeElement{
+            uint8_t(type), uint8_t(orientation), uint8_t(colour), uint8_t(column), uint8_t(row)};
     }
-    static void lineRecord(int kind, int column1, int row1, int column2, int row2, int colour = 14) {
-        scheme.lines[scheme.lineCount++] = SchemeLine{uint8_t(kind),    uint8_t(colour), uint8_t(column1),
-                                                      uint8_t(row1),    uint8_t(column2), uint8_t(row2)};
+    static void lineRecord(int kind, int column1, int row1, int column2, int row2,
+                           int colour = 14) {
+        scheme.lines[scheme.lineCount++] =
+            SchemeLine{uint8_t(kind), uint8_t(colour),  uint8_t(column1),
+                       uint8_t(row1), uint8_t(column2), uint8_t(row2)};
     }
     static void label(const char* text, int column, int row, int direction = 0, int colour = 14) {
         SchemeLabel& l = scheme.labels[scheme.labelCount++];
@@ -146,6 +152,6 @@ protected:
 
     static constexpr const char* STATION = "Тестовая";
 
-private:
+  private:
     std::vector<Frame> seen_;
 };

@@ -12,7 +12,7 @@ namespace {
 
 // Counts what is written to the data folder.
 class CountingFiles : public FileOps {
-public:
+  public:
     long write(int fd, const void* buffer, size_t length) override {
         ++writes;
         return FileOps::write(fd, buffer, length);
@@ -36,7 +36,7 @@ bool textScreenShows(const char* text) {
 }  // namespace
 
 class EditorLoopTest : public EditorTest {
-protected:
+  protected:
     void TearDown() override {
         setFileOps(nullptr);
         EditorTest::TearDown();
@@ -44,7 +44,9 @@ protected:
     int16_t edit() { return editScheme(STATION, "7.emp"); }
     // Takes a picture of the screen whenever a key is read.
     void recordScreens() {
-        backend.onKeyRead([this](KeyCode) { screens.push_back(graphicsActive() ? frame() : std::vector<uint8_t>{}); });
+        backend.onKeyRead([this](KeyCode) {
+            screens.push_back(graphicsActive() ? frame() : std::vector<uint8_t>{});
+        });
     }
     std::vector<std::vector<uint8_t>> screens;
 };
@@ -54,7 +56,8 @@ TEST_F(EditorLoopTest, EscOnAnUntouchedSchemeWritesItAndSetsTheTitles) {
     EXPECT_EQ(edit(), 1);
     EXPECT_EQ(readFile("7.emp"), std::string(8, '\0'));
     EXPECT_FALSE(graphicsActive());
-    const std::string editing = reinterpret_cast<const char*>(u8"Схема электрических цепей — Южная");
+    const std::string editing =
+        reinterpret_cast<const char*>(u8"Схема электрических цепей — Южная");
     const std::string program = reinterpret_cast<const char*>(u8"Схема электрических цепей");
     ASSERT_EQ(backend.titles.size(), 2u);
     EXPECT_EQ(backend.titles[0], editing);
@@ -72,8 +75,8 @@ TEST_F(EditorLoopTest, KeysTypedAheadAreDropped) {
 }
 
 TEST_F(EditorLoopTest, AnUnreadableSchemeIsReportedAndNotWritten) {
-    const std::string content = std::string(2, '\0') + std::string("\x01\x00", 2) + std::string(6, '\x05') +
-                                std::string(4, '\0');
+    const std::string content = std::string(2, '\0') + std::string("\x01\x00", 2) +
+                                std::string(6, '\x05') + std::string(4, '\0');
     writeFile("7.emp", content);
     std::filesystem::permissions(folder / "7.emp", std::filesystem::perms::owner_read);
     CountingFiles files;
@@ -98,12 +101,14 @@ TEST_F(EditorLoopTest, AnUnreadableSchemeIsReportedAndNotWritten) {
     graphErrorBox("Чтения схемы");
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_TRUE(shown == screens[0]);
+    EXPECT_FALSE(shown == frame());  // the box has closed: it was on the screen
 }
 
 TEST_F(EditorLoopTest, WithoutAnAdapterTheTextScreenSaysSo) {
     setenv("SUBSTATIONS_ADAPTER", "none", 1);
     bool shown = false;
-    backend.onKeyRead([&](KeyCode) { shown = shown || textScreenShows("Требуется EGA/VGA адаптер"); });
+    backend.onKeyRead(
+        [&](KeyCode) { shown = shown || textScreenShows("Требуется EGA/VGA адаптер"); });
     keys("<Esc>");
     EXPECT_EQ(edit(), 0);
     EXPECT_TRUE(shown);
@@ -121,7 +126,8 @@ TEST_F(EditorLoopTest, AFailedWriteIsReportedInTextMode) {
     } files;
     setFileOps(&files);
     bool shown = false;
-    backend.onKeyRead([&](KeyCode) { shown = shown || (!graphicsActive() && textScreenShows("Записи схемы")); });
+    backend.onKeyRead(
+        [&](KeyCode) { shown = shown || (!graphicsActive() && textScreenShows("Записи схемы")); });
     keys("<Esc><Esc>");
     EXPECT_EQ(edit(), 0);
     EXPECT_TRUE(shown);
@@ -135,8 +141,12 @@ TEST_F(EditorLoopTest, EscInTheCommandMenusChangesNothing) {
     keys("<Ins><Esc><Del><Esc><F5>x<Esc>");
     EXPECT_EQ(edit(), 1);
     ASSERT_EQ(screens.size(), 7u);
+    EXPECT_FALSE(screens[0] == screens[1]);  // the menus were open
+    EXPECT_FALSE(screens[0] == screens[3]);
+    EXPECT_FALSE(screens[1] == screens[3]);
     EXPECT_TRUE(screens[0] == screens[2]);
     EXPECT_TRUE(screens[0] == screens[4]);
     EXPECT_TRUE(screens[0] == screens[6]);
-    EXPECT_EQ(readFile("7.emp"), std::string("\x01\x00\x06\x00\x0C\x03\x03", 7) + std::string(6, '\0'));
+    EXPECT_EQ(readFile("7.emp"),
+              std::string("\x01\x00\x06\x00\x0C\x03\x03", 7) + std::string(6, '\0'));
 }

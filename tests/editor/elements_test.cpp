@@ -12,7 +12,9 @@ int16_t stripPixel(const Frame& frame, int x, int y) {
     return frame[(view.menuStrip.top + y) * frameWidth() + view.menuStrip.left + x];
 }
 // A pixel in the top-left corner of cell i's box, clear of its symbol.
-int16_t cellFill(const Frame& frame, int cell) { return stripPixel(frame, view.paletteCellWidth * cell + 2, 2); }
+int16_t cellFill(const Frame& frame, int cell) {
+    return stripPixel(frame, view.paletteCellWidth * cell + 2, 2);
+}
 bool cellHasColour(const Frame& frame, int cell, int colour) {
     for (int y = 1; y <= view.paletteCellHeight; ++y) {
         for (int x = 1; x <= view.paletteCellWidth; ++x) {
@@ -94,7 +96,9 @@ TEST_F(ElementsTest, PoppedUpMenuShowsTheSelectionAndGivesTheScreenBack) {
     std::vector<int> selected;
     onKey = [&selected](const Frame& f) {
         EXPECT_EQ(stripPixel(f, 0, 0), 3);
-        EXPECT_EQ(stripPixel(f, view.menuStrip.right - view.menuStrip.left, view.paletteCellHeight + 2), 3);
+        EXPECT_EQ(
+            stripPixel(f, view.menuStrip.right - view.menuStrip.left, view.paletteCellHeight + 2),
+            3);
         int black = -1;
         for (int cell = 0; cell < ELEMENT_TYPES; ++cell) {
             const bool isSelected = cellFill(f, cell) == 0;
@@ -185,11 +189,12 @@ using EditorWorkflowTest = SystemTest;
 
 // The commands reached through the editor's keys, and what reaches the file.
 TEST_F(EditorWorkflowTest, CommandsOfTheEditorEndUpInTheSchemeFile) {
-    keys("<F1><Right><Tab><Enter>"         // element type 1, turned once, at (1, 1)
-         "<Enter><Down><Enter>Т-40<Enter><Esc>"  // its card, second line
-         "<F3><Right><Right><Right><Enter>"  // a bus from (1, 1) to (4, 1)
-         "<F4>Ввод<Enter><Down><Enter>"    // a vertical label at (4, 1)
-         "<Esc>");
+    keys(
+        "<F1><Right><Tab><Enter>"               // element type 1, turned once, at (1, 1)
+        "<Enter><Down><Enter>Т-40<Enter><Esc>"  // its card, second line
+        "<F3><Right><Right><Right><Enter>"      // a bus from (1, 1) to (4, 1)
+        "<F4>Ввод<Enter><Down><Enter>"          // a vertical label at (4, 1)
+        "<Esc>");
     EXPECT_EQ(editScheme("Тестовая", "7.emp"), 1);
     EXPECT_EQ(backend.keysLeft(), 0u);
     ASSERT_EQ(loadScheme("7.emp"), 1);

@@ -94,25 +94,27 @@ TEST_F(LinesTest, NewBusPassesUnderTheElementsAtItsEnds) {
 }
 
 TEST_F(LinesTest, FirstEndScrolledOutOfViewIsNotDrawnAgain) {
-    element(3, 2, 4);
-    element(5, 60, 4);
+    // The view ends one column past the first end, whose symbol would reach
+    // into the area if it were drawn.
+    element(9, 2, 4);
+    element(9, 41, 4);
+    editor.drawColour = 10;
     putCursor(2, 4);
-    redrawScheme();
-    keys(repeated("<Right>", 58) + "<Enter>");
+    keys(repeated("<Right>", 39) + "<Enter>");
     EXPECT_EQ(addLine(3), 1);
-    EXPECT_EQ(scheme.lines[0].column2, 60);
-    EXPECT_GT(view.firstColumn, 3);
+    EXPECT_EQ(scheme.lines[0].column2, 41);
+    EXPECT_EQ(view.firstColumn, 3);
     const Frame drawn = screenAboveHelp();
     EXPECT_EQ(drawn, afterFullRedraw());
 }
 
 TEST_F(LinesTest, ErasingBusesTakesEveryBusThroughBothPointsAndNoLine) {
-    lineRecord(3, 2, 5, 12, 5);   // covers (4,5)-(8,5)
-    lineRecord(1, 2, 5, 12, 5);   // a line on the same segment
-    lineRecord(3, 8, 5, 4, 5);    // exactly the stretch, drawn backwards
-    lineRecord(3, 5, 5, 12, 5);   // misses (4,5)
-    lineRecord(3, 1, 5, 20, 5);   // covers it
-    lineRecord(3, 4, 2, 4, 9);    // crosses at (4,5) only
+    lineRecord(3, 2, 5, 12, 5);  // covers (4,5)-(8,5)
+    lineRecord(3, 8, 5, 4, 5);   // exactly the stretch, drawn backwards
+    lineRecord(1, 2, 5, 12, 5);  // a line on the same segment
+    lineRecord(3, 5, 5, 12, 5);  // misses (4,5)
+    lineRecord(3, 1, 5, 20, 5);  // covers it
+    lineRecord(3, 4, 2, 4, 9);   // crosses at (4,5) only
     putCursor(4, 5);
     keys("<Right><Right><Right><Right><Enter>Д");
     EXPECT_EQ(eraseLines(3), 1);
@@ -137,7 +139,8 @@ TEST_F(LinesTest, ErasingWithOnePointTakesEveryLineThroughIt) {
 }
 
 TEST_F(LinesTest, AnsweringNoOrEscChangesNothing) {
-    for (const char* script : {"<Right><Enter>Н", "<Right><Enter>н", "<Right><Enter><Esc>", "<Right><Esc>"}) {
+    for (const char* script :
+         {"<Right><Enter>Н", "<Right><Enter>н", "<Right><Enter><Esc>", "<Right><Esc>"}) {
         SCOPED_TRACE(script);
         scheme.lineCount = 0;
         lineRecord(1, 1, 3, 9, 3);

@@ -6,12 +6,13 @@
 #include "editor/editor_fixture.h"
 
 class SchemeViewTest : public EditorTest {
-protected:
+  protected:
     void SetUp() override {
         EditorTest::SetUp();
         openView();
     }
-    void addLabel(uint8_t direction, uint8_t colour, uint8_t column, uint8_t row, const char* text) {
+    void addLabel(uint8_t direction, uint8_t colour, uint8_t column, uint8_t row,
+                  const char* text) {
         SchemeLabel& l = scheme.labels[scheme.labelCount++];
         l = {direction, colour, column, row, {}};
         std::strncpy(l.text, text, sizeof l.text);
@@ -89,7 +90,7 @@ TEST_F(SchemeViewTest, LinesFarOutsideCrossTheViewInTheirTrueDirection) {
     // The view starts at column and row 30, so that at scale 20 the far ends
     // lie more than 32,767 pixels away.
     const Case lines[] = {
-        {1, 1, 1, 254, 254}, {1, 1, 61, 61, 1},    {1, 1, 31, 254, 32},
+        {1, 1, 1, 254, 254}, {1, 1, 61, 61, 1},   {1, 1, 31, 254, 32},
         {1, 31, 1, 32, 254}, {3, 254, 25, 1, 33}, {3, 1, 30, 254, 33},
     };
     const int areaWidth = view.schemeArea.right - view.schemeArea.left;
@@ -99,8 +100,8 @@ TEST_F(SchemeViewTest, LinesFarOutsideCrossTheViewInTheirTrueDirection) {
         view.firstColumn = 30;
         view.firstRow = 30;
         for (const Case& c : lines) {
-            SCOPED_TRACE(testing::Message() << "scale " << scale << " line " << int(c.c1) << "," << int(c.r1)
-                                            << " - " << int(c.c2) << "," << int(c.r2));
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " line " << int(c.c1) << ","
+                                            << int(c.r1) << " - " << int(c.c2) << "," << int(c.r2));
             clearScheme();
             addSchemeLine(c.kind, 14, c.c1, c.r1, c.c2, c.r2);
             redrawScheme();
@@ -113,7 +114,8 @@ TEST_F(SchemeViewTest, LinesFarOutsideCrossTheViewInTheirTrueDirection) {
                 if (x < 1 || y < 1 || x >= areaWidth || y >= areaHeight) continue;
                 bool near = false;
                 for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) near = near || schemePixel(x + dx, y + dy) == 14;
+                    for (int dx = -1; dx <= 1; ++dx)
+                        near = near || schemePixel(x + dx, y + dy) == 14;
                 ASSERT_TRUE(near) << "at " << x << ", " << y;
                 ++checked;
             }
@@ -163,7 +165,8 @@ TEST_F(SchemeViewTest, SingleLinesLeaveTheirStyleInForce) {
     int16_t width = 0, height = 0;
     (void)width;
     (void)height;
-    setviewport(view.schemeArea.left, view.schemeArea.top, view.schemeArea.right, view.schemeArea.bottom, 1);
+    setviewport(view.schemeArea.left, view.schemeArea.top, view.schemeArea.right,
+                view.schemeArea.bottom, 1);
     drawLine(3, 2, 2, 10, 2, 12);
     LineSettings s{};
     getlinesettings(&s);

@@ -19,8 +19,8 @@ TEST_F(ScreenParametersTest, MenuShowsItsItemsAndEscDoesNothing) {
     keys("<Down><Esc>");
     screenParameters();
     EXPECT_EQ(screenAboveHelp(), before);
-    for (const char* item : {"Ввести цвет рисования", "Ввести масштаб схемы", "Меню элементов   (Вкл/Выкл)",
-                             "Надписи на схеме (Вкл/Выкл)"}) {
+    for (const char* item : {"Ввести цвет рисования", "Ввести масштаб схемы",
+                             "Меню элементов   (Вкл/Выкл)", "Надписи на схеме (Вкл/Выкл)"}) {
         EXPECT_TRUE(shown(item, 0)) << item;
     }
     EXPECT_TRUE(shown("Параметры экрана", 14));

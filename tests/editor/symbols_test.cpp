@@ -4,7 +4,9 @@
 
 namespace {
 
-bool samePoint(SymbolPoint a, SymbolPoint b) { return a.dx == b.dx && a.dy == b.dy; }
+bool samePoint(SymbolPoint a, SymbolPoint b) {
+    return a.dx == b.dx && a.dy == b.dy;
+}
 
 // Whether actual[i], actual[j] are the corners (left-top, right-bottom) of
 // the rectangle spanned by turned[i], turned[j].
@@ -34,7 +36,8 @@ TEST(SymbolTables, EachOrientationIsAQuarterTurnOfThePrevious) {
                 for (int j : {i - 1, i + 1}) {
                     if (j < 0 || j >= n) continue;
                     const SymbolPoint q = symbolPoint(type, o, j);
-                    corner = corner || cornersOf(actual, symbolPoint(type, next, j), turned, {int16_t(-q.dy), q.dx});
+                    corner = corner || cornersOf(actual, symbolPoint(type, next, j), turned,
+                                                 {int16_t(-q.dy), q.dx});
                 }
                 EXPECT_TRUE(corner) << "type " << type << " orientation " << next << " point " << i;
             }
@@ -46,14 +49,15 @@ TEST(SymbolTables, EachOrientationIsAQuarterTurnOfThePrevious) {
             }
         }
         int16_t start, end;
-        EXPECT_EQ(symbolAngles(type, 0, start, end), type == 16 || type == 19 || type == 21) << type;
+        EXPECT_EQ(symbolAngles(type, 0, start, end), type == 16 || type == 19 || type == 21)
+            << type;
     }
     EXPECT_EQ(symbolPointCount(22), 0);
     EXPECT_EQ(symbolPointCount(-1), 0);
 }
 
 class SymbolTest : public EditorTest {
-protected:
+  protected:
     void SetUp() override {
         EditorTest::SetUp();
         openView();
@@ -164,14 +168,13 @@ TEST_F(SymbolTest, AfterASymbolBarsComeOutInItsLineColour) {
 // small ring is filled exactly up to its circle.
 TEST_F(SymbolTest, RingIsFilledUpToItsCircle) {
     drawElementSymbol(12, 0, 100, 100, 6, 3, 14);
-    EXPECT_EQ(countColour(3, 80, 80, 120, 120) + countColour(14, 80, 80, 120, 120),
-              [] {
-                  setviewport(0, 0, 639, 479, 1);
-                  setfillstyle(SOLID_FILL, 9);
-                  setcolor(9);
-                  fillellipse(300, 300, 6, 6);
-                  return countColour(9, 280, 280, 320, 320);
-              }());
+    EXPECT_EQ(countColour(3, 80, 80, 120, 120) + countColour(14, 80, 80, 120, 120), [] {
+        setviewport(0, 0, 639, 479, 1);
+        setfillstyle(SOLID_FILL, 9);
+        setcolor(9);
+        fillellipse(300, 300, 6, 6);
+        return countColour(9, 280, 280, 320, 320);
+    }());
     EXPECT_EQ(pixel(106, 100), 14);
     EXPECT_EQ(pixel(100, 94), 14);
     EXPECT_EQ(pixel(100, 100), 3);

@@ -10,7 +10,9 @@ struct Region {
     int left, top, right, bottom;
     bool operator==(const Region&) const = default;
 };
-Region of(const ScreenRegion& r) { return {r.left, r.top, r.right, r.bottom}; }
+Region of(const ScreenRegion& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
 void PrintTo(const Region& r, std::ostream* os) {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
@@ -24,8 +26,34 @@ struct ModeCase {
 };
 
 const ModeCase MODES[] = {
-    {"vga", 1.0, {0, 0, 639, 8}, {1, 470, 638, 478}, {0, 9, 639, 469}, {0, 9, 530, 35}, 2, 2, 24, 24, 16, 16, 39, 28},
-    {"ega", 0.775, {0, 0, 639, 8}, {1, 340, 638, 348}, {0, 9, 639, 339}, {0, 9, 530, 23}, 2, 1, 24, 12, 16, 8, 39, 40},
+    {"vga",
+     1.0,
+     {0, 0, 639, 8},
+     {1, 470, 638, 478},
+     {0, 9, 639, 469},
+     {0, 9, 530, 35},
+     2,
+     2,
+     24,
+     24,
+     16,
+     16,
+     39,
+     28},
+    {"ega",
+     0.775,
+     {0, 0, 639, 8},
+     {1, 340, 638, 348},
+     {0, 9, 639, 339},
+     {0, 9, 530, 23},
+     2,
+     1,
+     24,
+     12,
+     16,
+     8,
+     39,
+     40},
 };
 
 }  // namespace

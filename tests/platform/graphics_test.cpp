@@ -25,7 +25,7 @@ void startGraphics(const char* adapter) {
 }
 
 class GraphicsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { startGraphics("vga"); }
     void TearDown() override {
         closegraph();
@@ -87,8 +87,8 @@ TEST_F(GraphicsTest, LinesGiveTheirPixelsWhicheverEndComesFirst) {
                 line(c.x2, c.y2, c.x1, c.y1);
             else
                 line(c.x1, c.y1, c.x2, c.y2);
-            EXPECT_EQ(pixelsSet(15), c.expected) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2
-                                                 << (reversed ? " reversed" : "");
+            EXPECT_EQ(pixelsSet(15), c.expected) << c.x1 << "," << c.y1 << " - " << c.x2 << ","
+                                                 << c.y2 << (reversed ? " reversed" : "");
         }
     }
 }
@@ -98,14 +98,16 @@ TEST_F(GraphicsTest, ThickLinesAreThreeStrandsAcrossTheirRun) {
     line(20, 20, 60, 30);  // more across: strands above and below
     PixelSet expected;
     for (int d = -1; d <= 1; ++d)
-        for (const Pixel& p : referenceLine(20, 20 + d, 60, 30 + d, 0, 0, 639, 479)) expected.insert(p);
+        for (const Pixel& p : referenceLine(20, 20 + d, 60, 30 + d, 0, 0, 639, 479))
+            expected.insert(p);
     EXPECT_EQ(pixelsSet(), expected);
 
     cleardevice();
     line(100, 100, 105, 200);  // more down: strands side by side
     expected.clear();
     for (int d = -1; d <= 1; ++d)
-        for (const Pixel& p : referenceLine(100 + d, 100, 105 + d, 200, 0, 0, 639, 479)) expected.insert(p);
+        for (const Pixel& p : referenceLine(100 + d, 100, 105 + d, 200, 0, 0, 639, 479))
+            expected.insert(p);
     EXPECT_EQ(pixelsSet(), expected);
 }
 
@@ -117,14 +119,14 @@ TEST_F(GraphicsTest, FarLinesAreClippedOnTheirTrueLine) {
         int x1, y1, x2, y2;
         bool crosses;
     } const cases[] = {
-        {-40000, -30000, 48440, 36385, true},  {40400, -30000, -44020, 33368, true},
-        {-3000, -40000, 3300, 40200, true},    {30001, 70000, -29999, -69999, true},
-        {-40000, 200, 40000, 210, true},       {-32668, 32942, 32868, -32593, true},
-        {-39950, -32000, 40050, 32000, true},  // enters through the top edge
-        {-39950, 32350, 40050, -31650, true},  // through the bottom edge
-        {-32000, -39950, 32000, 40050, true},  // through the left edge
-        {32400, -39950, -31600, 40050, true},  // through the right edge
-        {-40000, -30000, 50000, 31000, false},  // passes above the view
+        {-40000, -30000, 48440, 36385, true},   {40400, -30000, -44020, 33368, true},
+        {-3000, -40000, 3300, 40200, true},     {30001, 70000, -29999, -69999, true},
+        {-40000, 200, 40000, 210, true},        {-32668, 32942, 32868, -32593, true},
+        {-39950, -32000, 40050, 32000, true},    // enters through the top edge
+        {-39950, 32350, 40050, -31650, true},    // through the bottom edge
+        {-32000, -39950, 32000, 40050, true},    // through the left edge
+        {32400, -39950, -31600, 40050, true},    // through the right edge
+        {-40000, -30000, 50000, 31000, false},   // passes above the view
         {-40000, -30000, -39000, 30000, false},  // passes beside it
     };
     setviewport(left, top, right, bottom, 1);
@@ -132,8 +134,8 @@ TEST_F(GraphicsTest, FarLinesAreClippedOnTheirTrueLine) {
         cleardevice();
         line(f.x1, f.y1, f.x2, f.y2);
         const PixelSet expected =
-            referenceLine(int64_t(f.x1) + left, int64_t(f.y1) + top, int64_t(f.x2) + left, int64_t(f.y2) + top, left,
-                          top, right, bottom);
+            referenceLine(int64_t(f.x1) + left, int64_t(f.y1) + top, int64_t(f.x2) + left,
+                          int64_t(f.y2) + top, left, top, right, bottom);
         EXPECT_EQ(expected.empty(), !f.crosses) << f.x1 << "," << f.y1;
         EXPECT_EQ(pixelsSet(), expected) << f.x1 << "," << f.y1 << " - " << f.x2 << "," << f.y2;
     }
@@ -141,9 +143,9 @@ TEST_F(GraphicsTest, FarLinesAreClippedOnTheirTrueLine) {
 
 TEST_F(GraphicsTest, DrawingStopsAtEachViewportEdgeAndAtTheScreen) {
     setviewport(100, 100, 200, 180, 1);
-    line(-50, 40, 300, 40);   // across the left and the right edge
-    line(50, -50, 50, 300);   // across the top and the bottom edge
-    bar(-10, -10, 5, 5);      // over the top-left corner
+    line(-50, 40, 300, 40);  // across the left and the right edge
+    line(50, -50, 50, 300);  // across the top and the bottom edge
+    bar(-10, -10, 5, 5);     // over the top-left corner
     setfillstyle(SOLID_FILL, 4);
     fillellipse(100, 80, 20, 20);  // over the bottom-right corner
     outtextxy(-4, 60, "\xDB");     // a glyph cut by the left edge
@@ -157,9 +159,9 @@ TEST_F(GraphicsTest, DrawingStopsAtEachViewportEdgeAndAtTheScreen) {
     EXPECT_EQ(getpixel(100, 40), 15);  // and the right one
     EXPECT_EQ(getpixel(50, 0), 15);
     EXPECT_EQ(getpixel(50, 80), 15);
-    EXPECT_EQ(getpixel(0, 0), 15);     // the bar's visible corner
-    EXPECT_EQ(getpixel(100, 80), 4);   // the disc's centre on the corner
-    EXPECT_EQ(getpixel(0, 60), 15);    // the glyph's visible half
+    EXPECT_EQ(getpixel(0, 0), 15);    // the bar's visible corner
+    EXPECT_EQ(getpixel(100, 80), 4);  // the disc's centre on the corner
+    EXPECT_EQ(getpixel(0, 60), 15);   // the glyph's visible half
     EXPECT_EQ(getpixel(3, 60), 15);
     EXPECT_EQ(getpixel(4, 60), 0);
 
@@ -243,7 +245,8 @@ TEST_F(GraphicsTest, ArcsArePiecesOfTheCircle) {
 
     cleardevice();
     arc(200, 200, 90, 360, 30);  // all but the upper right quarter
-    for (const Pixel& p : pixelsSet()) EXPECT_FALSE(p.first > 200 && p.second < 200) << p.first << "," << p.second;
+    for (const Pixel& p : pixelsSet())
+        EXPECT_FALSE(p.first > 200 && p.second < 200) << p.first << "," << p.second;
     EXPECT_EQ(getpixel(170, 200), 15);
     EXPECT_EQ(getpixel(200, 230), 15);
 }
@@ -259,7 +262,7 @@ TEST_F(GraphicsTest, XorAndNotPutsTwiceRestoreThePixels) {
     for (int op : {XOR_PUT, NOT_PUT}) {
         putimage(5, 5, image.data(), op);
         if (op == NOT_PUT) {
-            EXPECT_EQ(getpixel(10, 10), 15);        // colour 0 inverted
+            EXPECT_EQ(getpixel(10, 10), 15);          // colour 0 inverted
             EXPECT_EQ(getpixel(10 + 5 * 3, 10), 12);  // colour 3 inverted
             getimage(5, 5, 95, 45, image.data());
         }
@@ -285,7 +288,9 @@ TEST_F(GraphicsTest, TheWholeScreenCopiesToMemoryAndBack) {
 }
 
 // Glyph bit (row r, column c) of character ch.
-bool glyphBit(unsigned char ch, int r, int c) { return FONT_8X8[ch * 8 + r] & (0x80 >> c); }
+bool glyphBit(unsigned char ch, int r, int c) {
+    return FONT_8X8[ch * 8 + r] & (0x80 >> c);
+}
 
 TEST_F(GraphicsTest, TextIsTheFontsGlyphsUprightOrReadingUpwards) {
     const unsigned char ch = 0x84;  // a Cyrillic capital
@@ -297,8 +302,10 @@ TEST_F(GraphicsTest, TextIsTheFontsGlyphsUprightOrReadingUpwards) {
     outtextxy(200, 107, text);  // the glyph's first column on row 107
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) {
-            EXPECT_EQ(getpixel(100 + c, 100 + r) != 0, glyphBit(ch, r, c)) << "upright " << r << "," << c;
-            EXPECT_EQ(getpixel(200 + r, 107 - c) != 0, glyphBit(ch, r, c)) << "turned " << r << "," << c;
+            EXPECT_EQ(getpixel(100 + c, 100 + r) != 0, glyphBit(ch, r, c))
+                << "upright " << r << "," << c;
+            EXPECT_EQ(getpixel(200 + r, 107 - c) != 0, glyphBit(ch, r, c))
+                << "turned " << r << "," << c;
         }
 
     // Size 2 doubles each pixel.
@@ -307,7 +314,8 @@ TEST_F(GraphicsTest, TextIsTheFontsGlyphsUprightOrReadingUpwards) {
     settextjustify(LEFT_TEXT, TOP_TEXT);
     outtextxy(0, 0, text);
     for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c) EXPECT_EQ(getpixel(c, r) != 0, glyphBit(ch, r / 2, c / 2)) << r << "," << c;
+        for (int c = 0; c < 16; ++c)
+            EXPECT_EQ(getpixel(c, r) != 0, glyphBit(ch, r / 2, c / 2)) << r << "," << c;
 }
 
 // The box of two full-block glyphs for each justification, both directions.
@@ -331,7 +339,8 @@ TEST_F(GraphicsTest, JustificationPlacesTheTextsBox) {
         PixelSet expected;
         for (int y = c.top; y <= c.bottom; ++y)
             for (int x = c.left; x <= c.right; ++x) expected.insert({x, y});
-        EXPECT_EQ(pixelsSet(), expected) << "direction " << c.direction << " justify " << c.horiz << "," << c.vert;
+        EXPECT_EQ(pixelsSet(), expected)
+            << "direction " << c.direction << " justify " << c.horiz << "," << c.vert;
     }
     EXPECT_EQ(textwidth("\xDB\xDB"), 16);
     EXPECT_EQ(textheight("\xDB\xDB"), 8);
@@ -387,8 +396,8 @@ TEST(GraphicsStart, ErrorCodesOfTheStart) {
     unsetenv("SUBSTATIONS_ADAPTER");
 
     std::set<std::string> texts;
-    for (int16_t code : {grOk, grNoInitGraph, grNotDetected, grFileNotFound, grInvalidDriver, grNoLoadMem,
-                         grInvalidMode, grError})
+    for (int16_t code : {grOk, grNoInitGraph, grNotDetected, grFileNotFound, grInvalidDriver,
+                         grNoLoadMem, grInvalidMode, grError})
         texts.insert(grapherrormsg(code));
     EXPECT_EQ(texts.size(), 8u);
 }

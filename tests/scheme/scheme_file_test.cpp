@@ -1,3 +1,4 @@
+#include <cstring>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -106,6 +107,23 @@ TEST_F(SchemeFileTest, FullTablesWithLeftoversAfterTextsComeBackByteForByte) {
     std::filesystem::remove(folder / "3.emp");
     ASSERT_EQ(saveScheme("3.emp"), 1);
     EXPECT_TRUE(readFile("3.emp") == image);
+}
+
+// A text field that an old file filled to all 21 bytes without a zero still
+// ends inside its record, and goes back to the file as it came.
+TEST_F(SchemeFileTest, TextFieldsWithoutTheirZeroStayInsideTheirRecords) {
+    std::string image(2, '\0');            // no elements
+    image += std::string(2, '\0');         // no lines
+    image += std::string("\x01\x00", 2);  // one label
+    image += std::string("\x00\x0E\x03\x04", 4) + std::string(21, 'X');
+    image += std::string("\x01\x00", 2);  // one card
+    image += std::string("\x03\x04", 2) + std::string(CARD_LINES * TEXT_FIELD_SIZE, 'Y');
+    writeFile("4.emp", image);
+    ASSERT_EQ(loadScheme("4.emp"), 1);
+    EXPECT_EQ(std::strlen(scheme.labels[0].text), size_t(TEXT_FIELD_SIZE));
+    EXPECT_EQ(std::strlen(scheme.cards[0].textLines[0]), size_t(TEXT_FIELD_SIZE));
+    ASSERT_EQ(saveScheme("4.emp"), 1);
+    EXPECT_TRUE(readFile("4.emp") == image);
 }
 
 TEST_F(SchemeFileTest, MissingFileIsAnEmptySchemeSavedAsEightZeroBytes) {

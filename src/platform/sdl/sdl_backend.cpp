@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/key_translate.h"
@@ -33,6 +34,11 @@ unsigned modifiersOf(uint16_t mod) {
     if (mod & KMOD_ALT) m |= MOD_ALT;
     if (mod & KMOD_NUM) m |= MOD_NUMLOCK;
     return m;
+}
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0;
 }
 
 int initialZoom() {
@@ -61,9 +67,24 @@ SdlBackend::~SdlBackend() {
 bool SdlBackend::open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Without a desktop SDL would fall back to drawing into memory, and the
+    // program would run where nobody can see it. A video driver chosen by
+    // hand (SDL_VIDEODRIVER) is taken as it is.
+    const bool driverChosen = isSet("SDL_VIDEODRIVER");
+    const bool desktop = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+    if (!driverChosen && !desktop) {
+        std::fprintf(stderr, "substations: no display to open a window on; start it on a desktop or set DISPLAY\n");
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "substations: cannot open a window (%s); start it on a desktop or set DISPLAY\n",
                      SDL_GetError());
+        return false;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        std::fprintf(stderr, "substations: no display to open a window on; start it on a desktop or set DISPLAY\n");
         return false;
     }
     std::signal(SIGTERM, onQuitSignal);
@@ -79,8 +100,13 @@ bool SdlBackend::open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // The pictures are small and change only when the user does something,
+    // so SDL's own software renderer scales them fast enough, and it starts
+    // at once where bringing up OpenGL would cost a noticeable moment. A
+    // renderer chosen by hand (SDL_RENDER_DRIVER) is taken as it is.
+    const Uint32 flags = isSet("SDL_RENDER_DRIVER") ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) {
         std::fprintf(stderr, "substations: cannot draw into the window (%s)\n", SDL_GetError());
         return false;
@@ -172,6 +198,12 @@ void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
             if (r.kind == KeyDownResult::KEYSTROKE && keepKeys) keys_.push_back(r.keystroke);
             break;
         }
+        case SDL_KEYUP:
+            // Text that a key event made comes before the key is let go; text
+            // after that (typed by an input method, or by a tool that makes
+            // up keys) is the user's own.
+            swallowText_ = false;
+            break;
         case SDL_TEXTINPUT: {
             if (swallowText_) break;
             std::vector<uint16_t> typed;

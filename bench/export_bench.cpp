@@ -1,0 +1,124 @@
+// substations-export on the largest scheme the tables hold, spread over the
+// whole grid so that the picture is as large as it gets: 1,000 elements of
+// every type and orientation, 2,000 lines and buses (a tenth of them from one
+// edge of the grid to the other), 500 labels and 150 cards, up to column and
+// row 254. Each run is the whole command -- reading the scheme file, drawing,
+// encoding and replacing the output file -- at the editor's scale 2 on VGA,
+// where the PNG is 4,080 x 4,080 pixels. The target is under a second each.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "export/export_command.h"
+#include "scheme/scheme.h"
+
+namespace {
+
+void buildLargestSpreadScheme() {
+    std::mt19937 rng(2024);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    scheme.elementCount = MAX_ELEMENTS;
+    for (int i = 0; i < MAX_ELEMENTS; ++i)
+        scheme.elements[i] = {uint8_t(i % 22), uint8_t((i / 22) % 4), uint8_t(1 + i % 14),
+                              uint8_t(1 + (i * 7) % 254), uint8_t(1 + (i * 13) % 254)};
+    scheme.elements[0].column = scheme.elements[0].row = 254;
+    scheme.lineCount = MAX_LINES;
+    for (int i = 0; i < MAX_LINES; ++i) {
+        SchemeLine& l = scheme.lines[i];
+        l.kind = i % 4 == 0 ? LINE_KIND_BUS : LINE_KIND_LINE;
+        l.colour = uint8_t(1 + i % 14);
+        if (i % 10 == 0) {
+            const int k = pick(1, 254);
+            l.column1 = 1, l.row1 = uint8_t(k), l.column2 = 254, l.row2 = uint8_t(255 - k);
+            continue;
+        }
+        l.column1 = uint8_t(pick(1, 244));
+        l.row1 = uint8_t(pick(1, 244));
+        l.column2 = uint8_t(i % 2 ? l.column1 + pick(1, 10) : l.column1);
+        l.row2 = uint8_t(i % 2 ? l.row1 : l.row1 + pick(1, 10));
+    }
+    scheme.labelCount = MAX_LABELS;
+    for (int i = 0; i < MAX_LABELS; ++i) {
+        SchemeLabel& l = scheme.labels[i];
+        l = {uint8_t(i % 5 == 0 ? 1 : 0),
+             uint8_t(1 + i % 14),
+             uint8_t(pick(1, 254)),
+             uint8_t(pick(1, 254)),
+             {}};
+        std::snprintf(l.text, sizeof l.text, "Т-%d 10кВ яч.%d", i % 7, i);
+    }
+    scheme.cardCount = MAX_CARDS;
+    for (int i = 0; i < MAX_CARDS; ++i) {
+        ElementCard& c = scheme.cards[i];
+        c = {{scheme.elements[i].column, scheme.elements[i].row}, {}};
+        for (int line = 0; line < CARD_LINES; ++line)
+            std::snprintf(c.textLines[line], TEXT_FIELD_SIZE, "строка %d, \"%d\"", line, i);
+    }
+}
+
+// A folder of its own holding the scheme file, for the whole run.
+const std::string& benchFolder() {
+    static const std::string folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "substations-export-bench-XXXXXX").string();
+        std::string made = mkdtemp(pattern.data());
+        buildLargestSpreadScheme();
+        std::vector<uint8_t> bytes(MAX_SCHEME_FILE_SIZE);
+        const int length = encodeScheme(scheme, bytes.data());
+        std::FILE* f = std::fopen((made + "/largest.emp").c_str(), "wb");
+        std::fwrite(bytes.data(), 1, size_t(length), f);
+        std::fclose(f);
+        std::atexit([] { std::filesystem::remove_all(benchFolder()); });
+        return made;
+    }();
+    return folder;
+}
+
+void exportTo(benchmark::State& state, const char* output, std::vector<const char*> options) {
+    const std::string scheme = benchFolder() + "/largest.emp";
+    const std::string out = benchFolder() + "/" + output;
+    std::vector<const char*> args = options;
+    args.insert(args.begin(), {scheme.c_str(), out.c_str()});
+    for (auto _ : state) {
+        if (runExport(int(args.size()), args.data(), stderr) != 0)
+            state.SkipWithError("the export failed");
+    }
+    state.counters["bytes"] = double(std::filesystem::file_size(out));
+}
+
+void BM_ExportPng(benchmark::State& s) {
+    exportTo(s, "largest.png", {});
+}
+void BM_ExportPngEga(benchmark::State& s) {
+    exportTo(s, "largest-ega.png", {"--adapter", "ega"});
+}
+void BM_ExportSvg(benchmark::State& s) {
+    exportTo(s, "largest.svg", {});
+}
+void BM_ExportPdf(benchmark::State& s) {
+    exportTo(s, "largest.pdf", {"--palette", "print"});
+}
+void BM_ExportCards(benchmark::State& s) {
+    const std::string scheme = benchFolder() + "/largest.emp";
+    const std::string out = benchFolder() + "/cards.csv";
+    const char* args[] = {"--cards", scheme.c_str(), out.c_str()};
+    for (auto _ : s) {
+        if (runExport(3, args, stderr) != 0) s.SkipWithError("the export failed");
+    }
+}
+
+BENCHMARK(BM_ExportPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPngEga)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportSvg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCards)->Unit(benchmark::kMillisecond);
+
+}  // namespace

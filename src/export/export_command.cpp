@@ -1,0 +1,74 @@
+// The command: read the scheme, draw or tabulate it in memory, and only then
+// replace the output file, so that a failure at any step leaves no output
+// file behind and an existing one as it was.
+#include "export/export_command.h"
+
+#include <string>
+#include <vector>
+
+#include "export/cards_csv.h"
+#include "export/export_files.h"
+#include "export/export_options.h"
+#include "export/export_palette.h"
+#include "export/export_picture.h"
+#include "export/png_writer.h"
+#include "export/vector_export.h"
+#include "platform/graphics.h"
+
+namespace {
+
+constexpr int STATUS_FAILED = 1;
+constexpr int STATUS_USAGE = 2;
+
+int16_t produce(const ExportOptions& options, std::string& out, std::string& error) {
+    if (options.format == ExportFormat::Cards) {
+        out = cardsCsv();
+        return 1;
+    }
+    PictureGeometry geometry{};
+    if (!preparePicture(options.adapter, options.scale, options.labels, geometry, error)) return 0;
+    int16_t result = 1;
+    if (options.format == ExportFormat::Png) {
+        if (!rasterFits(geometry, error)) {
+            closegraph();
+            return 0;
+        }
+        std::vector<uint8_t> pixels;
+        drawPicture(geometry, pixels);
+        out = encodePng(pixels.data(), geometry.widthPx, geometry.heightPx,
+                        paletteOf(options.palette));
+    } else if (options.format == ExportFormat::Svg) {
+        result = renderSvg(geometry, options.palette, out, error);
+    } else {
+        result = renderPdf(geometry, options.palette, out, error);
+    }
+    closegraph();
+    return result;
+}
+
+}  // namespace
+
+int runExport(int argc, const char* const* argv, std::FILE* errors) {
+    ExportOptions options;
+    std::string error;
+    if (!parseExportArguments(argc, argv, options, error)) {
+        std::fprintf(errors, "substations-export: %s\n%s", error.c_str(), exportUsage());
+        return STATUS_USAGE;
+    }
+    if (options.help) {
+        std::fputs(exportUsage(), stdout);
+        return 0;
+    }
+    if (sameFile(options.schemePath, options.outputPath)) {
+        std::fprintf(errors, "substations-export: %s would replace the scheme file itself\n",
+                     options.outputPath.c_str());
+        return STATUS_FAILED;
+    }
+    std::string out;
+    if (!readSchemeFile(options.schemePath, error) || !produce(options, out, error) ||
+        !replaceOutputFile(options.outputPath, out, error)) {
+        std::fprintf(errors, "substations-export: %s\n", error.c_str());
+        return STATUS_FAILED;
+    }
+    return 0;
+}

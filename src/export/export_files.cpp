@@ -1,0 +1,114 @@
+#include "export/export_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "scheme/scheme.h"
+
+namespace {
+
+std::string systemError() {
+    return std::strerror(errno);
+}
+
+bool writeAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        length -= size_t(n);
+    }
+    return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+int16_t readSchemeFile(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + systemError();
+        return 0;
+    }
+    // Bytes after the last table are ignored, so one more than the largest
+    // file is all that needs reading.
+    std::vector<uint8_t> data(size_t(MAX_SCHEME_FILE_SIZE) + 1);
+    size_t length = 0;
+    while (length < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + length, data.size() - length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read " + path + ": " + systemError();
+            ::close(fd);
+            return 0;
+        }
+        if (n == 0) break;
+        length += size_t(n);
+    }
+    ::close(fd);
+    if (!decodeScheme(data.data(), int(length), scheme)) {
+        scheme.elementCount = scheme.lineCount = scheme.labelCount = scheme.cardCount = 0;
+        error = path + " is not a scheme file: its tables do not fit its length";
+        return 0;
+    }
+    return 1;
+}
+
+int16_t replaceOutputFile(const std::string& path, const std::string& data, std::string& error) {
+    const std::string folder = folderOf(path);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + systemError();
+        return 0;
+    }
+    struct stat existing {};
+    mode_t mode = 0;
+    if (::stat(path.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    int failure = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        error = "cannot write " + path + ": " + std::strerror(failure);
+        return 0;
+    }
+    // The rename is durable once the folder is flushed too.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 1;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The files of substations-export: the scheme it reads and the file it
+// writes. Paths are the desktop's, as given on the command line.
+#include <cstdint>
+#include <string>
+
+// Reads a scheme file into the scheme in memory. Unlike the editor, a
+// missing file is an error here, and the file is only read, so a read-only
+// scheme can be exported. 1, or 0 with a message naming the file.
+int16_t readSchemeFile(const std::string& path, std::string& error);
+
+// Whether two paths name the same existing file.
+bool sameFile(const std::string& a, const std::string& b);
+
+// Replaces `path` by `data` atomically: a temporary file beside it is
+// written, flushed and renamed over it, so the old file stays whole until
+// the new one is complete, and nothing is left behind on failure. A new
+// file gets the usual permissions; a replaced one keeps its own. 1, or 0
+// with a message naming the file.
+int16_t replaceOutputFile(const std::string& path, const std::string& data, std::string& error);

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of substations-export.
+#include <cstdint>
+#include <string>
+
+enum class ExportFormat { Png, Svg, Pdf, Cards };
+enum class ExportPalette { Screen, Print };
+
+struct ExportOptions {
+    ExportFormat format = ExportFormat::Png;
+    std::string schemePath;
+    std::string outputPath;
+    int16_t scale = 2;  // the editor's scale on opening, 1 to 20
+    bool labels = true;
+    ExportPalette palette = ExportPalette::Screen;
+    int16_t adapter = 9;  // VGA (640 x 480) or EGA (3, 640 x 350)
+    bool help = false;
+};
+
+// Reads the arguments after the program's name. 1 with the options filled
+// in (or with help set, and nothing else checked), 0 with a one-line
+// message in `error`.
+int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options,
+                             std::string& error);
+
+// The usage text, several lines, for --help and after a wrong command line.
+const char* exportUsage();

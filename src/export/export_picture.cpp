@@ -1,0 +1,212 @@
+// The raster picture of a whole scheme.
+//
+// The frame buffer holds one screen, so the picture is drawn a screen-sized
+// tile at a time and each tile is copied into the big picture. The editor's
+// own redraw cannot serve as a tile: it leaves out every element and label
+// whose grid point lies outside its view, although their symbols and texts
+// reach into it, which would leave seams at every tile's edge. So each tile
+// runs the redraw's loop with the editor's rules -- lines, then buses, then
+// the symbols, then the labels, in table order, with the editor's widths,
+// colours and justification -- but takes every element and label whose
+// drawing can touch the tile.
+//
+// Everything is placed in the picture's own coordinates, those of the
+// editor's view of column 1 and row 1, and shifted by the tile's corner only
+// at the last step. A symbol's rows are truncated from its grid point's row
+// (trunc(y + A * S * dy)), which is not the same as shifting a truncated row
+// when the shifted value would be negative, so the symbol programs are
+// traced at their picture coordinates and the painter shifts the pixels they
+// produce. The layer's lines and round shapes give the same pixels wherever
+// the clip rectangle lies, so the tiles join without a seam.
+#include "export/export_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "editor/symbols.h"
+#include "editor/view_geometry.h"
+#include "platform/graphics.h"
+#include "scheme/scheme.h"
+
+namespace {
+
+// The furthest a symbol reaches from its grid point, in units: the 5-unit
+// circles, and one more for the outline's rounding.
+constexpr int SYMBOL_REACH_UNITS = 6;
+// A label's text is at most 20 glyphs of 8 pixels, and 8 pixels across.
+constexpr int LABEL_REACH_PX = 8 * (TEXT_FIELD_SIZE - 1);
+constexpr int GLYPH_PX = 8;
+
+struct Tile {
+    int32_t left, top;  // picture coordinates of the tile's corner
+    int32_t width, height;
+};
+
+// Primitives of the layer, shifted from picture to tile coordinates.
+void useColourOnTile(void*, int colour) {
+    setfillstyle(SOLID_FILL, colour);
+    setcolor(colour);
+}
+void barOnTile(void* t, int l, int top, int r, int b) {
+    const Tile& tile = *static_cast<Tile*>(t);
+    bar(l - tile.left, top - tile.top, r - tile.left, b - tile.top);
+}
+void rectangleOnTile(void* t, int l, int top, int r, int b) {
+    const Tile& tile = *static_cast<Tile*>(t);
+    rectangle(l - tile.left, top - tile.top, r - tile.left, b - tile.top);
+}
+void lineOnTile(void* t, int x1, int y1, int x2, int y2) {
+    const Tile& tile = *static_cast<Tile*>(t);
+    line(x1 - tile.left, y1 - tile.top, x2 - tile.left, y2 - tile.top);
+}
+void discOnTile(void* t, int x, int y, int rx, int ry) {
+    const Tile& tile = *static_cast<Tile*>(t);
+    fillellipse(x - tile.left, y - tile.top, rx, ry);
+}
+void circleOnTile(void* t, int x, int y, int r) {
+    const Tile& tile = *static_cast<Tile*>(t);
+    circle(x - tile.left, y - tile.top, r);
+}
+void arcOnTile(void* t, int x, int y, int a, int b, int r) {
+    const Tile& tile = *static_cast<Tile*>(t);
+    arc(x - tile.left, y - tile.top, a, b, r);
+}
+
+constexpr SymbolPainter TILE_PAINTER{useColourOnTile, barOnTile,    rectangleOnTile, lineOnTile,
+                                     discOnTile,      circleOnTile, arcOnTile};
+
+bool boxMeetsTile(const Tile& t, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    return right >= t.left && left < t.left + t.width && bottom >= t.top && top < t.top + t.height;
+}
+
+void drawLinesOfKind(const Tile& tile, uint8_t kind) {
+    setlinestyle(SOLID_LINE, 0, kind == LINE_KIND_LINE ? NORM_WIDTH : THICK_WIDTH);
+    for (int i = 0; i < scheme.lineCount; ++i) {
+        const SchemeLine& l = scheme.lines[i];
+        if (l.kind != kind) continue;
+        const PixelPoint a = gridToPixel(l.column1, l.row1);
+        const PixelPoint b = gridToPixel(l.column2, l.row2);
+        // A line's box, grown by the bus's width, tells cheaply which tiles
+        // it can touch; the layer clips the rest exactly.
+        if (!boxMeetsTile(tile, std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1,
+                          std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1))
+            continue;
+        setcolor(l.colour);
+        line(a.x - tile.left, a.y - tile.top, b.x - tile.left, b.y - tile.top);
+    }
+}
+
+void drawElements(const PictureGeometry& g, Tile& tile) {
+    const int reachX = SYMBOL_REACH_UNITS * g.scale;
+    const int reachY = int(SYMBOL_REACH_UNITS * g.scale * g.aspect) + 1;
+    for (int i = 0; i < scheme.elementCount; ++i) {
+        const SchemeElement& e = scheme.elements[i];
+        const PixelPoint p = gridToPixel(e.column, e.row);
+        if (!boxMeetsTile(tile, p.x - reachX, p.y - reachY, p.x + reachX, p.y + reachY)) continue;
+        setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+        traceElementSymbol(e.type, e.orientation, int16_t(p.x), int16_t(p.y), g.scale, 0, e.colour,
+                           g.aspect, TILE_PAINTER, &tile);
+    }
+}
+
+void drawLabels(const Tile& tile) {
+    for (int i = 0; i < scheme.labelCount; ++i) {
+        const SchemeLabel& l = scheme.labels[i];
+        const PixelPoint p = gridToPixel(l.column, l.row);
+        // Horizontal text stands on its anchor and runs right; vertical text
+        // ends left of it and runs up.
+        const bool meets = l.direction == 0
+                               ? boxMeetsTile(tile, p.x, p.y - GLYPH_PX, p.x + LABEL_REACH_PX, p.y)
+                               : boxMeetsTile(tile, p.x - GLYPH_PX, p.y - LABEL_REACH_PX, p.x, p.y);
+        if (!meets) continue;
+        const std::string text = labelText(l.text);
+        setcolor(l.colour);
+        if (l.direction == 0) {
+            settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+            settextjustify(LEFT_TEXT, BOTTOM_TEXT);
+        } else {
+            settextstyle(DEFAULT_FONT, VERT_DIR, 1);
+            settextjustify(RIGHT_TEXT, BOTTOM_TEXT);
+        }
+        outtextxy(p.x - tile.left, p.y - tile.top, text.c_str());
+    }
+}
+
+}  // namespace
+
+std::string labelText(const char* field) {
+    return std::string(field, strnlen(field, TEXT_FIELD_SIZE - 1));
+}
+
+int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeometry& geometry,
+                       std::string& error) {
+    if (graphicsActive()) closegraph();
+    registerfarbgidriver(EGAVGA_DRIVER);
+    int16_t driver = adapter == EGA ? EGA : VGA;
+    int16_t mode = adapter == EGA ? EGAHI : VGAHI;
+    initgraph(&driver, &mode, "");
+    const int16_t result = graphresult();
+    if (result != grOk) {
+        error = "the graphics layer cannot start (error " + std::to_string(result) + ")";
+        return 0;
+    }
+    int16_t xasp = 0;
+    int16_t yasp = 0;
+    getaspectratio(&xasp, &yasp);
+    view.aspect = double(xasp) / double(yasp);
+    view.schemeArea = {0, 0, getmaxx(), getmaxy(), 1};
+    setScale(scale);
+    view.firstColumn = 1;
+    view.firstRow = 1;
+    editor.labelsOn = labels ? 1 : 0;
+
+    geometry.aspect = view.aspect;
+    geometry.scale = view.scale;
+    geometry.cellWidth = view.cellWidth;
+    geometry.cellHeight = view.cellHeight;
+    geometry.halfCellWidth = view.halfCellWidth;
+    geometry.halfCellHeight = view.halfCellHeight;
+    geometry.labels = labels;
+    // At most 256 cells of at most 160 pixels each way.
+    geometry.widthPx = (largestUsedColumn() + 1) * view.cellWidth;
+    geometry.heightPx = (largestUsedRow() + 1) * view.cellHeight;
+    return 1;
+}
+
+int16_t rasterFits(const PictureGeometry& g, std::string& error) {
+    if (g.widthPx > MAX_PICTURE_SIDE || g.heightPx > MAX_PICTURE_SIDE ||
+        int64_t(g.widthPx) * g.heightPx > MAX_PICTURE_PIXELS) {
+        error = "the picture would be " + std::to_string(g.widthPx) + " x " +
+                std::to_string(g.heightPx) + " pixels, too large at scale " +
+                std::to_string(g.scale) + "; choose a smaller --scale, or SVG or PDF";
+        return 0;
+    }
+    return 1;
+}
+
+void drawPicture(const PictureGeometry& g, std::vector<uint8_t>& pixels, int tileWidth,
+                 int tileHeight) {
+    const int screenWidth = getmaxx() + 1;
+    const int screenHeight = getmaxy() + 1;
+    if (tileWidth <= 0 || tileWidth > screenWidth) tileWidth = screenWidth;
+    if (tileHeight <= 0 || tileHeight > screenHeight) tileHeight = screenHeight;
+    pixels.assign(size_t(g.widthPx) * size_t(g.heightPx), 0);
+
+    setviewport(0, 0, tileWidth - 1, tileHeight - 1, 1);
+    const uint8_t* frame = frameBuffer();
+    const int pitch = frameWidth();
+    for (int32_t top = 0; top < g.heightPx; top += tileHeight) {
+        for (int32_t left = 0; left < g.widthPx; left += tileWidth) {
+            Tile tile{left, top, std::min(tileWidth, g.widthPx - left),
+                      std::min(tileHeight, g.heightPx - top)};
+            clearviewport();
+            drawLinesOfKind(tile, LINE_KIND_LINE);
+            drawLinesOfKind(tile, LINE_KIND_BUS);
+            drawElements(g, tile);
+            if (g.labels) drawLabels(tile);
+            for (int y = 0; y < tile.height; ++y)
+                std::memcpy(&pixels[size_t(top + y) * size_t(g.widthPx) + size_t(left)],
+                            frame + y * pitch, size_t(tile.width));
+        }
+    }
+}

@@ -1,0 +1,312 @@
+// The vector pictures.
+//
+// The scene is the raster picture's: the same coordinates (those of the
+// editor's view of column 1 and row 1), the same order (lines, buses,
+// symbols, labels), the same symbol programs traced through the same shape
+// tables, widths and colours. A pixel of the raster is the unit square from
+// (x, y) to (x + 1, y + 1), so strokes run through pixel centres, a stroke's
+// ends reach half a pixel beyond its end pixels' centres as the raster's end
+// pixels do, and filled bars and discs cover the pixels that the raster fills.
+//
+// Labels are text, not outlines, so that they can be searched and copied.
+// Cairo's PDF surface keeps shown text as text. Its SVG surface turns glyphs
+// into outlines, so in an SVG the labels are written as <text> elements
+// after Cairo's drawing, which is where the redraw puts them too.
+//
+// The symbol programs are traced with their grid point moved to the second
+// row and column, where every row they compute is positive, and the painter
+// moves them back: the programs take 16-bit positions, and the vector
+// pictures are not bound by the raster's size.
+#include "export/vector_export.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "editor/symbols.h"
+#include "editor/view_geometry.h"
+#include "export/export_palette.h"
+#include "export/export_text.h"
+#include "scheme/scheme.h"
+
+namespace {
+
+constexpr const char* LABEL_FONT = "DejaVu Sans Mono";
+constexpr const char* SVG_LABEL_FONTS = "DejaVu Sans Mono, monospace";
+// The screen font's glyphs are 8 pixels wide and stand 7 high on the line's
+// base, a pixel above the bottom of their 8-pixel cell.
+constexpr double GLYPH_WIDTH_PX = 8.0;
+constexpr double LABEL_FONT_PX = 9.5;
+constexpr double PDF_POINTS_PER_PIXEL = 0.75;  // 96 pixels to the inch
+
+struct Painter {
+    cairo_t* cr;
+    const uint32_t* palette;
+    double aspect;
+    int32_t shiftX, shiftY;  // added to every traced position
+};
+
+void setColour(cairo_t* cr, uint32_t rgb) {
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0,
+                         (rgb & 255) / 255.0);
+}
+
+// A straight stroke between the centres of two pixels, its ends reaching
+// half a pixel beyond them; a stroke of one pixel is that pixel's square.
+void strokeSegment(cairo_t* cr, double x1, double y1, double x2, double y2, double width) {
+    x1 += 0.5;
+    y1 += 0.5;
+    x2 += 0.5;
+    y2 += 0.5;
+    const double length = std::hypot(x2 - x1, y2 - y1);
+    if (length == 0) {
+        cairo_rectangle(cr, x1 - width / 2, y1 - width / 2, width, width);
+        cairo_fill(cr);
+        return;
+    }
+    const double ex = (x2 - x1) / length * 0.5, ey = (y2 - y1) / length * 0.5;
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_move_to(cr, x1 - ex, y1 - ey);
+    cairo_line_to(cr, x2 + ex, y2 + ey);
+    cairo_stroke(cr);
+}
+
+// An ellipse around a pixel's centre, or its arc counterclockwise on the
+// screen from `start` to `end` degrees, 0 pointing right.
+void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry, double start,
+                 double end) {
+    cairo_save(cr);
+    cairo_translate(cr, cx + 0.5, cy + 0.5);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    // Screen rows grow downwards, so counterclockwise is Cairo's negative way.
+    cairo_arc_negative(cr, 0, 0, 1, -start * std::numbers::pi / 180, -end * std::numbers::pi / 180);
+    cairo_restore(cr);
+}
+
+void strokeEllipse(const Painter& p, int x, int y, int radius, double start, double end) {
+    const int yRadius = int(radius * p.aspect);  // the layer's round shapes
+    cairo_set_line_width(p.cr, 1);
+    if (yRadius == 0) {
+        strokeSegment(p.cr, x - radius, y, x + radius, y, 1);
+        return;
+    }
+    ellipsePath(p.cr, x, y, radius, yRadius, start, end);
+    cairo_stroke(p.cr);
+}
+
+void useColourVector(void* c, int colour) {
+    const Painter& p = *static_cast<Painter*>(c);
+    setColour(p.cr, p.palette[colour & 15]);
+}
+void barVector(void* c, int l, int t, int r, int b) {
+    const Painter& p = *static_cast<Painter*>(c);
+    cairo_rectangle(p.cr, l + p.shiftX, t + p.shiftY, r - l + 1, b - t + 1);
+    cairo_fill(p.cr);
+}
+void rectangleVector(void* c, int l, int t, int r, int b) {
+    const Painter& p = *static_cast<Painter*>(c);
+    cairo_set_line_width(p.cr, 1);
+    cairo_rectangle(p.cr, l + p.shiftX + 0.5, t + p.shiftY + 0.5, r - l, b - t);
+    cairo_stroke(p.cr);
+}
+void lineVector(void* c, int x1, int y1, int x2, int y2) {
+    const Painter& p = *static_cast<Painter*>(c);
+    strokeSegment(p.cr, x1 + p.shiftX, y1 + p.shiftY, x2 + p.shiftX, y2 + p.shiftY, 1);
+}
+void discVector(void* c, int x, int y, int rx, int ry) {
+    const Painter& p = *static_cast<Painter*>(c);
+    // The raster fills the pixels whose centres lie within the ellipse grown
+    // by half a pixel; its outline is in the same colour.
+    ellipsePath(p.cr, x + p.shiftX, y + p.shiftY, rx + 0.5, ry + 0.5, 0, 360);
+    cairo_fill(p.cr);
+}
+void circleVector(void* c, int x, int y, int r) {
+    const Painter& p = *static_cast<Painter*>(c);
+    strokeEllipse(p, x + p.shiftX, y + p.shiftY, r, 0, 360);
+}
+void arcVector(void* c, int x, int y, int a, int b, int r) {
+    const Painter& p = *static_cast<Painter*>(c);
+    strokeEllipse(p, x + p.shiftX, y + p.shiftY, r, a, b);
+}
+
+constexpr SymbolPainter VECTOR_PAINTER{useColourVector, barVector,    rectangleVector, lineVector,
+                                       discVector,      circleVector, arcVector};
+
+void drawLinesOfKind(cairo_t* cr, const uint32_t* palette, uint8_t kind) {
+    const double width = kind == LINE_KIND_LINE ? 1 : 3;
+    for (int i = 0; i < scheme.lineCount; ++i) {
+        const SchemeLine& l = scheme.lines[i];
+        if (l.kind != kind) continue;
+        const PixelPoint a = gridToPixel(l.column1, l.row1);
+        const PixelPoint b = gridToPixel(l.column2, l.row2);
+        setColour(cr, palette[l.colour & 15]);
+        strokeSegment(cr, a.x, a.y, b.x, b.y, width);
+    }
+}
+
+void drawSymbols(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette) {
+    const int16_t localX = int16_t(g.cellWidth + g.halfCellWidth);
+    const int16_t localY = int16_t(g.cellHeight + g.halfCellHeight);
+    Painter painter{cr, palette, g.aspect, 0, 0};
+    for (int i = 0; i < scheme.elementCount; ++i) {
+        const SchemeElement& e = scheme.elements[i];
+        const PixelPoint p = gridToPixel(e.column, e.row);
+        painter.shiftX = p.x - localX;
+        painter.shiftY = p.y - localY;
+        traceElementSymbol(e.type, e.orientation, localX, localY, g.scale, 0, e.colour, g.aspect,
+                           VECTOR_PAINTER, &painter);
+    }
+}
+
+// Where a label's text begins, on the base line, in the raster's
+// justification: horizontal text stands on its anchor's row and begins at
+// its column; vertical text reads upwards from the anchor's row, with its
+// base line on the anchor's column.
+struct LabelPlace {
+    double x, y;
+    bool vertical;
+    std::string text;  // UTF-8
+    size_t glyphs;     // as the screen font draws it
+    uint32_t rgb;
+};
+
+std::vector<LabelPlace> labelPlaces(const uint32_t* palette) {
+    std::vector<LabelPlace> places;
+    for (int i = 0; i < scheme.labelCount; ++i) {
+        const SchemeLabel& l = scheme.labels[i];
+        const std::string text = labelText(l.text);
+        if (text.empty()) continue;
+        const PixelPoint p = gridToPixel(l.column, l.row);
+        const bool vertical = l.direction != 0;
+        places.push_back({double(p.x), double(vertical ? p.y + 1 : p.y), vertical,
+                          shownTextUtf8(text), text.size(), palette[l.colour & 15]});
+    }
+    return places;
+}
+
+void drawLabelsAsText(cairo_t* cr, const uint32_t* palette) {
+    cairo_select_font_face(cr, LABEL_FONT, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 1);
+    cairo_text_extents_t unit;
+    cairo_text_extents(cr, "M", &unit);
+    cairo_matrix_t font;
+    cairo_matrix_init_scale(&font, GLYPH_WIDTH_PX / (unit.x_advance > 0 ? unit.x_advance : 0.6),
+                            LABEL_FONT_PX);
+    cairo_set_font_matrix(cr, &font);
+    for (const LabelPlace& place : labelPlaces(palette)) {
+        setColour(cr, place.rgb);
+        cairo_save(cr);
+        cairo_translate(cr, place.x, place.y);
+        if (place.vertical) cairo_rotate(cr, -std::numbers::pi / 2);
+        cairo_move_to(cr, 0, 0);
+        cairo_show_text(cr, place.text.c_str());
+        cairo_restore(cr);
+    }
+}
+
+void drawScene(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
+               bool labelsAsCairoText) {
+    cairo_rectangle(cr, 0, 0, g.widthPx, g.heightPx);
+    cairo_clip(cr);
+    setColour(cr, palette[0]);
+    cairo_paint(cr);
+    drawLinesOfKind(cr, palette, LINE_KIND_LINE);
+    drawLinesOfKind(cr, palette, LINE_KIND_BUS);
+    drawSymbols(cr, g, palette);
+    if (g.labels && labelsAsCairoText) drawLabelsAsText(cr, palette);
+}
+
+std::string svgColour(uint32_t rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", unsigned(rgb & 0xFFFFFF));
+    return text;
+}
+
+// The labels as SVG text, each stretched to the raster's 8 pixels a glyph.
+std::string svgLabels(const uint32_t* palette) {
+    char size[16];
+    std::snprintf(size, sizeof size, "%g", LABEL_FONT_PX);
+    std::string out = std::string("<g id=\"labels\" font-family=\"") + SVG_LABEL_FONTS +
+                      "\" font-size=\"" + size + "\" xml:space=\"preserve\">\n";
+    for (const LabelPlace& place : labelPlaces(palette)) {
+        char head[160];
+        if (place.vertical) {
+            std::snprintf(head, sizeof head, "<text transform=\"translate(%g %g) rotate(-90)\"",
+                          place.x, place.y);
+        } else {
+            std::snprintf(head, sizeof head, "<text x=\"%g\" y=\"%g\"", place.x, place.y);
+        }
+        out += head;
+        out += " lengthAdjust=\"spacingAndGlyphs\" textLength=\"" +
+               std::to_string(int(place.glyphs * GLYPH_WIDTH_PX)) + "\" fill=\"" +
+               svgColour(place.rgb) + "\">" + xmlEscaped(place.text) + "</text>\n";
+    }
+    return out + "</g>\n";
+}
+
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+int16_t finish(cairo_surface_t* surface, cairo_t* cr, std::string& error) {
+    const cairo_status_t drawing = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status =
+        drawing != CAIRO_STATUS_SUCCESS ? drawing : cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = std::string("drawing failed: ") + cairo_status_to_string(status);
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& out,
+                  std::string& error) {
+    out.clear();
+    std::string drawing;
+    cairo_surface_t* surface =
+        cairo_svg_surface_create_for_stream(appendToString, &drawing, g.widthPx, g.heightPx);
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    cairo_t* cr = cairo_create(surface);
+    drawScene(cr, g, paletteOf(palette), false);
+    if (!finish(surface, cr, error)) return 0;
+    const size_t end = drawing.rfind("</svg>");
+    if (end == std::string::npos) {
+        error = "drawing failed: the SVG has no end";
+        return 0;
+    }
+    out = drawing.substr(0, end);
+    if (g.labels) out += svgLabels(paletteOf(palette));
+    out += drawing.substr(end);
+    return 1;
+}
+
+int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& out,
+                  std::string& error) {
+    out.clear();
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        appendToString, &out, g.widthPx * PDF_POINTS_PER_PIXEL, g.heightPx * PDF_POINTS_PER_PIXEL);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "substations-export");
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, PDF_POINTS_PER_PIXEL, PDF_POINTS_PER_PIXEL);
+    drawScene(cr, g, paletteOf(palette), true);
+    const int16_t result = finish(surface, cr, error);
+    // The font caches that the labels' text filled are kept by Cairo and
+    // fontconfig until they are told to let go; a picture is drawn once.
+    cairo_debug_reset_static_data();
+    FcFini();
+    return result;
+}

@@ -1,0 +1,146 @@
+// The instruction viewer of the sample folder, demo/readme.com, run the way
+// the program runs it, with a stand-in for the desktop's terminal that
+// records its arguments and runs the command it was given with its output
+// to a file, as a terminal window would show it.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/process.h"
+#include "shell/main_screen.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path DEMO = fs::path(__FILE__).parent_path().parent_path().parent_path() / "demo";
+
+// A terminal that runs its command at once and returns when it has ended,
+// and one that hands the window on and returns before the command starts.
+const char* const WAITING_TERMINAL =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >terminal.log\n"
+    "while [ \"$1\" != -e ]; do shift; done; shift\n"
+    "\"$@\" >pager.out 2>&1\n";
+const char* const DETACHED_TERMINAL =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >terminal.log\n"
+    "while [ \"$1\" != -e ]; do shift; done; shift\n"
+    "(sleep 1; \"$@\" >pager.out.part 2>&1; mv pager.out.part pager.out) </dev/null >/dev/null "
+    "2>&1 &\n";
+
+std::string utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+class ReadmeViewerTest : public SystemTest {
+  protected:
+    void SetUp() override {
+        SystemTest::SetUp();
+        fs::copy_file(DEMO / "readme.com", folder / "readme.com");
+        fs::copy_file(DEMO / "trans.txt", folder / "trans.txt");
+        fs::create_directory(folder / "tmp");
+        setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+        setenv("DISPLAY", ":99", 1);
+        unsetenv("WAYLAND_DISPLAY");
+        useTerminal(WAITING_TERMINAL);
+    }
+    void TearDown() override {
+        unsetenv("SUBSTATIONS_TERMINAL");
+        unsetenv("TMPDIR");
+        unsetenv("DISPLAY");
+        SystemTest::TearDown();
+    }
+
+    void useTerminal(const char* script) {
+        writeFile("terminal", script);
+        fs::permissions(folder / "terminal", fs::perms::owner_all);
+        setenv("SUBSTATIONS_TERMINAL", (folder / "terminal").c_str(), 1);
+    }
+
+    // The terminal's arguments, one a line.
+    std::vector<std::string> terminalArguments() const {
+        std::vector<std::string> lines;
+        std::ifstream in(folder / "terminal.log");
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    // What the pager shows of a code page 866 DOS text.
+    static std::string shown(const std::string& cp866) {
+        std::string utf8 = cp866ToUtf8(cp866);
+        std::erase(utf8, '\r');
+        return utf8;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReadmeViewerTest, ShowsTheTextAsUtf8InATerminalWindowTitledWithTheFileName) {
+    ASSERT_EQ(runProgramAndWait("./readme.com", {"trans.txt"}), 1);
+    const std::vector<std::string> args = terminalArguments();
+    ASSERT_GE(args.size(), 4u);
+    EXPECT_EQ(args[0], "-T");
+    EXPECT_EQ(args[1], "trans.txt");
+    EXPECT_EQ(args[2], "-e");
+    EXPECT_EQ(readFile("pager.out"), shown(readFile("trans.txt")));
+    EXPECT_NE(readFile("pager.out").find(utf8(u8"ВЫВОД В РЕМОНТ")), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(folder / "tmp")) << "the converted copy is left behind";
+}
+
+// Names are passed on, never interpreted: quotes, blanks, a command
+// substitution and a leading "-" (which the program turns into "./-...").
+TEST_F(ReadmeViewerTest, TakesAnyFileNameLiterally) {
+    const std::string names[] = {"a b.txt", "q'\"x.txt", "$(touch pwned).txt", "./-n.txt", "*.txt"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        writeFile(name, "\x8f\xe0\xa8\xa2\xa5\xe2\r\n");  // "Привет" in code page 866
+        fs::remove(folder / "pager.out");
+        ASSERT_EQ(runProgramAndWait("./readme.com", {name}), 1);
+        EXPECT_EQ(readFile("pager.out"), utf8(u8"Привет\n"));
+        const std::vector<std::string> args = terminalArguments();
+        ASSERT_GE(args.size(), 2u);
+        EXPECT_EQ(args[1], name);
+        EXPECT_FALSE(fileExists("pwned"));
+    }
+}
+
+TEST_F(ReadmeViewerTest, WaitsForATerminalThatReturnsBeforeItsWindowCloses) {
+    useTerminal(DETACHED_TERMINAL);
+    ASSERT_EQ(runProgramAndWait("./readme.com", {"trans.txt"}), 1);
+    EXPECT_EQ(readFile("pager.out"), shown(readFile("trans.txt")));
+}
+
+TEST_F(ReadmeViewerTest, SaysSoWhenTheFileIsMissing) {
+    ASSERT_EQ(runProgramAndWait("./readme.com", {"nosuch.txt"}), 1);
+    EXPECT_NE(readFile("pager.out").find(utf8(u8"Файл не найден: nosuch.txt")), std::string::npos);
+}
+
+// Without a desktop and without a terminal there is nowhere to show the
+// text: the viewer returns at once and calls no terminal.
+TEST_F(ReadmeViewerTest, ReturnsAtOnceWithoutDesktopOrTerminal) {
+    unsetenv("DISPLAY");
+    const int status = std::system("./readme.com trans.txt </dev/null >viewer.out 2>&1");
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(fileExists("terminal.log"));
+    EXPECT_EQ(readFile("viewer.out"), "");
+}
+
+// The whole road: Enter on the first instruction of the sample list runs the
+// viewer from the data folder on that instruction's file.
+TEST_F(ReadmeViewerTest, TheProgramShowsAnInstructionOfTheSampleFolder) {
+    fs::copy_file(DEMO / "instruct.mnu", folder / "instruct.mnu");
+    keys("<Tab><Enter><Esc>");
+    runProgram();
+    const std::vector<std::string> args = terminalArguments();
+    ASSERT_GE(args.size(), 2u);
+    EXPECT_EQ(args[1], "trans.txt");
+    EXPECT_EQ(readFile("pager.out"), shown(readFile("trans.txt")));
+}

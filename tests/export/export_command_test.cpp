@@ -1,0 +1,158 @@
+#include "export/export_command.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "export/export_fixture.h"
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string errors;
+};
+
+Outcome run(std::vector<const char*> args) {
+    std::FILE* errors = std::tmpfile();
+    const int status = runExport(int(args.size()), args.data(), errors);
+    std::rewind(errors);
+    std::string text;
+    char buffer[512];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, errors)) > 0) text.append(buffer, n);
+    std::fclose(errors);
+    return {status, text};
+}
+
+size_t lineCount(const std::string& text) {
+    return size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+class ExportCommandTest : public ExportTest {
+  protected:
+    void SetUp() override {
+        ExportTest::SetUp();
+        addLine(LINE_KIND_BUS, 12, 1, 1, 254, 254);
+        saveSchemeAs("far.emp");
+        buildSubstation();
+        saveSchemeAs("7.emp");
+        std::filesystem::create_directory(folder / "dir.emp");
+        writeFile("cut.emp", saveBytes().substr(0, 40));
+        writeFile("negative.emp", std::string("\xff\xff\0\0\0\0\0\0", 8));
+        writeFile("empty.emp", "");
+    }
+    std::string saveBytes() { return readFile("7.emp"); }
+    std::vector<std::string> folderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+// Every bad input or command line ends with a message, a non-zero status
+// and no output file, and leaves nothing else behind.
+TEST_F(ExportCommandTest, BadInputWritesNoOutput) {
+    struct Case {
+        std::vector<const char*> args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"missing.emp", "out.png"}, 1, "cannot read missing.emp: No such file or directory"},
+        {{"dir.emp", "out.svg"}, 1, "cannot read dir.emp: Is a directory"},
+        {{"cut.emp", "out.pdf"}, 1, "cut.emp is not a scheme file"},
+        {{"negative.emp", "out.png"}, 1, "negative.emp is not a scheme file"},
+        {{"empty.emp", "out.png"}, 1, "empty.emp is not a scheme file"},
+        {{"--cards", "cut.emp", "out.csv"}, 1, "cut.emp is not a scheme file"},
+        {{"7.emp", "no/such/folder/out.png"}, 1, "cannot write no/such/folder/out.png"},
+        {{"far.emp", "out.png", "--scale", "20"}, 1, "the picture would be 40800 x 40800 pixels"},
+        {{"--cards", "7.emp", "./7.emp"}, 1, "./7.emp would replace the scheme file itself"},
+        {{"7.emp", "out.bmp"}, 2, "must end in .png, .svg or .pdf"},
+        {{"7.emp", "out.png", "--scale", "21"}, 2, "--scale takes a whole number from 1 to 20"},
+        {{"7.emp", "out.png", "--scale"}, 2, "--scale takes"},
+        {{"7.emp", "out.png", "--palette", "paper"}, 2, "--palette takes screen or print"},
+        {{"7.emp", "out.png", "--adapter", "cga"}, 2, "--adapter takes vga or ega"},
+        {{"--cards", "7.emp", "out.csv", "--no-labels"}, 2, "do not apply"},
+        {{"7.emp"}, 2, "an output file is needed"},
+        {{"7.emp", "out.png", "extra"}, 2, "too many file names"},
+        {{"7.emp", "out.png", "--colour"}, 2, "unknown option --colour"},
+    };
+    const std::vector<std::string> before = folderNames();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.errors.rfind("substations-export: ", 0), 0u) << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        if (c.status == 1) {
+            EXPECT_EQ(lineCount(r.errors), 1u) << r.errors;
+        }
+        EXPECT_EQ(folderNames(), before);
+    }
+}
+
+TEST_F(ExportCommandTest, EveryFormatIsWritten) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* output;
+        std::string magic;
+    };
+    const Case cases[] = {
+        {{"7.emp", "a.png"}, "a.png", "\x89PNG"},
+        {{"--palette", "print", "--adapter", "ega", "--scale", "5", "7.emp", "a.PNG"},
+         "a.PNG",
+         "\x89PNG"},
+        {{"7.emp", "a.svg", "--no-labels"}, "a.svg", "<?xml"},
+        {{"7.emp", "a.pdf"}, "a.pdf", "%PDF-"},
+        {{"--cards", "7.emp", "a.csv"}, "a.csv", "column,row,type,"},
+        {{"far.emp", "far.svg", "--scale", "20"},
+         "far.svg",
+         "<?xml"},  // vectors have no size bound
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(r.errors, "");
+        EXPECT_EQ(readFile(c.output).substr(0, c.magic.size()), c.magic);
+    }
+}
+
+TEST_F(ExportCommandTest, AnExistingOutputIsReplacedWholeOrNotAtAll) {
+    writeFile("out.svg", "old picture");
+    ASSERT_EQ(chmod((folder / "out.svg").c_str(), 0640), 0);
+    const std::vector<std::string> before = folderNames();
+
+    EXPECT_EQ(run({"cut.emp", "out.svg"}).status, 1);
+    EXPECT_EQ(readFile("out.svg"), "old picture");
+
+    EXPECT_EQ(run({"7.emp", "out.svg"}).status, 0);
+    EXPECT_EQ(readFile("out.svg").substr(0, 5), "<?xml");
+    struct stat st {};
+    ASSERT_EQ(stat((folder / "out.svg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(folderNames(), before);  // no temporary file stays behind
+}
+
+TEST_F(ExportCommandTest, AReadOnlySchemeCanBeExported) {
+    ASSERT_EQ(chmod((folder / "7.emp").c_str(), 0444), 0);
+    EXPECT_EQ(run({"--cards", "7.emp", "cards.csv"}).status, 0);
+    EXPECT_TRUE(fileExists("cards.csv"));
+}
+
+// The installed program: its status and its one line of complaint.
+TEST_F(ExportCommandTest, TheProgramReportsOnStandardError) {
+    const std::string tool = EXPORT_TOOL;
+    EXPECT_EQ(std::system((tool + " 7.emp ok.png 2>err.txt").c_str()), 0);
+    EXPECT_EQ(readFile("ok.png").substr(0, 4), "\x89PNG");
+    EXPECT_EQ(readFile("err.txt"), "");
+    EXPECT_NE(std::system((tool + " missing.emp out.png 2>err.txt").c_str()), 0);
+    EXPECT_EQ(readFile("err.txt"),
+              "substations-export: cannot read missing.emp: No such file or directory\n");
+    EXPECT_FALSE(fileExists("out.png"));
+}
