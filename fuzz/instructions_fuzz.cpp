@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first.count = list.count;
     std::memcpy(first.rows, list.rows, sizeof(InstructionEntry) * size_t(list.count));
 
-    parseInstructionList(std::string_view(reinterpret_cast<const char*>(data), size), instructionList);
+    parseInstructionList(std::string_view(reinterpret_cast<const char*>(data), size),
+                         instructionList);
     if (list.count != first.count) std::abort();
     for (int i = 0; i < list.count; ++i) {
         if (std::strcmp(first.rows[i].fileName, list.rows[i].fileName) != 0 ||

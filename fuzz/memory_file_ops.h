@@ -12,7 +12,7 @@
 #include "platform/files.h"
 
 class MemoryFileOps : public FileOps {
-public:
+  public:
     // Makes a scratch folder the current directory and puts an empty file of
     // the given name there; installs this object below the data files.
     void install(const char* fileName) {
@@ -50,7 +50,7 @@ public:
     // The readers never write; a target that did would be a fault.
     long write(int, const void*, size_t) override { std::abort(); }
 
-private:
+  private:
     static constexpr int FAKE_FD = 1 << 20;
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;

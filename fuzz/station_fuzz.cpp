@@ -19,7 +19,9 @@ uint8_t expected[STATION_FILE_SIZE];
 uint8_t written[STATION_FILE_SIZE];
 volatile size_t sink;
 
-int16_t countOf(const uint8_t* image) { return int16_t(uint16_t(image[0] | (image[1] << 8))); }
+int16_t countOf(const uint8_t* image) {
+    return int16_t(uint16_t(image[0] | (image[1] << 8)));
+}
 
 }  // namespace
 

@@ -17,13 +17,14 @@ using namespace reliability;
 namespace {
 
 class FullDisk : public SystemTest {
-protected:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
         disk_ = folder / "disk";
         std::filesystem::create_directory(disk_);
-        if (::mount("tmpfs", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0)
+        if (::mount("tmpfs", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") !=
+            0)
             GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
         mounted_ = true;
         std::filesystem::current_path(disk_);
@@ -53,7 +54,9 @@ protected:
         std::ifstream in(disk_ / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    void write(const char* name, const std::string& bytes) { std::ofstream(disk_ / name, std::ios::binary) << bytes; }
+    void write(const char* name, const std::string& bytes) {
+        std::ofstream(disk_ / name, std::ios::binary) << bytes;
+    }
 
     // Edits substation 1's scheme, adds a substation and leaves, with a key
     // for each error box when the disk is full; the texts of the screen at
@@ -110,9 +113,11 @@ TEST_F(FullDisk, SavesFailWithTheirMessagesAndTheOldFilesStay) {
     EXPECT_EQ(savedScreens.find("Ошибка записи"), std::string::npos);
     Scheme saved{};
     const std::string now = read("1.emp");
-    ASSERT_EQ(decodeScheme(reinterpret_cast<const uint8_t*>(now.data()), int(now.size()), saved), 1);
+    ASSERT_EQ(decodeScheme(reinterpret_cast<const uint8_t*>(now.data()), int(now.size()), saved),
+              1);
     EXPECT_EQ(saved.elementCount, 2);
     EXPECT_EQ(read("stations.x").substr(0, 2), std::string("\x03\x00", 2));
-    figure("full disk: " + std::to_string(filled) + " bytes filled; register and scheme saves refused, old files " +
+    figure("full disk: " + std::to_string(filled) +
+           " bytes filled; register and scheme saves refused, old files " +
            (::testing::Test::HasFailure() ? "damaged" : "intact"));
 }

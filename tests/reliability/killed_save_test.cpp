@@ -4,12 +4,11 @@
 // must be either what it held before the interrupted save or what that save
 // wrote, never anything else, and the start must leave no temporary file.
 // SUBSTATIONS_KILL_ROUNDS sets the number of kills (500).
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sched.h>
 
 #include <atomic>
 #include <random>
@@ -39,7 +38,8 @@ void makeRegister(int version) {
     const int count = version % 2 ? 60 : 25;
     for (int i = 0; i < count; ++i) {
         stationTable.rows[i].id = int16_t(i + 1);
-        std::snprintf(stationTable.rows[i].name, STATION_NAME_SIZE, "%s %d", version % 2 ? "Odd" : "Even", i);
+        std::snprintf(stationTable.rows[i].name, STATION_NAME_SIZE, "%s %d",
+                      version % 2 ? "Odd" : "Even", i);
     }
     stationTable.count = int16_t(count);
 }
@@ -48,10 +48,16 @@ void makeScheme(int version) {
     const bool odd = version % 2;
     scheme.elementCount = odd ? 400 : 150;
     for (int i = 0; i < scheme.elementCount; ++i)
-        scheme.elements[i] = {uint8_t(i % 22), uint8_t(odd), 9, uint8_t(1 + i % 200), uint8_t(1 + i / 200)};
+        scheme.elements[i] = {uint8_t(i % 22), uint8_t(odd), 9, uint8_t(1 + i % 200),
+                              uint8_t(1 + i / 200)};
     scheme.lineCount = odd ? 300 : 700;
     for (int i = 0; i < scheme.lineCount; ++i)
-        scheme.lines[i] = {odd ? LINE_KIND_BUS : LINE_KIND_LINE, 4, uint8_t(1 + i % 250), uint8_t(10 + i / 250), 1, 1};
+        scheme.lines[i] = {odd ? LINE_KIND_BUS : LINE_KIND_LINE,
+                           4,
+                           uint8_t(1 + i % 250),
+                           uint8_t(10 + i / 250),
+                           1,
+                           1};
     scheme.labelCount = odd ? 20 : 0;
     for (int i = 0; i < scheme.labelCount; ++i) {
         scheme.labels[i] = {0, 2, uint8_t(i + 1), 30, {}};
@@ -101,7 +107,8 @@ TEST_F(KilledSave, TheFileIsTheOldOrTheNewOneAndTheNextStartTidiesUp) {
                                         {schemeVersion(0), schemeVersion(1)}};
     const char* const files[2] = {"stations.x", SCHEME_FILE};
 
-    void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared =
+        mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     auto* progress = new (shared) Progress{};
 
@@ -112,58 +119,61 @@ TEST_F(KilledSave, TheFileIsTheOldOrTheNewOneAndTheNextStartTidiesUp) {
     int temporariesAfterKill = 0, temporariesAfterStart = 0, unreadable = 0;
     const int total = rounds();
     {
-    QuietStdout quiet;
-    for (int round = 0; round < total; ++round) {
-        writeFile(files[0], versions[0][0]);
-        writeFile(files[1], versions[1][0]);
-        for (int f = 0; f < 2; ++f) progress->started[f] = progress->finished[f] = 0;
+        QuietStdout quiet;
+        for (int round = 0; round < total; ++round) {
+            writeFile(files[0], versions[0][0]);
+            writeFile(files[1], versions[1][0]);
+            for (int f = 0; f < 2; ++f) progress->started[f] = progress->finished[f] = 0;
 
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) saveForEver(progress);
-        // Once the loop runs, kill within the next few saves.
-        while (progress->started[0] == 0) sched_yield();
-        usleep(useconds_t(random() % 15000));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself, status " << status;
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) saveForEver(progress);
+            // Once the loop runs, kill within the next few saves.
+            while (progress->started[0] == 0) sched_yield();
+            usleep(useconds_t(random() % 15000));
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status))
+                << "the saving child ended by itself, status " << status;
 
-        for (int f = 0; f < 2; ++f) {
-            const int started = progress->started[f], finished = progress->finished[f];
-            const std::string now = readFile(files[f]);
-            if (started == finished) {
-                // Killed between two saves of this file: the last one holds.
-                (now == versions[f][started % 2] ? tally[f].between : tally[f].other)++;
-            } else if (now == versions[f][(started - 1) % 2]) {
-                ++tally[f].old;
-            } else if (now == versions[f][started % 2]) {
-                ++tally[f].fresh;
-            } else {
-                ++tally[f].other;
+            for (int f = 0; f < 2; ++f) {
+                const int started = progress->started[f], finished = progress->finished[f];
+                const std::string now = readFile(files[f]);
+                if (started == finished) {
+                    // Killed between two saves of this file: the last one holds.
+                    (now == versions[f][started % 2] ? tally[f].between : tally[f].other)++;
+                } else if (now == versions[f][(started - 1) % 2]) {
+                    ++tally[f].old;
+                } else if (now == versions[f][started % 2]) {
+                    ++tally[f].fresh;
+                } else {
+                    ++tally[f].other;
+                }
             }
-        }
-        temporariesAfterKill += temporaryFiles(folder);
+            temporariesAfterKill += temporaryFiles(folder);
 
-        // The next start.
-        keys("<Esc>");
-        runProgram();
-        temporariesAfterStart += temporaryFiles(folder);
-        if (loadScheme(SCHEME_FILE) != 1) ++unreadable;
-    }
+            // The next start.
+            keys("<Esc>");
+            runProgram();
+            temporariesAfterStart += temporaryFiles(folder);
+            if (loadScheme(SCHEME_FILE) != 1) ++unreadable;
+        }
     }
     munmap(shared, sizeof(Progress));
 
     for (int f = 0; f < 2; ++f) {
-        figure(std::string("killed save of ") + files[f] + ": " + std::to_string(total) + " kills, old file " +
-               std::to_string(tally[f].old) + ", new file " + std::to_string(tally[f].fresh) +
-               ", between saves " + std::to_string(tally[f].between) + ", anything else " +
+        figure(std::string("killed save of ") + files[f] + ": " + std::to_string(total) +
+               " kills, old file " + std::to_string(tally[f].old) + ", new file " +
+               std::to_string(tally[f].fresh) + ", between saves " +
+               std::to_string(tally[f].between) + ", anything else " +
                std::to_string(tally[f].other));
         EXPECT_EQ(tally[f].other, 0) << files[f];
         EXPECT_GT(tally[f].old + tally[f].fresh, 0) << files[f] << ": no kill landed inside a save";
     }
-    figure("killed save: temporary files left by the kills " + std::to_string(temporariesAfterKill) +
-           ", after the next start " + std::to_string(temporariesAfterStart));
+    figure("killed save: temporary files left by the kills " +
+           std::to_string(temporariesAfterKill) + ", after the next start " +
+           std::to_string(temporariesAfterStart));
     EXPECT_EQ(temporariesAfterStart, 0);
     EXPECT_EQ(unreadable, 0);
 }

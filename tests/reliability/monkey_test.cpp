@@ -46,13 +46,15 @@ struct WeightedKey {
 
 std::vector<WeightedKey> keyTable() {
     std::vector<WeightedKey> t = {
-        {KEY_UP, 6}, {KEY_DOWN, 6}, {KEY_LEFT, 6}, {KEY_RIGHT, 6}, {KEY_HOME, 2}, {KEY_END, 2},
-        {KEY_PGUP, 2}, {KEY_PGDN, 2}, {KEY_CTRL_LEFT, 1}, {KEY_CTRL_RIGHT, 1}, {KEY_CTRL_HOME, 1},
-        {KEY_CTRL_END, 1}, {KEY_CTRL_PGUP, 1}, {KEY_CTRL_PGDN, 1},
-        {KEY_ENTER, 9}, {KEY_TAB, 4}, {KEY_ESC, 3}, {KEY_F1, 3}, {KEY_F2, 3}, {KEY_F3, 2}, {KEY_F4, 2},
-        {KEY_F5, 1}, {KEY_F9, 2}, {KEY_INS, 3}, {KEY_DEL, 2}, {KEY_ALT_F1, 1}, {KEY_ALT_F2, 1},
-        {KEY_ALT_F3, 1}, {KEY_ALT_F4, 1}, {KEY_BACKSPACE, 1},
-        {KEY_CAPITAL_DE, 1}, {KEY_SMALL_DE, 1}, {KEY_CAPITAL_EN, 1}, {KEY_SMALL_EN, 1},
+        {KEY_UP, 6},         {KEY_DOWN, 6},       {KEY_LEFT, 6},       {KEY_RIGHT, 6},
+        {KEY_HOME, 2},       {KEY_END, 2},        {KEY_PGUP, 2},       {KEY_PGDN, 2},
+        {KEY_CTRL_LEFT, 1},  {KEY_CTRL_RIGHT, 1}, {KEY_CTRL_HOME, 1},  {KEY_CTRL_END, 1},
+        {KEY_CTRL_PGUP, 1},  {KEY_CTRL_PGDN, 1},  {KEY_ENTER, 9},      {KEY_TAB, 4},
+        {KEY_ESC, 3},        {KEY_F1, 3},         {KEY_F2, 3},         {KEY_F3, 2},
+        {KEY_F4, 2},         {KEY_F5, 1},         {KEY_F9, 2},         {KEY_INS, 3},
+        {KEY_DEL, 2},        {KEY_ALT_F1, 1},     {KEY_ALT_F2, 1},     {KEY_ALT_F3, 1},
+        {KEY_ALT_F4, 1},     {KEY_BACKSPACE, 1},  {KEY_CAPITAL_DE, 1}, {KEY_SMALL_DE, 1},
+        {KEY_CAPITAL_EN, 1}, {KEY_SMALL_EN, 1},
     };
     for (const char* c = "az09.,-+ "; *c; ++c) t.push_back({KeyCode(uint8_t(*c)), 1});
     for (KeyCode cyrillic : {128, 143, 160, 175, 224, 239, 240, 255}) t.push_back({cyrillic, 1});
@@ -62,13 +64,14 @@ std::vector<WeightedKey> keyTable() {
 
 // Keys made up as the program asks for them; none is ever typed ahead.
 class MonkeyBackend : public Backend {
-public:
+  public:
     MonkeyBackend(unsigned seed, long keys) : random_(seed), table_(keyTable()), limit_(keys) {
         for (const WeightedKey& k : table_) totalWeight_ += k.weight;
     }
 
     std::function<void()> beforeKey;
-    long played = 0, escapesAfterEnd = 0, commandKeys = 0, editorKeys = 0, tones = 0, editorSessions = 0;
+    long played = 0, escapesAfterEnd = 0, commandKeys = 0, editorKeys = 0, tones = 0,
+         editorSessions = 0;
 
     uint16_t readKeystroke() override {
         ::alarm(HANG_SECONDS);
@@ -83,19 +86,22 @@ public:
         ++played;
         const KeyCode key = next();
         if (graphicsActive()) ++editorKeys;
-        if (key == KEY_ENTER || key == KEY_TAB || key == KEY_INS || key == KEY_DEL || key == KEY_F5 ||
-            key == KEY_F9 || (key >= KEY_F1 && key <= KEY_F4) || (key >= KEY_ALT_F1 && key <= KEY_ALT_F4))
+        if (key == KEY_ENTER || key == KEY_TAB || key == KEY_INS || key == KEY_DEL ||
+            key == KEY_F5 || key == KEY_F9 || (key >= KEY_F1 && key <= KEY_F4) ||
+            (key >= KEY_ALT_F1 && key <= KEY_ALT_F4))
             ++commandKeys;
         return keystrokeFromKeyCode(key);
     }
     bool keystrokeWaiting() override { return false; }
     void tone(int, int) override { ++tones; }
-    void setTitle(const char* utf8) override { editorSessions += std::string(utf8).find("\xE2\x80\x94") != std::string::npos; }
+    void setTitle(const char* utf8) override {
+        editorSessions += std::string(utf8).find("\xE2\x80\x94") != std::string::npos;
+    }
     void idle(int) override {}
     bool quitRequested() override { return played >= limit_; }
     bool done() const { return played >= limit_; }
 
-private:
+  private:
     KeyCode next() {
         int pick = int(random_() % unsigned(totalWeight_));
         for (const WeightedKey& k : table_) {
@@ -117,7 +123,7 @@ private:
 
 // Notes which data files a save has put in place.
 class WatchedFiles : public FileOps {
-public:
+  public:
     std::set<std::string> written;
     int rename(const char* from, const char* to) override {
         const int r = FileOps::rename(from, to);
@@ -127,7 +133,7 @@ public:
 };
 
 class Monkey : public SystemTest {
-protected:
+  protected:
     void TearDown() override {
         ::alarm(0);
         ::signal(SIGALRM, SIG_DFL);
@@ -153,12 +159,16 @@ TEST_F(Monkey, RandomKeysKeepTheTablesAndTheFilesSound) {
     static Scheme start;
     start.elementCount = MAX_ELEMENTS - 3;
     for (int i = 0; i < start.elementCount; ++i)
-        start.elements[i] = {uint8_t(i % 22), uint8_t(i % 4), uint8_t(1 + i % 14), uint8_t(2 + i % 40 * 2),
-                             uint8_t(2 + i / 40 * 2)};
+        start.elements[i] = {uint8_t(i % 22), uint8_t(i % 4), uint8_t(1 + i % 14),
+                             uint8_t(2 + i % 40 * 2), uint8_t(2 + i / 40 * 2)};
     start.lineCount = MAX_LINES - 3;
     for (int i = 0; i < start.lineCount; ++i)
-        start.lines[i] = {i % 2 ? LINE_KIND_BUS : LINE_KIND_LINE, 4, uint8_t(1 + i % 80), uint8_t(1 + i / 80),
-                          uint8_t(2 + i % 80), uint8_t(1 + i / 80)};
+        start.lines[i] = {i % 2 ? LINE_KIND_BUS : LINE_KIND_LINE,
+                          4,
+                          uint8_t(1 + i % 80),
+                          uint8_t(1 + i / 80),
+                          uint8_t(2 + i % 80),
+                          uint8_t(1 + i / 80)};
     start.labelCount = MAX_LABELS - 3;
     for (int i = 0; i < start.labelCount; ++i) {
         start.labels[i] = {uint8_t(i % 2), 2, uint8_t(3 + i % 40 * 2), uint8_t(3 + i / 40 * 2), {}};
@@ -190,10 +200,12 @@ TEST_F(Monkey, RandomKeysKeepTheTablesAndTheFilesSound) {
                 same = bytes == registerImage(stationTable);
             } else {
                 static Scheme loaded;
-                same = decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), loaded) &&
+                same = decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                    int(bytes.size()), loaded) &&
                        schemeImage(loaded) == schemeImage(scheme);
             }
-            if (!same && filesWrong++ == 0) firstWrongFile = name + " after key " + std::to_string(monkey.played);
+            if (!same && filesWrong++ == 0)
+                firstWrongFile = name + " after key " + std::to_string(monkey.played);
         }
         files.written.clear();
     };
@@ -206,7 +218,8 @@ TEST_F(Monkey, RandomKeysKeepTheTablesAndTheFilesSound) {
         most[2] = std::max(most[2], scheme.labelCount);
         most[3] = std::max(most[3], scheme.cardCount);
         const std::string broken = tableViolations();
-        if (!broken.empty() && violations++ == 0) firstViolation = broken + "after key " + std::to_string(monkey.played);
+        if (!broken.empty() && violations++ == 0)
+            firstViolation = broken + "after key " + std::to_string(monkey.played);
     };
 
     {
@@ -219,14 +232,16 @@ TEST_F(Monkey, RandomKeysKeepTheTablesAndTheFilesSound) {
         }
     }
 
-    figure("monkey: seed " + std::to_string(seed) + ", " + std::to_string(monkey.played) + " keys played (" +
-           std::to_string(monkey.editorKeys) + " in the editor), " + std::to_string(monkey.commandKeys) +
-           " command keys, " + std::to_string(runs) + " program runs, " + std::to_string(monkey.editorSessions) +
-           " editor sessions, " + std::to_string(filesChecked) + " files written and checked, " +
-           std::to_string(checks) + " invariant checks, violations " + std::to_string(violations + filesWrong));
-    figure("monkey: at the end " + std::to_string(stationTable.count) + " substations; largest tables seen " +
-           std::to_string(most[0]) + " elements, " + std::to_string(most[1]) + " lines, " +
-           std::to_string(most[2]) + " labels, " + std::to_string(most[3]) + " cards");
+    figure("monkey: seed " + std::to_string(seed) + ", " + std::to_string(monkey.played) +
+           " keys played (" + std::to_string(monkey.editorKeys) + " in the editor), " +
+           std::to_string(monkey.commandKeys) + " command keys, " + std::to_string(runs) +
+           " program runs, " + std::to_string(monkey.editorSessions) + " editor sessions, " +
+           std::to_string(filesChecked) + " files written and checked, " + std::to_string(checks) +
+           " invariant checks, violations " + std::to_string(violations + filesWrong));
+    figure("monkey: at the end " + std::to_string(stationTable.count) +
+           " substations; largest tables seen " + std::to_string(most[0]) + " elements, " +
+           std::to_string(most[1]) + " lines, " + std::to_string(most[2]) + " labels, " +
+           std::to_string(most[3]) + " cards");
     EXPECT_EQ(violations, 0) << firstViolation;
     EXPECT_EQ(filesWrong, 0) << firstWrongFile;
     EXPECT_EQ(temporaryFiles(folder), 0);

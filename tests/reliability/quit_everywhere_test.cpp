@@ -21,7 +21,7 @@ namespace {
 // for another program, with quitWhileIdle), then answers every read with Esc
 // and counts them: the number of screens that were left.
 class QuittingBackend : public ScriptedBackend {
-public:
+  public:
     bool quitWhileIdle = false;
     int escapes = 0;
     std::function<void()> onQuit;
@@ -41,7 +41,7 @@ public:
         ScriptedBackend::idle(durationMs);
     }
 
-private:
+  private:
     void requestQuit() {
         quit = true;
         if (onQuit) onQuit();
@@ -50,8 +50,8 @@ private:
 
 struct Screen {
     const char* name;
-    const char* keys;     // after the work of `work`; they open the screen
-    int screensLeft;      // the Esc answers it takes to leave the program from there
+    const char* keys;  // after the work of `work`; they open the screen
+    int screensLeft;   // the Esc answers it takes to leave the program from there
     enum Work { REGISTER, SCHEME, NONE } work = SCHEME;
     enum Setup { PLAIN, READ_ONLY_REGISTER, UNREADABLE_INSTRUCTIONS, VIEWER } setup = PLAIN;
     const char* cardLine = nullptr;  // a card the screen's own Esc completes
@@ -63,9 +63,9 @@ struct Screen {
 const char* const REGISTER_WORK = "<Ins>Новая<Enter>";
 const char* const SCHEME_WORK =
     "<Ins>Новая<Enter><Enter>"
-    "<F1><Right><Enter>"            // an element at the first point
+    "<F1><Right><Enter>"                     // an element at the first point
     "<Right><Right><F3><Left><Left><Enter>"  // a bus from two points on back to it
-    "<Down><F4>Ввод<Enter><Enter>";  // a label below
+    "<Down><F4>Ввод<Enter><Enter>";          // a label below
 
 const Screen SCREENS[] = {
     {"main screen, substation panel", "", 1, Screen::REGISTER},
@@ -97,7 +97,7 @@ const Screen SCREENS[] = {
 };
 
 class QuitEverywhere : public SystemTest {
-protected:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         quitting.onExhausted = [](const std::string& message) { ADD_FAILURE() << message; };
@@ -123,11 +123,13 @@ TEST_F(QuitEverywhere, EveryScreenLeavesAsEscLeavesItAndNothingIsLost) {
     int tried = 0, lost = 0;
     for (const Screen& screen : SCREENS) {
         SCOPED_TRACE(screen.name);
-        for (const auto& e : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(e.path());
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            std::filesystem::remove_all(e.path());
         const std::string oldRegister = registerImage({{1, "Alpha"}});
         writeFile("stations.x", oldRegister);
         writeFile("instruct.mnu", "ins1.txt Первая инструкция\r\n");
-        if (screen.setup == Screen::READ_ONLY_REGISTER) chmod((folder / "stations.x").c_str(), 0444);
+        if (screen.setup == Screen::READ_ONLY_REGISTER)
+            chmod((folder / "stations.x").c_str(), 0444);
         if (screen.setup == Screen::UNREADABLE_INSTRUCTIONS) {
             std::filesystem::remove(folder / "instruct.mnu");
             std::filesystem::create_directory(folder / "instruct.mnu");
@@ -152,7 +154,7 @@ TEST_F(QuitEverywhere, EveryScreenLeavesAsEscLeavesItAndNothingIsLost) {
             schemeBefore = scheme;
             taken = true;
         };
-        quitting.pushKeys(screen.work == Screen::SCHEME ? SCHEME_WORK
+        quitting.pushKeys(screen.work == Screen::SCHEME     ? SCHEME_WORK
                           : screen.work == Screen::REGISTER ? REGISTER_WORK
                                                             : "");
         const size_t workKeys = quitting.keysLeft();
@@ -182,17 +184,21 @@ TEST_F(QuitEverywhere, EveryScreenLeavesAsEscLeavesItAndNothingIsLost) {
         } else {
             // The rows as they stood; the view fields are the screen's.
             const std::string expected = registerImage(registerBefore);
-            kept = registerNow.size() == expected.size() && registerNow.substr(0, 2) == expected.substr(0, 2) &&
+            kept = registerNow.size() == expected.size() &&
+                   registerNow.substr(0, 2) == expected.substr(0, 2) &&
                    registerNow.substr(8) == expected.substr(8) && registerBefore.count == 2;
         }
         if (screen.work == Screen::SCHEME) {
             const std::string file = readFile("2.emp");
             Scheme saved{};
-            kept = kept && decodeScheme(reinterpret_cast<const uint8_t*>(file.data()), int(file.size()), saved) &&
-                   sameRecords(saved, schemeBefore) && saved.elementCount == 1 && saved.lineCount == 1 &&
-                   saved.labelCount == 1;
+            kept = kept &&
+                   decodeScheme(reinterpret_cast<const uint8_t*>(file.data()), int(file.size()),
+                                saved) &&
+                   sameRecords(saved, schemeBefore) && saved.elementCount == 1 &&
+                   saved.lineCount == 1 && saved.labelCount == 1;
             if (screen.cardLine) {
-                kept = kept && saved.cardCount == 1 && std::string(saved.cards[0].textLines[0]) == screen.cardLine &&
+                kept = kept && saved.cardCount == 1 &&
+                       std::string(saved.cards[0].textLines[0]) == screen.cardLine &&
                        saved.cards[0].textLines[1][0] == 0;
             } else {
                 kept = kept && saved.cardCount == 0;
@@ -202,5 +208,6 @@ TEST_F(QuitEverywhere, EveryScreenLeavesAsEscLeavesItAndNothingIsLost) {
         lost += kept ? 0 : 1;
         EXPECT_EQ(temporaryFiles(folder), 0);
     }
-    figure("quit on every screen: " + std::to_string(tried) + " screens tried, changes lost " + std::to_string(lost));
+    figure("quit on every screen: " + std::to_string(tried) + " screens tried, changes lost " +
+           std::to_string(lost));
 }

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -26,18 +26,26 @@ namespace reliability {
 // only cleans up, and is let through. Calls made while disarmed are neither
 // failed nor counted.
 class FailingOps : public FileOps {
-public:
+  public:
     FailingOps(int failAt, int error) : failAt_(failAt), error_(error) {}
     bool armed = true;
     int calls = 0;
     std::string failedCall;  // the name of the call that was failed, if any
 
-    int open(const char* p, int f, int m) override { return fail("open") ? -1 : FileOps::open(p, f, m); }
+    int open(const char* p, int f, int m) override {
+        return fail("open") ? -1 : FileOps::open(p, f, m);
+    }
     long read(int fd, void* b, size_t n) override { return FileOps::read(fd, b, n); }
-    long write(int fd, const void* b, size_t n) override { return fail("write") ? -1 : FileOps::write(fd, b, n); }
+    long write(int fd, const void* b, size_t n) override {
+        return fail("write") ? -1 : FileOps::write(fd, b, n);
+    }
     int fsync(int fd) override { return fail("fsync") ? -1 : FileOps::fsync(fd); }
-    int rename(const char* a, const char* b) override { return fail("rename") ? -1 : FileOps::rename(a, b); }
-    int link(const char* a, const char* b) override { return fail("link") ? -1 : FileOps::link(a, b); }
+    int rename(const char* a, const char* b) override {
+        return fail("rename") ? -1 : FileOps::rename(a, b);
+    }
+    int link(const char* a, const char* b) override {
+        return fail("link") ? -1 : FileOps::link(a, b);
+    }
     int close(int fd) override {
         // A failed close still releases the descriptor, as the system's does.
         const bool f = fail("close");
@@ -45,7 +53,7 @@ public:
         return f ? -1 : r;
     }
 
-private:
+  private:
     bool fail(const char* name) {
         if (!armed || ++calls != failAt_) return false;
         failedCall = name;
@@ -57,14 +65,16 @@ private:
 
 inline std::vector<std::string> folderContents(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 inline int temporaryFiles(const std::filesystem::path& folder) {
     int n = 0;
-    for (const std::string& name : folderContents(folder)) n += isTemporaryFileName(name.c_str()) ? 1 : 0;
+    for (const std::string& name : folderContents(folder))
+        n += isTemporaryFileName(name.c_str()) ? 1 : 0;
     return n;
 }
 
@@ -105,24 +115,31 @@ inline std::string tableViolations() {
     const StationTable& s = stationTable;
     if (s.count < 0 || s.count > MAX_STATIONS) fault("register count " + std::to_string(s.count));
     if (s.cursor < 0 || s.cursor > s.count) fault("register cursor " + std::to_string(s.cursor));
-    if (s.firstVisible < 0 || s.firstVisible > s.cursor || s.cursor >= s.firstVisible + s.visibleRows)
+    if (s.firstVisible < 0 || s.firstVisible > s.cursor ||
+        s.cursor >= s.firstVisible + s.visibleRows)
         fault("register view " + std::to_string(s.firstVisible) + "/" + std::to_string(s.cursor));
     for (int i = 0; i < s.count && i < MAX_STATIONS; ++i) {
         if (s.rows[i].id < 1) fault("substation number " + std::to_string(s.rows[i].id));
         for (int j = 0; j < i; ++j) {
-            if (s.rows[j].id == s.rows[i].id) fault("substation number twice: " + std::to_string(s.rows[i].id));
+            if (s.rows[j].id == s.rows[i].id)
+                fault("substation number twice: " + std::to_string(s.rows[i].id));
         }
     }
     const InstructionList& l = instructionList;
-    if (l.count < 0 || l.count > MAX_INSTRUCTIONS) fault("instruction count " + std::to_string(l.count));
+    if (l.count < 0 || l.count > MAX_INSTRUCTIONS)
+        fault("instruction count " + std::to_string(l.count));
     if (l.cursor < 0 || (l.count > 0 && l.cursor >= l.count) || (l.count == 0 && l.cursor != 0))
         fault("instruction cursor " + std::to_string(l.cursor));
 
     const Scheme& m = scheme;
-    if (m.elementCount < 0 || m.elementCount > MAX_ELEMENTS) fault("element count " + std::to_string(m.elementCount));
-    if (m.lineCount < 0 || m.lineCount > MAX_LINES) fault("line count " + std::to_string(m.lineCount));
-    if (m.labelCount < 0 || m.labelCount > MAX_LABELS) fault("label count " + std::to_string(m.labelCount));
-    if (m.cardCount < 0 || m.cardCount > MAX_CARDS) fault("card count " + std::to_string(m.cardCount));
+    if (m.elementCount < 0 || m.elementCount > MAX_ELEMENTS)
+        fault("element count " + std::to_string(m.elementCount));
+    if (m.lineCount < 0 || m.lineCount > MAX_LINES)
+        fault("line count " + std::to_string(m.lineCount));
+    if (m.labelCount < 0 || m.labelCount > MAX_LABELS)
+        fault("label count " + std::to_string(m.labelCount));
+    if (m.cardCount < 0 || m.cardCount > MAX_CARDS)
+        fault("card count " + std::to_string(m.cardCount));
     if (!broken.empty()) return broken;
 
     // Grid points are bytes: one bit a point and table.
@@ -130,7 +147,9 @@ inline std::string tableViolations() {
     taken.assign(256 * 256, 0);
     constexpr uint8_t ELEMENT = 1, LABEL = 2, CARD = 4;
     const auto point = [](int column, int row) { return size_t(column) * 256 + size_t(row); };
-    const auto where = [](int column, int row) { return " at " + std::to_string(column) + "," + std::to_string(row); };
+    const auto where = [](int column, int row) {
+        return " at " + std::to_string(column) + "," + std::to_string(row);
+    };
     for (int i = 0; i < m.elementCount; ++i) {
         const SchemeElement& e = m.elements[i];
         if (e.type >= 22 || e.orientation >= 4) fault("element kind" + where(e.column, e.row));
@@ -155,10 +174,12 @@ inline std::string tableViolations() {
     lines.reserve(size_t(m.lineCount));
     for (int i = 0; i < m.lineCount; ++i) {
         const SchemeLine& a = m.lines[i];
-        if (a.kind != LINE_KIND_LINE && a.kind != LINE_KIND_BUS) fault("line kind " + std::to_string(a.kind));
-        if (a.column1 == a.column2 && a.row1 == a.row2) fault("a line of one point" + where(a.column1, a.row1));
-        lines.push_back(uint64_t(a.kind) << 32 | uint64_t(a.column1) << 24 | uint64_t(a.row1) << 16 |
-                        uint64_t(a.column2) << 8 | a.row2);
+        if (a.kind != LINE_KIND_LINE && a.kind != LINE_KIND_BUS)
+            fault("line kind " + std::to_string(a.kind));
+        if (a.column1 == a.column2 && a.row1 == a.row2)
+            fault("a line of one point" + where(a.column1, a.row1));
+        lines.push_back(uint64_t(a.kind) << 32 | uint64_t(a.column1) << 24 |
+                        uint64_t(a.row1) << 16 | uint64_t(a.column2) << 8 | a.row2);
     }
     std::sort(lines.begin(), lines.end());
     if (std::adjacent_find(lines.begin(), lines.end()) != lines.end()) fault("the same line twice");
@@ -169,7 +190,7 @@ inline std::string tableViolations() {
 // line, written at every exit, would otherwise fill the log of a test that
 // starts the program a thousand times.
 class QuietStdout {
-public:
+  public:
     QuietStdout() {
         std::fflush(stdout);
         saved_ = ::dup(1);
@@ -185,11 +206,13 @@ public:
     QuietStdout(const QuietStdout&) = delete;
     QuietStdout& operator=(const QuietStdout&) = delete;
 
-private:
+  private:
     int saved_;
 };
 
 // One line of figures, marked so that ./test's output can be searched for it.
-inline void figure(const std::string& text) { std::cout << "[ figure   ] " << text << std::endl; }
+inline void figure(const std::string& text) {
+    std::cout << "[ figure   ] " << text << std::endl;
+}
 
 }  // namespace reliability

@@ -19,14 +19,15 @@ namespace {
 bool textScreenShows(const char* text) {
     for (int row = 0; row < SCREEN_ROWS; ++row) {
         std::string line;
-        for (int column = 0; column < SCREEN_COLUMNS; ++column) line += char(textScreen[row][column].ch);
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            line += char(textScreen[row][column].ch);
         if (line.find(text) != std::string::npos) return true;
     }
     return false;
 }
 
 class SaveFaults : public SystemTest {
-protected:
+  protected:
     void TearDown() override {
         setFileOps(nullptr);
         if (graphicsActive()) closegraph();
@@ -42,7 +43,8 @@ protected:
     // Plays the keys; the file calls are counted and failed only from the
     // key `armAt` on (the one that starts the save) until the next key, which
     // is the error box's if the save failed.
-    Outcome play(const char* script, size_t armAt, const char* message, FailingOps& ops, int16_t (*run)()) {
+    Outcome play(const char* script, size_t armAt, const char* message, FailingOps& ops,
+                 int16_t (*run)()) {
         ops.armed = false;
         size_t read = 0;
         bool shown = false;
@@ -85,11 +87,12 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
         const char* message;
         int16_t (*run)();
     } saves[] = {
-        {"stations.x", oldRegister, "<Ins>Новая<Enter><Esc><Esc>", 7, "Ошибка записи списка подстанций",
-         [] { return int16_t(runProgram() == 0); }},
+        {"stations.x", oldRegister, "<Ins>Новая<Enter><Esc><Esc>", 7,
+         "Ошибка записи списка подстанций", [] { return int16_t(runProgram() == 0); }},
         {"1.emp", oldScheme, "<F1><Enter><Esc><Esc>", 2, "Записи схемы",
          [] { return editScheme("Северная", "1.emp"); }},
-        {"2.emp", none, "<F1><Enter><Esc><Esc>", 2, "Записи схемы", [] { return editScheme("Южная", "2.emp"); }},
+        {"2.emp", none, "<F1><Enter><Esc><Esc>", 2, "Записи схемы",
+         [] { return editScheme("Южная", "2.emp"); }},
     };
 
     int tried = 0;
@@ -97,7 +100,8 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
     for (const Save& save : saves) {
         for (int error : {ENOSPC, EIO}) {
             for (int k = 1;; ++k) {
-                SCOPED_TRACE(std::string(save.file) + ", " + std::strerror(error) + ", call " + std::to_string(k));
+                SCOPED_TRACE(std::string(save.file) + ", " + std::strerror(error) + ", call " +
+                             std::to_string(k));
                 writeFile("stations.x", oldRegister);
                 writeFile("1.emp", oldScheme);
                 stationTable = StationTable{};
@@ -107,14 +111,16 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
                     EXPECT_TRUE(fileExists(save.file));
                     EXPECT_NE(readFile(save.file), save.old);
                     std::filesystem::remove(folder / "2.emp");
-                    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
+                    EXPECT_EQ(folderContents(folder),
+                              (std::vector<std::string>{"1.emp", "stations.x"}));
                     EXPECT_GT(k, ops.calls);
                     EXPECT_EQ(outcome.result, 1);
                     break;
                 }
                 ++tried;
                 ++failedCalls[ops.failedCall];
-                EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
+                EXPECT_EQ(folderContents(folder),
+                          (std::vector<std::string>{"1.emp", "stations.x"}));
                 EXPECT_EQ(readFile("stations.x"), oldRegister);
                 EXPECT_EQ(readFile("1.emp"), oldScheme);
                 EXPECT_TRUE(outcome.messageShown);
@@ -128,7 +134,8 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
     }
     std::string calls;
     for (const auto& [name, n] : failedCalls) calls += " " + name + " " + std::to_string(n);
-    figure("save fault injection: " + std::to_string(tried) + " injection points tried (" + calls.substr(1) +
+    figure("save fault injection: " + std::to_string(tried) + " injection points tried (" +
+           calls.substr(1) +
            "), failures: " + std::to_string(::testing::Test::HasFailure() ? 1 : 0));
     EXPECT_GE(tried, 50);
 }
