@@ -10,12 +10,13 @@
 // program and its viewer expect. Files of the folder that this tool does not
 // make (the viewer readme.com) are left alone; scheme files of substations
 // that no longer have a scheme are removed.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "demo_schemes.h"
@@ -99,13 +100,21 @@ bool writeRegister() {
     return true;
 }
 
+// Whether a file name is a scheme file's: digits and ".emp" in any case.
+bool isSchemeFileName(const std::string& name) {
+    const size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string::npos || name.size() - dot != 4) return false;
+    for (size_t i = 0; i < dot; ++i) {
+        if (name[i] < '0' || name[i] > '9') return false;
+    }
+    return strcasecmp(name.c_str() + dot, ".emp") == 0;
+}
+
 bool writeSchemes() {
     // Old scheme files first, so that a substation whose drawing was dropped
     // opens empty again.
-    const std::regex schemeName("[0-9]+\\.emp", std::regex::icase);
     for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
-        if (std::regex_match(entry.path().filename().string(), schemeName))
-            fs::remove(entry.path());
+        if (isSchemeFileName(entry.path().filename().string())) fs::remove(entry.path());
     }
     for (int i = 0; i < DEMO_STATION_COUNT; ++i) {
         if (!DEMO_STATIONS[i].draw) continue;
