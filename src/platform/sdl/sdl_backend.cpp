@@ -13,6 +13,7 @@
 
 #include "platform/key_translate.h"
 #include "platform/presenter.h"
+#include "platform/sdl/sdl_system.h"
 
 static_assert(SDL_SCANCODE_A == hid::A && SDL_SCANCODE_F1 == hid::F1 && SDL_SCANCODE_UP == hid::UP &&
                   SDL_SCANCODE_KP_PERIOD == hid::KP_PERIOD && SDL_SCANCODE_SLASH == hid::SLASH,
@@ -72,7 +73,7 @@ bool SdlBackend::open() {
     // program would run where nobody can see it. A video driver chosen by
     // hand (SDL_VIDEODRIVER) is taken as it is.
     const bool driverChosen = isSet("SDL_VIDEODRIVER");
-    const bool desktop = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+    const bool desktop = sdl_system::desktopPresent();
     if (!driverChosen && !desktop) {
         std::fprintf(stderr, "substations: no display to open a window on; start it on a desktop or set DISPLAY\n");
         return false;
@@ -87,9 +88,7 @@ bool SdlBackend::open() {
         std::fprintf(stderr, "substations: no display to open a window on; start it on a desktop or set DISPLAY\n");
         return false;
     }
-    std::signal(SIGTERM, onQuitSignal);
-    std::signal(SIGHUP, onQuitSignal);
-    std::signal(SIGINT, onQuitSignal);
+    sdl_system::catchQuitRequests(onQuitSignal);
 
     const int zoom = initialZoom();
     window_ = SDL_CreateWindow(reinterpret_cast<const char*>(u8"Схема электрических цепей"), SDL_WINDOWPOS_CENTERED,

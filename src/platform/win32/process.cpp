@@ -1,0 +1,122 @@
+// Running another program on Windows. DOS programs (.com) do not run on
+// 64-bit Windows, so a viewer named readme.com is first looked for as
+// readme.exe beside it; batch files are never started, since cmd.exe would
+// interpret the file name handed to them. The arguments are quoted so that
+// the program's C library splits them back exactly as given.
+#include "platform/process.h"
+
+#include <windows.h>
+
+#include <cwctype>
+
+#include "platform/backend.h"
+#include "platform/win32/win32_names.h"
+
+namespace {
+
+// One argument as the C library's command-line parser reads it back.
+std::wstring quoted(const std::wstring& a) {
+    if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (const wchar_t c : a) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
+        else out.append(backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    out += L'"';
+    return out;
+}
+
+std::wstring windowsPath(const std::string& utf8) {
+    std::wstring p = win32::widen(utf8);
+    for (wchar_t& c : p)
+        if (c == L'/') c = L'\\';
+    return p;
+}
+
+bool endsWithCom(const std::wstring& p) {
+    if (p.size() < 4) return false;
+    std::wstring tail = p.substr(p.size() - 4);
+    for (wchar_t& c : tail) c = wchar_t(std::towlower(c));
+    return tail == L".com";
+}
+
+bool isFile(const std::wstring& p) {
+    const DWORD a = GetFileAttributesW(p.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// An argument that is a file of the data folder must be one Windows can
+// hold there, so that a device name (CON, AUX...) never reaches the program.
+bool argumentAllowed(const std::string& a) {
+    std::string_view name(a);
+    if (name.substr(0, 2) == "./") name.remove_prefix(2);
+    return win32::isPlainFileName(name);
+}
+
+BOOL CALLBACK closeWindowOf(HWND window, LPARAM process) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == DWORD(process)) PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+constexpr DWORD GRACE_MS = 3000;  // how long the program has to close when asked
+
+}  // namespace
+
+int runProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+    for (const auto& a : arguments)
+        if (!argumentAllowed(a)) return 0;
+    std::wstring path = windowsPath(program);
+    if (endsWithCom(path)) {
+        const std::wstring exe = path.substr(0, path.size() - 4) + L".exe";
+        if (isFile(exe)) path = exe;
+    }
+    if (!isFile(path)) return 0;
+
+    std::wstring commandLine = quoted(path);
+    for (const auto& a : arguments) commandLine += L" " + quoted(windowsPath(a));
+
+    // The program and whatever it starts belong to one job, which ends with
+    // them all when the program has to be stopped.
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        nullptr, &startup, &info)) {
+        if (job) CloseHandle(job);
+        return 0;
+    }
+    if (job) AssignProcessToJobObject(job, info.hProcess);
+    ResumeThread(info.hThread);
+    CloseHandle(info.hThread);
+
+    bool asked = false;
+    DWORD askedAt = 0;
+    while (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
+        if (!asked && backend().quitRequested()) {
+            EnumWindows(closeWindowOf, LPARAM(info.dwProcessId));
+            asked = true;
+            askedAt = GetTickCount();
+        }
+        if (asked && GetTickCount() - askedAt > GRACE_MS) {
+            if (job) TerminateJobObject(job, 1);
+            TerminateProcess(info.hProcess, 1);
+            WaitForSingleObject(info.hProcess, GRACE_MS);
+            break;
+        }
+        backend().idle(20);
+    }
+    CloseHandle(info.hProcess);
+    if (job) CloseHandle(job);
+    return 1;
+}

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Builds the Windows programs on Debian: SDL2 and zlib for Windows from
+# Debian's own source packages (kept in build/windows/deps, so a second run
+# only rebuilds the program), then substations.exe, substations-export.exe
+# and their tests in build/windows/app, and substations-windows.zip.
+#
+#   tools/windows/build.sh            build everything
+#   tools/windows/build.sh --no-zip   the programs and tests only
+#
+# As root it installs the cross compiler and adds deb-src entries for the
+# suites the machine already uses, if they are missing.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+out=${SUBSTATIONS_WINDOWS_BUILD:-$root/build/windows}
+deps=$out/deps
+prefix=$deps/prefix
+jobs=${JOBS:-6}
+export MINGW_PREFIX=$prefix
+make_zip=1
+[ "${1:-}" = --no-zip ] && make_zip=0
+
+source tools/packages.sh
+# shellcheck disable=SC2086
+ensure_packages $WINDOWS_PACKAGES
+
+log() { echo "windows: $*" >&2; }
+
+# apt-get source needs deb-src entries; they are added for exactly the
+# suites and mirrors the machine's deb entries name.
+ensure_deb_src() {
+    if grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "apt-get source needs a deb-src entry; as root, add one for the suites in" >&2
+        echo "/etc/apt/sources.list.d/debian.sources (Types: deb-src) and run apt-get update" >&2
+        exit 1
+    fi
+    local src=/etc/apt/sources.list.d/debian.sources
+    if [ -f "$src" ]; then
+        sed 's/^Types: deb$/Types: deb-src/' "$src" >/etc/apt/sources.list.d/debian-src.sources
+    else
+        grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/debian-src.list
+    fi
+    apt-get update -q >/dev/null
+}
+
+# Unpacks Debian's source of a package into $deps/src/NAME, trying the
+# versions the archive offers, newest first, until one downloads.
+fetch_source() {
+    local package=$1 dir=$deps/src/$1
+    [ -f "$dir/.unpacked" ] && return 0
+    ensure_deb_src
+    rm -rf "$dir" "$deps/dl-$package"
+    mkdir -p "$deps/dl-$package" "$deps/src"
+    local versions version ok=0
+    versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq)
+    [ -n "$versions" ] || { apt-get update -q >/dev/null; versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); }
+    for version in $versions; do
+        if (cd "$deps/dl-$package" && apt-get source -q --download-only "$package=$version" >/dev/null 2>&1); then
+            ok=1
+            break
+        fi
+    done
+    [ $ok = 1 ] || { echo "cannot download the source of $package" >&2; exit 1; }
+    dpkg-source -x "$deps/dl-$package"/*.dsc "$dir" >/dev/null
+    touch "$dir/.unpacked"
+    log "$package $version source unpacked"
+}
+
+toolchain=$root/cmake/mingw-w64.cmake
+
+build_sdl2() {
+    [ -f "$prefix/lib/libSDL2.a" ] && [ -f "$deps/sdl2.done" ] && return 0
+    fetch_source libsdl2
+    log "building SDL2 for Windows"
+    cmake -S "$deps/src/libsdl2" -B "$deps/build-sdl2" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >"$deps/sdl2.log" 2>&1
+    cmake --build "$deps/build-sdl2" -j"$jobs" >>"$deps/sdl2.log" 2>&1
+    cmake --install "$deps/build-sdl2" >>"$deps/sdl2.log" 2>&1
+    touch "$deps/sdl2.done"
+}
+
+build_zlib() {
+    [ -f "$prefix/lib/libz.a" ] && [ -f "$deps/zlib.done" ] && return 0
+    fetch_source zlib
+    log "building zlib for Windows"
+    local src=$deps/src/zlib
+    # The static library is its C files compiled, nothing more.
+    local obj=$deps/build-zlib f
+    rm -rf "$obj"
+    mkdir -p "$obj" "$prefix/lib" "$prefix/include" "$prefix/lib/pkgconfig"
+    for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
+        trees uncompr zutil; do
+        x86_64-w64-mingw32-gcc-posix -O2 -c "$src/$f.c" -o "$obj/$f.o" 2>>"$deps/zlib.log"
+    done
+    rm -f "$prefix/lib/libz.a"
+    x86_64-w64-mingw32-ar rcs "$prefix/lib/libz.a" "$obj"/*.o
+    cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
+    cat >"$prefix/lib/pkgconfig/zlib.pc" <<PC
+prefix=$prefix
+Name: zlib
+Description: zlib compression library
+Version: 1.2.13
+Libs: -L\${prefix}/lib -lz
+Cflags: -I\${prefix}/include
+PC
+    touch "$deps/zlib.done"
+}
+
+build_sdl2
+build_zlib
+
+log "building the programs"
+
+cmake -S "$root" -B "$out/app" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMINGW_PREFIX="$prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=ON >"$out/configure.log" 2>&1 ||
+    { cat "$out/configure.log" >&2; exit 1; }
+cmake --build "$out/app" -j"$jobs"
+
+if [ $make_zip = 1 ]; then
+    bash tools/windows/make_zip.sh "$out/app" "$out/substations-windows.zip"
+    log "$out/substations-windows.zip"
+fi
