@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The Windows programs under Wine: builds them (tools/windows/build.sh), runs
+# their unit tests, then substations.exe in a real Wine window driven by X
+# key events beside the Linux program given the same keys, the register and
+# the scheme compared byte for byte; and the start-up time of both.
+# Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM
+# Exit 77 (skipped) only when mingw-w64 or Wine cannot be installed.
+set -euo pipefail
+SOURCE=$(cd "$1" && pwd)
+LINUX_PROGRAM=$(realpath "$2")
+cd "$SOURCE"
+
+source tools/packages.sh
+# shellcheck disable=SC2086
+if ! (ensure_packages $WINDOWS_PACKAGES) >/dev/null 2>&1; then
+    echo "SKIPPED: the cross compiler or Wine cannot be installed here ($WINDOWS_PACKAGES)"
+    exit 77
+fi
+
+BUILD=$SOURCE/build/windows
+started=$(date +%s)
+bash tools/windows/build.sh >"$BUILD.log" 2>&1 || { tail -n 40 "$BUILD.log"; echo "FAIL: the Windows build"; exit 1; }
+built=$(date +%s)
+echo "windows build: $((built - started)) s"
+EXE=$BUILD/app/substations.exe
+
+# A Wine prefix of this run's own, without the .NET and browser installers.
+export WINEPREFIX=$BUILD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+rm -rf "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1 || true
+# One Wine server for the whole run, as on a desktop where Wine is already up.
+wineserver -p >/dev/null 2>&1 || true
+# Stops this prefix's Wine processes, nothing else.
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+echo "wine prefix: $(($(date +%s) - built)) s"
+
+status=0
+unit_started=$(date +%s)
+if ! ctest --test-dir "$BUILD/app" -j6 --output-on-failure >"$BUILD/unit.log" 2>&1; then
+    cat "$BUILD/unit.log"
+    echo "FAIL: unit tests under Wine"
+    status=1
+fi
+grep -h '^\[ figure   \]' "$BUILD"/app/Testing/Temporary/LastTest.log | sed 's/figure   \] /figure   ] (Windows) /' || true
+grep -E 'tests passed' "$BUILD/unit.log" | sed 's/^/unit tests under Wine: /'
+echo "unit tests under Wine: $(($(date +%s) - unit_started)) s"
+
+# The end-to-end run: one X server for both programs, one after the other.
+e2e_started=$(date +%s)
+source "$SOURCE/tests/e2e/lib.sh" "$LINUX_PROGRAM" "$SOURCE" /bin/false
+trap 'wineserver -k >/dev/null 2>&1 || true; e2e_cleanup' EXIT
+start_x
+setxkbmap -layout ru
+
+# Starts PROGRAM... in the data folder $2 and waits for its window, found by
+# its process ($1 = pid) or, for Wine's windows, which carry no process
+# number, by its title ($1 = name).
+start_in() {
+    local how=$1 data=$2
+    shift 2
+    mkdir -p "$data"
+    (cd "$data" && exec "$@" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
+    E2E_PID=$!
+    WINDOW=""
+    local i
+    for i in $(seq 400); do
+        if [ "$how" = pid ]; then
+            WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | tail -n 1) || true
+        else
+            WINDOW=$(xdotool search --onlyvisible --name 'Схема электрических цепей' 2>/dev/null | tail -n 1) || true
+        fi
+        if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then break; fi
+        WINDOW=""
+        kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended before its window appeared"
+        sleep 0.05
+    done
+    [ -n "$WINDOW" ] || fail "no window appeared"
+    settle 1
+}
+
+# A substation with a Cyrillic name, its scheme opened, an element and a
+# label placed, Esc out of the editor and out of the program.
+play() {
+    key Insert
+    type_text 'Озёрная 35'
+    key Return Return
+    settle 1
+    key F1 Return
+    key Right Right Down Down F4
+    type_text 'Ввод'
+    key Return Return
+    key Escape
+    settle 0.6
+    key Escape
+}
+
+start_in pid "$E2E_WORK/linux" "$LINUX_PROGRAM"
+play
+expect_exit 0
+start_in name "$E2E_WORK/windows" wine "$EXE"
+play
+expect_exit 0
+for f in stations.x 1.emp; do
+    [ -f "$E2E_WORK/linux/$f" ] || fail "the Linux program wrote no $f"
+    [ -f "$E2E_WORK/windows/$f" ] || fail "the Windows program wrote no $f"
+    cmp "$E2E_WORK/linux/$f" "$E2E_WORK/windows/$f" || fail "$f differs between Linux and Windows"
+done
+# The label made it into the scheme: its text, code page 866.
+grep -q "$(printf 'Ввод' | iconv -t CP866)" "$E2E_WORK/windows/1.emp" || fail "the label is not in 1.emp"
+grep -q "$(printf 'Озёрная 35' | iconv -t CP866)" "$E2E_WORK/windows/stations.x" || fail "the name is not in stations.x"
+ls -A "$E2E_WORK/windows" | grep -q substations-save && fail "a temporary file was left behind"
+echo "end-to-end under Wine: stations.x and 1.emp are the Linux program's, byte for byte ($(($(date +%s) - e2e_started)) s)"
+
+# Start-up to the first frame, the median of five starts of each.
+first_frame_ms() {
+    local runs=() i t0 t1
+    for i in 1 2 3 4 5; do
+        t0=$(date +%s%N)
+        (cd "$E2E_WORK/linux" && SUBSTATIONS_FIRST_FRAME_EXIT=1 "$@" >/dev/null 2>&1) || true
+        t1=$(date +%s%N)
+        runs+=($(((t1 - t0) / 1000000)))
+    done
+    printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p
+}
+linux_ms=$(first_frame_ms "$LINUX_PROGRAM")
+wine_ms=$(first_frame_ms wine "$EXE")
+echo "[ figure   ] start-up to the first frame: Linux ${linux_ms} ms, Windows under Wine ${wine_ms} ms" \
+    "(ratio $(awk -v a="$wine_ms" -v b="$linux_ms" 'BEGIN { printf "%.1f", (b > 0) ? a / b : 0 }'))"
+exit "$status"
