@@ -6,10 +6,11 @@
 // it is rewritten.
 //
 // Only regular files are data files: a FIFO, a device or a folder under a
-// data file's name counts as missing and is never opened for reading or
-// replaced. A symbolic link is followed: it is read through and saved through
-// into the file it points to, and stays a link. A link that points nowhere
-// counts as an existing file that cannot be read or written.
+// data file's name is an existing file that cannot be read or written, and is
+// never opened, so that nothing waits on it. A symbolic link is followed: it
+// is read through and saved through into the file it points to, and stays a
+// link. A link that points nowhere is an existing file that cannot be read or
+// written either.
 //
 // Saves are as safe as the file system allows, chosen by what it answers,
 // never by its type:
@@ -67,8 +68,8 @@ void setFileOps(FileOps* ops);  // nullptr: back to the operating system's
 // system's encoding when no file of that name exists in any case.
 std::string resolveDataFile(const char* name);
 
-// Whether the data folder holds the file: a regular file, or a link that
-// points to one or points nowhere. Not a FIFO, device or folder.
+// Whether the data folder holds anything under the name, in any case: a
+// file, a link (even one that points nowhere), a FIFO, a device, a folder.
 bool dataFileExists(const char* name);
 
 // Opens the file for reading and writing, as the data files always are, so a
