@@ -9,6 +9,7 @@
 #include "editor/editor.h"
 
 #include <string>
+#include <vector>
 
 #include "editor/card.h"
 #include "editor/cursor.h"
@@ -21,6 +22,7 @@
 #include "graphui/graph_window.h"
 #include "platform/backend.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
 #include "scheme/scheme.h"
 #include "textui/keyboard.h"
 #include "textui/message_box.h"
@@ -156,12 +158,17 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     if (!startGraphics(stationName)) return 0;
     showEditorTitle(stationName);
 
+    // A scheme that another copy of the program is editing is only shown.
+    const int lock = lockDataFile(schemeFileName);
     if (!loadScheme(schemeFileName)) {
         graphErrorBox("Чтения схемы");
         closegraph();
         showProgramTitle();
+        unlockDataFile(schemeFileName);
         return 0;
     }
+    std::vector<uint8_t> asRead(MAX_SCHEME_FILE_SIZE);
+    asRead.resize(size_t(encodeScheme(scheme, asRead.data())));
     drawStatusLine();
     if (!preparePalette()) {
         closegraph();
@@ -171,6 +178,8 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     createCursor();
     redrawScheme();
     showHelpLine();
+    if (lock == LOCK_BUSY) graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны");
+    if (lock == LOCK_UNAVAILABLE) graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы");
 
     KeyCode key = 0;
     do {
@@ -191,7 +200,16 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     releasePalette();
     closegraph();
     showProgramTitle();
-    if (!saveScheme(schemeFileName)) {
+    if (lock == LOCK_BUSY) {
+        std::vector<uint8_t> now(MAX_SCHEME_FILE_SIZE);
+        now.resize(size_t(encodeScheme(scheme, now.data())));
+        if (now == asRead) return 1;
+        errorBox("Схема не записана:\nона открыта другой копией программы");
+        return 0;
+    }
+    const int16_t saved = saveScheme(schemeFileName);
+    unlockDataFile(schemeFileName);
+    if (!saved) {
         errorBox("Записи схемы");
         return 0;
     }

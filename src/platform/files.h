@@ -1,18 +1,39 @@
 #pragma once
 // The data folder's files. The data folder is the current directory. Names
-// are code page 866 and are found whatever their case, since folders copied
-// from DOS hold STATIONS.X and 7.EMP; an existing file keeps its name when it
-// is rewritten.
+// are code page 866 and are found whatever their case (ASCII and the Cyrillic
+// letters of code page 866, Ё and ё included), since folders copied from DOS
+// hold STATIONS.X, 7.EMP and ИНСТР.TXT; an existing file keeps its name when
+// it is rewritten.
 //
-// Files are replaced atomically: the new content goes to a temporary file
-// beside the old one, is flushed to disk and renamed over it, and the folder
-// is flushed. A failure at any step leaves the old file as it was and removes
-// the temporary file.
+// Only regular files are data files: a FIFO, a device or a folder under a
+// data file's name is an existing file that cannot be read or written, and is
+// never opened, so that nothing waits on it. A symbolic link is followed: it
+// is read through and saved through into the file it points to, and stays a
+// link. A link that points nowhere is an existing file that cannot be read or
+// written either.
+//
+// Saves are as safe as the file system allows, chosen by what it answers,
+// never by its type:
+//   - with hard links: the new content goes to a temporary file beside the
+//     old one, is flushed to disk and renamed over it while the old file is
+//     kept under a second name; a kill leaves the old file or the new one;
+//   - without hard links (FAT, exFAT, many shares): the old file is renamed
+//     to a second name, the new one renamed into place; a kill between the
+//     two renames leaves the old file under its second name, and the next
+//     start puts it back;
+//   - in a folder that is not writable while the file is: the file is
+//     rewritten in place, its growth written first so that a full disk
+//     stops the save before the old bytes are touched; a kill may leave a
+//     mix.
+// Folder flushes and permission changes that the file system does not offer
+// are left out. A failure at any step is reported and leaves the old file as
+// it was, with no temporary file behind.
 #include <cstddef>
 #include <string>
 
 // The system calls below the data files, one object so that tests can make
-// any of them fail. The default object calls the operating system.
+// any of them fail. The default object calls the operating system. All return
+// what the system call returns (-1 with errno on failure).
 class FileOps {
 public:
     virtual ~FileOps() = default;
@@ -24,6 +45,19 @@ public:
     virtual int close(int fd);
     virtual int unlink(const char* path);
     virtual int link(const char* from, const char* to);
+    // Sets the permission bits of an open file (POSIX mode bits).
+    virtual int fchmod(int fd, int mode);
+    // Sets the length of an open file.
+    virtual int ftruncate(int fd, long long length);
+    // Writes at an offset, without moving the file position.
+    virtual long writeAt(int fd, const void* buffer, size_t length, long long offset);
+    // Takes an exclusive lock on the whole open file without waiting, held
+    // until the descriptor is closed and seen by other processes on this
+    // machine and, where the file system passes locks on, on other machines.
+    // 0, or -1 with errno EAGAIN or EACCES when another process holds it,
+    // another errno (ENOLCK, EINVAL, ENOSYS, EOPNOTSUPP...) when the file
+    // system has no locks.
+    virtual int lockFile(int fd);
 };
 
 FileOps& fileOps();
@@ -33,25 +67,49 @@ void setFileOps(FileOps* ops);  // nullptr: back to the operating system's
 // system spells it, in its encoding), or the given name converted to the file
 // system's encoding when no file of that name exists in any case.
 std::string resolveDataFile(const char* name);
+
+// Whether the data folder holds anything under the name, in any case: a
+// file, a link (even one that points nowhere), a FIFO, a device, a folder.
 bool dataFileExists(const char* name);
 
 // Opens the file for reading and writing, as the data files always are, so a
 // read-only file counts as unreadable, and reads up to `capacity` bytes.
-// 1 on success, 0 when it cannot be opened or read.
+// 1 on success, 0 when it cannot be opened or read or is not a regular file.
 int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length);
 
-// Reads a whole text file that is only ever read. 1 or 0.
-int readTextFile(const char* name, std::string& contents);
+// Reads a text file that is only ever read, at most its first `maxBytes`
+// bytes (the rest of a longer file is left unread). 1 or 0; 0 too for what is
+// not a regular file.
+constexpr size_t TEXT_FILE_LIMIT = size_t(4) << 20;
+int readTextFile(const char* name, std::string& contents, size_t maxBytes = TEXT_FILE_LIMIT);
 
 // Replaces the file's content, creating the file if it is missing. A file
 // that exists read-only stays unwritable: 0 and nothing changes. 1 or 0.
 int replaceDataFile(const char* name, const void* data, size_t length);
 
-// Deletes the file; 1 or 0.
+// Deletes the file (a link: the link, not its target); 1 or 0.
 int deleteDataFile(const char* name);
 
-// Removes temporary files that an interrupted save left in the data folder.
+// Tidies up after copies of the program that are no longer running: removes
+// their temporary files, puts back an old file that a save without hard links
+// had moved aside when the kill came before the new one was in place, and
+// removes their lock files. What belongs to a copy that still runs, on this
+// machine or another one, stays.
 void removeStaleTemporaries();
 
 // Whether a name is one of this program's temporary files.
 bool isTemporaryFileName(const char* name);
+
+// Locks of data files against other copies of the program working on the
+// same folder, here or on another machine. A lock is a lock file beside the
+// data file (beside the file a link points to) with a system lock on it;
+// where the file system has no locks, the lock file's existence is the lock,
+// and one left by a copy of this machine that no longer runs is taken over;
+// where no lock file can be made (a folder that is not writable), the system
+// lock is taken on the data file itself. Taking a lock this program already
+// holds succeeds again; locks end with unlockDataFile or the process.
+constexpr int LOCK_TAKEN = 1;        // this program holds the lock now
+constexpr int LOCK_BUSY = 0;         // another running copy holds it
+constexpr int LOCK_UNAVAILABLE = -1; // no lock can be had here (no locks, no lock file)
+int lockDataFile(const char* name);
+void unlockDataFile(const char* name);

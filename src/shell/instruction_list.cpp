@@ -20,6 +20,9 @@ namespace {
 
 constexpr const char* LIST_FILE = "instruct.mnu";
 constexpr const char* VIEWER = "readme.com";
+// More than 100 entries' lines ever take, however generously spaced: a FIFO
+// or a huge file under the list's name is never read further.
+constexpr size_t LIST_READ_LIMIT = 64 * 1024;
 
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -66,7 +69,7 @@ int16_t loadInstructionList() {
     instructionList.count = 0;
     if (!dataFileExists(LIST_FILE)) return 1;
     std::string contents;
-    if (!readTextFile(LIST_FILE, contents)) return 0;
+    if (!readTextFile(LIST_FILE, contents, LIST_READ_LIMIT)) return 0;
     parseInstructionList(contents, instructionList);
     return 1;
 }

@@ -16,6 +16,21 @@ namespace {
 
 constexpr const char* STATION_FILE = "stations.x";
 
+// Another copy of the program, here or on another machine, had the register
+// locked when this one started: this one shows it and never writes it. The
+// rows as they were read tell whether anything was changed in vain.
+bool registerViewOnly = false;
+StationTable registerAsRead;
+
+bool sameRows(const StationTable& a, const StationTable& b) {
+    if (a.count != b.count) return false;
+    for (int i = 0; i < a.count && i < MAX_STATIONS; ++i) {
+        if (a.rows[i].id != b.rows[i].id || std::memcmp(a.rows[i].name, b.rows[i].name, STATION_NAME_SIZE) != 0)
+            return false;
+    }
+    return true;
+}
+
 void putInt16(uint8_t* p, int16_t v) {
     p[0] = uint8_t(uint16_t(v) & 0xFF);
     p[1] = uint8_t(uint16_t(v) >> 8);
@@ -75,20 +90,36 @@ int16_t loadStationTable() {
 }
 
 int16_t saveStationTable() {
+    if (registerViewOnly) return 0;
     uint8_t image[STATION_FILE_SIZE];
     encodeStationTable(stationTable, image);
     return int16_t(replaceDataFile(STATION_FILE, image, sizeof image));
 }
 
 int16_t openStationTable() {
-    if (loadStationTable()) return 1;
-    if (!askYesNo("Ощибка чтения списка подстанций.\nСоздавать новый?")) return 0;
-    stationTable = StationTable{};
+    const int lock = lockDataFile(STATION_FILE);
+    registerViewOnly = lock == LOCK_BUSY;
+    if (lock == LOCK_BUSY) errorBox("Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения не будут записаны");
+    if (lock == LOCK_UNAVAILABLE) errorBox("Список подстанций нельзя заблокировать:\nне открывайте эту папку в другой\nкопии программы");
+    if (!loadStationTable()) {
+        if (!askYesNo("Ощибка чтения списка подстанций.\nСоздавать новый?")) {
+            unlockDataFile(STATION_FILE);
+            return 0;
+        }
+        stationTable = StationTable{};
+    }
+    registerAsRead = stationTable;
     return 1;
 }
 
 void closeStationTable() {
+    if (registerViewOnly) {
+        if (!sameRows(stationTable, registerAsRead))
+            errorBox("Изменения списка подстанций не записаны:\nон открыт другой копией программы");
+        return;
+    }
     if (!saveStationTable()) errorBox("Ошибка записи списка подстанций");
+    unlockDataFile(STATION_FILE);
 }
 
 std::string schemeFileName(int16_t id) { return std::to_string(id) + ".emp"; }
