@@ -1,18 +1,38 @@
 // The data folder's files on Windows. Names go to the file system through the
 // wide-character calls, code page 866 turned into UTF-16; the names the file
-// layer hands around (resolveDataFile, FileOps) are UTF-8. Every call below
-// the data files goes through one FileOps object, as on the other systems, so
-// that tests can make any of them fail; its descriptors are the C library's,
-// each owning one Windows handle.
+// layer hands around (resolveDataFile, FileOps) are UTF-8. Windows finds a
+// name in any case by itself, Cyrillic included. Every call below the data
+// files goes through one FileOps object, as on the other systems, so that
+// tests can make any of them fail; its descriptors are the C library's, each
+// owning one Windows handle.
+//
+// A save: a temporary file beside the target, written, flushed
+// (FlushFileBuffers) and closed; the old file kept under a second name by a
+// hard link (NTFS) or, where there are none (FAT, exFAT, many shares), its
+// bytes kept in memory; the temporary file moved over the old one
+// (MoveFileEx, replacing, write-through); the file flushed once more under
+// its own name, which on FAT and shares is what puts the new folder entry on
+// the disk. A failure at any step leaves or puts back the old file. A folder
+// that refuses new files while the file is writable gets the file rewritten
+// in place, its growth first.
+//
+// Locks are LockFileEx locks on one byte far beyond the end of a lock file
+// beside the data file, so that they never stop anyone reading; temporary
+// and lock files carry the computer's name and the process id of their maker.
+// Symbolic links are left to Windows: opening one reads through it, and a
+// save replaces the link by a file.
 #include "platform/files.h"
 
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/win32/win32_names.h"
@@ -29,13 +49,14 @@ int errnoOf(DWORD error) {
         case ERROR_BAD_PATHNAME: return ENOENT;
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
         case ERROR_WRITE_PROTECT: return EACCES;
+        case ERROR_LOCK_VIOLATION: return EAGAIN;
         case ERROR_FILE_EXISTS:
         case ERROR_ALREADY_EXISTS: return EEXIST;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL: return ENOSPC;
         case ERROR_INVALID_FUNCTION:
+        case ERROR_INVALID_PARAMETER:
         case ERROR_NOT_SUPPORTED: return ENOSYS;
         case ERROR_NOT_SAME_DEVICE: return EXDEV;
         case ERROR_INVALID_HANDLE: return EBADF;
@@ -125,6 +146,54 @@ int FileOps::link(const char* from, const char* to) {
     return CreateHardLinkW(win32::widen(to).c_str(), win32::widen(from).c_str(), nullptr) ? 0 : failWithLastError();
 }
 
+int FileOps::fchmod(int fd, int mode) {
+    // The one permission Windows keeps: the read-only attribute.
+    FILE_BASIC_INFO info{};
+    if (!GetFileInformationByHandleEx(handleOf(fd), FileBasicInfo, &info, sizeof info)) return failWithLastError();
+    if (mode & 0222) info.FileAttributes &= ~DWORD(FILE_ATTRIBUTE_READONLY);
+    else info.FileAttributes |= FILE_ATTRIBUTE_READONLY;
+    if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(handleOf(fd), FileBasicInfo, &info, sizeof info) ? 0 : failWithLastError();
+}
+
+int FileOps::ftruncate(int fd, long long length) {
+    FILE_END_OF_FILE_INFO info{};
+    info.EndOfFile.QuadPart = length;
+    return SetFileInformationByHandle(handleOf(fd), FileEndOfFileInfo, &info, sizeof info) ? 0 : failWithLastError();
+}
+
+long FileOps::writeAt(int fd, const void* buffer, size_t length, long long offset) {
+    const HANDLE h = handleOf(fd);
+    LARGE_INTEGER zero{}, position{};
+    if (!SetFilePointerEx(h, zero, &position, FILE_CURRENT)) return failWithLastError();
+    OVERLAPPED at{};
+    at.Offset = DWORD(offset & 0xFFFFFFFF);
+    at.OffsetHigh = DWORD(offset >> 32);
+    DWORD done = 0;
+    const DWORD chunk = length > 0x40000000 ? 0x40000000 : DWORD(length);
+    const bool ok = WriteFile(h, buffer, chunk, &done, &at);
+    const DWORD error = GetLastError();
+    SetFilePointerEx(h, position, nullptr, FILE_BEGIN);
+    if (!ok) {
+        errno = errnoOf(error);
+        return -1;
+    }
+    return long(done);
+}
+
+int FileOps::lockFile(int fd) {
+    // One byte far past any end: held by this handle, seen by every other
+    // handle and, through the network redirector, by other machines, and it
+    // stops nobody from reading or writing the file.
+    OVERLAPPED at{};
+    at.Offset = 0xFFFFFFFE;
+    at.OffsetHigh = 0x7FFFFFFF;
+    if (LockFileEx(handleOf(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return 0;
+    const DWORD error = GetLastError();
+    errno = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EAGAIN : errnoOf(error);
+    return -1;
+}
+
 namespace {
 
 FileOps systemOps;
@@ -132,6 +201,19 @@ FileOps* ops = &systemOps;
 
 constexpr std::string_view TEMP_PREFIX = ".substations-save-";
 constexpr std::string_view TEMP_SUFFIX = ".tmp";
+constexpr std::string_view LOCK_PREFIX = ".substations-lock-";
+
+bool isOneOf(int error, std::initializer_list<int> errors) {
+    for (int e : errors) {
+        if (e == error) return true;
+    }
+    return false;
+}
+
+bool notOffered(int error) { return isOneOf(error, {EINVAL, ENOSYS, EBADF}); }
+bool noHardLinks(int error) { return isOneOf(error, {EPERM, ENOSYS, EXDEV, EMLINK, EINVAL, EACCES}); }
+bool folderRefusesFiles(int error) { return isOneOf(error, {EACCES, EPERM}); }
+bool lockHeldElsewhere(int error) { return error == EAGAIN || error == EACCES; }
 
 // What the file system says of a name: whether it is there, a plain file,
 // read-only (the attribute that DOS had too).
@@ -181,25 +263,285 @@ bool writeFully(int fd, const void* data, size_t length) {
     return true;
 }
 
+bool writeFullyAt(int fd, const void* data, size_t length, long long offset) {
+    size_t total = 0;
+    const auto* in = static_cast<const char*>(data);
+    while (total < length) {
+        const long n = ops->writeAt(fd, in + total, length - total, offset + (long long)total);
+        if (n < 0) return false;
+        if (n == 0) return false;
+        total += size_t(n);
+    }
+    return true;
+}
+
+bool flushFile(int fd) { return ops->fsync(fd) == 0 || notOffered(errno); }
+
 // Flushes the file under its final name: on file systems that keep a file's
 // size and place in its folder entry (FAT) and on network shares, this is
 // what puts the renamed entry on the disk.
 bool flushUnderName(const std::string& path) {
     const int fd = ops->open(path.c_str(), O_RDWR, 0);
     if (fd < 0) return false;
-    const bool ok = ops->fsync(fd) == 0;
+    const bool ok = flushFile(fd);
     return ops->close(fd) == 0 && ok;
+}
+
+std::string hostName() {
+    static std::string host;
+    if (host.empty()) {
+        char buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+        DWORD size = sizeof buffer;
+        if (!GetComputerNameA(buffer, &size) || buffer[0] == 0) std::strcpy(buffer, "host");
+        for (char* p = buffer; *p && host.size() < 40; ++p) {
+            const char c = *p;
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.';
+            host += plain ? c : '_';
+        }
+    }
+    return host;
 }
 
 std::string temporaryName() {
     static unsigned counter = 0;
-    return std::string(TEMP_PREFIX) + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) +
-           std::string(TEMP_SUFFIX);
+    return std::string(TEMP_PREFIX) + hostName() + "-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(++counter) + std::string(TEMP_SUFFIX);
 }
 
 // A name the file layer may hand to the file system: one that Windows can
 // hold as a file of the data folder.
 bool usable(const char* name) { return win32::isPlainFileName(cp866ToUtf8(name)); }
+
+// Opens an existing plain file on disk (FileOps::open refuses devices).
+int openRegular(const std::string& path, int flags) {
+    const Found f = look(path);
+    if (!f.exists || !f.regular) {
+        errno = f.exists ? EINVAL : ENOENT;
+        return -1;
+    }
+    return ops->open(path.c_str(), flags, 0);
+}
+
+bool readWhole(const std::string& path, std::string& bytes) {
+    const int fd = openRegular(path, O_RDONLY);
+    if (fd < 0) return false;
+    LARGE_INTEGER size{};
+    bool ok = GetFileSizeEx(handleOf(fd), &size) != 0;
+    if (ok) {
+        bytes.resize(size_t(size.QuadPart));
+        ok = readFully(fd, bytes.data(), bytes.size()) == long(bytes.size());
+    }
+    ops->close(fd);
+    return ok;
+}
+
+// Writes a new temporary file beside the data file, flushed and closed; its
+// name, or an empty one when that failed (nothing is left; errno says why).
+std::string writeTemporary(const void* data, size_t length) {
+    const std::string temp = temporaryName();
+    const int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0);
+    if (fd < 0) return {};
+    // Held while the file lives, so that a copy on another machine sharing
+    // the folder sees that its maker still runs.
+    ops->lockFile(fd);
+    bool ok = writeFully(fd, data, length) && flushFile(fd);
+    int error = errno;
+    if (ops->close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ops->unlink(temp.c_str());
+        errno = error;
+        return {};
+    }
+    return temp;
+}
+
+// The folder takes no new file while the file is writable: the file is
+// rewritten in place, its growth first, so that a full disk stops the save
+// before an old byte is touched; a later failure writes the old bytes back.
+int rewriteInPlace(const std::string& path, const void* data, size_t length) {
+    std::string old;
+    if (!readWhole(path, old)) return 0;
+    const int fd = openRegular(path, O_WRONLY);
+    if (fd < 0) return 0;
+    const auto* bytes = static_cast<const char*>(data);
+    const size_t common = std::min(length, old.size());
+    if (length > old.size()) {
+        if (!writeFullyAt(fd, bytes + old.size(), length - old.size(), (long long)old.size()) || !flushFile(fd)) {
+            ops->ftruncate(fd, (long long)old.size());
+            ops->close(fd);
+            return 0;
+        }
+    }
+    bool ok = writeFullyAt(fd, bytes, common, 0);
+    if (ok && length < old.size()) ok = ops->ftruncate(fd, (long long)length) == 0;
+    ok = ok && flushFile(fd);
+    if (!ok) {
+        writeFullyAt(fd, old.data(), old.size(), 0);
+        ops->ftruncate(fd, (long long)old.size());
+        flushFile(fd);
+    }
+    ok = ops->close(fd) == 0 && ok;
+    return ok ? 1 : 0;
+}
+
+// Puts `old` back under `path` after a failed save whose new content is
+// already there; best effort, the save has failed either way.
+void putBack(const std::string& path, const std::string& old) {
+    const std::string temp = writeTemporary(old.data(), old.size());
+    if (temp.empty()) return;
+    if (ops->rename(temp.c_str(), path.c_str()) != 0) ops->unlink(temp.c_str());
+}
+
+// The save where the old file cannot be kept under a second name by a link:
+// its bytes are kept in memory instead.
+int replaceWithoutLink(const std::string& path, const std::string& temp) {
+    std::string old;
+    if (!readWhole(path, old)) {
+        ops->unlink(temp.c_str());
+        return 0;
+    }
+    if (ops->rename(temp.c_str(), path.c_str()) != 0) {
+        ops->unlink(temp.c_str());
+        return 0;
+    }
+    if (flushUnderName(path)) return 1;
+    putBack(path, old);
+    return 0;
+}
+
+bool processRuns(long pid) {
+    if (pid <= 0) return false;
+    if (DWORD(pid) == GetCurrentProcessId()) return true;
+    const HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (p == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool runs = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
+    CloseHandle(p);
+    return runs;
+}
+
+bool allDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// The maker of a temporary or lock file: HOST-PID-N (temporary files) or
+// HOST-PID (lock files). Empty host for names without one.
+struct Maker {
+    std::string host;
+    long pid = 0;
+};
+
+bool parseMaker(std::string_view text, Maker& maker, bool withCounter) {
+    if (withCounter) {
+        const size_t dash = text.rfind('-');
+        if (dash == std::string_view::npos || !allDigits(text.substr(dash + 1))) return false;
+        text = text.substr(0, dash);
+    }
+    const size_t dash = text.rfind('-');
+    const std::string_view pid = dash == std::string_view::npos ? text : text.substr(dash + 1);
+    if (!allDigits(pid) || pid.size() > 9) return false;
+    maker.pid = std::atol(std::string(pid).c_str());
+    maker.host = dash == std::string_view::npos ? "" : std::string(text.substr(0, dash));
+    return true;
+}
+
+// Lock files are opened and closed by the system's calls themselves, outside
+// the saves that tests make fail; only the lock goes through FileOps.
+int openForLock(const std::string& path, bool create) {
+    return systemOps.open(path.c_str(), O_RDWR | (create ? O_CREAT | O_EXCL : 0), 0);
+}
+int closeLock(int fd) { return systemOps.close(fd); }
+
+// Whether what a maker left may go: its copy no longer runs. A copy of this
+// machine is asked by its process id; one of another machine by the lock it
+// holds on the file while it lives.
+bool makerGone(const Maker& maker, const std::string& path) {
+    if (maker.host.empty()) return true;
+    if (maker.host == hostName()) return !processRuns(maker.pid);
+    const int fd = openForLock(path, false);
+    if (fd < 0) return false;
+    const bool free = ops->lockFile(fd) == 0;
+    closeLock(fd);
+    return free;
+}
+
+// The identity of a file, as two names of one file share it.
+bool fileId(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) { return GetFileInformationByHandle(h, &info) != 0; }
+
+bool sameFile(int fd, const std::string& path) {
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    if (!fileId(handleOf(fd), a)) return false;
+    const HANDLE h = CreateFileW(win32::widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = fileId(h, b);
+    CloseHandle(h);
+    return ok && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+void writeMaker(int fd) {
+    const std::string text = hostName() + "-" + std::to_string(GetCurrentProcessId()) + "\r\n";
+    if (systemOps.ftruncate(fd, 0) == 0) systemOps.writeAt(fd, text.data(), text.size(), 0);
+}
+
+bool readMaker(int fd, Maker& maker) {
+    char buffer[80] = {};
+    OVERLAPPED at{};
+    DWORD n = 0;
+    if (!ReadFile(handleOf(fd), buffer, sizeof buffer - 1, &n, &at) || n == 0) return false;
+    std::string_view text(buffer, n);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    return parseMaker(text, maker, false) && !maker.host.empty();
+}
+
+// Locks held by this process, by the absolute path of the lock file.
+struct HeldLock {
+    std::string key;
+    std::string lockPath;  // empty when the lock is on the data file itself
+    int fd;
+};
+std::vector<HeldLock> heldLocks;
+
+std::string absolute(const std::string& path) {
+    const std::wstring wide = win32::widen(path);
+    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::wstring full(n, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    full.resize(written);
+    // Names that differ only in case are one file on Windows.
+    CharUpperBuffW(full.data(), DWORD(full.size()));
+    return win32::narrow(full);
+}
+
+std::string lockFileOf(const char* name) { return std::string(LOCK_PREFIX) + resolveDataFile(name); }
+
+bool holds(const std::string& key) {
+    for (const HeldLock& held : heldLocks) {
+        if (held.key == key) return true;
+    }
+    return false;
+}
+
+// The lock taken on the data file itself, where no lock file can be made.
+int lockTheFileItself(const std::string& key, const std::string& path) {
+    const int fd = openRegular(path, O_RDWR);
+    if (fd < 0) return LOCK_UNAVAILABLE;
+    if (ops->lockFile(fd) == 0) {
+        heldLocks.push_back({key, {}, fd});
+        return LOCK_TAKEN;
+    }
+    const int error = errno;
+    closeLock(fd);
+    return lockHeldElsewhere(error) ? LOCK_BUSY : LOCK_UNAVAILABLE;
+}
 
 }  // namespace
 
@@ -209,8 +551,8 @@ void setFileOps(FileOps* o) { ops = o ? o : &systemOps; }
 std::string resolveDataFile(const char* name) {
     const std::string wanted = cp866ToUtf8(name);
     if (!win32::isPlainFileName(wanted)) return wanted;
-    // Windows finds a name in any case by itself, Cyrillic included; the
-    // folder's listing gives it as the disk spells it, which a rewrite keeps.
+    // The folder's listing gives the name as the disk spells it, which a
+    // rewrite keeps.
     WIN32_FIND_DATAW data;
     const HANDLE h = FindFirstFileW(win32::widen(wanted).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return wanted;
@@ -226,7 +568,7 @@ int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length
     const std::string path = resolveDataFile(name);
     const Found f = look(path);
     if (!f.exists || !f.regular || f.readOnly) return 0;
-    const int fd = ops->open(path.c_str(), O_RDWR, 0);
+    const int fd = openRegular(path, O_RDWR);
     if (fd < 0) return 0;
     const long n = readFully(fd, buffer, capacity);
     ops->close(fd);
@@ -235,21 +577,22 @@ int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length
     return 1;
 }
 
-int readTextFile(const char* name, std::string& contents) {
+int readTextFile(const char* name, std::string& contents, size_t maxBytes) {
     if (!usable(name)) return 0;
     const std::string path = resolveDataFile(name);
-    const int fd = ops->open(path.c_str(), O_RDONLY, 0);
+    const int fd = openRegular(path, O_RDONLY);
     if (fd < 0) return 0;
     contents.clear();
     char chunk[8192];
-    for (;;) {
-        const long n = readFully(fd, chunk, sizeof chunk);
+    while (contents.size() < maxBytes) {
+        const size_t want = std::min(sizeof chunk, maxBytes - contents.size());
+        const long n = readFully(fd, chunk, want);
         if (n < 0) {
             ops->close(fd);
             return 0;
         }
         contents.append(chunk, size_t(n));
-        if (size_t(n) < sizeof chunk) break;
+        if (size_t(n) < want) break;
     }
     ops->close(fd);
     return 1;
@@ -260,50 +603,57 @@ int replaceDataFile(const char* name, const void* data, size_t length) {
     const std::string path = resolveDataFile(name);
     const Found f = look(path);
     if (f.exists && (!f.regular || f.readOnly)) return 0;
-    const std::string temp = temporaryName();
-    const int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0);
-    if (fd < 0) return 0;
-    bool ok = writeFully(fd, data, length) && ops->fsync(fd) == 0;
-    ok = ops->close(fd) == 0 && ok;
-    // The old file stays reachable under a second name until the new one is
-    // safely in place, so that a failure up to the end can put it back. File
-    // systems without hard links (FAT) go without: there the rename is the
-    // last step that can keep the old file.
-    const std::string backup = f.exists ? temporaryName() : std::string();
-    bool haveBackup = false;
-    if (ok && f.exists) {
-        if (ops->link(path.c_str(), backup.c_str()) == 0) {
-            haveBackup = true;
-        } else if (errno != ENOSYS && errno != EACCES) {
-            ok = false;
-        }
+    const std::string temp = writeTemporary(data, length);
+    if (temp.empty()) {
+        if (f.exists && folderRefusesFiles(errno)) return rewriteInPlace(path, data, length);
+        return 0;
     }
-    if (!ok) {
+    if (!f.exists) {
+        if (ops->rename(temp.c_str(), path.c_str()) != 0) {
+            ops->unlink(temp.c_str());
+            return 0;
+        }
+        if (!flushUnderName(path)) {
+            ops->unlink(path.c_str());
+            return 0;
+        }
+        return 1;
+    }
+    // The old file stays reachable under a second name until the new one is
+    // safely in place, so that a failure up to the end can put it back.
+    const std::string backup = temporaryName();
+    if (ops->link(path.c_str(), backup.c_str()) != 0) {
+        if (noHardLinks(errno)) return replaceWithoutLink(path, temp);
         ops->unlink(temp.c_str());
         return 0;
     }
     if (ops->rename(temp.c_str(), path.c_str()) != 0) {
         ops->unlink(temp.c_str());
-        if (haveBackup) ops->unlink(backup.c_str());
+        ops->unlink(backup.c_str());
         return 0;
     }
     if (!flushUnderName(path)) {
         // The new file may not survive a power loss: the save has failed,
         // and the old content goes back under its name.
-        if (haveBackup) {
-            ops->rename(backup.c_str(), path.c_str());
-        } else if (!f.exists) {
-            ops->unlink(path.c_str());
-        }
+        ops->rename(backup.c_str(), path.c_str());
         return 0;
     }
-    if (haveBackup) ops->unlink(backup.c_str());
+    ops->unlink(backup.c_str());
     return 1;
 }
 
 int deleteDataFile(const char* name) {
     if (!usable(name)) return 0;
-    return ops->unlink(resolveDataFile(name).c_str()) == 0 ? 1 : 0;
+    const std::string path = resolveDataFile(name);
+    const Found f = look(path);
+    if (!f.exists || !f.regular) return 0;
+    // A file that another running copy has open for editing stays.
+    const bool held = holds(absolute(lockFileOf(name)));
+    const int lock = lockDataFile(name);
+    if (lock == LOCK_BUSY) return 0;
+    const int result = ops->unlink(path.c_str()) == 0 ? 1 : 0;
+    if (lock == LOCK_TAKEN && !held) unlockDataFile(name);
+    return result;
 }
 
 bool isTemporaryFileName(const char* name) {
@@ -313,12 +663,97 @@ bool isTemporaryFileName(const char* name) {
 }
 
 void removeStaleTemporaries() {
+    std::vector<std::string> names;
     WIN32_FIND_DATAW data;
-    const HANDLE h = FindFirstFileW(L".substations-save-*.tmp", &data);
+    const HANDLE h = FindFirstFileW(L".substations-*", &data);
     if (h == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::string name = win32::narrow(data.cFileName);
-        if (isTemporaryFileName(name.c_str())) DeleteFileW(data.cFileName);
-    } while (FindNextFileW(h, &data));
+    do names.push_back(win32::narrow(data.cFileName));
+    while (FindNextFileW(h, &data));
     FindClose(h);
+
+    for (const std::string& name : names) {
+        const std::string_view n(name);
+        if (isTemporaryFileName(name.c_str())) {
+            const std::string_view middle =
+                n.substr(TEMP_PREFIX.size(), n.size() - TEMP_PREFIX.size() - TEMP_SUFFIX.size());
+            Maker maker;
+            if (parseMaker(middle, maker, true) && !makerGone(maker, name)) continue;
+            DeleteFileW(win32::widen(name).c_str());
+        } else if (n.size() > LOCK_PREFIX.size() && n.substr(0, LOCK_PREFIX.size()) == LOCK_PREFIX) {
+            const int fd = openForLock(name, false);
+            if (fd < 0) continue;
+            bool stale = false;
+            if (ops->lockFile(fd) == 0) {
+                stale = sameFile(fd, name);
+            } else if (!lockHeldElsewhere(errno)) {
+                Maker maker;
+                stale = readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
+            }
+            if (stale) DeleteFileW(win32::widen(name).c_str());
+            closeLock(fd);
+        }
+    }
+}
+
+int lockDataFile(const char* name) {
+    if (!usable(name)) return LOCK_UNAVAILABLE;
+    const std::string lockPath = lockFileOf(name);
+    const std::string key = absolute(lockPath);
+    if (holds(key)) return LOCK_TAKEN;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        bool created = true;
+        int fd = openForLock(lockPath, true);
+        if (fd < 0 && errno == EEXIST) {
+            created = false;
+            fd = openForLock(lockPath, false);
+            if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
+        }
+        if (fd < 0) {
+            // A lock file that its holder is deleting refuses every open for
+            // a moment.
+            if (errno == EACCES && look(lockPath).exists) {
+                Sleep(20);
+                continue;
+            }
+            if (folderRefusesFiles(errno)) return lockTheFileItself(key, resolveDataFile(name));
+            return LOCK_UNAVAILABLE;
+        }
+        if (ops->lockFile(fd) == 0) {
+            // The holder before may have removed the file between our open
+            // and our lock: then the lock is on a file nobody else will see.
+            if (!sameFile(fd, lockPath)) {
+                closeLock(fd);
+                continue;
+            }
+        } else if (lockHeldElsewhere(errno)) {
+            closeLock(fd);
+            return LOCK_BUSY;
+        } else if (!created) {
+            // No locks here: the lock file itself is the lock, and one left
+            // by a copy of this machine that has ended is taken over.
+            Maker maker;
+            const bool stale = readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
+            closeLock(fd);
+            if (!stale) return LOCK_BUSY;
+            DeleteFileW(win32::widen(lockPath).c_str());
+            continue;
+        }
+        writeMaker(fd);
+        heldLocks.push_back({key, lockPath, fd});
+        return LOCK_TAKEN;
+    }
+    return LOCK_UNAVAILABLE;
+}
+
+void unlockDataFile(const char* name) {
+    const std::string key = absolute(lockFileOf(name));
+    for (auto it = heldLocks.begin(); it != heldLocks.end(); ++it) {
+        if (it->key != key) continue;
+        // Deleted while still locked, so that nobody takes the lock of a
+        // file that is about to go.
+        if (!it->lockPath.empty()) DeleteFileW(win32::widen(it->lockPath).c_str());
+        closeLock(it->fd);
+        heldLocks.erase(it);
+        return;
+    }
 }
