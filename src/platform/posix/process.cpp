@@ -11,14 +11,14 @@
 
 extern char** environ;
 
-int runProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramRun runProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
     pid_t child = 0;
-    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return PROGRAM_NOT_STARTED;
 
     bool asked = false;
     for (;;) {
@@ -31,5 +31,5 @@ int runProgramAndWait(const std::string& program, const std::vector<std::string>
         }
         backend().idle(20);
     }
-    return 1;
+    return PROGRAM_RAN;
 }
