@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <time.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,13 +25,14 @@ namespace {
 
 // A back-end on which the user asks to quit once the file "ready" exists.
 class QuitWhenReady : public ScriptedBackend {
-public:
+  public:
     bool quitRequested() override { return quit || fs::exists("ready"); }
 };
 
 class ProcessTest : public SystemTest {
-protected:
-    void program(const std::string& name, const std::string& bytes, fs::perms perms = fs::perms::owner_all) {
+  protected:
+    void program(const std::string& name, const std::string& bytes,
+                 fs::perms perms = fs::perms::owner_all) {
         writeFile(name, bytes);
         fs::permissions(folder / name, perms);
     }
@@ -43,7 +44,8 @@ bool gone(pid_t pid) {
         std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
         std::string text((std::istreambuf_iterator<char>(stat)), {});
         const size_t close = text.rfind(')');
-        if (text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z'))
+        if (text.empty() ||
+            (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z'))
             return true;
         ::usleep(20000);
     }
@@ -67,14 +69,14 @@ TEST_F(ProcessTest, TellsProgramsOfThisSystemFromFilesItCannotStart) {
     } cases[] = {
         {"a shell script", "#!/bin/sh\n: >ran\n", fs::perms::owner_all, PROGRAM_RAN},
         // mov ah,9 / mov dx,108 / int 21 / int 20 / "Hi$": a DOS .com file.
-        {"a DOS .com program", std::string("\xB4\x09\xBA\x08\x01\xCD\x21\xCD\x20Hi$", 12), fs::perms::owner_all,
-         PROGRAM_NOT_RUNNABLE_HERE},
+        {"a DOS .com program", std::string("\xB4\x09\xBA\x08\x01\xCD\x21\xCD\x20Hi$", 12),
+         fs::perms::owner_all, PROGRAM_NOT_RUNNABLE_HERE},
         {"a DOS .exe image", std::string("MZ\x90\x00\x03\x00\x00\x00", 8) + std::string(56, '\0'),
          fs::perms::owner_all, PROGRAM_NOT_RUNNABLE_HERE},
-        {"a script that may not be executed", "#!/bin/sh\n: >ran\n", fs::perms::owner_read | fs::perms::owner_write,
-         PROGRAM_NOT_RUNNABLE_HERE},
-        {"a script whose interpreter is missing", "#!/nonexistent/sh\n: >ran\n", fs::perms::owner_all,
-         PROGRAM_NOT_STARTED},
+        {"a script that may not be executed", "#!/bin/sh\n: >ran\n",
+         fs::perms::owner_read | fs::perms::owner_write, PROGRAM_NOT_RUNNABLE_HERE},
+        {"a script whose interpreter is missing", "#!/nonexistent/sh\n: >ran\n",
+         fs::perms::owner_all, PROGRAM_NOT_STARTED},
         {"an empty file", "", fs::perms::owner_all, PROGRAM_NOT_RUNNABLE_HERE},
     };
     for (const Case& c : cases) {
@@ -103,7 +105,8 @@ TEST_F(ProcessTest, QuittingEndsAViewerThatIgnoresSigtermAndEverythingItStarted)
     EXPECT_EQ(runProgramAndWait("./readme.com", {"x.txt"}), PROGRAM_RAN);
     const double seconds = now() - start;
     setBackend(&backend);
-    std::cout << "[ figure   ] leaving while a viewer ignores SIGTERM: " << seconds << " s" << std::endl;
+    std::cout << "[ figure   ] leaving while a viewer ignores SIGTERM: " << seconds << " s"
+              << std::endl;
     // Not a speed target: without the forced end the call would never return.
     EXPECT_LT(seconds, 20.0);
     std::ifstream in(folder / "pids");

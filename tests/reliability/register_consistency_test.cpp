@@ -24,7 +24,7 @@ namespace {
 // Deleting a scheme file kills the process: the moment between the
 // register's write and the scheme's removal.
 class KilledAtUnlink : public FileOps {
-public:
+  public:
     int unlink(const char* path) override {
         if (std::strstr(path, ".emp")) ::kill(::getpid(), SIGKILL);
         return FileOps::unlink(path);
@@ -32,7 +32,7 @@ public:
 };
 
 class RegisterConsistency : public SystemTest {
-protected:
+  protected:
     void TearDown() override {
         setFileOps(nullptr);
         schemeSaveFailed = false;
@@ -122,7 +122,8 @@ TEST_F(RegisterConsistency, ADeletionCutShortLeavesNoRowWithoutItsScheme) {
     writeFile("1.emp", drawing());
     writeFile("2.emp", drawing());
     KilledAtUnlink killer;
-    ASSERT_TRUE(runKilled("<Del>д<Esc>", [] { return false; }, &killer));
+    ASSERT_TRUE(runKilled(
+        "<Del>д<Esc>", [] { return false; }, &killer));
 
     StationTable t = reread();
     EXPECT_EQ(t.count, 1);
@@ -185,7 +186,8 @@ TEST_F(RegisterConsistency, TheExitStatusTellsWhetherASaveFailed) {
 
     FailingOps failingScheme(1, ENOSPC);
     failingScheme.armed = false;
-    backend.onKeyRead([&](KeyCode key) { failingScheme.armed = key == KEY_ESC && !schemeSaveFailed; });
+    backend.onKeyRead(
+        [&](KeyCode key) { failingScheme.armed = key == KEY_ESC && !schemeSaveFailed; });
     setFileOps(&failingScheme);
     // The editor's Esc writes the scheme, which fails; its box; the exit.
     EXPECT_EQ(run("<Enter><Esc><Esc><Esc>"), EXIT_SAVE_FAILED);

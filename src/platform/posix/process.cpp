@@ -45,7 +45,8 @@ int foregroundTerminal() {
 // Makes `group` the terminal's foreground group. A process outside the
 // foreground that does so is sent SIGTTOU, which would stop it.
 void giveTerminal(int terminal, pid_t group) {
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGTTOU, &ignore, &previous);
@@ -110,7 +111,8 @@ bool waitFor(pid_t child, int ms) {
 
 }  // namespace
 
-ProgramRun runProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramRun runProgramAndWait(const std::string& program,
+                             const std::vector<std::string>& arguments) {
     if (::access(program.c_str(), F_OK) != 0) return PROGRAM_NOT_STARTED;
     if (!looksRunnable(program)) return PROGRAM_NOT_RUNNABLE_HERE;
 
@@ -150,7 +152,7 @@ ProgramRun runProgramAndWait(const std::string& program, const std::vector<std::
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
         result = error == ENOEXEC || error == EACCES || error == EPERM ? PROGRAM_NOT_RUNNABLE_HERE
-                                                                     : PROGRAM_NOT_STARTED;
+                                                                       : PROGRAM_NOT_STARTED;
     } else {
         // Waits until the child has ended or the user asks to quit.
         bool ended = false;
