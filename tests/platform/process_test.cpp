@@ -1,6 +1,8 @@
 // Running another program: what is started and what is refused as not a
 // program of this system, leaving within the grace period when the program
 // ignores SIGTERM, and the terminal handed to the program and taken back.
+// Processes, signals and terminals of POSIX systems.
+#ifndef _WIN32
 #include "platform/process.h"
 
 #include <pty.h>
@@ -138,7 +140,7 @@ TEST_F(ProcessTest, TheViewerGetsTheTerminalAndGivesItBack) {
     program("readme.com",
             "#!/bin/sh\n"
             "stty -echo\n"
-            "ps -o pgid=,tpgid= -p $$ >groups\n"
+            "set -- $(cat /proc/$$/stat); echo $5 $8 >groups\n"
             "read -r line\n"
             "printf '%s\\n' \"$line\" >typed\n");
     int master = -1;
@@ -176,3 +178,41 @@ TEST_F(ProcessTest, TheViewerGetsTheTerminalAndGivesItBack) {
     EXPECT_EQ(pgid, tpgid) << "the viewer is not the terminal's foreground group";
     EXPECT_EQ(readFile("typed"), "hello\n");
 }
+
+// Started in the background of a terminal, the program can't give it away: a
+// viewer that wants to read it is ended instead of waiting for ever.
+TEST_F(ProcessTest, AViewerStoppedForATerminalItCantHaveIsEnded) {
+    program("readme.com",
+            "#!/bin/sh\n"
+            "read -r line </dev/tty\n"
+            ": >read\n");
+    int master = -1;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The session's leader holds the foreground; a process of a group
+        // of its own is in the background.
+        const pid_t background = ::fork();
+        if (background == 0) {
+            ::setpgid(0, 0);
+            ::_exit(runProgramAndWait("./readme.com", {"x.txt"}) == PROGRAM_RAN ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(background, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 2);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 1000 && (done = ::waitpid(child, &status, WNOHANG)) == 0; ++i)
+        ::usleep(10000);
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ADD_FAILURE() << "the viewer was left waiting for the terminal";
+    }
+    ::close(master);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(fileExists("read"));
+}
+
+#endif  // _WIN32

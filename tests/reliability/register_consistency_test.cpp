@@ -4,6 +4,8 @@
 // row never lacks the scheme the user drew, a row never names a scheme that
 // was deleted, and a new substation never inherits a drawing. Also the exit
 // status that tells a script whether everything was written.
+// Processes, signals and terminals of POSIX systems.
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,3 +196,5 @@ TEST_F(RegisterConsistency, TheExitStatusTellsWhetherASaveFailed) {
     backend.onKeyRead(nullptr);
     EXPECT_TRUE(schemeSaveFailed);
 }
+
+#endif  // _WIN32

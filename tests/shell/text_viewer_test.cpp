@@ -176,6 +176,7 @@ TEST_F(TextViewerTest, AHugeTextIsShownUpToTheLimitAndADirectoryIsRefused) {
     EXPECT_NE(screens[6].find("Ошибка чтения файла инструкции"), std::string::npos);
 }
 
+#ifndef _WIN32
 // A readme.com that this system can run is what shows the text.
 TEST_F(TextViewerTest, ARunnableReadmeComStillRuns) {
     writeFile("readme.com", "#!/bin/sh\nprintf '%s\\n' \"$1\" >shown\n");
@@ -187,3 +188,4 @@ TEST_F(TextViewerTest, ARunnableReadmeComStillRuns) {
     ASSERT_EQ(screens.size(), 3u);
     EXPECT_EQ(screens[2].find("Строки"), std::string::npos);
 }
+#endif  // _WIN32

@@ -75,9 +75,16 @@ bool hasEnded(pid_t child, int terminal) {
     int status = 0;
     const pid_t done = ::waitpid(child, &status, WNOHANG | WUNTRACED);
     if (done == child && WIFSTOPPED(status)) {
-        // Stopped from the terminal (Ctrl-Z in a pager): nobody else would
-        // ever resume it, so it goes on where it was.
-        if (terminal >= 0) giveTerminal(terminal, child);
+        const int signal = WSTOPSIG(status);
+        if (terminal < 0 && (signal == SIGTTIN || signal == SIGTTOU)) {
+            // It wants a terminal this program can't give it (started in
+            // the background): it could only wait for ever, so it is ended.
+            ::kill(-child, SIGTERM);
+        } else if (terminal >= 0) {
+            // Stopped from the terminal (Ctrl-Z in a pager): nobody else
+            // would ever resume it, so it goes on where it was.
+            giveTerminal(terminal, child);
+        }
         ::kill(-child, SIGCONT);
         return false;
     }
