@@ -27,6 +27,8 @@
 #include "textui/keyboard.h"
 #include "textui/message_box.h"
 
+bool schemeSaveFailed = false;
+
 const char* const EDITOR_HELP_TEXT =
     "~CR~раскрыть   ~Ins~нарисовать   ~Del~стереть   ~F9~параметры_экрана   ~Esc~выход";
 
@@ -210,6 +212,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     const int16_t saved = saveScheme(schemeFileName);
     unlockDataFile(schemeFileName);
     if (!saved) {
+        schemeSaveFailed = true;
         errorBox("Записи схемы");
         return 0;
     }

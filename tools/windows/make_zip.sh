@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs substations-windows.zip: the Windows programs, the sample data folder
-# (without its Linux viewer script, which Windows cannot run) and the short
-# Russian README.
+# (its readme.com, a Linux script, is no Windows program: the instructions are
+# shown by the program itself) and the short Russian README.
 # Usage: make_zip.sh WINDOWS-BUILD-DIR ZIP
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -15,10 +15,7 @@ cp README.md "$top/guide/"
 cp docs/*.png "$top/guide/docs/"
 cp "$app/substations.exe" "$top/"
 [ -f "$app/src/export/substations-export.exe" ] && cp "$app/src/export/substations-export.exe" "$top/"
-for f in demo/*; do
-    case "$(basename "$f")" in readme.com) continue ;; esac
-    cp "$f" "$top/demo/"
-done
+cp demo/* "$top/demo/"
 # Notepad reads UTF-8 with its byte-order mark and Windows line ends.
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' tools/windows/README.txt; } >"$top/README.txt"
 # The same dates in every build, so that the zip only changes with its files.

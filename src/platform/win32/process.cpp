@@ -1,12 +1,15 @@
 // Running another program on Windows. DOS programs (.com) do not run on
 // 64-bit Windows, so a viewer named readme.com is first looked for as
-// readme.exe beside it; batch files are never started, since cmd.exe would
-// interpret the file name handed to them. The arguments are quoted so that
-// the program's C library splits them back exactly as given.
+// readme.exe beside it; without one, the .com file is a program of another
+// system (PROGRAM_NOT_RUNNABLE_HERE), as is anything that is not a Windows
+// executable by its first bytes. Batch files are never started, since
+// cmd.exe would interpret the file name handed to them. The arguments are
+// quoted so that the program's C library splits them back exactly as given.
 #include "platform/process.h"
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cwctype>
 
 #include "platform/backend.h"
@@ -61,6 +64,16 @@ bool argumentAllowed(const std::string& a) {
     return win32::isPlainFileName(name);
 }
 
+// Whether the file begins as a Windows executable does ("MZ").
+bool looksLikeWindowsProgram(const std::wstring& p) {
+    std::FILE* f = _wfopen(p.c_str(), L"rb");
+    if (f == nullptr) return false;
+    char magic[2] = {};
+    const bool ok = std::fread(magic, 1, 2, f) == 2 && magic[0] == 'M' && magic[1] == 'Z';
+    std::fclose(f);
+    return ok;
+}
+
 BOOL CALLBACK closeWindowOf(HWND window, LPARAM process) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
@@ -68,19 +81,20 @@ BOOL CALLBACK closeWindowOf(HWND window, LPARAM process) {
     return TRUE;
 }
 
-constexpr DWORD GRACE_MS = 3000;  // how long the program has to close when asked
-
 }  // namespace
 
-int runProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
-    for (const auto& a : arguments)
-        if (!argumentAllowed(a)) return 0;
+ProgramRun runProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
     std::wstring path = windowsPath(program);
     if (endsWithCom(path)) {
         const std::wstring exe = path.substr(0, path.size() - 4) + L".exe";
         if (isFile(exe)) path = exe;
     }
-    if (!isFile(path)) return 0;
+    if (!isFile(path)) return PROGRAM_NOT_STARTED;
+    if (endsWithCom(path) || !looksLikeWindowsProgram(path)) return PROGRAM_NOT_RUNNABLE_HERE;
+    // A file of the data folder that Windows cannot hold under its name is
+    // not handed on: the caller shows it itself, or says why it cannot.
+    for (const auto& a : arguments)
+        if (!argumentAllowed(a)) return PROGRAM_NOT_RUNNABLE_HERE;
 
     std::wstring commandLine = quoted(path);
     for (const auto& a : arguments) commandLine += L" " + quoted(windowsPath(a));
@@ -93,8 +107,10 @@ int runProgramAndWait(const std::string& program, const std::vector<std::string>
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                         nullptr, &startup, &info)) {
+        const DWORD error = GetLastError();
         if (job) CloseHandle(job);
-        return 0;
+        return error == ERROR_BAD_EXE_FORMAT || error == ERROR_EXE_MACHINE_TYPE_MISMATCH ? PROGRAM_NOT_RUNNABLE_HERE
+                                                                                        : PROGRAM_NOT_STARTED;
     }
     if (job) AssignProcessToJobObject(job, info.hProcess);
     ResumeThread(info.hThread);
@@ -108,15 +124,15 @@ int runProgramAndWait(const std::string& program, const std::vector<std::string>
             asked = true;
             askedAt = GetTickCount();
         }
-        if (asked && GetTickCount() - askedAt > GRACE_MS) {
+        if (asked && GetTickCount() - askedAt > DWORD(QUIT_GRACE_MS)) {
             if (job) TerminateJobObject(job, 1);
             TerminateProcess(info.hProcess, 1);
-            WaitForSingleObject(info.hProcess, GRACE_MS);
+            WaitForSingleObject(info.hProcess, 500);
             break;
         }
         backend().idle(20);
     }
     CloseHandle(info.hProcess);
     if (job) CloseHandle(job);
-    return 1;
+    return PROGRAM_RAN;
 }
