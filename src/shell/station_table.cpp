@@ -1,5 +1,6 @@
 #include "shell/station_table.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "editor/editor.h"
@@ -62,10 +63,28 @@ bool writeRegister() {
 bool numberTaken(const StationTable& s, int16_t id) {
     for (int i = 0; i < s.count; ++i)
         if (s.rows[i].id == id) return true;
-    // A scheme file that no row owns is left over from a substation whose
-    // deletion or creation was cut short: a new substation must not inherit
-    // it, so its number is skipped.
-    return dataFileExists(schemeFileName(id).c_str());
+    return false;
+}
+
+// A scheme file that no row owns is left over from a substation whose
+// deletion was cut short (or whose row was lost): a new substation given its
+// number must not inherit that drawing. It is moved aside to N.bak (N.b01 to
+// N.b99 when that name is taken), where the user can still find it. False
+// when it could not be moved; the number is then not used.
+bool clearLeftoverScheme(int16_t id) {
+    const std::string scheme = schemeFileName(id);
+    if (!dataFileExists(scheme.c_str())) return true;
+    for (int k = 0; k < 100; ++k) {
+        char aside[16];
+        if (k == 0) {
+            std::snprintf(aside, sizeof aside, "%d.bak", int(id));
+        } else {
+            std::snprintf(aside, sizeof aside, "%d.b%02d", int(id), k);
+        }
+        if (dataFileExists(aside)) continue;
+        return fileOps().rename(resolveDataFile(scheme.c_str()).c_str(), resolveDataFile(aside).c_str()) == 0;
+    }
+    return false;
 }
 
 // Where the substation panel shows row `index`.
@@ -200,7 +219,7 @@ void addStation() {
     if (!promptText("Введите название подстанции", buffer, "", 20)) return;
 
     int16_t id = 1;
-    while (numberTaken(s, id)) ++id;
+    while (numberTaken(s, id) || !clearLeftoverScheme(id)) ++id;
     for (int i = s.count; i > s.cursor; --i) s.rows[i] = s.rows[i - 1];
     StationRecord& row = s.rows[s.cursor];
     row.id = id;

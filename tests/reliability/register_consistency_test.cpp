@@ -118,11 +118,13 @@ TEST_F(RegisterConsistency, ASchemeDrawnBeforeACrashKeepsItsSubstation) {
 
 // Del answered yes, and the process dies between the register's write and
 // the scheme's removal: the register no longer names the substation, and
-// the scheme left behind is never given to a new one.
+// the scheme left behind is not given to the next new substation of that
+// number but moved aside, the first free of N.bak, N.b01...
 TEST_F(RegisterConsistency, ADeletionCutShortLeavesNoRowWithoutItsScheme) {
     writeFile("stations.x", registerImage({{1, "Северная"}, {2, "Южная"}}));
     writeFile("1.emp", drawing());
     writeFile("2.emp", drawing());
+    writeFile("1.BAK", "not ours");
     KilledAtUnlink killer;
     ASSERT_TRUE(runKilled(
         "<Del>д<Esc>", [] { return false; }, &killer));
@@ -135,8 +137,27 @@ TEST_F(RegisterConsistency, ADeletionCutShortLeavesNoRowWithoutItsScheme) {
     stationTable = StationTable{};
     EXPECT_EQ(run("<Ins>Новая<Enter><Enter><Esc><Esc>"), 0);
     t = reread();
+    EXPECT_EQ(idOf(t, "Новая"), 1);
+    EXPECT_EQ(readFile("1.emp"), std::string(8, '\0'));  // its own empty scheme
+    EXPECT_EQ(readFile("1.b01"), drawing());
+    EXPECT_EQ(readFile("1.BAK"), "not ours");
+    EXPECT_EQ(readFile("2.emp"), drawing());
+}
+
+// A leftover that can't be moved aside: its number is not used.
+TEST_F(RegisterConsistency, ALeftoverThatCantBeMovedAsideKeepsItsNumber) {
+    writeFile("2.emp", drawing());
+    writeFile("2.bak", "");
+    for (int k = 1; k < 100; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "2.b%02d", k);
+        writeFile(name, "");
+    }
+    writeFile("stations.x", registerImage({{1, "Северная"}}));
+    EXPECT_EQ(run("<End><Ins>Новая<Enter><Esc>"), 0);
+    const StationTable t = reread();
     EXPECT_EQ(idOf(t, "Новая"), 3);
-    EXPECT_EQ(readFile("1.emp"), drawing());
+    EXPECT_EQ(readFile("2.emp"), drawing());
 }
 
 // A register that can't be written when a substation is deleted: the scheme
