@@ -136,7 +136,42 @@ done
 grep -q "$(printf 'Ввод' | iconv -t CP866)" "$E2E_WORK/windows/1.emp" || fail "the label is not in 1.emp"
 grep -q "$(printf 'Озёрная 35' | iconv -t CP866)" "$E2E_WORK/windows/stations.x" || fail "the name is not in stations.x"
 ls -A "$E2E_WORK/windows" | grep -q substations-save && fail "a temporary file was left behind"
-echo "end-to-end under Wine: stations.x and 1.emp are the Linux program's, byte for byte ($(($(date +%s) - e2e_started)) s)"
+
+# Alt-F4 belongs to the editor (it erases the label), not to the window.
+erase_label() {
+    key Return
+    settle 1
+    key Right Right Down Down alt+F4
+    settle 0.6
+    key Escape
+    settle 0.6
+    key Escape
+}
+start_in pid "$E2E_WORK/linux" "$LINUX_PROGRAM"
+erase_label
+expect_exit 0
+start_in name "$E2E_WORK/windows" wine "$EXE"
+erase_label
+expect_exit 0
+cmp "$E2E_WORK/linux/1.emp" "$E2E_WORK/windows/1.emp" || fail "1.emp differs after Alt-F4"
+grep -q "$(printf 'Ввод' | iconv -t CP866)" "$E2E_WORK/windows/1.emp" && fail "Alt-F4 did not erase the label"
+
+# The end of the Windows session (log-off, shut-down) leaves as Esc does:
+# the substation just added is in the register.
+start_in name "$E2E_WORK/windows" wine "$EXE"
+key End Insert
+type_text 'Южная'
+key Return
+wineboot -e >/dev/null 2>&1 || true
+for i in $(seq 300); do
+    kill -0 "$E2E_PID" 2>/dev/null || break
+    sleep 0.05
+done
+expect_exit 0
+grep -q "$(printf 'Южная' | iconv -t CP866)" "$E2E_WORK/windows/stations.x" ||
+    fail "the end of the session lost the new substation"
+echo "end-to-end under Wine: stations.x and 1.emp are the Linux program's, byte for byte;" \
+    "Alt-F4 reaches the editor; the end of the session saves ($(($(date +%s) - e2e_started)) s)"
 
 # Start-up to the first frame, the median of five starts of each.
 first_frame_ms() {

@@ -99,6 +99,7 @@ bool SdlBackend::open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    sdl_system::windowCreated(window_);
     // The pictures are small and change only when the user does something,
     // so SDL's own software renderer scales them fast enough, and it starts
     // at once where bringing up OpenGL would cost a noticeable moment. A

@@ -24,11 +24,10 @@ inline void (*quitHandler)(int) = nullptr;
 
 #ifdef _WIN32
 // Windows asks every program before the user is logged off or the machine
-// shuts down; the program leaves as on Esc, saving what it holds.
-inline void onWindowsMessage(void*, void*, unsigned int message, Uint64, Sint64) {
-    constexpr unsigned WM_QUERYENDSESSION_ = 0x0011, WM_ENDSESSION_ = 0x0016;
-    if (message == WM_QUERYENDSESSION_ || message == WM_ENDSESSION_) quitHandler(SIGTERM);
-}
+// shuts down. The program answers "not yet" with its reason, leaves as on
+// Esc, saving what it holds, and the session goes on ending once it has
+// gone (sdl_session_win32.cpp).
+void watchSessionEnd(SDL_Window* window, void (*handler)(int));
 #endif
 
 // Sends the system's requests to quit to `handler`: the termination signals
@@ -45,7 +44,13 @@ inline void catchQuitRequests(void (*handler)(int)) {
     std::signal(SIGBREAK, handler);
     // Alt-F4 is one of the editor's keys, not the window's.
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
-    SDL_SetWindowsMessageHook(onWindowsMessage, nullptr);
+#endif
+}
+
+// What the system needs of the window once it is made.
+inline void windowCreated([[maybe_unused]] SDL_Window* window) {
+#ifdef _WIN32
+    watchSessionEnd(window, quitHandler);
 #endif
 }
 
