@@ -43,7 +43,11 @@ ReadResult readBounded(const char* fileName, std::string& bytes, bool& cut) {
     if (!dataFileExists(fileName)) return ReadResult::MISSING;
     const std::string path = resolveDataFile(fileName);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return ReadResult::UNREADABLE;
+    // The resolved name is UTF-8 (or the file system's own bytes), which a
+    // path takes as it is only when told so: Windows would read it in its
+    // ANSI code page.
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+    if (!std::filesystem::is_regular_file(file, error)) return ReadResult::UNREADABLE;
     const int fd = fileOps().open(path.c_str(), O_RDONLY, 0);
     if (fd < 0) return ReadResult::UNREADABLE;
     bytes.clear();

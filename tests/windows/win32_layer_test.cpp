@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/console.h"
 #include "platform/process.h"
+#include "shell/text_viewer.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -140,4 +142,17 @@ TEST_F(Win32Layer, ALockHeldByAnotherProcessIsBusyUntilItEnds) {
     fs::remove(folder / "release");
     fs::remove(folder / "holder.exe");
     EXPECT_EQ(listing(), std::vector<std::wstring>{L"stations.x"});
+}
+
+TEST_F(Win32Layer, TheProgramsOwnViewerShowsAnInstructionWithACyrillicName) {
+    std::ofstream(folder / L"Осмотр.txt", std::ios::binary) << "Текст осмотра\r\n";
+    bool shown = false;
+    backend.onKeyRead([&](KeyCode) {
+        for (int row = 1; row <= SCREEN_ROWS && !shown; ++row)
+            shown = screenText(row).find("Текст осмотра") != std::string::npos;
+    });
+    keys("<Esc><Esc>");
+    showInstructionText("ОСМОТР.TXT", "Осмотр");
+    backend.onKeyRead(nullptr);
+    EXPECT_TRUE(shown);
 }
