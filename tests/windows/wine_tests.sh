@@ -3,12 +3,13 @@
 # their unit tests, then substations.exe in a real Wine window driven by X
 # key events beside the Linux program given the same keys, the register and
 # the scheme compared byte for byte; and the start-up time of both.
-# Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM [LINUX-EXPORT]
+# Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM CLOSE-WINDOW-HELPER [LINUX-EXPORT]
 # Exit 77 (skipped) only when mingw-w64 or Wine cannot be installed.
 set -euo pipefail
 SOURCE=$(cd "$1" && pwd)
 LINUX_PROGRAM=$(realpath "$2")
-LINUX_EXPORT=${3:+$(realpath "$3")}
+CLOSE_HELPER=$3
+LINUX_EXPORT=${4:+$(realpath "$4")}
 cd "$SOURCE"
 
 source tools/packages.sh
@@ -74,7 +75,7 @@ fi
 
 # The end-to-end run: one X server for both programs, one after the other.
 e2e_started=$(date +%s)
-source "$SOURCE/tests/e2e/lib.sh" "$LINUX_PROGRAM" "$SOURCE" /bin/false
+source "$SOURCE/tests/e2e/lib.sh" "$LINUX_PROGRAM" "$SOURCE" "$CLOSE_HELPER"
 trap 'wineserver -k >/dev/null 2>&1 || true; e2e_cleanup' EXIT
 start_x
 setxkbmap -layout ru
@@ -156,6 +157,22 @@ expect_exit 0
 cmp "$E2E_WORK/linux/1.emp" "$E2E_WORK/windows/1.emp" || fail "1.emp differs after Alt-F4"
 grep -q "$(printf 'Ввод' | iconv -t CP866)" "$E2E_WORK/windows/1.emp" && fail "Alt-F4 did not erase the label"
 
+# The window's close button leaves as Esc does.
+if [ -x "$CLOSE_HELPER" ]; then
+    start_in name "$E2E_WORK/windows" wine "$EXE"
+    key End Insert
+    type_text 'Западная'
+    key Return
+    close_window
+    for i in $(seq 200); do
+        kill -0 "$E2E_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    expect_exit 0
+    grep -q "$(printf 'Западная' | iconv -t CP866)" "$E2E_WORK/windows/stations.x" ||
+        fail "closing the window lost the new substation"
+fi
+
 # The end of the Windows session (log-off, shut-down) leaves as Esc does:
 # the substation just added is in the register.
 start_in name "$E2E_WORK/windows" wine "$EXE"
@@ -171,7 +188,7 @@ expect_exit 0
 grep -q "$(printf 'Южная' | iconv -t CP866)" "$E2E_WORK/windows/stations.x" ||
     fail "the end of the session lost the new substation"
 echo "end-to-end under Wine: stations.x and 1.emp are the Linux program's, byte for byte;" \
-    "Alt-F4 reaches the editor; the end of the session saves ($(($(date +%s) - e2e_started)) s)"
+    "Alt-F4 reaches the editor; closing the window and the end of the session save ($(($(date +%s) - e2e_started)) s)"
 
 # Start-up to the first frame, the median of five starts of each.
 first_frame_ms() {
