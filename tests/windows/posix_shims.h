@@ -2,12 +2,12 @@
 // The few POSIX calls that the tests use and Windows' C library lacks, for
 // the Windows build of the tests (included before each test source).
 #ifdef __cplusplus
-#include <sys/stat.h>
-#include <stdio.h>
 #include <direct.h>
 #include <io.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 inline char* mkdtemp(char* pattern) {
     const size_t n = strlen(pattern);
@@ -29,18 +29,25 @@ inline int setenv(const char* name, const char* value, int overwrite) {
     if (!overwrite && getenv(name) != nullptr) return 0;
     return _putenv_s(name, value) == 0 ? 0 : -1;
 }
-inline int unsetenv(const char* name) { return _putenv_s(name, "") == 0 ? 0 : -1; }
+inline int unsetenv(const char* name) {
+    return _putenv_s(name, "") == 0 ? 0 : -1;
+}
 
 // Paths are wide on Windows: the calls the tests make with path.c_str().
-inline int chmod(const wchar_t* path, int mode) { return _wchmod(path, mode); }
-namespace std {
-inline int remove(const wchar_t* path) { return _wremove(path); }
+inline int chmod(const wchar_t* path, int mode) {
+    return _wchmod(path, mode);
 }
+namespace std {
+inline int remove(const wchar_t* path) {
+    return _wremove(path);
+}
+}  // namespace std
 bool isTemporaryFileName(const char* name);
 inline bool isTemporaryFileName(const wchar_t* name) {
     char narrow[512];
     size_t i = 0;
-    for (; name[i] != 0 && i + 1 < sizeof narrow; ++i) narrow[i] = name[i] < 0x80 ? char(name[i]) : '?';
+    for (; name[i] != 0 && i + 1 < sizeof narrow; ++i)
+        narrow[i] = name[i] < 0x80 ? char(name[i]) : '?';
     narrow[i] = 0;
     return isTemporaryFileName(narrow);
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "shell/text_viewer.h"
 #include "support/test_support.h"
@@ -24,21 +24,24 @@ class Win32Layer : public SystemTest {
     // The folder as Windows lists it, UTF-16 names.
     std::vector<std::wstring> listing() const {
         std::vector<std::wstring> names;
-        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().wstring());
+        for (const auto& e : fs::directory_iterator(folder))
+            names.push_back(e.path().filename().wstring());
         std::sort(names.begin(), names.end());
         return names;
     }
     void copyHelper(const char* as) { fs::copy_file(HELPER, folder / as); }
 };
 
-std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+std::string utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 }  // namespace
 
 TEST_F(Win32Layer, NamesWindowsCannotHoldAreNeverOpenedOrWritten) {
-    const char* names[] = {"CON",   "con.txt", "AUX",  "nul",  "PRN.x", "COM1", "lpt9.doc", "CONIN$", "a.",
-                           "a ",    "a:b",     "a<b",  "a>b",  "a|b",   "a?b",  "a*b",      "a\"b",   "a/b",
-                           "a\\b",  "..",      "x:",   "\x01"};
+    const char* names[] = {"CON",  "con.txt", "AUX",  "nul", "PRN.x", "COM1", "lpt9.doc", "CONIN$",
+                           "a.",   "a ",      "a:b",  "a<b", "a>b",   "a|b",  "a?b",      "a*b",
+                           "a\"b", "a/b",     "a\\b", "..",  "x:",    "\x01"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(dataFileExists(name));
@@ -53,7 +56,8 @@ TEST_F(Win32Layer, NamesWindowsCannotHoldAreNeverOpenedOrWritten) {
     }
     EXPECT_TRUE(listing().empty());
     // Names that only look alike are files.
-    for (const char* name : {"CONSOLE", "com10", "aux_"}) EXPECT_EQ(replaceDataFile(name, "x", 1), 1) << name;
+    for (const char* name : {"CONSOLE", "com10", "aux_"})
+        EXPECT_EQ(replaceDataFile(name, "x", 1), 1) << name;
     EXPECT_EQ(listing().size(), 3u);
 }
 
@@ -100,8 +104,9 @@ TEST_F(Win32Layer, ADosViewerIsReplacedByTheWindowsProgramBesideIt) {
     EXPECT_EQ(runProgramAndWait("./missing.exe", {"ins1.txt"}), PROGRAM_NOT_STARTED);
 
     copyHelper("readme.exe");
-    for (const std::string& name : std::vector<std::string>{"ins1.txt", "a b.txt", "x;touch y", "$(touch z)", "./-rf", "it's", "%PATH%",
-                                   utf8(u8"Осмотр ТП.txt")}) {
+    for (const std::string& name :
+         std::vector<std::string>{"ins1.txt", "a b.txt", "x;touch y", "$(touch z)", "./-rf", "it's",
+                                  "%PATH%", utf8(u8"Осмотр ТП.txt")}) {
         fs::remove(folder / "viewer.log");
         EXPECT_EQ(runProgramAndWait("./readme.com", {name}), PROGRAM_RAN) << name;
         std::string expected = name.substr(0, 2) == "./" ? ".\\" + name.substr(2) : name;
@@ -120,7 +125,8 @@ TEST_F(Win32Layer, ALockHeldByAnotherProcessIsBusyUntilItEnds) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &info));
     for (int i = 0; i < 500 && !fileExists("locked"); ++i) Sleep(10);
     ASSERT_TRUE(fileExists("locked"));
     EXPECT_EQ(lockDataFile("STATIONS.X"), LOCK_BUSY);

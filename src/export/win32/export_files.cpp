@@ -22,19 +22,22 @@ std::wstring wide(const std::string& path) {
 
 std::string systemError(DWORD error) {
     char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
-                   nullptr);
+    FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text),
+        0, nullptr);
     std::string message = text ? text : "error " + std::to_string(error);
     if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
         message.pop_back();
     return message;
 }
 
 HANDLE openFile(const std::string& path, DWORD access, DWORD disposition) {
-    return CreateFileW(wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(wide(path).c_str(), access,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 }  // namespace
@@ -45,7 +48,8 @@ bool sameFile(const std::string& a, const std::string& b) {
     const HANDLE second = openFile(b, 0, OPEN_EXISTING);
     BY_HANDLE_FILE_INFORMATION x{}, y{};
     const bool same = second != INVALID_HANDLE_VALUE && GetFileInformationByHandle(first, &x) &&
-                      GetFileInformationByHandle(second, &y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+                      GetFileInformationByHandle(second, &y) &&
+                      x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
                       x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
     CloseHandle(first);
     if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
@@ -55,7 +59,8 @@ bool sameFile(const std::string& a, const std::string& b) {
 int16_t readSchemeFile(const std::string& path, std::string& error) {
     const HANDLE h = openFile(path, GENERIC_READ, OPEN_EXISTING);
     if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK) {
-        error = "cannot read " + path + ": " + systemError(h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_ACCESS_DENIED);
+        error = "cannot read " + path + ": " +
+                systemError(h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_ACCESS_DENIED);
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
         return 0;
     }
@@ -83,7 +88,8 @@ int16_t readSchemeFile(const std::string& path, std::string& error) {
 }
 
 int16_t replaceOutputFile(const std::string& path, const std::string& data, std::string& error) {
-    const std::string temporary = path + ".substations-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+    const std::string temporary =
+        path + ".substations-" + std::to_string(GetCurrentProcessId()) + ".tmp";
     const HANDLE h = openFile(temporary, GENERIC_WRITE, CREATE_NEW);
     if (h == INVALID_HANDLE_VALUE) {
         error = "cannot write " + path + ": " + systemError(GetLastError());
@@ -94,17 +100,19 @@ int16_t replaceOutputFile(const std::string& path, const std::string& data, std:
     while (failure == 0 && done < data.size()) {
         DWORD n = 0;
         const DWORD chunk = DWORD(std::min<size_t>(data.size() - done, 1 << 30));
-        if (!WriteFile(h, data.data() + done, chunk, &n, nullptr) || n == 0) failure = GetLastError();
+        if (!WriteFile(h, data.data() + done, chunk, &n, nullptr) || n == 0)
+            failure = GetLastError();
         done += n;
     }
     if (failure == 0 && !FlushFileBuffers(h)) failure = GetLastError();
     if (!CloseHandle(h) && failure == 0) failure = GetLastError();
-    if (failure == 0 &&
-        !MoveFileExW(wide(temporary).c_str(), wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (failure == 0 && !MoveFileExW(wide(temporary).c_str(), wide(path).c_str(),
+                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         failure = GetLastError();
     if (failure != 0) {
         DeleteFileW(wide(temporary).c_str());
-        error = "cannot write " + path + ": " + systemError(failure == 0 ? ERROR_WRITE_FAULT : failure);
+        error =
+            "cannot write " + path + ": " + systemError(failure == 0 ? ERROR_WRITE_FAULT : failure);
         return 0;
     }
     return 1;

@@ -23,14 +23,14 @@
 // save replaces the link by a file.
 #include "platform/files.h"
 
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -46,21 +46,30 @@ int errnoOf(DWORD error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_NAME:
-        case ERROR_BAD_PATHNAME: return ENOENT;
+        case ERROR_BAD_PATHNAME:
+            return ENOENT;
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
-        case ERROR_WRITE_PROTECT: return EACCES;
-        case ERROR_LOCK_VIOLATION: return EAGAIN;
+        case ERROR_WRITE_PROTECT:
+            return EACCES;
+        case ERROR_LOCK_VIOLATION:
+            return EAGAIN;
         case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
         case ERROR_INVALID_FUNCTION:
         case ERROR_INVALID_PARAMETER:
-        case ERROR_NOT_SUPPORTED: return ENOSYS;
-        case ERROR_NOT_SAME_DEVICE: return EXDEV;
-        case ERROR_INVALID_HANDLE: return EBADF;
-        default: return EIO;
+        case ERROR_NOT_SUPPORTED:
+            return ENOSYS;
+        case ERROR_NOT_SAME_DEVICE:
+            return EXDEV;
+        case ERROR_INVALID_HANDLE:
+            return EBADF;
+        default:
+            return EIO;
     }
 }
 
@@ -69,7 +78,9 @@ int failWithLastError() {
     return -1;
 }
 
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+HANDLE handleOf(int fd) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
 
 }  // namespace
 
@@ -80,13 +91,17 @@ int FileOps::open(const char* path, int flags, int /*mode*/) {
     if (access == O_WRONLY) desired = GENERIC_WRITE;
     if (access == O_RDWR) desired = GENERIC_READ | GENERIC_WRITE;
     DWORD disposition = OPEN_EXISTING;
-    if (flags & O_CREAT) disposition = (flags & O_EXCL) ? CREATE_NEW : ((flags & O_TRUNC) ? CREATE_ALWAYS : OPEN_ALWAYS);
-    else if (flags & O_TRUNC) disposition = TRUNCATE_EXISTING;
+    if (flags & O_CREAT)
+        disposition =
+            (flags & O_EXCL) ? CREATE_NEW : ((flags & O_TRUNC) ? CREATE_ALWAYS : OPEN_ALWAYS);
+    else if (flags & O_TRUNC)
+        disposition = TRUNCATE_EXISTING;
     // Another program may read, write, rename or delete the file while it is
     // open here, as on the other systems; the saves rely on renaming over a
     // file that a second copy of the program has open for reading.
-    const HANDLE h = CreateFileW(name.c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h =
+        CreateFileW(name.c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return failWithLastError();
     // Only files on disk: a name that reaches a device (a console, a port, a
     // pipe) is refused.
@@ -95,7 +110,8 @@ int FileOps::open(const char* path, int flags, int /*mode*/) {
         errno = EACCES;
         return -1;
     }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), (access == O_RDONLY ? _O_RDONLY : 0) | _O_BINARY);
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h),
+                                   (access == O_RDONLY ? _O_RDONLY : 0) | _O_BINARY);
     if (fd < 0) {
         CloseHandle(h);
         errno = EMFILE;
@@ -121,7 +137,9 @@ long FileOps::write(int fd, const void* buffer, size_t length) {
     return long(done);
 }
 
-int FileOps::fsync(int fd) { return FlushFileBuffers(handleOf(fd)) ? 0 : failWithLastError(); }
+int FileOps::fsync(int fd) {
+    return FlushFileBuffers(handleOf(fd)) ? 0 : failWithLastError();
+}
 
 int FileOps::rename(const char* from, const char* to) {
     return MoveFileExW(win32::widen(from).c_str(), win32::widen(to).c_str(),
@@ -143,23 +161,32 @@ int FileOps::unlink(const char* path) {
 }
 
 int FileOps::link(const char* from, const char* to) {
-    return CreateHardLinkW(win32::widen(to).c_str(), win32::widen(from).c_str(), nullptr) ? 0 : failWithLastError();
+    return CreateHardLinkW(win32::widen(to).c_str(), win32::widen(from).c_str(), nullptr)
+               ? 0
+               : failWithLastError();
 }
 
 int FileOps::fchmod(int fd, int mode) {
     // The one permission Windows keeps: the read-only attribute.
     FILE_BASIC_INFO info{};
-    if (!GetFileInformationByHandleEx(handleOf(fd), FileBasicInfo, &info, sizeof info)) return failWithLastError();
-    if (mode & 0222) info.FileAttributes &= ~DWORD(FILE_ATTRIBUTE_READONLY);
-    else info.FileAttributes |= FILE_ATTRIBUTE_READONLY;
+    if (!GetFileInformationByHandleEx(handleOf(fd), FileBasicInfo, &info, sizeof info))
+        return failWithLastError();
+    if (mode & 0222)
+        info.FileAttributes &= ~DWORD(FILE_ATTRIBUTE_READONLY);
+    else
+        info.FileAttributes |= FILE_ATTRIBUTE_READONLY;
     if (info.FileAttributes == 0) info.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    return SetFileInformationByHandle(handleOf(fd), FileBasicInfo, &info, sizeof info) ? 0 : failWithLastError();
+    return SetFileInformationByHandle(handleOf(fd), FileBasicInfo, &info, sizeof info)
+               ? 0
+               : failWithLastError();
 }
 
 int FileOps::ftruncate(int fd, long long length) {
     FILE_END_OF_FILE_INFO info{};
     info.EndOfFile.QuadPart = length;
-    return SetFileInformationByHandle(handleOf(fd), FileEndOfFileInfo, &info, sizeof info) ? 0 : failWithLastError();
+    return SetFileInformationByHandle(handleOf(fd), FileEndOfFileInfo, &info, sizeof info)
+               ? 0
+               : failWithLastError();
 }
 
 long FileOps::writeAt(int fd, const void* buffer, size_t length, long long offset) {
@@ -188,7 +215,8 @@ int FileOps::lockFile(int fd) {
     OVERLAPPED at{};
     at.Offset = 0xFFFFFFFE;
     at.OffsetHigh = 0x7FFFFFFF;
-    if (LockFileEx(handleOf(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return 0;
+    if (LockFileEx(handleOf(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        return 0;
     const DWORD error = GetLastError();
     errno = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EAGAIN : errnoOf(error);
     return -1;
@@ -210,10 +238,18 @@ bool isOneOf(int error, std::initializer_list<int> errors) {
     return false;
 }
 
-bool notOffered(int error) { return isOneOf(error, {EINVAL, ENOSYS, EBADF}); }
-bool noHardLinks(int error) { return isOneOf(error, {EPERM, ENOSYS, EXDEV, EMLINK, EINVAL, EACCES}); }
-bool folderRefusesFiles(int error) { return isOneOf(error, {EACCES, EPERM}); }
-bool lockHeldElsewhere(int error) { return error == EAGAIN || error == EACCES; }
+bool notOffered(int error) {
+    return isOneOf(error, {EINVAL, ENOSYS, EBADF});
+}
+bool noHardLinks(int error) {
+    return isOneOf(error, {EPERM, ENOSYS, EXDEV, EMLINK, EINVAL, EACCES});
+}
+bool folderRefusesFiles(int error) {
+    return isOneOf(error, {EACCES, EPERM});
+}
+bool lockHeldElsewhere(int error) {
+    return error == EAGAIN || error == EACCES;
+}
 
 // What the file system says of a name: whether it is there, a plain file,
 // read-only (the attribute that DOS had too).
@@ -275,7 +311,9 @@ bool writeFullyAt(int fd, const void* data, size_t length, long long offset) {
     return true;
 }
 
-bool flushFile(int fd) { return ops->fsync(fd) == 0 || notOffered(errno); }
+bool flushFile(int fd) {
+    return ops->fsync(fd) == 0 || notOffered(errno);
+}
 
 // Flushes the file under its final name: on file systems that keep a file's
 // size and place in its folder entry (FAT) and on network shares, this is
@@ -295,7 +333,8 @@ std::string hostName() {
         if (!GetComputerNameA(buffer, &size) || buffer[0] == 0) std::strcpy(buffer, "host");
         for (char* p = buffer; *p && host.size() < 40; ++p) {
             const char c = *p;
-            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.';
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                               (c >= '0' && c <= '9') || c == '.';
             host += plain ? c : '_';
         }
     }
@@ -304,13 +343,15 @@ std::string hostName() {
 
 std::string temporaryName() {
     static unsigned counter = 0;
-    return std::string(TEMP_PREFIX) + hostName() + "-" + std::to_string(GetCurrentProcessId()) + "-" +
-           std::to_string(++counter) + std::string(TEMP_SUFFIX);
+    return std::string(TEMP_PREFIX) + hostName() + "-" + std::to_string(GetCurrentProcessId()) +
+           "-" + std::to_string(++counter) + std::string(TEMP_SUFFIX);
 }
 
 // A name the file layer may hand to the file system: one that Windows can
 // hold as a file of the data folder.
-bool usable(const char* name) { return win32::isPlainFileName(cp866ToUtf8(name)); }
+bool usable(const char* name) {
+    return win32::isPlainFileName(cp866ToUtf8(name));
+}
 
 // Opens an existing plain file on disk (FileOps::open refuses devices).
 int openRegular(const std::string& path, int flags) {
@@ -369,7 +410,8 @@ int rewriteInPlace(const std::string& path, const void* data, size_t length) {
     const auto* bytes = static_cast<const char*>(data);
     const size_t common = std::min(length, old.size());
     if (length > old.size()) {
-        if (!writeFullyAt(fd, bytes + old.size(), length - old.size(), (long long)old.size()) || !flushFile(fd)) {
+        if (!writeFullyAt(fd, bytes + old.size(), length - old.size(), (long long)old.size()) ||
+            !flushFile(fd)) {
             ops->ftruncate(fd, (long long)old.size());
             ops->close(fd);
             return 0;
@@ -415,7 +457,8 @@ int replaceWithoutLink(const std::string& path, const std::string& temp) {
 bool processRuns(long pid) {
     if (pid <= 0) return false;
     if (DWORD(pid) == GetCurrentProcessId()) return true;
-    const HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    const HANDLE p =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
     if (p == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
     const bool runs = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
     CloseHandle(p);
@@ -456,7 +499,9 @@ bool parseMaker(std::string_view text, Maker& maker, bool withCounter) {
 int openForLock(const std::string& path, bool create) {
     return systemOps.open(path.c_str(), O_RDWR | (create ? O_CREAT | O_EXCL : 0), 0);
 }
-int closeLock(int fd) { return systemOps.close(fd); }
+int closeLock(int fd) {
+    return systemOps.close(fd);
+}
 
 // Whether what a maker left may go: its copy no longer runs. A copy of this
 // machine is asked by its process id; one of another machine by the lock it
@@ -472,18 +517,21 @@ bool makerGone(const Maker& maker, const std::string& path) {
 }
 
 // The identity of a file, as two names of one file share it.
-bool fileId(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) { return GetFileInformationByHandle(h, &info) != 0; }
+bool fileId(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
+    return GetFileInformationByHandle(h, &info) != 0;
+}
 
 bool sameFile(int fd, const std::string& path) {
     BY_HANDLE_FILE_INFORMATION a{}, b{};
     if (!fileId(handleOf(fd), a)) return false;
-    const HANDLE h = CreateFileW(win32::widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(win32::widen(path).c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     const bool ok = fileId(h, b);
     CloseHandle(h);
-    return ok && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    return ok && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
 void writeMaker(int fd) {
@@ -521,7 +569,9 @@ std::string absolute(const std::string& path) {
     return win32::narrow(full);
 }
 
-std::string lockFileOf(const char* name) { return std::string(LOCK_PREFIX) + resolveDataFile(name); }
+std::string lockFileOf(const char* name) {
+    return std::string(LOCK_PREFIX) + resolveDataFile(name);
+}
 
 bool holds(const std::string& key) {
     for (const HeldLock& held : heldLocks) {
@@ -545,8 +595,12 @@ int lockTheFileItself(const std::string& key, const std::string& path) {
 
 }  // namespace
 
-FileOps& fileOps() { return *ops; }
-void setFileOps(FileOps* o) { ops = o ? o : &systemOps; }
+FileOps& fileOps() {
+    return *ops;
+}
+void setFileOps(FileOps* o) {
+    ops = o ? o : &systemOps;
+}
 
 std::string resolveDataFile(const char* name) {
     const std::string wanted = cp866ToUtf8(name);
@@ -561,7 +615,9 @@ std::string resolveDataFile(const char* name) {
     return onDisk.empty() ? wanted : onDisk;
 }
 
-bool dataFileExists(const char* name) { return usable(name) && look(resolveDataFile(name)).exists; }
+bool dataFileExists(const char* name) {
+    return usable(name) && look(resolveDataFile(name)).exists;
+}
 
 int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length) {
     if (!usable(name)) return 0;
@@ -658,7 +714,8 @@ int deleteDataFile(const char* name) {
 
 bool isTemporaryFileName(const char* name) {
     const std::string_view n(name);
-    return n.size() > TEMP_PREFIX.size() + TEMP_SUFFIX.size() && n.substr(0, TEMP_PREFIX.size()) == TEMP_PREFIX &&
+    return n.size() > TEMP_PREFIX.size() + TEMP_SUFFIX.size() &&
+           n.substr(0, TEMP_PREFIX.size()) == TEMP_PREFIX &&
            n.substr(n.size() - TEMP_SUFFIX.size()) == TEMP_SUFFIX;
 }
 
@@ -679,7 +736,8 @@ void removeStaleTemporaries() {
             Maker maker;
             if (parseMaker(middle, maker, true) && !makerGone(maker, name)) continue;
             DeleteFileW(win32::widen(name).c_str());
-        } else if (n.size() > LOCK_PREFIX.size() && n.substr(0, LOCK_PREFIX.size()) == LOCK_PREFIX) {
+        } else if (n.size() > LOCK_PREFIX.size() &&
+                   n.substr(0, LOCK_PREFIX.size()) == LOCK_PREFIX) {
             const int fd = openForLock(name, false);
             if (fd < 0) continue;
             bool stale = false;
@@ -732,7 +790,8 @@ int lockDataFile(const char* name) {
             // No locks here: the lock file itself is the lock, and one left
             // by a copy of this machine that has ended is taken over.
             Maker maker;
-            const bool stale = readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
+            const bool stale =
+                readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
             closeLock(fd);
             if (!stale) return LOCK_BUSY;
             DeleteFileW(win32::widen(lockPath).c_str());

@@ -27,8 +27,10 @@ std::wstring quoted(const std::wstring& a) {
             ++backslashes;
             continue;
         }
-        if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
-        else out.append(backslashes, L'\\');
+        if (c == L'"')
+            out.append(backslashes * 2 + 1, L'\\');
+        else
+            out.append(backslashes, L'\\');
         backslashes = 0;
         out += c;
     }
@@ -83,7 +85,8 @@ BOOL CALLBACK closeWindowOf(HWND window, LPARAM process) {
 
 }  // namespace
 
-ProgramRun runProgramAndWait(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramRun runProgramAndWait(const std::string& program,
+                             const std::vector<std::string>& arguments) {
     std::wstring path = windowsPath(program);
     if (endsWithCom(path)) {
         const std::wstring exe = path.substr(0, path.size() - 4) + L".exe";
@@ -105,12 +108,13 @@ ProgramRun runProgramAndWait(const std::string& program, const std::vector<std::
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                        nullptr, &startup, &info)) {
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                        nullptr, nullptr, &startup, &info)) {
         const DWORD error = GetLastError();
         if (job) CloseHandle(job);
-        return error == ERROR_BAD_EXE_FORMAT || error == ERROR_EXE_MACHINE_TYPE_MISMATCH ? PROGRAM_NOT_RUNNABLE_HERE
-                                                                                        : PROGRAM_NOT_STARTED;
+        return error == ERROR_BAD_EXE_FORMAT || error == ERROR_EXE_MACHINE_TYPE_MISMATCH
+                   ? PROGRAM_NOT_RUNNABLE_HERE
+                   : PROGRAM_NOT_STARTED;
     }
     if (job) AssignProcessToJobObject(job, info.hProcess);
     ResumeThread(info.hThread);
