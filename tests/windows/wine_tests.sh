@@ -49,7 +49,9 @@ echo "unit tests under Wine: $(($(date +%s) - unit_started)) s"
 
 # The export: PNG and CSV as the Linux tool makes them, SVG refused.
 EXPORT_EXE=$BUILD/app/src/export/substations-export.exe
-if [ -n "$LINUX_EXPORT" ]; then
+if [ ! -f "$EXPORT_EXE" ]; then
+    echo "export under Wine: not tested, substations-export.exe is not built (see $BUILD/configure.log)"
+elif [ -n "$LINUX_EXPORT" ]; then
     exports=$BUILD/export-check
     rm -rf "$exports"
     mkdir -p "$exports/linux" "$exports/windows"
