@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/console.h"
 #include "platform/presenter.h"
 
 static void BM_PresentTextScreen(benchmark::State& state) {
+    const BenchmarkScope scope(state);
     resetConsole();
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
         consoleSetAttribute(uint8_t(0x10 * (r % 8) + r % 16));
@@ -23,7 +25,8 @@ static void BM_PresentTextScreen(benchmark::State& state) {
     std::vector<uint32_t> pixels(TEXT_PIXEL_WIDTH * TEXT_PIXEL_HEIGHT);
     bool blink = false;
     for (auto _ : state) {
-        presentScreen(pixels.data(), TEXT_PIXEL_WIDTH, blink, blink);
+        presentScreen(pixels.data(), TEXT_PIXEL_WIDTH, TEXT_PIXEL_HEIGHT, TEXT_PIXEL_WIDTH, blink,
+                      blink);
         blink = !blink;
         benchmark::DoNotOptimize(pixels.data());
     }

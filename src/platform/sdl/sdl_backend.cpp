@@ -159,7 +159,7 @@ void SdlBackend::present() {
     void* pixels = nullptr;
     int pitchBytes = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitchBytes) != 0) return;
-    presentScreen(static_cast<uint32_t*>(pixels), pitchBytes / 4, blinkOn_, cursorOn_);
+    presentScreen(static_cast<uint32_t*>(pixels), textureWidth_, textureHeight_, pitchBytes / 4, blinkOn_, cursorOn_);
     SDL_UnlockTexture(texture_);
 
     // The picture keeps the 4:3 shape of a monitor inside the window,
