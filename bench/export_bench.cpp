@@ -64,9 +64,10 @@ void buildLargestSpreadScheme() {
     }
 }
 
-// A folder of its own holding the scheme file, for the whole run.
+// A folder of its own holding the scheme file, for the whole run. The name is
+// never destroyed: the clean-up at exit runs after the statics are gone.
 const std::string& benchFolder() {
-    static const std::string folder = [] {
+    static const std::string& folder = *new std::string([] {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "substations-export-bench-XXXXXX").string();
         std::string made = mkdtemp(pattern.data());
@@ -78,7 +79,7 @@ const std::string& benchFolder() {
         std::fclose(f);
         std::atexit([] { std::filesystem::remove_all(benchFolder()); });
         return made;
-    }();
+    }());
     return folder;
 }
 
