@@ -7,7 +7,7 @@
 
 #include <time.h>
 #include <cstdlib>
-#include <string>
+#include <filesystem>
 #include <vector>
 
 #include "bench_support.h"
@@ -64,6 +64,6 @@ static void BM_StartupToFirstFrame(benchmark::State& state) {
         clock_gettime(CLOCK_MONOTONIC, &end);
         state.SetIterationTime(double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9);
     }
-    std::system((std::string("rm -rf ") + folder).c_str());
+    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
