@@ -76,7 +76,7 @@ head -n 1 "$scratch/root/usr/share/doc/substations/copyright" |
 ln -s "$scratch/root/usr/bin/substations-desktop" "$scratch/linked-start"
 for start in "usr/bin/substations-desktop:$scratch/root" "./substations-desktop:$scratch/root/usr/bin" \
     "../bin/substations-desktop:$scratch/root/usr/share" "./linked-start:$scratch"; do
-    data="$scratch/data-$(echo "${start%%:*}" | tr -c 'a-z' '_')"
+    data="$scratch/data-$(echo "${start%%:*}" | tr -c '[:alnum:]' '_')"
     started=$(cd "${start#*:}" && SUBSTATIONS_DATA="$data" "${start%%:*}" --version) ||
         fail "substations-desktop started as ${start%%:*} failed"
     [ "$started" = "$version" ] || fail "substations-desktop as ${start%%:*}: $started"
@@ -84,7 +84,7 @@ for start in "usr/bin/substations-desktop:$scratch/root" "./substations-desktop:
         fail "substations-desktop as ${start%%:*} did not put the viewer into $data"
 done
 mkdir "$scratch/home"
-(cd / && HOME="$scratch/home" SUBSTATIONS_DATA= "$scratch/root/usr/bin/substations-desktop" --version) \
+(cd / && HOME="$scratch/home" SUBSTATIONS_DATA='' "$scratch/root/usr/bin/substations-desktop" --version) \
     >/dev/null || fail "substations-desktop with the default data folder failed"
 [ -f "$scratch/home/Substations/readme.com" ] || fail "no ~/Substations made"
 
