@@ -267,6 +267,8 @@ void SdlBackend::tone(int frequencyHz, int durationMs) {
 
 void SdlBackend::setTitle(const char* utf8) { SDL_SetWindowTitle(window_, utf8); }
 
+uint32_t SdlBackend::monotonicMs() { return SDL_GetTicks(); }
+
 void SdlBackend::idle(int durationMs) {
     present();
     SDL_Event event;
