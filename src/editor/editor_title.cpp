@@ -12,13 +12,19 @@
 
 namespace {
 
-const char* utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+const char* utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 const char8_t* const COLOUR_NAMES[16] = {
-    u8"чёрный",        u8"синий",           u8"зелёный",          u8"бирюзовый",
-    u8"красный",       u8"фиолетовый",      u8"коричневый",       u8"светло-серый",
-    u8"тёмно-серый",   u8"светло-синий",    u8"светло-зелёный",   u8"светло-бирюзовый",
-    u8"светло-красный", u8"светло-фиолетовый", u8"жёлтый",         u8"белый",
+    u8"чёрный",         u8"синий",
+    u8"зелёный",        u8"бирюзовый",
+    u8"красный",        u8"фиолетовый",
+    u8"коричневый",     u8"светло-серый",
+    u8"тёмно-серый",    u8"светло-синий",
+    u8"светло-зелёный", u8"светло-бирюзовый",
+    u8"светло-красный", u8"светло-фиолетовый",
+    u8"жёлтый",         u8"белый",
 };
 
 // What each symbol stands for on the network's drawings; the shapes with no
@@ -81,8 +87,8 @@ std::string editorTitleText() {
                   editor.cursorRow);
     char scale[48];
     std::snprintf(scale, sizeof scale, utf8(u8"масштаб %d"), view.scale);
-    return stationText() + SEPARATOR + place + SEPARATOR + scale + SEPARATOR +
-           utf8(u8"цвет ") + colourName(editor.drawColour) + SEPARATOR + PROGRAM;
+    return stationText() + SEPARATOR + place + SEPARATOR + scale + SEPARATOR + utf8(u8"цвет ") +
+           colourName(editor.drawColour) + SEPARATOR + PROGRAM;
 }
 
 std::string paletteTitleText() {
@@ -93,8 +99,14 @@ std::string paletteTitleText() {
            PROGRAM;
 }
 
-void startEditorTitle() { titleKnown = false; }
+void startEditorTitle() {
+    titleKnown = false;
+}
 
-void updateEditorTitle() { show(editorTitleText()); }
+void updateEditorTitle() {
+    show(editorTitleText());
+}
 
-void updatePaletteTitle() { show(paletteTitleText()); }
+void updatePaletteTitle() {
+    show(paletteTitleText());
+}

@@ -58,7 +58,9 @@ void endHistory() {
     scratch = Image();
 }
 
-void rememberScheme() { takeImage(before); }
+void rememberScheme() {
+    takeImage(before);
+}
 
 void recordChange() {
     takeImage(scratch);
@@ -83,5 +85,9 @@ void historyCommand(KeyCode key) {
     swapIn(from, undo ? redoImages : undoImages);
 }
 
-int undoSteps() { return int(undoImages.size()); }
-int redoSteps() { return int(redoImages.size()); }
+int undoSteps() {
+    return int(undoImages.size());
+}
+int redoSteps() {
+    return int(redoImages.size());
+}

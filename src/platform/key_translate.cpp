@@ -142,7 +142,8 @@ KeyDownResult translateKeyDown(int usage, unsigned modifiers) {
         return {alt || ctrl ? KeyDownResult::NOTHING : KeyDownResult::TEXT, 0};
     }
     // Ctrl-Shift-Z redoes in the editor; as Ctrl-Z's character it would undo.
-    if (usage == hid::Z && ctrl && shift && !alt) return {KeyDownResult::KEYSTROKE, scan(CTRL_SHIFT_Z_SCAN)};
+    if (usage == hid::Z && ctrl && shift && !alt)
+        return {KeyDownResult::KEYSTROKE, scan(CTRL_SHIFT_Z_SCAN)};
     const uint16_t word = alt ? f.alt : ctrl ? f.ctrl : shift ? f.shift : f.plain;
     if (word == TEXT) return {KeyDownResult::TEXT, 0};
     if (word == NONE) return {KeyDownResult::NOTHING, 0};

@@ -48,4 +48,6 @@ std::string dataFolderTitleText() {
            reinterpret_cast<const char*>(u8" · ") + program;
 }
 
-void showDataFolderTitle() { backend().setTitle(dataFolderTitleText().c_str()); }
+void showDataFolderTitle() {
+    backend().setTitle(dataFolderTitleText().c_str());
+}

@@ -39,13 +39,15 @@ bool oneLetterRepeated(const TypeAhead& state) {
 
 uint8_t lowerCp866(uint8_t byte) {
     if (byte >= 'A' && byte <= 'Z') return uint8_t(byte + 32);
-    if (byte >= 0x80 && byte <= 0x8F) return uint8_t(byte + 0x20);  // А to П
-    if (byte >= 0x90 && byte <= 0x9F) return uint8_t(byte + 0x50);  // Р to Я
+    if (byte >= 0x80 && byte <= 0x8F) return uint8_t(byte + 0x20);                // А to П
+    if (byte >= 0x90 && byte <= 0x9F) return uint8_t(byte + 0x50);                // Р to Я
     if (byte >= 0xF0 && byte <= 0xF7 && byte % 2 == 0) return uint8_t(byte + 1);  // Ё Є Ї Ў
     return byte;
 }
 
-int16_t isTypeAheadKey(KeyCode key) { return key >= 32 && key <= 255 && key != 127; }
+int16_t isTypeAheadKey(KeyCode key) {
+    return key >= 32 && key <= 255 && key != 127;
+}
 
 int16_t typeAheadTarget(TypeAhead& state, const StationTable& table, uint8_t character,
                         uint32_t nowMs) {
@@ -75,7 +77,9 @@ ListMove moveStationBarTo(ListView view, int16_t target) {
     return {view, redraw};
 }
 
-void startTypeAhead() { panelSearch.length = 0; }
+void startTypeAhead() {
+    panelSearch.length = 0;
+}
 
 int16_t typeAheadKey(KeyCode key) {
     if (!isTypeAheadKey(key)) {

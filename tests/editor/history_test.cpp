@@ -86,8 +86,10 @@ TEST_F(History, EveryCommandIsUndoneAndRedone) {
         {"Alt-F4 label", "<Right><Right><Right><Down><Down><Down><a-F4>"},
         {"Del menu, label", "<Right><Right><Right><Down><Down><Down><Del><End><Enter>"},
         {"card edited", "<Right><Right><Down><Down><Enter><Down><Enter>35 кВ<Enter><Esc>"},
-        {"card emptied", "<Right><Right><Down><Down><Enter><Enter><Space><Enter><Down><Enter><Space><Enter><Esc>"},
-        {"new card", "<Right><Right><Right><Right><Down><Down><Down><Down><Enter><Enter>ЛР-1<Enter><Esc>"},
+        {"card emptied",
+         "<Right><Right><Down><Down><Enter><Enter><Space><Enter><Down><Enter><Space><Enter><Esc>"},
+        {"new card",
+         "<Right><Right><Right><Right><Down><Down><Down><Down><Enter><Enter>ЛР-1<Enter><Esc>"},
     };
     for (const Case& c : cases) {
         for (const char* redo : {"<25>", "<496>"}) {
@@ -137,7 +139,7 @@ TEST_F(History, UndoingEverythingWritesTheFileAsItWas) {
     const std::string original = readFile("7.emp");
     keys("<Right><Right><Down><Down><Enter><Enter>новое<Enter><Esc>");  // card at (3,3)
     keys("<Right><Right><Down><Down><a-F1>");                           // (5,5)
-    keys("<Left><Up><a-F4>");                                            // (4,4)
+    keys("<Left><Up><a-F4>");                                           // (4,4)
     keys("<F4>метка<Enter><Enter>");
     keys("<Home><c-PgUp><a-F2><End><Enter>Д");  // the line on row 1
     keys("<F3><Down><Enter>");
@@ -154,9 +156,9 @@ TEST_F(History, UndoingEverythingWritesTheFileAsItWas) {
 // was undone, so redo beeps again and the new change stays.
 TEST_F(History, ANewChangeForgetsWhatWasUndone) {
     writeFile("7.emp", std::string(8, '\0'));
-    keys("<25>");                       // nothing to redo
-    keys("<F1><Enter><26>");            // an element placed and taken back
-    keys("<F1><Right><Enter><25>");     // another one; the first cannot come back
+    keys("<25>");                    // nothing to redo
+    keys("<F1><Enter><26>");         // an element placed and taken back
+    keys("<F1><Right><Enter><25>");  // another one; the first cannot come back
     keys("<Esc>");
     EXPECT_EQ(edit(), 1);
     EXPECT_EQ(backend.tones, (std::vector<Tone>{REFUSED, REFUSED}));
@@ -171,7 +173,8 @@ TEST_F(History, HoldsItsStepsAndForgetsTheOldest) {
     const int changes = HISTORY_STEPS + 5;
     ASSERT_GE(HISTORY_STEPS, 100);
     std::string script;
-    for (int i = 0; i < changes; ++i) script += i % 2 == 0 ? "<F1><Enter><Right>" : "<F2><Down><Enter>";
+    for (int i = 0; i < changes; ++i)
+        script += i % 2 == 0 ? "<F1><Enter><Right>" : "<F2><Down><Enter>";
     keys(script);
     std::string undo, redo;
     for (int i = 0; i <= HISTORY_STEPS; ++i) undo += "<26>";
