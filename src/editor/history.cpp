@@ -10,6 +10,7 @@
 // opposite.
 #include "editor/history.h"
 
+#include <cassert>
 #include <deque>
 #include <vector>
 
@@ -40,7 +41,9 @@ void swapIn(std::deque<Image>& from, std::deque<Image>& other) {
     takeImage(current);
     other.push_back(std::move(current));
     const Image& image = from.back();
-    decodeScheme(image.data(), int(image.size()), scheme);
+    const int16_t decoded = decodeScheme(image.data(), int(image.size()), scheme);
+    assert(decoded == 1 && "an image of the tables reads back");
+    (void)decoded;
     from.pop_back();
     redrawScheme();
 }
