@@ -12,7 +12,9 @@
 
 #include "editor/card.h"
 #include "editor/cursor.h"
+#include "editor/editor_title.h"
 #include "editor/elements.h"
+#include "editor/history.h"
 #include "editor/lines_labels.h"
 #include "editor/scheme_view.h"
 #include "editor/screen_params.h"
@@ -171,6 +173,8 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     createCursor();
     redrawScheme();
     showHelpLine();
+    startHistory();
+    startEditorTitle();
 
     KeyCode key = 0;
     do {
@@ -183,10 +187,18 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
             moveCursor(key);
             continue;
         }
-        dispatchCommand(key);
+        if (isHistoryKey(key)) {
+            historyCommand(key);
+        } else {
+            rememberScheme();
+            dispatchCommand(key);
+            recordChange();
+        }
         showHelpLine();
+        if (key != KEY_ESC) updateEditorTitle();
     } while (key != KEY_ESC);
 
+    endHistory();
     destroyCursor();
     releasePalette();
     closegraph();

@@ -10,8 +10,10 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "shell/folder_title.h"
 #include "shell/instruction_list.h"
 #include "shell/station_table.h"
+#include "shell/type_ahead.h"
 #include "textui/keyboard.h"
 #include "textui/text_lines.h"
 
@@ -254,6 +256,8 @@ int runProgram() {
     resetListPositions();
     activePanel = 0;
     drawMainScreen();
+    showDataFolderTitle();
+    startTypeAhead();
 
     for (;;) {
         toggleCursorBar();
@@ -261,13 +265,17 @@ int runProgram() {
         toggleCursorBar();
         if (key == KEY_ESC) break;
         if (activePanel == 0) {
+            if (typeAheadKey(key)) continue;
             const StationTable& s = stationTable;
             switch (key) {
                 case KEY_TAB:
                     activePanel = 1;
                     drawHelpLine(INSTRUCTION_HELP);
                     break;
-                case KEY_ENTER: openStationScheme(); break;
+                case KEY_ENTER:
+                    openStationScheme();
+                    showDataFolderTitle();
+                    break;
                 case KEY_F5: renameStation(); break;
                 case KEY_INS: addStation(); break;
                 case KEY_DEL: deleteStation(); break;

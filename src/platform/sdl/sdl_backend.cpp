@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -265,7 +266,20 @@ void SdlBackend::tone(int frequencyHz, int durationMs) {
     SDL_Delay(Uint32(durationMs > 0 ? durationMs : 0));
 }
 
-void SdlBackend::setTitle(const char* utf8) { SDL_SetWindowTitle(window_, utf8); }
+void SdlBackend::setTitle(const char* utf8) {
+    // X converts a title by the C library's locale, which the program leaves
+    // at "C". There characters such as "—" or "№" do not convert, and SDL
+    // then leaves the title that window managers show (the UTF-8 one) as it
+    // was. So the title is set under a UTF-8 locale, and the locale is put
+    // back at once.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current != nullptr ? current : "C";
+    const bool switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    SDL_SetWindowTitle(window_, utf8);
+    if (switched) std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+uint32_t SdlBackend::monotonicMs() { return SDL_GetTicks(); }
 
 void SdlBackend::idle(int durationMs) {
     present();
