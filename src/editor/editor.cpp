@@ -27,6 +27,8 @@
 #include "textui/keyboard.h"
 #include "textui/message_box.h"
 
+bool schemeSaveFailed = false;
+
 const char* const EDITOR_HELP_TEXT =
     "~CR~раскрыть   ~Ins~нарисовать   ~Del~стереть   ~F9~параметры_экрана   ~Esc~выход";
 
@@ -204,6 +206,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     closegraph();
     showProgramTitle();
     if (!saveScheme(schemeFileName)) {
+        schemeSaveFailed = true;
         errorBox("Записи схемы");
         return 0;
     }

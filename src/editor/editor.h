@@ -6,6 +6,9 @@
 // it back and returns in text mode. 1 when the scheme was written.
 int16_t editScheme(const char* stationName, const char* schemeFileName);
 
+// Set once a scheme could not be written during this run.
+extern bool schemeSaveFailed;
+
 // Prepares the graphics state so that the next menu, prompt or window opens
 // centred on the screen.
 void centreForPopup();

@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/process.h"
+#include "shell/text_viewer.h"
 #include "textui/message_box.h"
 
 InstructionList instructionList;
@@ -85,5 +86,15 @@ void showInstruction(const char* fileName) {
     // passed as a path so that it cannot be taken for an option.
     std::string argument = resolveDataFile(fileName);
     if (!argument.empty() && argument[0] == '-') argument = "./" + argument;
-    runProgramAndWait("./" + resolveDataFile(VIEWER), {argument});
+    if (runProgramAndWait("./" + resolveDataFile(VIEWER), {argument}) != PROGRAM_NOT_RUNNABLE_HERE) return;
+    // The viewer of an old data folder is a DOS program: the text is shown
+    // here instead, under the title the list gives it.
+    const char* title = "";
+    for (int i = 0; i < instructionList.count; ++i) {
+        if (std::strcmp(instructionList.rows[i].fileName, fileName) == 0) {
+            title = instructionList.rows[i].title;
+            break;
+        }
+    }
+    showInstructionText(fileName, title);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The list of operating instructions, read once from "instruct.mnu": one
 // instruction a line, its file name and the title the panel shows. The texts
-// are shown by the external viewer "readme.com".
+// are shown by the external viewer "readme.com", or by the program's own
+// viewer when readme.com is a program this system can't start.
 #include <cstdint>
 #include <string_view>
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/folder_title.h"
@@ -250,6 +251,7 @@ void toggleCursorBar() {
 }
 
 int runProgram() {
+    schemeSaveFailed = false;
     removeStaleTemporaries();
     if (!openStationTable()) return 0;
     openInstructionList();
@@ -304,7 +306,7 @@ int runProgram() {
         }
     }
 
-    closeStationTable();
+    const bool written = closeStationTable() && !schemeSaveFailed;
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
     consoleSetAttribute(0x03);
     consoleClear();
@@ -312,5 +314,5 @@ int runProgram() {
     std::printf("%s\n", reinterpret_cast<const char*>(u8"Схемы электроподстанций " SUBSTATIONS_VERSION
                                                       u8": работа окончена."));
     std::fflush(stdout);
-    return 0;
+    return written ? 0 : EXIT_SAVE_FAILED;
 }

@@ -12,8 +12,11 @@ constexpr int16_t STATION_COLUMNS = 2;
 // 0 while the substation panel is active, 1 for the instruction panel.
 extern int16_t activePanel;
 
-// Runs the program: start-up, the key loop, the exit. Returns the exit status.
+// Runs the program: start-up, the key loop, the exit. Returns the exit
+// status: 0, or EXIT_SAVE_FAILED when the register could not be written at
+// exit or a scheme could not be written during the run.
 int runProgram();
+constexpr int EXIT_SAVE_FAILED = 3;
 
 void drawMainScreen();
 void drawScreenFrame();

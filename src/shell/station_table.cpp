@@ -1,5 +1,6 @@
 #include "shell/station_table.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "editor/editor.h"
@@ -22,6 +23,54 @@ void putInt16(uint8_t* p, int16_t v) {
 }
 
 int16_t getInt16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+
+// Set while the table in memory holds a change that the file lacks, and
+// while a failed write of one has been reported and none has succeeded since:
+// the user hears of the failure once, and the exit reports it as always.
+bool registerLags = false;
+bool lagReported = false;
+
+// Writes the register after a change, so that a crash never leaves a scheme
+// file that the register on disk does not know of, nor a row whose scheme is
+// gone.
+bool writeRegister() {
+    if (saveStationTable()) {
+        registerLags = false;
+        lagReported = false;
+        return true;
+    }
+    registerLags = true;
+    if (!lagReported) errorBox("Ошибка записи списка подстанций");
+    lagReported = true;
+    return false;
+}
+
+bool numberTaken(const StationTable& s, int16_t id) {
+    for (int i = 0; i < s.count; ++i)
+        if (s.rows[i].id == id) return true;
+    return false;
+}
+
+// A scheme file that no row owns is left over from a substation whose
+// deletion was cut short (or whose row was lost): a new substation given its
+// number must not inherit that drawing. It is moved aside to N.bak (N.b01 to
+// N.b99 when that name is taken), where the user can still find it. False
+// when it could not be moved; the number is then not used.
+bool clearLeftoverScheme(int16_t id) {
+    const std::string scheme = schemeFileName(id);
+    if (!dataFileExists(scheme.c_str())) return true;
+    for (int k = 0; k < 100; ++k) {
+        char aside[16];
+        if (k == 0) {
+            std::snprintf(aside, sizeof aside, "%d.bak", int(id));
+        } else {
+            std::snprintf(aside, sizeof aside, "%d.b%02d", int(id), k);
+        }
+        if (dataFileExists(aside)) continue;
+        return fileOps().rename(resolveDataFile(scheme.c_str()).c_str(), resolveDataFile(aside).c_str()) == 0;
+    }
+    return false;
+}
 
 // Where the substation panel shows row `index`.
 void gotoStationRow(int16_t index) {
@@ -81,14 +130,22 @@ int16_t saveStationTable() {
 }
 
 int16_t openStationTable() {
+    registerLags = false;
+    lagReported = false;
     if (loadStationTable()) return 1;
     if (!askYesNo("Ощибка чтения списка подстанций.\nСоздавать новый?")) return 0;
     stationTable = StationTable{};
     return 1;
 }
 
-void closeStationTable() {
-    if (!saveStationTable()) errorBox("Ошибка записи списка подстанций");
+int16_t closeStationTable() {
+    if (saveStationTable()) {
+        registerLags = false;
+        lagReported = false;
+        return 1;
+    }
+    errorBox("Ошибка записи списка подстанций");
+    return 0;
 }
 
 std::string schemeFileName(int16_t id) { return std::to_string(id) + ".emp"; }
@@ -99,6 +156,9 @@ void openStationScheme() {
         errorBox("Не указана подстанция");
         return;
     }
+    // The editor writes the scheme file when it closes: the register on disk
+    // must name the substation before that.
+    if (registerLags) writeRegister();
     editScheme(s.rows[s.cursor].name, schemeFileName(s.rows[s.cursor].id).c_str());
     drawMainScreen();
 }
@@ -108,7 +168,10 @@ void renameStation() {
     if (s.cursor == s.count) return;
     gotoStationRow(s.cursor);
     consoleSetAttribute(0x0B);
+    char before[STATION_NAME_SIZE];
+    std::memcpy(before, s.rows[s.cursor].name, STATION_NAME_SIZE);
     editLine(s.rows[s.cursor].name, "", 20);
+    if (std::memcmp(before, s.rows[s.cursor].name, STATION_NAME_SIZE) != 0) writeRegister();
 }
 
 void addStation() {
@@ -124,16 +187,7 @@ void addStation() {
     if (!promptText("Введите название подстанции", buffer, "", 20)) return;
 
     int16_t id = 1;
-    for (bool taken = true; taken; ) {
-        taken = false;
-        for (int i = 0; i < s.count; ++i) {
-            if (s.rows[i].id == id) {
-                taken = true;
-                ++id;
-                break;
-            }
-        }
-    }
+    while (numberTaken(s, id) || !clearLeftoverScheme(id)) ++id;
     for (int i = s.count; i > s.cursor; --i) s.rows[i] = s.rows[i - 1];
     StationRecord& row = s.rows[s.cursor];
     row.id = id;
@@ -141,14 +195,23 @@ void addStation() {
     row.nameEnd = 0;
     ++s.count;
     drawStationPanel();
+    // Nothing can be written under the new number before its scheme is
+    // opened, and the register is written then; until that, and at exit, the
+    // file keeps what it held.
+    registerLags = true;
 }
 
 void deleteStation() {
     StationTable& s = stationTable;
     if (s.count == 0 || s.cursor == s.count) return;
     if (!askYesNo("Удалять подстанцию ?")) return;
-    deleteDataFile(schemeFileName(s.rows[s.cursor].id).c_str());
+    const std::string scheme = schemeFileName(s.rows[s.cursor].id);
     for (int i = s.cursor; i < s.count - 1; ++i) s.rows[i] = s.rows[i + 1];
     --s.count;
     drawStationPanel();
+    // The register first: a crash in between leaves a scheme file that no
+    // row names, which a new substation never takes over, and never a row
+    // whose scheme is gone. When the register can't be written the scheme
+    // stays, since the register on disk still names it.
+    if (writeRegister()) deleteDataFile(scheme.c_str());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The substation register: for each substation a number and a name. It lives
 // in memory as a fixed table of 100 rows, read once at start-up from
-// "stations.x" and written back once at exit. The number names the
-// substation's scheme file.
+// "stations.x", and written back at exit, on a rename or a deletion, and
+// before the scheme of a substation added since the last write is opened. The number names the substation's scheme file.
 #include <cstdint>
 #include <string>
 
@@ -31,8 +31,8 @@ extern StationTable stationTable;
 
 // Start-up: 1 when the program may go on, 0 when it must end at once.
 int16_t openStationTable();
-// Exit: writes the register and reports a failure.
-void closeStationTable();
+// Exit: writes the register and reports a failure. 1 when it was written.
+int16_t closeStationTable();
 int16_t loadStationTable();
 int16_t saveStationTable();
 

@@ -2,7 +2,12 @@
 // the program runs it, with a stand-in for the desktop's terminal that
 // records its arguments and runs the command it was given with its output
 // to a file, as a terminal window would show it.
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -143,4 +148,47 @@ TEST_F(ReadmeViewerTest, TheProgramShowsAnInstructionOfTheSampleFolder) {
     ASSERT_GE(args.size(), 2u);
     EXPECT_EQ(args[1], "trans.txt");
     EXPECT_EQ(readFile("pager.out"), shown(readFile("trans.txt")));
+}
+
+// Without a desktop the sample viewer pages the text with less in the
+// terminal the program was started from: less gets the terminal and reads
+// the keyboard there, "q" leaves it, and the terminal comes back to the
+// program as it was.
+TEST_F(ReadmeViewerTest, PagesWithLessInTheProgramsTerminal) {
+    unsetenv("DISPLAY");
+    int master = -1;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("TERM", "xterm", 1);
+        termios before{};
+        ::tcgetattr(STDIN_FILENO, &before);
+        const int run = runProgramAndWait("./readme.com", {"trans.txt"});
+        termios after{};
+        ::tcgetattr(STDIN_FILENO, &after);
+        const bool back = ::tcgetpgrp(STDIN_FILENO) == ::getpgrp() && after.c_lflag == before.c_lflag;
+        ::_exit(run == 1 && back ? 0 : 1);
+    }
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    std::string shown;
+    bool asked = false;
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 1000 && (done = ::waitpid(child, &status, WNOHANG)) == 0; ++i) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(n));
+        if (!asked && shown.find(utf8(u8"ВЫВОД В РЕМОНТ")) != std::string::npos) {
+            ASSERT_EQ(::write(master, "q", 1), 1);
+            asked = true;
+        }
+        ::usleep(10000);
+    }
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        ADD_FAILURE() << "less did not end; it showed: " << shown.substr(0, 300);
+    }
+    ::close(master);
+    EXPECT_TRUE(asked) << "less never showed the text";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
