@@ -214,7 +214,8 @@ void drawLabelsAsText(cairo_t* cr, const uint32_t* palette) {
 
 void drawScene(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
                bool labelsAsCairoText) {
-    cairo_rectangle(cr, 0, 0, g.widthPx, g.heightPx);
+    cairo_translate(cr, -g.originX, -g.originY);
+    cairo_rectangle(cr, g.originX, g.originY, g.widthPx, g.heightPx);
     cairo_clip(cr);
     setColour(cr, palette[0]);
     cairo_paint(cr);
@@ -231,11 +232,15 @@ std::string svgColour(uint32_t rgb) {
 }
 
 // The labels as SVG text, each stretched to the raster's 8 pixels a glyph.
-std::string svgLabels(const uint32_t* palette) {
+std::string svgLabels(const PictureGeometry& g, const uint32_t* palette) {
     char size[16];
     std::snprintf(size, sizeof size, "%g", LABEL_FONT_PX);
     std::string out = std::string("<g id=\"labels\" font-family=\"") + SVG_LABEL_FONTS +
-                      "\" font-size=\"" + size + "\" xml:space=\"preserve\">\n";
+                      "\" font-size=\"" + size + "\" xml:space=\"preserve\"";
+    if (g.originX != 0 || g.originY != 0)
+        out += " transform=\"translate(" + std::to_string(-g.originX) + " " +
+               std::to_string(-g.originY) + ")\"";
+    out += ">\n";
     for (const LabelPlace& place : labelPlaces(palette)) {
         char head[160];
         if (place.vertical) {
@@ -289,7 +294,7 @@ int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& 
         return 0;
     }
     out = drawing.substr(0, end);
-    if (g.labels) out += svgLabels(paletteOf(palette));
+    if (g.labels) out += svgLabels(g, paletteOf(palette));
     out += drawing.substr(end);
     return 1;
 }
