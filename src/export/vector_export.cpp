@@ -276,17 +276,71 @@ int16_t finish(cairo_surface_t* surface, cairo_t* cr, std::string& error) {
     return 1;
 }
 
+// The picture on a sheet: the sheet white, the picture's own background in
+// its place, scaled and centred, and the title block's frame.
+void drawOnSheet(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
+                 const SheetLayout& l, bool labelsAsCairoText) {
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_translate(cr, l.pictureLeft, l.pictureTop);
+    cairo_scale(cr, l.scale, l.scale);
+    drawScene(cr, g, palette, labelsAsCairoText);
+    cairo_restore(cr);
+    drawTitleBlockFrame(cr, l);
+}
+
+std::string svgNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    std::string s = text;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string svgSheetTexts(const std::vector<SheetText>& texts) {
+    std::string out = std::string("<g id=\"title-block\" font-family=\"") + SHEET_FONT +
+                      "\" fill=\"#000000\" xml:space=\"preserve\">\n";
+    for (const SheetText& t : texts)
+        out += "<text x=\"" + svgNumber(t.x) + "\" y=\"" + svgNumber(t.y) + "\" font-size=\"" +
+               svgNumber(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") + ">" +
+               xmlEscaped(t.text) + "</text>\n";
+    return out + "</g>\n";
+}
+
 }  // namespace
 
+void releaseFontCaches() {
+    // The font caches that the labels' text filled are kept by Cairo and
+    // fontconfig until they are told to let go.
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
 int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& out,
-                  std::string& error) {
+                  std::string& error, const Paper* paper, const TitleBlock* block) {
     out.clear();
     std::string drawing;
-    cairo_surface_t* surface =
-        cairo_svg_surface_create_for_stream(appendToString, &drawing, g.widthPx, g.heightPx);
-    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
-    cairo_t* cr = cairo_create(surface);
-    drawScene(cr, g, paletteOf(palette), false);
+    std::string labelTransform;
+    std::string furniture;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    if (paper == nullptr) {
+        surface = cairo_svg_surface_create_for_stream(appendToString, &drawing, g.widthPx, g.heightPx);
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+        cr = cairo_create(surface);
+        drawScene(cr, g, paletteOf(palette), false);
+    } else {
+        const SheetLayout l = layoutSheet(*paper, g.widthPx, g.heightPx);
+        surface = cairo_svg_surface_create_for_stream(appendToString, &drawing, l.width, l.height);
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
+        cr = cairo_create(surface);
+        drawOnSheet(cr, g, paletteOf(palette), l, false);
+        labelTransform = "translate(" + svgNumber(l.pictureLeft) + " " + svgNumber(l.pictureTop) +
+                         ") scale(" + svgNumber(l.scale) + ")";
+        if (block != nullptr) furniture = svgSheetTexts(titleBlockTexts(cr, l, *block));
+    }
     if (!finish(surface, cr, error)) return 0;
     const size_t end = drawing.rfind("</svg>");
     if (end == std::string::npos) {
@@ -294,24 +348,49 @@ int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& 
         return 0;
     }
     out = drawing.substr(0, end);
-    if (g.labels) out += svgLabels(g, paletteOf(palette));
+    if (g.labels) {
+        if (!labelTransform.empty()) out += "<g transform=\"" + labelTransform + "\">\n";
+        out += svgLabels(g, paletteOf(palette));
+        if (!labelTransform.empty()) out += "</g>\n";
+    }
+    out += furniture;
     out += drawing.substr(end);
+    if (paper != nullptr) releaseFontCaches();
     return 1;
 }
 
+void drawSchemeSheet(cairo_t* cr, const PictureGeometry& g, ExportPalette palette,
+                     const SheetLayout& l, const TitleBlock& block) {
+    drawOnSheet(cr, g, paletteOf(palette), l, true);
+    showSheetTexts(cr, titleBlockTexts(cr, l, block));
+}
+
 int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& out,
-                  std::string& error) {
+                  std::string& error, const Paper* paper, const TitleBlock* block) {
     out.clear();
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-        appendToString, &out, g.widthPx * PDF_POINTS_PER_PIXEL, g.heightPx * PDF_POINTS_PER_PIXEL);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "substations-export");
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, PDF_POINTS_PER_PIXEL, PDF_POINTS_PER_PIXEL);
-    drawScene(cr, g, paletteOf(palette), true);
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    if (paper == nullptr) {
+        surface = cairo_pdf_surface_create_for_stream(appendToString, &out,
+                                                      g.widthPx * PDF_POINTS_PER_PIXEL,
+                                                      g.heightPx * PDF_POINTS_PER_PIXEL);
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "substations-export");
+        cr = cairo_create(surface);
+        cairo_scale(cr, PDF_POINTS_PER_PIXEL, PDF_POINTS_PER_PIXEL);
+        drawScene(cr, g, paletteOf(palette), true);
+    } else {
+        const SheetLayout l = layoutSheet(*paper, g.widthPx, g.heightPx);
+        surface = cairo_pdf_surface_create_for_stream(appendToString, &out, l.width, l.height);
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "substations-export");
+        cr = cairo_create(surface);
+        if (block != nullptr) {
+            drawSchemeSheet(cr, g, palette, l, *block);
+        } else {
+            drawOnSheet(cr, g, paletteOf(palette), l, true);
+        }
+    }
     const int16_t result = finish(surface, cr, error);
-    // The font caches that the labels' text filled are kept by Cairo and
-    // fontconfig until they are told to let go; a picture is drawn once.
-    cairo_debug_reset_static_data();
-    FcFini();
+    releaseFontCaches();
+    if (result == 0) out.clear();
     return result;
 }

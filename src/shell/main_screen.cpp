@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/instruction_list.h"
+#include "shell/network_name.h"
 #include "shell/station_table.h"
 #include "textui/keyboard.h"
 #include "textui/text_lines.h"
@@ -167,7 +168,7 @@ void drawScreenFrame() {
     consoleSetAttribute(0x1F);
     consoleClear();
     printCentred(40, 1, "Схема электрических цепей");
-    printCentred(40, 2, "электроподстанций  Тарвенской ПЭС");
+    printCentred(40, 2, networkTitleLine(networkName()).c_str());
 
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
     consoleSetAttribute(0x0C);

@@ -1,0 +1,277 @@
+// The album is made in two passes. The first reads every scheme file that
+// the register names and keeps its bytes, or the reason why it cannot be
+// drawn; so the list of the register on the first pages knows every
+// substation's page before anything is drawn. The second draws the sheets
+// from the kept bytes. Nothing is written until the whole album is made.
+#include "export/album.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "export/cards_csv.h"
+#include "export/data_folder.h"
+#include "export/export_files.h"
+#include "export/export_picture.h"
+#include "export/export_text.h"
+#include "export/vector_export.h"
+#include "platform/graphics.h"
+#include "scheme/scheme.h"
+
+namespace {
+
+const char* u8s(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+struct Entry {
+    const StationRecord* station;
+    std::string path;   // "" when the folder has no scheme file for it
+    std::string bytes;  // the file, when it can be drawn
+    std::string reason;  // UTF-8, for the list; empty when it can be drawn
+    std::string why;     // for the error stream
+    int page = 0;
+};
+
+// Reads a scheme file for the album, as the program would open it.
+void readEntry(const std::string& folder, Entry& e) {
+    e.path = findInFolder(folder, schemeFileName(e.station->id));
+    if (e.path.empty()) {
+        e.reason = u8s(u8"нет файла схемы");
+        e.why = "there is no scheme file " + schemeFileName(e.station->id);
+        return;
+    }
+    struct stat st {};
+    if (::stat(e.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        e.reason = u8s(u8"не файл схемы");
+        e.why = e.path + " is not a file";
+        return;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        e.reason = u8s(u8"файл только для чтения: программа его не откроет");
+        e.why = e.path + " is read-only, so the program cannot open it";
+        return;
+    }
+    const int fd = ::open(e.path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0;
+    if (ok) {
+        e.bytes.assign(size_t(MAX_SCHEME_FILE_SIZE) + 1, '\0');
+        size_t length = 0;
+        while (length < e.bytes.size()) {
+            const ssize_t n = ::read(fd, e.bytes.data() + length, e.bytes.size() - length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            length += size_t(n);
+        }
+        const int failure = errno;
+        ::close(fd);
+        errno = failure;
+        e.bytes.resize(length);
+    }
+    if (!ok) {
+        e.bytes.clear();
+        e.reason = std::string(u8s(u8"не читается: ")) + std::strerror(errno);
+        e.why = "cannot read " + e.path + ": " + std::strerror(errno);
+        return;
+    }
+    if (!decodeScheme(reinterpret_cast<const uint8_t*>(e.bytes.data()), int(e.bytes.size()), scheme)) {
+        e.bytes.clear();
+        e.reason = u8s(u8"файл повреждён: его таблицы не сходятся с длиной");
+        e.why = e.path + " is not a scheme file: its tables do not fit its length";
+    }
+}
+
+void loadEntry(const Entry& e) {
+    decodeScheme(reinterpret_cast<const uint8_t*>(e.bytes.data()), int(e.bytes.size()), scheme);
+}
+
+std::string nameOf(const StationRecord& s) {
+    return shownTextUtf8(std::string_view(s.name, strnlen(s.name, STATION_NAME_SIZE - 1)));
+}
+
+// The list of the register, on as many sheets as it needs.
+struct ListLayout {
+    SheetLayout sheet;
+    double firstRow;  // the base line of the first row
+    int rowsPerPage;
+};
+
+constexpr double LIST_ROW = 14;
+constexpr double LIST_SIZE = 10;
+
+ListLayout listLayout(const Paper& paper) {
+    ListLayout l{layoutTextSheet(paper), 0, 0};
+    l.firstRow = l.sheet.pictureTop + 16 + 18 + 26 + LIST_ROW;
+    l.rowsPerPage = int((l.sheet.height - l.sheet.pictureTop - l.firstRow) / LIST_ROW);
+    return l;
+}
+
+void showText(cairo_t* cr, double x, double y, double size, bool bold, const std::string& text,
+              double width) {
+    const double fitted = fittingSize(cr, text, size, bold, width);
+    cairo_move_to(cr, x, y);
+    cairo_set_font_size(cr, fitted);
+    cairo_show_text(cr, text.c_str());
+}
+
+void drawListPage(cairo_t* cr, const ListLayout& l, const std::string& networkLine,
+                  const std::vector<Entry>& entries, size_t from, int pageCount, int page) {
+    const double left = l.sheet.pictureLeft;
+    const double width = l.sheet.width - 2 * left;
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    double y = l.sheet.pictureTop + 16;
+    showText(cr, left, y, 14, true, u8s(u8"Схема электрических цепей"), width);
+    y += 18;
+    showText(cr, left, y, 12, false, networkLine, width);
+    y += 26;
+    const double nameX = left + 36, pageX = left + 190;
+    showText(cr, left, y, LIST_SIZE, true, u8s(u8"№"), 30);
+    showText(cr, nameX, y, LIST_SIZE, true, u8s(u8"Подстанция"), pageX - nameX - 6);
+    std::string sheet = u8s(u8"Лист");
+    if (pageCount > 1)
+        sheet += "  (" + std::to_string(page) + " / " + std::to_string(pageCount) + ")";
+    showText(cr, pageX, y, LIST_SIZE, true, sheet, width - (pageX - left));
+    cairo_set_line_width(cr, 0.5);
+    cairo_move_to(cr, left, y + 4);
+    cairo_rel_line_to(cr, width, 0);
+    cairo_stroke(cr);
+    y = l.firstRow;
+    for (size_t i = from; i < entries.size() && i < from + size_t(l.rowsPerPage); ++i, y += LIST_ROW) {
+        const Entry& e = entries[i];
+        const std::string link = "page=" + std::to_string(e.page);
+        if (e.page > 0) cairo_tag_begin(cr, CAIRO_TAG_LINK, link.c_str());
+        showText(cr, left, y, LIST_SIZE, false, std::to_string(e.station->id), 30);
+        showText(cr, nameX, y, LIST_SIZE, false, nameOf(*e.station), pageX - nameX - 6);
+        const std::string where =
+            e.page > 0 ? std::to_string(e.page) : std::string(u8s(u8"не нарисована: ")) + e.reason;
+        showText(cr, pageX, y, LIST_SIZE, false, where, width - (pageX - left));
+        if (e.page > 0) cairo_tag_end(cr, CAIRO_TAG_LINK);
+    }
+}
+
+int16_t makePdf(const ExportOptions& o, const std::string& networkLine, std::vector<Entry>& entries,
+                std::string& out, std::string& error) {
+    const ListLayout list = listLayout(o.paper);
+    const int listPages =
+        entries.empty() ? 1 : int((entries.size() + size_t(list.rowsPerPage) - 1) / size_t(list.rowsPerPage));
+    int next = listPages + 1;
+    for (Entry& e : entries)
+        if (e.reason.empty()) e.page = next++;
+
+    out.clear();
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &out, list.sheet.width, list.sheet.height);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "substations-export");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, networkLine.c_str());
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, SHEET_FONT, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, u8s(u8"Список подстанций"), "page=1",
+                                  cairo_pdf_outline_flags_t(0));
+    for (int page = 0; page < listPages; ++page) {
+        if (page > 0) cairo_show_page(cr);
+        drawListPage(cr, list, networkLine, entries, size_t(page) * size_t(list.rowsPerPage), listPages,
+                     page + 1);
+    }
+    int16_t ok = 1;
+    for (const Entry& e : entries) {
+        if (e.page == 0) continue;
+        loadEntry(e);
+        PictureGeometry g{};
+        if (!preparePicture(o.adapter, o.scale, o.labels, g, error)) {
+            ok = 0;
+            break;
+        }
+        const SheetLayout sheet = layoutSheet(o.paper, g.widthPx, g.heightPx);
+        cairo_show_page(cr);
+        cairo_pdf_surface_set_size(surface, sheet.width, sheet.height);
+        drawSchemeSheet(cr, g, o.palette, sheet, titleBlockOf(e.path, networkLine, e.station));
+        const std::string link = "page=" + std::to_string(e.page);
+        cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT, stationLabel(*e.station).c_str(),
+                                      link.c_str(), cairo_pdf_outline_flags_t(0));
+    }
+    if (graphicsActive()) closegraph();
+    const cairo_status_t drawing = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = drawing != CAIRO_STATUS_SUCCESS ? drawing : cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    releaseFontCaches();
+    if (ok && status != CAIRO_STATUS_SUCCESS) {
+        error = std::string("drawing failed: ") + cairo_status_to_string(status);
+        ok = 0;
+    }
+    return ok;
+}
+
+std::string makeCsv(const std::vector<Entry>& entries) {
+    std::string out = "number,name,column,row,type";
+    for (int i = 1; i <= CARD_LINES; ++i) out += ",line" + std::to_string(i);
+    out += "\r\n";
+    for (const Entry& e : entries) {
+        if (!e.reason.empty()) continue;
+        loadEntry(e);
+        const std::string cards = cardsCsv();
+        const std::string front = std::to_string(e.station->id) + "," + csvField(nameOf(*e.station)) + ",";
+        // A card's fields hold no line breaks: the control codes come out as
+        // the screen's pictures of them.
+        for (size_t at = cards.find("\r\n") + 2; at < cards.size();) {
+            const size_t end = cards.find("\r\n", at);
+            out += front;
+            out.append(cards, at, end + 2 - at);
+            at = end + 2;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int runAlbum(const ExportOptions& o, std::FILE* errors) {
+    static StationTable table;
+    std::string error;
+    if (!readRegister(o.schemePath, table, error)) {
+        std::fprintf(errors, "substations-export: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<Entry> entries;
+    for (int i = 0; i < table.count; ++i) {
+        entries.push_back({&table.rows[i], "", "", "", "", 0});
+        readEntry(o.schemePath, entries.back());
+    }
+    std::string out;
+    if (o.format == ExportFormat::Cards) {
+        out = makeCsv(entries);
+    } else if (!makePdf(o, networkLineOf(o.schemePath), entries, out, error)) {
+        std::fprintf(errors, "substations-export: %s\n", error.c_str());
+        return 1;
+    }
+    if (!replaceOutputFile(o.outputPath, out, error)) {
+        std::fprintf(errors, "substations-export: %s\n", error.c_str());
+        return 1;
+    }
+    int leftOut = 0;
+    for (const Entry& e : entries) {
+        if (e.reason.empty()) continue;
+        std::fprintf(errors, "substations-export: %s not in the album: %s\n",
+                     stationLabel(*e.station).c_str(), e.why.c_str());
+        ++leftOut;
+    }
+    return leftOut > 0 ? STATUS_LEFT_OUT : 0;
+}
