@@ -223,12 +223,16 @@ void setExtent(PictureGeometry& g) {
     int64_t left = 0, top = 0;
     int64_t right = int64_t(largestUsedColumn() + 1) * g.cellWidth;
     int64_t bottom = int64_t(largestUsedRow() + 1) * g.cellHeight;
+    // What comes within this many pixels of the cells' edge counts as
+    // reaching it.
+    constexpr int EDGE = 2;
     const Box box = drawingBox(g);
     if (box.left <= box.right) {
-        if (box.left < left) left = box.left - PICTURE_MARGIN_PX;
-        if (box.top < top) top = box.top - PICTURE_MARGIN_PX;
-        if (box.right >= right) right = box.right + 1 + PICTURE_MARGIN_PX;
-        if (box.bottom >= bottom) bottom = box.bottom + 1 + PICTURE_MARGIN_PX;
+        if (box.left < left + EDGE) left = std::min(left, box.left - PICTURE_MARGIN_PX);
+        if (box.top < top + EDGE) top = std::min(top, box.top - PICTURE_MARGIN_PX);
+        if (box.right >= right - EDGE) right = std::max(right, box.right + 1 + PICTURE_MARGIN_PX);
+        if (box.bottom >= bottom - EDGE)
+            bottom = std::max(bottom, box.bottom + 1 + PICTURE_MARGIN_PX);
     }
     g.originX = int32_t(left);
     g.originY = int32_t(top);

@@ -45,8 +45,56 @@ constexpr double GLYPH_WIDTH_PX = 8.0;
 constexpr double LABEL_FONT_PX = 9.5;
 constexpr double PDF_POINTS_PER_PIXEL = 0.75;  // 96 pixels to the inch
 
+// Consecutive shapes of the same colour that are all stroked at the same
+// width, or all filled with the same winding, are painted as one path. The
+// colours are opaque, so the picture is the same, and a PDF or SVG holds a
+// few hundred paint operations in place of many thousands.
+class Batch {
+  public:
+    explicit Batch(cairo_t* cr) : cr_(cr) {}
+    cairo_t* cr() const { return cr_; }
+    void colour(uint32_t rgb) {
+        if (kind_ != Kind::None && rgb != pendingColour_) flush();
+        colour_ = rgb;
+    }
+    // Before a shape's path: what will paint it.
+    void stroke(double width) { begin(Kind::Stroke, width); }
+    void fillClockwise() { begin(Kind::FillClockwise, 0); }
+    void fillCounterclockwise() { begin(Kind::FillCounterclockwise, 0); }
+    void flush() {
+        if (kind_ == Kind::None) return;
+        const uint32_t rgb = pendingColour_;
+        cairo_set_source_rgb(cr_, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0,
+                             (rgb & 255) / 255.0);
+        if (kind_ == Kind::Stroke) {
+            cairo_set_line_width(cr_, width_);
+            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+            cairo_stroke(cr_);
+        } else {
+            cairo_fill(cr_);
+        }
+        kind_ = Kind::None;
+    }
+
+  private:
+    enum class Kind { None, Stroke, FillClockwise, FillCounterclockwise };
+    void begin(Kind kind, double width) {
+        if (kind_ != Kind::None && (kind != kind_ || width != width_ || colour_ != pendingColour_))
+            flush();
+        if (kind_ == Kind::None) {
+            kind_ = kind;
+            width_ = width;
+            pendingColour_ = colour_;
+        }
+    }
+    cairo_t* cr_;
+    Kind kind_ = Kind::None;
+    double width_ = 0;
+    uint32_t colour_ = 0, pendingColour_ = 0;
+};
+
 struct Painter {
-    cairo_t* cr;
+    Batch* batch;
     const uint32_t* palette;
     double aspect;
     int32_t shiftX, shiftY;  // added to every traced position
@@ -59,23 +107,22 @@ void setColour(cairo_t* cr, uint32_t rgb) {
 
 // A straight stroke between the centres of two pixels, its ends reaching
 // half a pixel beyond them; a stroke of one pixel is that pixel's square.
-void strokeSegment(cairo_t* cr, double x1, double y1, double x2, double y2, double width) {
+void strokeSegment(Batch& batch, double x1, double y1, double x2, double y2, double width) {
+    cairo_t* cr = batch.cr();
     x1 += 0.5;
     y1 += 0.5;
     x2 += 0.5;
     y2 += 0.5;
     const double length = std::hypot(x2 - x1, y2 - y1);
     if (length == 0) {
+        batch.fillClockwise();
         cairo_rectangle(cr, x1 - width / 2, y1 - width / 2, width, width);
-        cairo_fill(cr);
         return;
     }
     const double ex = (x2 - x1) / length * 0.5, ey = (y2 - y1) / length * 0.5;
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    batch.stroke(width);
     cairo_move_to(cr, x1 - ex, y1 - ey);
     cairo_line_to(cr, x2 + ex, y2 + ey);
-    cairo_stroke(cr);
 }
 
 // An ellipse around a pixel's centre, or its arc counterclockwise on the
@@ -93,40 +140,38 @@ void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry, double
 
 void strokeEllipse(const Painter& p, int x, int y, int radius, double start, double end) {
     const int yRadius = int(radius * p.aspect);  // the layer's round shapes
-    cairo_set_line_width(p.cr, 1);
     if (yRadius == 0) {
-        strokeSegment(p.cr, x - radius, y, x + radius, y, 1);
+        strokeSegment(*p.batch, x - radius, y, x + radius, y, 1);
         return;
     }
-    ellipsePath(p.cr, x, y, radius, yRadius, start, end);
-    cairo_stroke(p.cr);
+    p.batch->stroke(1);
+    ellipsePath(p.batch->cr(), x, y, radius, yRadius, start, end);
 }
 
 void useColourVector(void* c, int colour) {
     const Painter& p = *static_cast<Painter*>(c);
-    setColour(p.cr, p.palette[colour & 15]);
+    p.batch->colour(p.palette[colour & 15]);
 }
 void barVector(void* c, int l, int t, int r, int b) {
     const Painter& p = *static_cast<Painter*>(c);
-    cairo_rectangle(p.cr, l + p.shiftX, t + p.shiftY, r - l + 1, b - t + 1);
-    cairo_fill(p.cr);
+    p.batch->fillClockwise();
+    cairo_rectangle(p.batch->cr(), l + p.shiftX, t + p.shiftY, r - l + 1, b - t + 1);
 }
 void rectangleVector(void* c, int l, int t, int r, int b) {
     const Painter& p = *static_cast<Painter*>(c);
-    cairo_set_line_width(p.cr, 1);
-    cairo_rectangle(p.cr, l + p.shiftX + 0.5, t + p.shiftY + 0.5, r - l, b - t);
-    cairo_stroke(p.cr);
+    p.batch->stroke(1);
+    cairo_rectangle(p.batch->cr(), l + p.shiftX + 0.5, t + p.shiftY + 0.5, r - l, b - t);
 }
 void lineVector(void* c, int x1, int y1, int x2, int y2) {
     const Painter& p = *static_cast<Painter*>(c);
-    strokeSegment(p.cr, x1 + p.shiftX, y1 + p.shiftY, x2 + p.shiftX, y2 + p.shiftY, 1);
+    strokeSegment(*p.batch, x1 + p.shiftX, y1 + p.shiftY, x2 + p.shiftX, y2 + p.shiftY, 1);
 }
 void discVector(void* c, int x, int y, int rx, int ry) {
     const Painter& p = *static_cast<Painter*>(c);
     // The raster fills the pixels whose centres lie within the ellipse grown
     // by half a pixel; its outline is in the same colour.
-    ellipsePath(p.cr, x + p.shiftX, y + p.shiftY, rx + 0.5, ry + 0.5, 0, 360);
-    cairo_fill(p.cr);
+    p.batch->fillCounterclockwise();
+    ellipsePath(p.batch->cr(), x + p.shiftX, y + p.shiftY, rx + 0.5, ry + 0.5, 0, 360);
 }
 void circleVector(void* c, int x, int y, int r) {
     const Painter& p = *static_cast<Painter*>(c);
@@ -140,22 +185,22 @@ void arcVector(void* c, int x, int y, int a, int b, int r) {
 constexpr SymbolPainter VECTOR_PAINTER{useColourVector, barVector,    rectangleVector, lineVector,
                                        discVector,      circleVector, arcVector};
 
-void drawLinesOfKind(cairo_t* cr, const uint32_t* palette, uint8_t kind) {
+void drawLinesOfKind(Batch& batch, const uint32_t* palette, uint8_t kind) {
     const double width = kind == LINE_KIND_LINE ? 1 : 3;
     for (int i = 0; i < scheme.lineCount; ++i) {
         const SchemeLine& l = scheme.lines[i];
         if (l.kind != kind) continue;
         const PixelPoint a = gridToPixel(l.column1, l.row1);
         const PixelPoint b = gridToPixel(l.column2, l.row2);
-        setColour(cr, palette[l.colour & 15]);
-        strokeSegment(cr, a.x, a.y, b.x, b.y, width);
+        batch.colour(palette[l.colour & 15]);
+        strokeSegment(batch, a.x, a.y, b.x, b.y, width);
     }
 }
 
-void drawSymbols(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette) {
+void drawSymbols(Batch& batch, const PictureGeometry& g, const uint32_t* palette) {
     const int16_t localX = int16_t(g.cellWidth + g.halfCellWidth);
     const int16_t localY = int16_t(g.cellHeight + g.halfCellHeight);
-    Painter painter{cr, palette, g.aspect, 0, 0};
+    Painter painter{&batch, palette, g.aspect, 0, 0};
     for (int i = 0; i < scheme.elementCount; ++i) {
         const SchemeElement& e = scheme.elements[i];
         const PixelPoint p = gridToPixel(e.column, e.row);
@@ -219,9 +264,11 @@ void drawScene(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
     cairo_clip(cr);
     setColour(cr, palette[0]);
     cairo_paint(cr);
-    drawLinesOfKind(cr, palette, LINE_KIND_LINE);
-    drawLinesOfKind(cr, palette, LINE_KIND_BUS);
-    drawSymbols(cr, g, palette);
+    Batch batch(cr);
+    drawLinesOfKind(batch, palette, LINE_KIND_LINE);
+    drawLinesOfKind(batch, palette, LINE_KIND_BUS);
+    drawSymbols(batch, g, palette);
+    batch.flush();
     if (g.labels && labelsAsCairoText) drawLabelsAsText(cr, palette);
 }
 
