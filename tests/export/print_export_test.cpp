@@ -154,6 +154,11 @@ void setModified(const std::filesystem::path& path, int year, int month, int day
     ASSERT_EQ(utimes(path.c_str(), times), 0);
 }
 
+// A code page 866 name as the exported files hold it.
+std::string shownTextUtf8Name(const std::string& cp866) {
+    return cp866ToUtf8(cp866);
+}
+
 // How a PDF's outline and annotations spell a title: UTF-16 in hex.
 std::string pdfHexTitle(const std::string& utf8) {
     std::string out = "<FEFF";
@@ -438,6 +443,40 @@ TEST_F(AlbumTest, AWholeFolderIsDrawnAndABadOneRefused) {
     r = runTool({"--album", "net", "a.pdf"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("is not a register"), std::string::npos) << r.errors;
+}
+
+// Enough sheets to be drawn by several processes: they come back in order,
+// each with its bookmark and its row's link.
+TEST_F(AlbumTest, ALargeAlbumComesTogetherInOrder) {
+    std::vector<std::pair<int16_t, std::string>> rows;
+    for (int16_t n = 20; n >= 6; --n) {
+        writeFile("net/" + std::to_string(n) + ".emp", readFile(n % 2 ? "net/3.EMP" : "net/4.emp"));
+        rows.push_back({n, "ПС-" + std::to_string(n)});
+    }
+    writeFile("net/stations.x", registerBytes(rows));
+    const Outcome r = runTool({"--album", "net", "big.pdf"});
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::string pdf = readFile("big.pdf");
+    for (const auto& row : rows)
+        EXPECT_NE(pdf.find("/Title " + pdfHexTitle(std::to_string(row.first) + "  " +
+                                                     shownTextUtf8Name(row.second))),
+                  std::string::npos)
+            << row.first;
+    size_t links = 0;
+    for (size_t at = pdf.find("/Subtype /Link"); at != std::string::npos; at = pdf.find("/Subtype /Link", at + 1))
+        ++links;
+    EXPECT_EQ(links, rows.size());
+    if (!havePoppler()) GTEST_SKIP() << "poppler-utils are missing";
+    EXPECT_NE(output("pdfinfo big.pdf").find("Pages:           16"), std::string::npos);
+    for (int page = 2; page <= 16; ++page) {
+        const int n = 22 - page;  // the register runs from 20 down to 6
+        const std::string text = output("pdftotext -raw -f " + std::to_string(page) + " -l " +
+                                        std::to_string(page) + " big.pdf -");
+        EXPECT_NE(text.find(utf8(u8"Подстанция ") + std::to_string(n) + " " + shownTextUtf8Name("ПС-" + std::to_string(n))),
+                  std::string::npos)
+            << "page " << page << "\n" << text;
+        EXPECT_NE(text.find(n % 2 ? utf8(u8"1 с.ш. 10 кВ") : utf8(u8"Ввод 10 кВ")), std::string::npos) << page;
+    }
 }
 
 // No output is ever a data file, and a read-only output is left alone, as
