@@ -18,9 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,8 +42,8 @@ const char* u8s(const char8_t* text) {
 
 struct Entry {
     const StationRecord* station;
-    std::string path;   // "" when the folder has no scheme file for it
-    std::string bytes;  // the file, when it can be drawn
+    std::string path;    // "" when the folder has no scheme file for it
+    std::string bytes;   // the file, when it can be drawn
     std::string reason;  // UTF-8, for the list; empty when it can be drawn
     std::string why;     // for the error stream
     int page = 0;
@@ -95,7 +94,8 @@ void readEntry(const std::string& folder, Entry& e) {
         e.why = "cannot read " + e.path + ": " + std::strerror(errno);
         return;
     }
-    if (!decodeScheme(reinterpret_cast<const uint8_t*>(e.bytes.data()), int(e.bytes.size()), scheme)) {
+    if (!decodeScheme(reinterpret_cast<const uint8_t*>(e.bytes.data()), int(e.bytes.size()),
+                      scheme)) {
         e.bytes.clear();
         e.reason = u8s(u8"файл повреждён: его таблицы не сходятся с длиной");
         e.why = e.path + " is not a scheme file: its tables do not fit its length";
@@ -144,7 +144,8 @@ int16_t finishPdf(cairo_surface_t* surface, cairo_t* cr, std::string& error) {
     const cairo_status_t drawing = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
-    const cairo_status_t status = drawing != CAIRO_STATUS_SUCCESS ? drawing : cairo_surface_status(surface);
+    const cairo_status_t status =
+        drawing != CAIRO_STATUS_SUCCESS ? drawing : cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
         error = std::string("drawing failed: ") + cairo_status_to_string(status);
@@ -180,7 +181,8 @@ void drawListPage(cairo_t* cr, const ListLayout& l, const std::string& networkLi
     cairo_rel_line_to(cr, width, 0);
     cairo_stroke(cr);
     y = l.firstRow;
-    for (size_t i = from; i < entries.size() && i < from + size_t(l.rowsPerPage); ++i, y += LIST_ROW) {
+    for (size_t i = from; i < entries.size() && i < from + size_t(l.rowsPerPage);
+         ++i, y += LIST_ROW) {
         const Entry& e = entries[i];
         showText(cr, left, y, LIST_SIZE, false, std::to_string(e.station->id), 30);
         showText(cr, nameX, y, LIST_SIZE, false, nameOf(*e.station), pageX - nameX - 6);
@@ -198,13 +200,13 @@ int16_t drawList(const ListLayout& list, int listPages, const std::string& netwo
                  const std::vector<Entry>& entries, std::string& out, std::vector<PdfLink>& links,
                  std::string& error) {
     out.clear();
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(appendToString, &out, list.sheet.width, list.sheet.height);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        appendToString, &out, list.sheet.width, list.sheet.height);
     cairo_t* cr = cairo_create(surface);
     for (int page = 0; page < listPages; ++page) {
         if (page > 0) cairo_show_page(cr);
-        drawListPage(cr, list, networkLine, entries, size_t(page) * size_t(list.rowsPerPage), listPages,
-                     page + 1, links);
+        drawListPage(cr, list, networkLine, entries, size_t(page) * size_t(list.rowsPerPage),
+                     listPages, page + 1, links);
     }
     return finishPdf(surface, cr, error);
 }
@@ -238,7 +240,8 @@ int16_t drawSheets(const ExportOptions& o, const std::string& networkLine,
 // at once, open only to this process and its workers.
 int privateFile() {
     const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/substations-export-XXXXXX";
+    std::string path =
+        std::string(folder && *folder ? folder : "/tmp") + "/substations-export-XXXXXX";
     const int fd = ::mkstemp(path.data());
     if (fd >= 0) ::unlink(path.c_str());
     return fd;
@@ -278,8 +281,8 @@ int16_t drawAllSheets(const ExportOptions& o, const std::string& networkLine,
     // A process costs about as much as drawing a few sheets, and each part
     // carries its own copy of the fonts.
     const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
-    const size_t workers =
-        std::clamp<size_t>(std::min<size_t>(sheets.size() / SHEETS_A_WORKER, size_t(std::max(1L, processors))), 1, 8);
+    const size_t workers = std::clamp<size_t>(
+        std::min<size_t>(sheets.size() / SHEETS_A_WORKER, size_t(std::max(1L, processors))), 1, 8);
     parts.assign(workers, "");
     struct Worker {
         pid_t pid = -1;
@@ -298,7 +301,8 @@ int16_t drawAllSheets(const ExportOptions& o, const std::string& networkLine,
             started[k].pid = ::fork();
             if (started[k].pid == 0) {
                 std::string part, message;
-                const bool ok = drawSheets(o, networkLine, runs[k], part, message) && writeAllTo(started[k].fd, part);
+                const bool ok = drawSheets(o, networkLine, runs[k], part, message) &&
+                                writeAllTo(started[k].fd, part);
                 ::_exit(ok ? 0 : 1);
             }
             if (started[k].pid < 0) {
@@ -317,7 +321,8 @@ int16_t drawAllSheets(const ExportOptions& o, const std::string& networkLine,
         int status = 0;
         while (::waitpid(started[k].pid, &status, 0) < 0 && errno == EINTR) {
         }
-        const bool drawn = WIFEXITED(status) && WEXITSTATUS(status) == 0 && readAllFrom(started[k].fd, parts[k]);
+        const bool drawn =
+            WIFEXITED(status) && WEXITSTATUS(status) == 0 && readAllFrom(started[k].fd, parts[k]);
         ::close(started[k].fd);
         if (!drawn && ok) {
             error = "drawing the sheets failed";
@@ -331,7 +336,9 @@ int16_t makePdf(const ExportOptions& o, const std::string& networkLine, std::vec
                 std::string& out, std::string& error) {
     const ListLayout list = listLayout(o.paper);
     const int listPages =
-        entries.empty() ? 1 : int((entries.size() + size_t(list.rowsPerPage) - 1) / size_t(list.rowsPerPage));
+        entries.empty()
+            ? 1
+            : int((entries.size() + size_t(list.rowsPerPage) - 1) / size_t(list.rowsPerPage));
     int next = listPages + 1;
     std::vector<const Entry*> sheets;
     std::vector<PdfBookmark> bookmarks{{u8s(u8"Список подстанций"), 1}};
@@ -344,8 +351,9 @@ int16_t makePdf(const ExportOptions& o, const std::string& networkLine, std::vec
     std::vector<std::string> parts(1);
     std::vector<PdfLink> links;
     std::vector<std::string> sheetParts;
-    const int16_t ok = (sheets.empty() || drawAllSheets(o, networkLine, sheets, sheetParts, error)) &&
-                       drawList(list, listPages, networkLine, entries, parts[0], links, error);
+    const int16_t ok =
+        (sheets.empty() || drawAllSheets(o, networkLine, sheets, sheetParts, error)) &&
+        drawList(list, listPages, networkLine, entries, parts[0], links, error);
     releaseFontCaches();
     if (!ok) return 0;
     for (std::string& part : sheetParts) parts.push_back(std::move(part));
@@ -360,7 +368,8 @@ std::string makeCsv(const std::vector<Entry>& entries) {
         if (!e.reason.empty()) continue;
         loadEntry(e);
         const std::string cards = cardsCsv();
-        const std::string front = std::to_string(e.station->id) + "," + csvField(nameOf(*e.station)) + ",";
+        const std::string front =
+            std::to_string(e.station->id) + "," + csvField(nameOf(*e.station)) + ",";
         // A card's fields hold no line breaks: the control codes come out as
         // the screen's pictures of them.
         for (size_t at = cards.find("\r\n") + 2; at < cards.size();) {

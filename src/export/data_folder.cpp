@@ -50,7 +50,8 @@ int16_t readSome(const std::string& path, std::string& out, size_t capacity) {
 }
 
 std::string nameUtf8(const StationRecord& station) {
-    return shownTextUtf8(std::string_view(station.name, strnlen(station.name, STATION_NAME_SIZE - 1)));
+    return shownTextUtf8(
+        std::string_view(station.name, strnlen(station.name, STATION_NAME_SIZE - 1)));
 }
 
 }  // namespace
@@ -81,7 +82,8 @@ std::string findInFolder(const std::string& folder, const std::string& name) {
 int schemeNumber(const std::string& path) {
     const std::string name = baseName(path);
     const size_t dot = name.find('.');
-    if (dot == 0 || dot == std::string::npos || dot > 5 || ::strcasecmp(name.c_str() + dot, ".emp") != 0)
+    if (dot == 0 || dot == std::string::npos || dot > 5 ||
+        ::strcasecmp(name.c_str() + dot, ".emp") != 0)
         return -1;
     int n = 0;
     for (size_t i = 0; i < dot; ++i) {
@@ -124,7 +126,8 @@ int16_t readRegister(const std::string& folder, StationTable& table, std::string
     std::memcpy(image, bytes.data(), bytes.size());
     decodeStationTable(image, table);
     if (table.count < 0 || table.count > MAX_STATIONS) {
-        error = path + " is not a register: it counts " + std::to_string(table.count) + " substations";
+        error =
+            path + " is not a register: it counts " + std::to_string(table.count) + " substations";
         table.count = 0;
         return 0;
     }
@@ -135,7 +138,8 @@ std::string networkLineOf(const std::string& folder) {
     const std::string path = findInFolder(folder, NETWORK_FILE);
     std::string text;
     const bool file = !path.empty() && readSome(path, text, 4096);
-    return shownTextUtf8(networkTitleLine(chooseNetworkName(std::getenv(NETWORK_VARIABLE), file ? &text : nullptr)));
+    return shownTextUtf8(
+        networkTitleLine(chooseNetworkName(std::getenv(NETWORK_VARIABLE), file ? &text : nullptr)));
 }
 
 std::string stationLabel(const StationRecord& station) {

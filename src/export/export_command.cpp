@@ -43,11 +43,11 @@ int16_t produce(const ExportOptions& options, std::string& out, std::string& err
         const bool sheet = options.paper.name != nullptr;
         const TitleBlock block = sheet ? titleBlockOf(options.schemePath) : TitleBlock{};
         if (options.format == ExportFormat::Svg) {
-            result = renderSvg(geometry, options.palette, out, error, sheet ? &options.paper : nullptr,
-                               sheet ? &block : nullptr);
+            result = renderSvg(geometry, options.palette, out, error,
+                               sheet ? &options.paper : nullptr, sheet ? &block : nullptr);
         } else {
-            result = renderPdf(geometry, options.palette, out, error, sheet ? &options.paper : nullptr,
-                               sheet ? &block : nullptr);
+            result = renderPdf(geometry, options.palette, out, error,
+                               sheet ? &options.paper : nullptr, sheet ? &block : nullptr);
         }
     }
     closegraph();
@@ -77,8 +77,10 @@ int runExport(int argc, const char* const* argv, std::FILE* errors) {
         return STATUS_FAILED;
     }
     if (options.format == ExportFormat::Cards && !hasExtension(options.outputPath, "csv")) {
-        std::fprintf(errors, "substations-export: the cards are a table: the output file must end in .csv: %s\n%s",
-                     options.outputPath.c_str(), exportUsage());
+        std::fprintf(
+            errors,
+            "substations-export: the cards are a table: the output file must end in .csv: %s\n%s",
+            options.outputPath.c_str(), exportUsage());
         return STATUS_USAGE;
     }
     if (options.album) return runAlbum(options, errors);

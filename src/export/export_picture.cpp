@@ -155,7 +155,8 @@ struct BoxTracer {
 
 void noColour(void*, int) {}
 void barBox(void* c, int l, int t, int r, int b) {
-    static_cast<BoxTracer*>(c)->take(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
+    static_cast<BoxTracer*>(c)->take(std::min(l, r), std::min(t, b), std::max(l, r),
+                                     std::max(t, b));
 }
 void lineBox(void* c, int x1, int y1, int x2, int y2) {
     static_cast<BoxTracer*>(c)->take(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),

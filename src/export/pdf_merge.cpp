@@ -108,7 +108,7 @@ std::string renumbered(const std::string& text, int shift) {
     while (i < text.size()) {
         // A number, " 0 R" or " 0 obj" after it: a reference or the header.
         if (std::isdigit(static_cast<unsigned char>(text[i])) &&
-            (i == 0 || !std::isdigit(static_cast<unsigned char>(text[i - 1])) ) &&
+            (i == 0 || !std::isdigit(static_cast<unsigned char>(text[i - 1]))) &&
             (i == 0 || text[i - 1] != '.')) {
             size_t j = i;
             while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
@@ -132,7 +132,8 @@ std::string hexTitle(const std::string& utf8) {
     for (char32_t c : decodeUtf8(utf8)) {
         if (c >= 0x10000) {
             const char32_t v = c - 0x10000;
-            std::snprintf(hex, sizeof hex, "%04X%04X", unsigned(0xD800 + (v >> 10)), unsigned(0xDC00 + (v & 0x3FF)));
+            std::snprintf(hex, sizeof hex, "%04X%04X", unsigned(0xD800 + (v >> 10)),
+                          unsigned(0xDC00 + (v & 0x3FF)));
         } else {
             std::snprintf(hex, sizeof hex, "%04X", unsigned(c));
         }
@@ -150,8 +151,8 @@ std::string number(double v) {
 }  // namespace
 
 int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLink>& links,
-                 const std::vector<PdfBookmark>& bookmarks, const std::string& title, std::string& out,
-                 std::string& error) {
+                 const std::vector<PdfBookmark>& bookmarks, const std::string& title,
+                 std::string& out, std::string& error) {
     std::vector<Part> parsed(parts.size());
     std::vector<int> shift(parts.size());
     int next = 1;
@@ -179,7 +180,8 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
             error = "a link leads to no page";
             return 0;
         }
-        annotations[pageObjects[size_t(l.fromPage - 1)]] += " " + std::to_string(firstLink + int(i)) + " 0 R";
+        annotations[pageObjects[size_t(l.fromPage - 1)]] +=
+            " " + std::to_string(firstLink + int(i)) + " 0 R";
     }
 
     std::vector<size_t> offsets(size_t(next), 0);
@@ -194,12 +196,14 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
             const int renamed = n + shift[i];
             offsets[size_t(renamed)] = out.size();
             const size_t split = dictionaryEnd(*p.bytes, range.first, range.second);
-            std::string dictionary = renumbered(p.bytes->substr(range.first, split - range.first), shift[i]);
+            std::string dictionary =
+                renumbered(p.bytes->substr(range.first, split - range.first), shift[i]);
             if (pages.count(n)) {
                 const size_t parent = dictionary.find("/Parent ");
                 if (parent != std::string::npos) {
                     const size_t end = dictionary.find(" R", parent);
-                    dictionary.replace(parent, end + 2 - parent, "/Parent " + std::to_string(pagesObject) + " 0 R");
+                    dictionary.replace(parent, end + 2 - parent,
+                                       "/Parent " + std::to_string(pagesObject) + " 0 R");
                 }
                 const auto a = annotations.find(renamed);
                 if (a != annotations.end()) {
@@ -217,12 +221,14 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
     };
     std::string kids;
     for (int page : pageObjects) kids += " " + std::to_string(page) + " 0 R";
-    object(pagesObject, "<< /Type /Pages\n   /Kids [" + kids + " ]\n   /Count " + std::to_string(pageCount) + "\n>>");
+    object(pagesObject, "<< /Type /Pages\n   /Kids [" + kids + " ]\n   /Count " +
+                            std::to_string(pageCount) + "\n>>");
     object(info, "<< /Title " + hexTitle(title) + "\n   /Creator (substations-export)\n>>");
     if (!bookmarks.empty()) {
         const int first = outline + 1, last = outline + int(bookmarks.size());
         object(outline, "<< /Type /Outlines /First " + std::to_string(first) + " 0 R /Last " +
-                            std::to_string(last) + " 0 R /Count " + std::to_string(bookmarks.size()) + " >>");
+                            std::to_string(last) + " 0 R /Count " +
+                            std::to_string(bookmarks.size()) + " >>");
         for (size_t i = 0; i < bookmarks.size(); ++i) {
             const PdfBookmark& b = bookmarks[i];
             if (b.page < 1 || b.page > pageCount) {
@@ -230,23 +236,27 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
                 return 0;
             }
             const int n = outline + 1 + int(i);
-            std::string body = "<< /Title " + hexTitle(b.title) + "\n   /Parent " + std::to_string(outline) + " 0 R";
+            std::string body = "<< /Title " + hexTitle(b.title) + "\n   /Parent " +
+                               std::to_string(outline) + " 0 R";
             if (i > 0) body += "\n   /Prev " + std::to_string(n - 1) + " 0 R";
             if (n < last) body += "\n   /Next " + std::to_string(n + 1) + " 0 R";
-            body += "\n   /Dest [ " + std::to_string(pageObjects[size_t(b.page - 1)]) + " 0 R /XYZ null null 0 ]\n>>";
+            body += "\n   /Dest [ " + std::to_string(pageObjects[size_t(b.page - 1)]) +
+                    " 0 R /XYZ null null 0 ]\n>>";
             object(n, body);
         }
     }
     for (size_t i = 0; i < links.size(); ++i) {
         const PdfLink& l = links[i];
         object(firstLink + int(i), "<< /Type /Annot /Subtype /Link /Border [ 0 0 0 ]\n   /Rect [ " +
-                                       number(l.left) + " " + number(l.bottom) + " " + number(l.right) + " " +
-                                       number(l.top) + " ]\n   /Dest [ " +
+                                       number(l.left) + " " + number(l.bottom) + " " +
+                                       number(l.right) + " " + number(l.top) + " ]\n   /Dest [ " +
                                        std::to_string(pageObjects[size_t(l.toPage - 1)]) +
                                        " 0 R /XYZ null null 0 ]\n>>");
     }
     object(catalogue, "<< /Type /Catalog\n   /Pages " + std::to_string(pagesObject) + " 0 R" +
-                          (outline ? "\n   /Outlines " + std::to_string(outline) + " 0 R\n   /PageMode /UseOutlines" : "") +
+                          (outline ? "\n   /Outlines " + std::to_string(outline) +
+                                         " 0 R\n   /PageMode /UseOutlines"
+                                   : "") +
                           "\n>>");
     const size_t xref = out.size();
     out += "xref\n0 " + std::to_string(next) + "\n";
@@ -259,6 +269,7 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
         out += entry;
     }
     out += "trailer\n<< /Size " + std::to_string(next) + "\n   /Root " + std::to_string(catalogue) +
-           " 0 R\n   /Info " + std::to_string(info) + " 0 R\n>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+           " 0 R\n   /Info " + std::to_string(info) + " 0 R\n>>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     return 1;
 }

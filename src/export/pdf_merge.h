@@ -23,5 +23,5 @@ struct PdfBookmark {
 // bookmarks (shown when it opens) and `title` (UTF-8) as its title. Each
 // part is a whole file as Cairo writes it. 1, or 0 with a message.
 int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLink>& links,
-                 const std::vector<PdfBookmark>& bookmarks, const std::string& title, std::string& out,
-                 std::string& error);
+                 const std::vector<PdfBookmark>& bookmarks, const std::string& title,
+                 std::string& out, std::string& error);

@@ -120,7 +120,8 @@ std::vector<SheetText> titleBlockTexts(cairo_t* cr, const SheetLayout& l, const 
         const std::string& text;
         double size;
         bool bold;
-    } rows[BLOCK_ROWS] = {{b.networkLine, 9, false}, {b.station, 11, true}, {b.schemeLine, 9, false}};
+    } rows[BLOCK_ROWS] = {
+        {b.networkLine, 9, false}, {b.station, 11, true}, {b.schemeLine, 9, false}};
     for (int row = 0; row < BLOCK_ROWS; ++row) {
         if (rows[row].text.empty()) continue;
         const double size = fittingSize(cr, rows[row].text, rows[row].size, rows[row].bold, width);

@@ -10,7 +10,7 @@
 enum class Orientation { Fit, Portrait, Landscape };
 
 struct Paper {
-    const char* name = nullptr;  // nullptr: no paper, the picture's own size
+    const char* name = nullptr;          // nullptr: no paper, the picture's own size
     double shortSide = 0, longSide = 0;  // points
     Orientation orientation = Orientation::Fit;
 };
@@ -21,9 +21,9 @@ int16_t parsePaper(const std::string& name, Paper& paper);
 
 // Where things go on one sheet, in points from its top-left corner.
 struct SheetLayout {
-    double width, height;                  // the sheet, turned as chosen
-    double scale;                          // points per picture pixel
-    double pictureLeft, pictureTop;        // the picture's top-left corner
+    double width, height;                                 // the sheet, turned as chosen
+    double scale;                                         // points per picture pixel
+    double pictureLeft, pictureTop;                       // the picture's top-left corner
     double blockLeft, blockTop, blockWidth, blockHeight;  // the title block
 };
 
@@ -38,9 +38,9 @@ SheetLayout layoutTextSheet(const Paper& paper);
 // The title block's lines, UTF-8: the network, the substation and the date
 // of its scheme file.
 struct TitleBlock {
-    std::string networkLine;   // the register's title line naming the network
-    std::string station;       // number and name
-    std::string schemeLine;    // the scheme file and its date
+    std::string networkLine;  // the register's title line naming the network
+    std::string station;      // number and name
+    std::string schemeLine;   // the scheme file and its date
 };
 
 // One line of text in a sheet's furniture (title block, register list).

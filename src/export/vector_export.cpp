@@ -374,7 +374,8 @@ int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& 
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     if (paper == nullptr) {
-        surface = cairo_svg_surface_create_for_stream(appendToString, &drawing, g.widthPx, g.heightPx);
+        surface =
+            cairo_svg_surface_create_for_stream(appendToString, &drawing, g.widthPx, g.heightPx);
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
         cr = cairo_create(surface);
         drawScene(cr, g, paletteOf(palette), false);

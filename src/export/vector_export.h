@@ -5,7 +5,6 @@
 
 #include "export/export_options.h"
 #include "export/export_picture.h"
-
 #include "export/sheet.h"
 
 // The file's bytes for the scheme in memory, drawn in the geometry that

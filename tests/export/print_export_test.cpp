@@ -49,7 +49,8 @@ std::string output(const std::string& command) {
 }
 
 bool havePoppler() {
-    return std::system("command -v pdftoppm >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") == 0;
+    return std::system(
+               "command -v pdftoppm >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") == 0;
 }
 
 size_t inkOf(const PictureGeometry& g) {
@@ -63,11 +64,15 @@ size_t inkOf(const PictureGeometry& g) {
 void expectRasterWhole(const PictureGeometry& g) {
     std::vector<uint8_t> pixels;
     drawPicture(g, pixels);
-    for (int32_t y = 0; y < g.heightPx; ++y)
-        for (int32_t x = 0; x < g.widthPx; ++x)
-            if (x < 2 || y < 2 || x >= g.widthPx - 2 || y >= g.heightPx - 2)
+    for (int32_t y = 0; y < g.heightPx; ++y) {
+        for (int32_t x = 0; x < g.widthPx; ++x) {
+            if (x < 2 || y < 2 || x >= g.widthPx - 2 || y >= g.heightPx - 2) {
                 ASSERT_EQ(pixels[size_t(y) * size_t(g.widthPx) + size_t(x)], 0)
-                    << "drawn at the edge, " << x << "," << y << " of " << g.widthPx << " x " << g.heightPx;
+                    << "drawn at the edge, " << x << "," << y << " of " << g.widthPx << " x "
+                    << g.heightPx;
+            }
+        }
+    }
     PictureGeometry grown = g;
     grown.originX -= 300;
     grown.originY -= 300;
@@ -91,8 +96,10 @@ std::vector<Word> wordsOf(const std::string& pdf, int page, double& width, doubl
         width = std::stod(m[1]), height = std::stod(m[2]);
     std::vector<Word> words;
     const std::regex word(
-        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+        "yMax=\"([-0-9.]+)\">([^<]*)</word>");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
+         it != std::sregex_iterator(); ++it)
         words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
                          std::stod((*it)[4]), (*it)[5]});
     return words;
@@ -111,8 +118,9 @@ void expectPdfWhole(const std::string& pdf, const std::vector<std::string>& must
         EXPECT_LE(w.yMax, height) << w.text;
     }
     for (const std::string& text : mustShow)
-        EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const Word& w) { return w.text == text; }))
-            << text;
+        EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const Word& w) {
+            return w.text == text;
+        })) << text;
     ASSERT_EQ(std::system(("pdftoppm -r 96 -singlefile " + pdf + " page").c_str()), 0);
     std::FILE* f = std::fopen("page.ppm", "rb");
     ASSERT_NE(f, nullptr);
@@ -126,7 +134,8 @@ void expectPdfWhole(const std::string& pdf, const std::vector<std::string>& must
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
-                for (int c = 0; c < 3; ++c) drawnAtEdge += rgb[(size_t(y) * size_t(w) + size_t(x)) * 3 + c] > 40;
+                for (int c = 0; c < 3; ++c)
+                    drawnAtEdge += rgb[(size_t(y) * size_t(w) + size_t(x)) * 3 + c] > 40;
     EXPECT_EQ(drawnAtEdge, 0) << pdf;
 }
 
@@ -244,8 +253,9 @@ TEST_F(PrintExportTest, TheDemoSchemesComeOutWhole) {
         std::string error;
         ASSERT_EQ(preparePicture(VGA, 2, true, g, error), 1) << error;
         expectRasterWhole(g);
-        if (poppler) expectPdfWhole(pdf, n == 1 || n == 2 ? std::vector<std::string>{utf8(u8"ТН-2")}
-                                                          : std::vector<std::string>{});
+        if (poppler)
+            expectPdfWhole(pdf, n == 1 || n == 2 ? std::vector<std::string>{utf8(u8"ТН-2")}
+                                                 : std::vector<std::string>{});
     }
 }
 
@@ -256,8 +266,12 @@ TEST(SheetLayout, FitsCentresAndTurnsThePicture) {
         bool landscape;
     };
     const Case cases[] = {
-        {"A4", 1136, 736, true},          {"A4", 400, 1200, false},        {"A4", 300, 300, false},
-        {"A3", 4080, 4080, false},        {"a4-landscape", 400, 1200, true}, {"A3-PORTRAIT", 2000, 300, false},
+        {"A4", 1136, 736, true},
+        {"A4", 400, 1200, false},
+        {"A4", 300, 300, false},
+        {"A3", 4080, 4080, false},
+        {"a4-landscape", 400, 1200, true},
+        {"A3-PORTRAIT", 2000, 300, false},
         {"A4", 20, 10, true},
     };
     for (const Case& c : cases) {
@@ -279,7 +293,8 @@ TEST(SheetLayout, FitsCentresAndTurnsThePicture) {
                     std::abs(l.pictureTop + h - (l.blockTop - 8.5)) < 0.01);
     }
     Paper paper;
-    for (const char* bad : {"B5", "A4-", "A4-sideways", "A", "", "A44"}) EXPECT_EQ(parsePaper(bad, paper), 0) << bad;
+    for (const char* bad : {"B5", "A4-", "A4-sideways", "A", "", "A44"})
+        EXPECT_EQ(parsePaper(bad, paper), 0) << bad;
 }
 
 TEST_F(PrintExportTest, ASheetCarriesTheTitleBlock) {
@@ -310,8 +325,8 @@ TEST_F(PrintExportTest, ASheetCarriesTheTitleBlock) {
         const std::string text = output(std::string("pdftotext -raw ") + c.output + " -");
         const bool sheet = c.args.size() > 2;
         for (const std::string& line :
-             {utf8(u8"электроподстанций Северных электросетей"), utf8(u8"Подстанция 7 ПС 35/6 Южная"),
-              utf8(u8"Схема 7.emp от 15.03.2024")})
+             {utf8(u8"электроподстанций Северных электросетей"),
+              utf8(u8"Подстанция 7 ПС 35/6 Южная"), utf8(u8"Схема 7.emp от 15.03.2024")})
             EXPECT_EQ(text.find(line) != std::string::npos, sheet) << line << "\n" << text;
         EXPECT_NE(text.find(utf8(u8"2 с.ш. 10 кВ")), std::string::npos);  // labels stay text
     }
@@ -362,13 +377,14 @@ TEST_F(AlbumTest, TheAlbumHoldsEverySchemeInRegisterOrder) {
     EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 3) << r.errors;
     for (const char* why : {"5  ", "there is no scheme file 5.emp", "1  ", "is not a scheme file",
                             "2  ", "is read-only, so the program cannot open it"})
-        EXPECT_NE(r.errors.find(utf8(reinterpret_cast<const char8_t*>(why))), std::string::npos) << why;
+        EXPECT_NE(r.errors.find(utf8(reinterpret_cast<const char8_t*>(why))), std::string::npos)
+            << why;
 
     const std::string pdf = readFile("album.pdf");
     ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
     // Bookmarks: the list, then each substation drawn, by number and name.
-    for (const std::string& title :
-         {utf8(u8"Список подстанций"), utf8(u8"3  ПС 110/10 Северная"), utf8(u8"4  РП-4, \"Садовый\"")})
+    for (const std::string& title : {utf8(u8"Список подстанций"), utf8(u8"3  ПС 110/10 Северная"),
+                                     utf8(u8"4  РП-4, \"Садовый\"")})
         EXPECT_NE(pdf.find("/Title " + pdfHexTitle(title)), std::string::npos) << title;
     EXPECT_EQ(pdf.find("/Title " + pdfHexTitle(utf8(u8"5  ТП-5 без схемы"))), std::string::npos);
     EXPECT_NE(pdf.find("/Subtype /Link"), std::string::npos);  // the list's rows lead to the sheets
@@ -376,17 +392,18 @@ TEST_F(AlbumTest, TheAlbumHoldsEverySchemeInRegisterOrder) {
 
     EXPECT_NE(output("pdfinfo album.pdf").find("Pages:           3"), std::string::npos);
     const std::string list = output("pdftotext -layout -f 1 -l 1 album.pdf -");
-    const std::string rows[] = {
-        utf8(u8"3   ПС 110/10 Северная"), utf8(u8"5   ТП-5 без схемы"), utf8(u8"1   Испорченная"),
-        utf8(u8"2   Только чтение"), utf8(u8"4   РП-4, \"Садовый\"")};
+    const std::string rows[] = {utf8(u8"3   ПС 110/10 Северная"), utf8(u8"5   ТП-5 без схемы"),
+                                utf8(u8"1   Испорченная"), utf8(u8"2   Только чтение"),
+                                utf8(u8"4   РП-4, \"Садовый\"")};
     size_t at = 0;
     for (const std::string& row : rows) {
         const size_t found = list.find(row, at);
         EXPECT_NE(found, std::string::npos) << row << "\n" << list;
         if (found != std::string::npos) at = found;
     }
-    for (const char8_t* reason : {u8"не нарисована: нет файла схемы", u8"не нарисована: файл повреждён",
-                                  u8"не нарисована: файл только для чтения"})
+    for (const char8_t* reason :
+         {u8"не нарисована: нет файла схемы", u8"не нарисована: файл повреждён",
+          u8"не нарисована: файл только для чтения"})
         EXPECT_NE(list.find(utf8(reason)), std::string::npos) << utf8(reason) << "\n" << list;
     EXPECT_NE(list.find(utf8(u8"Северных электросетей")), std::string::npos);  // the network
 
@@ -406,7 +423,8 @@ TEST_F(AlbumTest, TheCardsOfAFolderAreOneTable) {
     // The cards of 3, then of 4, each row behind the substation's number and
     // name; the name with a comma and quotes is quoted.
     const std::string first = utf8(u8"\r\n3,ПС 110/10 Северная,5,10,");
-    const std::string second = utf8(u8"\r\n4,\"РП-4, \"\"Садовый\"\"\",5,4,1,ВМП-10,\"630 А, \"\"б\"\"\",");
+    const std::string second =
+        utf8(u8"\r\n4,\"РП-4, \"\"Садовый\"\"\",5,4,1,ВМП-10,\"630 А, \"\"б\"\"\",");
     EXPECT_NE(csv.find(first), std::string::npos) << csv;
     EXPECT_LT(csv.find(first), csv.find(second)) << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
@@ -459,11 +477,12 @@ TEST_F(AlbumTest, ALargeAlbumComesTogetherInOrder) {
     const std::string pdf = readFile("big.pdf");
     for (const auto& row : rows)
         EXPECT_NE(pdf.find("/Title " + pdfHexTitle(std::to_string(row.first) + "  " +
-                                                     shownTextUtf8Name(row.second))),
+                                                   shownTextUtf8Name(row.second))),
                   std::string::npos)
             << row.first;
     size_t links = 0;
-    for (size_t at = pdf.find("/Subtype /Link"); at != std::string::npos; at = pdf.find("/Subtype /Link", at + 1))
+    for (size_t at = pdf.find("/Subtype /Link"); at != std::string::npos;
+         at = pdf.find("/Subtype /Link", at + 1))
         ++links;
     EXPECT_EQ(links, rows.size());
     if (!havePoppler()) GTEST_SKIP() << "poppler-utils are missing";
@@ -472,10 +491,14 @@ TEST_F(AlbumTest, ALargeAlbumComesTogetherInOrder) {
         const int n = 22 - page;  // the register runs from 20 down to 6
         const std::string text = output("pdftotext -raw -f " + std::to_string(page) + " -l " +
                                         std::to_string(page) + " big.pdf -");
-        EXPECT_NE(text.find(utf8(u8"Подстанция ") + std::to_string(n) + " " + shownTextUtf8Name("ПС-" + std::to_string(n))),
+        EXPECT_NE(text.find(utf8(u8"Подстанция ") + std::to_string(n) + " " +
+                            shownTextUtf8Name("ПС-" + std::to_string(n))),
                   std::string::npos)
-            << "page " << page << "\n" << text;
-        EXPECT_NE(text.find(n % 2 ? utf8(u8"1 с.ш. 10 кВ") : utf8(u8"Ввод 10 кВ")), std::string::npos) << page;
+            << "page " << page << "\n"
+            << text;
+        EXPECT_NE(text.find(n % 2 ? utf8(u8"1 с.ш. 10 кВ") : utf8(u8"Ввод 10 кВ")),
+                  std::string::npos)
+            << page;
     }
 }
 
@@ -519,6 +542,7 @@ TEST_F(PrintExportTest, DataFilesAndReadOnlyOutputsAreNeverWritten) {
     EXPECT_EQ(readFile("STATIONS.X"), registerBytes({{1, "ПС-1"}}));
     EXPECT_EQ(readFile("old.png"), "old picture");
     EXPECT_EQ(readFile("old.csv"), "old table");
-    for (const char* name : {"3.EMP", "cards.txt", "cards", "a.png", "a.pdf", "a.csv", "INSTRUCT.MNU"})
+    for (const char* name :
+         {"3.EMP", "cards.txt", "cards", "a.png", "a.pdf", "a.csv", "INSTRUCT.MNU"})
         EXPECT_FALSE(fileExists(name)) << name;
 }
