@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <regex>
 
 #include "export/album.h"
 #include "export/export_command.h"
@@ -86,22 +85,28 @@ struct Word {
     std::string text;
 };
 
+// The number in `attribute="..."` after `from`, or 0.
+double attributeAfter(const std::string& html, size_t from, const std::string& attribute) {
+    const size_t at = html.find(attribute + "=\"", from);
+    return at == std::string::npos ? 0
+                                   : std::strtod(html.c_str() + at + attribute.size() + 2, nullptr);
+}
+
 // The words of a PDF page as poppler places them, and the page's size.
 std::vector<Word> wordsOf(const std::string& pdf, int page, double& width, double& height) {
     const std::string html = output("pdftotext -bbox -f " + std::to_string(page) + " -l " +
                                     std::to_string(page) + " " + pdf + " -");
-    std::smatch m;
-    width = height = 0;
-    if (std::regex_search(html, m, std::regex("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"")))
-        width = std::stod(m[1]), height = std::stod(m[2]);
+    const size_t pageTag = html.find("<page ");
+    width = pageTag == std::string::npos ? 0 : attributeAfter(html, pageTag, "width");
+    height = pageTag == std::string::npos ? 0 : attributeAfter(html, pageTag, "height");
     std::vector<Word> words;
-    const std::regex word(
-        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
-        "yMax=\"([-0-9.]+)\">([^<]*)</word>");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), word);
-         it != std::sregex_iterator(); ++it)
-        words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
-                         std::stod((*it)[4]), (*it)[5]});
+    for (size_t at = html.find("<word "); at != std::string::npos;
+         at = html.find("<word ", at + 1)) {
+        const size_t text = html.find('>', at) + 1;
+        words.push_back({attributeAfter(html, at, "xMin"), attributeAfter(html, at, "yMin"),
+                         attributeAfter(html, at, "xMax"), attributeAfter(html, at, "yMax"),
+                         html.substr(text, html.find("</word>", text) - text)});
+    }
     return words;
 }
 
