@@ -385,7 +385,7 @@ std::string makeCsv(const std::vector<Entry>& entries) {
 }  // namespace
 
 int runAlbum(const ExportOptions& o, std::FILE* errors) {
-    static StationTable table;
+    StationTable table{};
     std::string error;
     if (!readRegister(o.schemePath, table, error)) {
         std::fprintf(errors, "substations-export: %s\n", error.c_str());
