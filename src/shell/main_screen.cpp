@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "shell/folder_title.h"
 #include "shell/instruction_list.h"
+#include "shell/network_name.h"
 #include "shell/station_table.h"
 #include "shell/type_ahead.h"
 #include "textui/keyboard.h"
@@ -170,7 +171,7 @@ void drawScreenFrame() {
     consoleSetAttribute(0x1F);
     consoleClear();
     printCentred(40, 1, "Схема электрических цепей");
-    printCentred(40, 2, "электроподстанций  Тарвенской ПЭС");
+    printCentred(40, 2, networkTitleLine(networkName()).c_str());
 
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
     consoleSetAttribute(0x0C);
