@@ -17,7 +17,16 @@
 #include "editor/view_geometry.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/scripted_backend.h"
 #include "scheme/scheme.h"
+
+// The machine below the system while a benchmark runs: no window, and the
+// window titles that the editor sets after every key are not kept, so that a
+// long run does not grow a log of them.
+class QuietBackend : public ScriptedBackend {
+  public:
+    void setTitle(const char*) override {}
+};
 
 class BenchmarkScope {
   public:
@@ -28,6 +37,7 @@ class BenchmarkScope {
           console_(consoleState()),
           cursorShape_(biosCursorShape()) {
         std::memcpy(cells_, textScreen, sizeof cells_);
+        setBackend(&backend_);
         if (const char* adapter = std::getenv("SUBSTATIONS_ADAPTER")) adapter_ = adapter;
         if (graphicsActive()) {
             // Closed here, so that this benchmark measures what it should.
@@ -52,11 +62,13 @@ class BenchmarkScope {
         consoleGoto(console_.cursorColumn, console_.cursorRow);
         setBiosCursorShape(cursorShape_);
         std::memcpy(textScreen, cells_, sizeof cells_);
+        setBackend(nullptr);
     }
     BenchmarkScope(const BenchmarkScope&) = delete;
     BenchmarkScope& operator=(const BenchmarkScope&) = delete;
 
   private:
+    QuietBackend backend_;
     std::unique_ptr<Scheme> scheme_;  // some 90 KB
     ViewGeometry view_;
     EditorState editor_;
