@@ -24,6 +24,7 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "editor/cursor.h"
 #include "editor/scheme_view.h"
 #include "editor/symbols.h"
@@ -286,6 +287,7 @@ std::string sceneName(const char* adapter, int scale) {
 }
 
 void BM_Redraw(benchmark::State& state, const char* adapter, int scale) {
+    const BenchmarkScope scope(state);
     openEditorView(adapter, int16_t(scale));
     createCursor();
     {
@@ -300,6 +302,7 @@ void BM_Redraw(benchmark::State& state, const char* adapter, int scale) {
 }
 
 void BM_RedrawCairo(benchmark::State& state, const char* adapter, int scale) {
+    const BenchmarkScope scope(state);
     openEditorView(adapter, int16_t(scale));
     CairoScene& s = cairoScene();
     s.open(frameHeight());
@@ -317,6 +320,7 @@ void BM_RedrawCairo(benchmark::State& state, const char* adapter, int scale) {
 // One step of the cursor inside the view: the arms' pixels put back, saved
 // again one cell further and drawn; no redraw.
 void BM_CursorStep(benchmark::State& state) {
+    const BenchmarkScope scope(state);
     openEditorView("vga", 2);
     createCursor();
     redrawScheme();

@@ -5,6 +5,10 @@
 // row 254. Each run is the whole command -- reading the scheme file, drawing,
 // encoding and replacing the output file -- at the editor's scale 2 on VGA,
 // where the PNG is 4,080 x 4,080 pixels. The target is under a second each.
+//
+// The album benchmarks make the PDF of a whole data folder: the demo folder,
+// and a register of 100 substations each with the largest scheme. The
+// target for the 100 is under 2 seconds.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "export/album.h"
 #include "export/export_command.h"
 #include "scheme/scheme.h"
+#include "shell/station_table.h"
 
 namespace {
 
@@ -64,9 +70,10 @@ void buildLargestSpreadScheme() {
     }
 }
 
-// A folder of its own holding the scheme file, for the whole run.
+// A folder of its own holding the scheme file, for the whole run. The name is
+// never destroyed: the clean-up at exit runs after the statics are gone.
 const std::string& benchFolder() {
-    static const std::string folder = [] {
+    static const std::string& folder = *new std::string([] {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "substations-export-bench-XXXXXX").string();
         std::string made = mkdtemp(pattern.data());
@@ -78,8 +85,54 @@ const std::string& benchFolder() {
         std::fclose(f);
         std::atexit([] { std::filesystem::remove_all(benchFolder()); });
         return made;
+    }());
+    return folder;
+}
+
+void writeBytes(const std::string& path, const void* data, size_t length) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(data, 1, length, f);
+    std::fclose(f);
+}
+
+// A data folder of 100 substations, each with the largest scheme.
+const std::string& hundredFolder() {
+    static const std::string folder = [] {
+        const std::string made = benchFolder() + "/hundred";
+        std::filesystem::create_directory(made);
+        const std::string scheme = benchFolder() + "/largest.emp";
+        StationTable table{};
+        table.count = MAX_STATIONS;
+        for (int i = 0; i < MAX_STATIONS; ++i) {
+            table.rows[i].id = int16_t(i + 1);
+            std::snprintf(table.rows[i].name, STATION_NAME_SIZE, "ПС 110/10 №%d", i + 1);
+            std::filesystem::copy_file(scheme, made + "/" + schemeFileName(int16_t(i + 1)));
+        }
+        uint8_t image[STATION_FILE_SIZE];
+        encodeStationTable(table, image);
+        writeBytes(made + "/stations.x", image, sizeof image);
+        return made;
     }();
     return folder;
+}
+
+void albumOf(benchmark::State& state, const std::string& folder, const char* output) {
+    const std::string out = benchFolder() + "/" + output;
+    const char* args[] = {"--album", folder.c_str(), out.c_str()};
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    for (auto _ : state) {
+        const int status = runExport(3, args, quiet);
+        if (status != 0 && status != STATUS_LEFT_OUT) state.SkipWithError("the album failed");
+    }
+    std::fclose(quiet);
+    state.counters["bytes"] = double(std::filesystem::file_size(out));
+}
+
+void BM_AlbumDemo(benchmark::State& s) {
+    albumOf(s, DEMO_FOLDER, "demo-album.pdf");
+}
+void BM_AlbumHundredLargest(benchmark::State& s) {
+    albumOf(s, hundredFolder(), "hundred-album.pdf");
 }
 
 void exportTo(benchmark::State& state, const char* output, std::vector<const char*> options) {
@@ -120,5 +173,7 @@ BENCHMARK(BM_ExportPngEga)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportSvg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlbumDemo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlbumHundredLargest)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 
@@ -91,14 +92,19 @@ struct Timer {
     }
 };
 
-void startOurs() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    int16_t driver = VGA, mode = VGAHI;
-    registerfarbgidriver(EGAVGA_DRIVER);
-    initgraph(&driver, &mode, "");
-}
+// Our graphics screen, opened afresh for one benchmark and closed after it.
+class OurScreen {
+  public:
+    explicit OurScreen(benchmark::State& state) : scope_(state) {
+        int16_t driver = VGA, mode = VGAHI;
+        registerfarbgidriver(EGAVGA_DRIVER);
+        initgraph(&driver, &mode, "");
+        if (graphresult() != grOk) state.SkipWithError("initgraph failed");
+    }
+
+  private:
+    BenchmarkScope scope_;
+};
 
 struct CairoCanvas {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
@@ -125,7 +131,7 @@ void cairoColour(cairo_t* cr, int c) {
 // Lines of width 1 and 3.
 
 void oursLines(benchmark::State& state, int width) {
-    startOurs();
+    const OurScreen ours(state);
     setviewport(0, 0, WIDTH - 1, HEIGHT - 1, 1);
     setlinestyle(SOLID_LINE, 0, width);
     Timer t{state, width == 1 ? "line 1 px" : "line 3 px", BATCH};
@@ -170,7 +176,7 @@ void BM_Line3Cairo(benchmark::State& s) {
 // Bars.
 
 void BM_Bar(benchmark::State& state) {
-    startOurs();
+    const OurScreen ours(state);
     setviewport(0, 0, WIDTH - 1, HEIGHT - 1, 1);
     Timer t{state, "bar", BATCH};
     for (auto _ : state) {
@@ -199,7 +205,7 @@ void BM_BarCairo(benchmark::State& state) {
 // width).
 
 void BM_Circle(benchmark::State& state) {
-    startOurs();
+    const OurScreen ours(state);
     setviewport(0, 0, WIDTH - 1, HEIGHT - 1, 1);
     Timer t{state, "circle", BATCH};
     for (auto _ : state) {
@@ -227,7 +233,7 @@ void BM_CircleCairo(benchmark::State& state) {
 }
 
 void BM_FillEllipse(benchmark::State& state) {
-    startOurs();
+    const OurScreen ours(state);
     setviewport(0, 0, WIDTH - 1, HEIGHT - 1, 1);
     Timer t{state, "filled ellipse", BATCH};
     for (auto _ : state) {
@@ -268,7 +274,7 @@ constexpr char LABEL[] = "Ввод 10 кВ Т-1 яч.12";
 constexpr int LABEL_LENGTH = sizeof LABEL - 1;
 
 void BM_Text(benchmark::State& state) {
-    startOurs();
+    const OurScreen ours(state);
     setviewport(0, 0, WIDTH - 1, HEIGHT - 1, 1);
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, BOTTOM_TEXT);
@@ -323,7 +329,7 @@ void BM_TextCairo(benchmark::State& state) {
 // cost no more than its visible part.
 
 void BM_FarLine(benchmark::State& state) {
-    startOurs();
+    const OurScreen ours(state);
     setviewport(0, 9, WIDTH - 1, 469, 1);
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     Timer t{state, "far line (581 px visible)", 1};
@@ -334,7 +340,7 @@ void BM_FarLine(benchmark::State& state) {
 }
 
 void BM_FarLineVisiblePart(benchmark::State& state) {
-    startOurs();
+    const OurScreen ours(state);
     setviewport(0, 9, WIDTH - 1, 469, 1);
     // The 581 pixels of the far line that lie in the view, from the view's
     // left edge to its bottom edge.

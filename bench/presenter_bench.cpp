@@ -7,13 +7,15 @@
 
 #include <time.h>
 #include <cstdlib>
-#include <string>
+#include <filesystem>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/console.h"
 #include "platform/presenter.h"
 
 static void BM_PresentTextScreen(benchmark::State& state) {
+    const BenchmarkScope scope(state);
     resetConsole();
     for (int r = 1; r <= SCREEN_ROWS; ++r) {
         consoleSetAttribute(uint8_t(0x10 * (r % 8) + r % 16));
@@ -23,7 +25,8 @@ static void BM_PresentTextScreen(benchmark::State& state) {
     std::vector<uint32_t> pixels(TEXT_PIXEL_WIDTH * TEXT_PIXEL_HEIGHT);
     bool blink = false;
     for (auto _ : state) {
-        presentScreen(pixels.data(), TEXT_PIXEL_WIDTH, blink, blink);
+        presentScreen(pixels.data(), TEXT_PIXEL_WIDTH, TEXT_PIXEL_HEIGHT, TEXT_PIXEL_WIDTH, blink,
+                      blink);
         blink = !blink;
         benchmark::DoNotOptimize(pixels.data());
     }
@@ -61,6 +64,6 @@ static void BM_StartupToFirstFrame(benchmark::State& state) {
         clock_gettime(CLOCK_MONOTONIC, &end);
         state.SetIterationTime(double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9);
     }
-    std::system((std::string("rm -rf ") + folder).c_str());
+    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_StartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);

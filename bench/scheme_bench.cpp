@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "scheme/scheme.h"
 
 namespace {
@@ -76,6 +77,7 @@ void BM_DecodeFullScheme(benchmark::State& state) {
 BENCHMARK(BM_DecodeFullScheme);
 
 void BM_SaveFullScheme(benchmark::State& state) {
+    const BenchmarkScope scope(state);
     DataFolder folder;
     fillFullScheme(scheme);
     for (auto _ : state) {
@@ -85,6 +87,7 @@ void BM_SaveFullScheme(benchmark::State& state) {
 BENCHMARK(BM_SaveFullScheme)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFullScheme(benchmark::State& state) {
+    const BenchmarkScope scope(state);
     DataFolder folder;
     fillFullScheme(scheme);
     if (!saveScheme("1.emp")) state.SkipWithError("saveScheme failed");

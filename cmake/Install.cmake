@@ -7,7 +7,9 @@
 # bin/substations-desktop       the desktop menu's start in ~/Substations
 # share/applications/           the desktop entry
 # share/icons/hicolor/*/apps/   the icon, drawn by the program's own symbols
-# share/man/man1/               the manual page
+# share/man/man1/               the manual pages
+# share/doc/substations/        the copyright file and the changelog
+# share/lintian/overrides/      the lintian tags the package has on purpose
 # share/substations/            the instruction viewer and the sample data folder
 include(GNUInstallDirs)
 
@@ -27,21 +29,97 @@ foreach(size IN LISTS ICON_SIZES)
   install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
 endforeach()
 
-# Manual pages are installed compressed, as Debian wants them.
-set(MAN_PAGE "${CMAKE_BINARY_DIR}/substations.1.gz")
+# Who answers for the package: the Maintainer field, the copyright file's
+# contact and the changelog's signature all come from here.
+set(SUBSTATIONS_MAINTAINER "Substation Schemes maintainers <maintainers@substation-schemes.org>"
+    CACHE STRING "Name and mail address of the package's maintainer")
+
+# The changelog names the release; its newest entry must be this version, and
+# its date is the date of every manual page, so that nothing in the package
+# depends on the day it is built.
+set(CHANGELOG_SOURCE "${PROJECT_SOURCE_DIR}/tools/install/changelog.in")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CHANGELOG_SOURCE}")
+file(STRINGS "${CHANGELOG_SOURCE}" changelog_lines)
+list(GET changelog_lines 0 changelog_head)
+if(NOT changelog_head MATCHES "^substations \\(([^)]+)\\) ")
+  message(FATAL_ERROR "${CHANGELOG_SOURCE} does not start with an entry of substations")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "The newest entry of ${CHANGELOG_SOURCE} is ${CMAKE_MATCH_1}, "
+                      "the project is ${PROJECT_VERSION}: add an entry for this version")
+endif()
+foreach(line IN LISTS changelog_lines)
+  if(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(day "${CMAKE_MATCH_1}")
+    set(year "${CMAKE_MATCH_3}")
+    set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+    list(FIND months "${CMAKE_MATCH_2}" month)
+    break()
+  endif()
+endforeach()
+if(NOT DEFINED year OR month LESS 0)
+  message(FATAL_ERROR "The newest entry of ${CHANGELOG_SOURCE} has no date line")
+endif()
+math(EXPR month "${month} + 1")
+string(LENGTH "${day}" length)
+if(length EQUAL 1)
+  string(PREPEND day 0)
+endif()
+if(month LESS 10)
+  string(PREPEND month 0)
+endif()
+set(RELEASE_DATE "${year}-${month}-${day}")
+
+# Compressed as Debian wants them: gzip -9n, which keeps neither a name nor a
+# time in the file.
 find_program(GZIP gzip REQUIRED)
-add_custom_command(
-  OUTPUT "${MAN_PAGE}"
-  COMMAND sh -c "\"$0\" -9nc \"$1\" >\"$2\"" "${GZIP}" "${PROJECT_SOURCE_DIR}/docs/substations.1" "${MAN_PAGE}"
-  DEPENDS "${PROJECT_SOURCE_DIR}/docs/substations.1"
-  COMMENT "Compressing the manual page"
-  VERBATIM)
-add_custom_target(install_files ALL DEPENDS ${ICON_FILES} "${MAN_PAGE}")
+set(DOC_FILES)
+function(add_gzipped_file source output)
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND sh -c "\"$0\" -9nc \"$1\" >\"$2\"" "${GZIP}" "${source}" "${output}"
+    DEPENDS "${source}" ${ARGN}
+    COMMENT "Compressing ${output}"
+    VERBATIM)
+  set(DOC_FILES ${DOC_FILES} "${output}" PARENT_SCOPE)
+endfunction()
+
+# The manual pages, with the release's date and version on their title lines.
+set(MAN_PAGES substations substations-desktop)
+if(TARGET substations-export)
+  list(APPEND MAN_PAGES substations-export)
+endif()
+foreach(page IN LISTS MAN_PAGES)
+  set(source "${PROJECT_SOURCE_DIR}/docs/${page}.1")
+  set(dated "${CMAKE_BINARY_DIR}/man/${page}.1")
+  add_custom_command(
+    OUTPUT "${dated}"
+    COMMAND "${CMAKE_COMMAND}" -DINPUT=${source} -DOUTPUT=${dated} -DDATE=${RELEASE_DATE}
+            "-DSOURCE=substations ${PROJECT_VERSION}" -P "${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake"
+    DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake"
+    COMMENT "Dating the manual page ${page}(1)"
+    VERBATIM)
+  add_gzipped_file("${dated}" "${CMAKE_BINARY_DIR}/man/${page}.1.gz")
+  install(FILES "${CMAKE_BINARY_DIR}/man/${page}.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+endforeach()
+
+# /usr/share/doc/substations: the copyright file (machine-readable, not
+# compressed) and the changelog of this native package.
+set(DOC_DIR "${CMAKE_INSTALL_DATADIR}/doc/substations")
+configure_file("${PROJECT_SOURCE_DIR}/tools/install/copyright.in" "${CMAKE_BINARY_DIR}/doc/copyright"
+               @ONLY)
+configure_file("${CHANGELOG_SOURCE}" "${CMAKE_BINARY_DIR}/doc/changelog" @ONLY)
+add_gzipped_file("${CMAKE_BINARY_DIR}/doc/changelog" "${CMAKE_BINARY_DIR}/doc/changelog.gz")
+install(FILES "${CMAKE_BINARY_DIR}/doc/copyright" "${CMAKE_BINARY_DIR}/doc/changelog.gz"
+        DESTINATION "${DOC_DIR}")
+# The tags lintian reports on purpose, each with its reason.
+install(FILES "${PROJECT_SOURCE_DIR}/tools/install/lintian-overrides"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME substations)
+add_custom_target(install_files ALL DEPENDS ${ICON_FILES} ${DOC_FILES})
 
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/tools/install/substations-desktop" DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/tools/install/substations.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${MAN_PAGE}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/demo/readme.com" DESTINATION "${CMAKE_INSTALL_DATADIR}/substations")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/demo/" DESTINATION "${CMAKE_INSTALL_DATADIR}/substations/demo"
         USE_SOURCE_PERMISSIONS PATTERN ".gitattributes" EXCLUDE)
@@ -50,14 +128,18 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME substations)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Substation Schemes")
-set(CPACK_PACKAGE_CONTACT "Substation Schemes maintainers <maintainers@users.noreply.c-seed-133747b1.example>")
+set(CPACK_PACKAGE_CONTACT "${SUBSTATIONS_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "register of substations and their single-line diagrams")
+# Debian wants the long description in lines of at most 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Keeps the register of a regional electricity network's substations and \
-its operating instructions on an 80 x 25 text screen, and edits each \
-substation's single-line diagram in a 640 x 480, 16-colour graphics editor, \
-in one desktop window. Data folders of the old DOS installations open \
-unchanged.")
+    "Keeps the register of a regional electricity network's substations and
+its operating instructions on an 80 x 25 text screen, and edits each
+substation's single-line diagram in a 640 x 480, 16-colour graphics editor,
+in one desktop window. Data folders of the old DOS installations open
+unchanged.
+
+substations-export writes a scheme as a PNG, SVG or PDF picture and its
+characteristics cards as a CSV table, without opening the program.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -68,11 +150,15 @@ if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0")
+  if(TARGET substations-export)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libcairo2, libfontconfig1, zlib1g")
+  endif()
 endif()
 # The sample viewer pages the texts with less in a terminal window.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "less")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xterm | x-terminal-emulator")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/StripComments.cmake")
 include(CPack)
 
 if(SUBSTATIONS_TESTS)

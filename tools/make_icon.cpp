@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     arcOf(nullptr, centre, centre - gap, 180, 360, 5 * unit);
 
     std::vector<uint32_t> screen(size_t(frameWidth()) * frameHeight());
-    presentScreen(screen.data(), frameWidth(), true, false);
+    presentScreen(screen.data(), frameWidth(), frameHeight(), frameWidth(), true, false);
     std::vector<uint32_t> icon(size_t(size) * size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)

@@ -64,7 +64,7 @@ bool writeCurrentScreen(const fs::path& file) {
     const PresentedSize size = presentedSize();
     std::vector<uint32_t> pixels(size_t(size.width) * size.height);
     // The blinking phase in which everything shows, the text cursor hidden.
-    presentScreen(pixels.data(), size.width, true, false);
+    presentScreen(pixels.data(), size.width, size.height, size.width, true, false);
     if (!writePng(file.string(), size.width, size.height, pixels)) {
         std::fprintf(stderr, "screenshots: cannot write %s\n", file.c_str());
         return false;

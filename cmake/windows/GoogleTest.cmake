@@ -7,8 +7,11 @@
 #   read-only file between rounds, which Windows refuses;
 # - SchemeFileTest.FileIsFoundWhateverItsCaseAndKeepsItsName: it expects a
 #   file system that tells names apart by case; tests/windows has the
-#   Windows form (the name kept as the folder lists it).
+#   Windows form (the name kept as the folder lists it);
+# - MainScreenExtras.TheTitleNamesTheDataFolder: it makes a folder whose name
+#   is not UTF-8 and spells paths with "/", as POSIX systems do.
 set(WINDOWS_EXCLUDED_TESTS
+  MainScreenExtras.TheTitleNamesTheDataFolder
   Viewer.*
   QuitEverywhere.*
   SchemeFileTest.FileIsFoundWhateverItsCaseAndKeepsItsName)

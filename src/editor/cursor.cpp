@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "editor/editor_title.h"
 #include "editor/scheme_view.h"
 #include "editor/view_geometry.h"
 #include "graphui/graph_window.h"
@@ -227,4 +228,5 @@ void moveCursor(KeyCode key) {
         drawStatusLine();
         redrawScheme();
     }
+    updateEditorTitle();
 }

@@ -13,7 +13,9 @@
 
 #include "editor/card.h"
 #include "editor/cursor.h"
+#include "editor/editor_title.h"
 #include "editor/elements.h"
+#include "editor/history.h"
 #include "editor/lines_labels.h"
 #include "editor/scheme_view.h"
 #include "editor/screen_params.h"
@@ -182,6 +184,8 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     showHelpLine();
     if (lock == LOCK_BUSY) graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны");
     if (lock == LOCK_UNAVAILABLE) graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы");
+    startHistory();
+    startEditorTitle();
 
     KeyCode key = 0;
     do {
@@ -194,10 +198,18 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
             moveCursor(key);
             continue;
         }
-        dispatchCommand(key);
+        if (isHistoryKey(key)) {
+            historyCommand(key);
+        } else {
+            rememberScheme();
+            dispatchCommand(key);
+            recordChange();
+        }
         showHelpLine();
+        if (key != KEY_ESC) updateEditorTitle();
     } while (key != KEY_ESC);
 
+    endHistory();
     destroyCursor();
     releasePalette();
     closegraph();

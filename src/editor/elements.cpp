@@ -9,6 +9,7 @@
 #include "editor/elements.h"
 
 #include "editor/cursor.h"
+#include "editor/editor_title.h"
 #include "editor/scheme_view.h"
 #include "editor/symbols.h"
 #include "editor/view_geometry.h"
@@ -84,6 +85,7 @@ int16_t choosePaletteElement() {
     KeyCode key;
     do {
         drawPaletteCell(editor.paletteType, SELECTED_FILL, editor.drawColour);
+        updatePaletteTitle();
         key = readKey();
         drawPaletteCell(editor.paletteType, NORMAL_FILL, NORMAL_SYMBOL);
         int16_t& orientation = editor.paletteOrientation[editor.paletteType];

@@ -24,6 +24,12 @@ void appendField(std::string& out, const std::string& field) {
 
 }  // namespace
 
+std::string csvField(const std::string& field) {
+    std::string out;
+    appendField(out, field);
+    return out;
+}
+
 std::string cardsCsv() {
     std::string out = "column,row,type";
     for (int i = 1; i <= CARD_LINES; ++i) out += ",line" + std::to_string(i);

@@ -7,3 +7,7 @@
 // row, the type of the element at its point (empty when none stands there)
 // and its twenty lines.
 std::string cardsCsv();
+
+// A CSV field: quoted when it holds a comma, a quote or a line break, with
+// its quotes doubled.
+std::string csvField(const std::string& field);

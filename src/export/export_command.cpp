@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "export/album.h"
 #include "export/cards_csv.h"
+#include "export/data_folder.h"
 #include "export/export_files.h"
 #include "export/export_options.h"
 #include "export/export_palette.h"
@@ -37,10 +39,16 @@ int16_t produce(const ExportOptions& options, std::string& out, std::string& err
         drawPicture(geometry, pixels);
         out = encodePng(pixels.data(), geometry.widthPx, geometry.heightPx,
                         paletteOf(options.palette));
-    } else if (options.format == ExportFormat::Svg) {
-        result = renderSvg(geometry, options.palette, out, error);
     } else {
-        result = renderPdf(geometry, options.palette, out, error);
+        const bool sheet = options.paper.name != nullptr;
+        const TitleBlock block = sheet ? titleBlockOf(options.schemePath) : TitleBlock{};
+        if (options.format == ExportFormat::Svg) {
+            result = renderSvg(geometry, options.palette, out, error,
+                               sheet ? &options.paper : nullptr, sheet ? &block : nullptr);
+        } else {
+            result = renderPdf(geometry, options.palette, out, error,
+                               sheet ? &options.paper : nullptr, sheet ? &block : nullptr);
+        }
     }
     closegraph();
     return result;
@@ -64,6 +72,18 @@ int runExport(int argc, const char* const* argv, std::FILE* errors) {
                      options.outputPath.c_str());
         return STATUS_FAILED;
     }
+    if (!outputAllowed(options.outputPath, error)) {
+        std::fprintf(errors, "substations-export: %s\n", error.c_str());
+        return STATUS_FAILED;
+    }
+    if (options.format == ExportFormat::Cards && !hasExtension(options.outputPath, "csv")) {
+        std::fprintf(
+            errors,
+            "substations-export: the cards are a table: the output file must end in .csv: %s\n%s",
+            options.outputPath.c_str(), exportUsage());
+        return STATUS_USAGE;
+    }
+    if (options.album) return runAlbum(options, errors);
     std::string out;
     if (!readSchemeFile(options.schemePath, error) || !produce(options, out, error) ||
         !replaceOutputFile(options.outputPath, out, error)) {

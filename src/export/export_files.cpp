@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "export/data_folder.h"
 #include "scheme/scheme.h"
 
 namespace {
@@ -38,8 +39,8 @@ std::string folderOf(const std::string& path) {
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat first {};
     struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 int16_t readSchemeFile(const std::string& path, std::string& error) {
@@ -109,6 +110,19 @@ int16_t replaceOutputFile(const std::string& path, const std::string& data, std:
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
+    }
+    return 1;
+}
+
+int16_t outputAllowed(const std::string& path, std::string& error) {
+    if (isDataFileName(path)) {
+        error = path + " is the name of a data file; the exporter never writes one";
+        return 0;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        error = path + " is read-only; it is not replaced";
+        return 0;
     }
     return 1;
 }

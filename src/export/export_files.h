@@ -18,3 +18,9 @@ bool sameFile(const std::string& a, const std::string& b);
 // file gets the usual permissions; a replaced one keeps its own. 1, or 0
 // with a message naming the file.
 int16_t replaceOutputFile(const std::string& path, const std::string& data, std::string& error);
+
+// Whether the exporter may write `path`: never a file the program keeps in
+// a data folder, and not a file that exists read-only (no write permission
+// for anyone, as the program itself counts it, also when run as root).
+// 1, or 0 with a message.
+int16_t outputAllowed(const std::string& path, std::string& error);

@@ -34,7 +34,10 @@ const char* exportUsage() {
     return "usage: substations-export SCHEME.emp OUT.png|OUT.svg|OUT.pdf [--scale N] "
            "[--no-labels]\n"
            "                         [--palette screen|print] [--adapter vga|ega]\n"
-           "       substations-export --cards SCHEME.emp OUT.csv\n";
+           "                         [--paper A4|A3[-portrait|-landscape]] (SVG and PDF)\n"
+           "       substations-export --cards SCHEME.emp OUT.csv\n"
+           "       substations-export --album DATA-FOLDER OUT.pdf [drawing options]\n"
+           "       substations-export --album --cards DATA-FOLDER OUT.csv\n";
 }
 
 int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options,
@@ -42,6 +45,7 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
     options = ExportOptions{};
     bool cards = false;
     bool drawingOption = false;
+    bool paletteGiven = false;
     std::string files[2];
     int fileCount = 0;
     for (int i = 0; i < argc; ++i) {
@@ -52,6 +56,14 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
             return 1;
         } else if (arg == "--cards") {
             cards = true;
+        } else if (arg == "--album") {
+            options.album = true;
+        } else if (arg == "--paper") {
+            if (!hasValue || !parsePaper(argv[++i], options.paper)) {
+                error = "--paper takes A4 or A3, either with -portrait or -landscape";
+                return 0;
+            }
+            drawingOption = true;
         } else if (arg == "--no-labels") {
             options.labels = false;
             drawingOption = true;
@@ -71,6 +83,7 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
                 error = "--palette takes screen or print";
                 return 0;
             }
+            paletteGiven = true;
             drawingOption = true;
         } else if (arg == "--adapter") {
             const std::string value = hasValue ? argv[++i] : "";
@@ -95,23 +108,35 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
         }
     }
     if (fileCount < 2) {
-        error = fileCount == 0 ? "a scheme file and an output file are needed"
+        const char* first = options.album ? "a data folder" : "a scheme file";
+        error = fileCount == 0 ? std::string(first) + " and an output file are needed"
                                : "an output file is needed";
         return 0;
     }
     options.schemePath = files[0];
     options.outputPath = files[1];
+    const std::string ext = lowerExtension(options.outputPath);
     if (cards) {
         if (drawingOption) {
             error =
-                "--cards writes a table; --scale, --no-labels, --palette and --adapter do not "
-                "apply";
+                "--cards writes a table; --scale, --no-labels, --palette, --adapter and --paper "
+                "do not apply";
             return 0;
         }
         options.format = ExportFormat::Cards;
         return 1;
     }
-    const std::string ext = lowerExtension(options.outputPath);
+    if (options.album) {
+        if (ext != "pdf") {
+            error = "the album is a PDF: the output file must end in .pdf: " + options.outputPath;
+            return 0;
+        }
+        options.format = ExportFormat::Pdf;
+        // An album is for paper: A4 and dark on white unless asked otherwise.
+        if (options.paper.name == nullptr) parsePaper("A4", options.paper);
+        if (!paletteGiven) options.palette = ExportPalette::Print;
+        return 1;
+    }
     if (ext == "png") {
         options.format = ExportFormat::Png;
     } else if (ext == "svg") {
@@ -122,5 +147,13 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
         error = "the output file must end in .png, .svg or .pdf: " + options.outputPath;
         return 0;
     }
+    if (options.format == ExportFormat::Png && options.paper.name != nullptr) {
+        error = "--paper is for the vector pictures, SVG and PDF";
+        return 0;
+    }
     return 1;
+}
+
+bool hasExtension(const std::string& path, const char* extension) {
+    return lowerExtension(path) == extension;
 }

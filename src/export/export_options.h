@@ -3,17 +3,23 @@
 #include <cstdint>
 #include <string>
 
+#include "export/sheet.h"
+
 enum class ExportFormat { Png, Svg, Pdf, Cards };
 enum class ExportPalette { Screen, Print };
 
 struct ExportOptions {
     ExportFormat format = ExportFormat::Png;
+    // With --album, schemePath is the data folder, and the output a PDF of
+    // all its schemes (or with --cards a CSV of all their cards).
+    bool album = false;
     std::string schemePath;
     std::string outputPath;
     int16_t scale = 2;  // the editor's scale on opening, 1 to 20
     bool labels = true;
     ExportPalette palette = ExportPalette::Screen;
     int16_t adapter = 9;  // VGA (640 x 480) or EGA (3, 640 x 350)
+    Paper paper;          // no name: the picture's own size
     bool help = false;
 };
 
@@ -25,3 +31,7 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
 
 // The usage text, several lines, for --help and after a wrong command line.
 const char* exportUsage();
+
+// Whether the path's last name ends in "." and `extension` (lower case), in
+// any case.
+bool hasExtension(const std::string& path, const char* extension);

@@ -21,6 +21,7 @@
 #include "export/export_picture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "editor/symbols.h"
@@ -132,6 +133,114 @@ void drawLabels(const Tile& tile) {
     }
 }
 
+// The box of everything drawn, in picture coordinates, pixels inclusive.
+struct Box {
+    int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    void take(int64_t l, int64_t t, int64_t r, int64_t b) {
+        left = std::min(left, l);
+        top = std::min(top, t);
+        right = std::max(right, r);
+        bottom = std::max(bottom, b);
+    }
+};
+
+struct BoxTracer {
+    Box* box;
+    double aspect;
+    int32_t shiftX, shiftY;
+    void take(int64_t l, int64_t t, int64_t r, int64_t b) const {
+        box->take(l + shiftX, t + shiftY, r + shiftX, b + shiftY);
+    }
+};
+
+void noColour(void*, int) {}
+void barBox(void* c, int l, int t, int r, int b) {
+    static_cast<BoxTracer*>(c)->take(std::min(l, r), std::min(t, b), std::max(l, r),
+                                     std::max(t, b));
+}
+void lineBox(void* c, int x1, int y1, int x2, int y2) {
+    static_cast<BoxTracer*>(c)->take(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                                     std::max(y1, y2));
+}
+void discBox(void* c, int x, int y, int rx, int ry) {
+    static_cast<BoxTracer*>(c)->take(x - rx - 1, y - ry - 1, x + rx + 1, y + ry + 1);
+}
+// Circles and arcs: the whole ellipse, whose height the layer rounds.
+void circleBox(void* c, int x, int y, int r) {
+    const BoxTracer& t = *static_cast<BoxTracer*>(c);
+    const int ry = int(r * t.aspect) + 1;
+    t.take(x - r - 1, y - ry, x + r + 1, y + ry);
+}
+void arcBox(void* c, int x, int y, int, int, int r) {
+    circleBox(c, x, y, r);
+}
+
+constexpr SymbolPainter BOX_PAINTER{noColour, barBox, barBox, lineBox, discBox, circleBox, arcBox};
+
+// Everything the pictures draw: lines and buses with their width, each
+// symbol as its programme draws it, and each label's text in the raster's
+// font and in the vector pictures' one.
+Box drawingBox(const PictureGeometry& g) {
+    Box box;
+    for (int i = 0; i < scheme.lineCount; ++i) {
+        const SchemeLine& l = scheme.lines[i];
+        if (l.kind != LINE_KIND_LINE && l.kind != LINE_KIND_BUS) continue;
+        const PixelPoint a = gridToPixel(l.column1, l.row1);
+        const PixelPoint b = gridToPixel(l.column2, l.row2);
+        box.take(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1,
+                 std::max(a.y, b.y) + 1);
+    }
+    // Traced around a grid point in the second cell, as the vector pictures
+    // trace them, so that the 16-bit positions never overflow.
+    const int16_t localX = int16_t(g.cellWidth + g.halfCellWidth);
+    const int16_t localY = int16_t(g.cellHeight + g.halfCellHeight);
+    BoxTracer tracer{&box, g.aspect, 0, 0};
+    for (int i = 0; i < scheme.elementCount; ++i) {
+        const SchemeElement& e = scheme.elements[i];
+        const PixelPoint p = gridToPixel(e.column, e.row);
+        tracer.shiftX = p.x - localX;
+        tracer.shiftY = p.y - localY;
+        traceElementSymbol(e.type, e.orientation, localX, localY, g.scale, 0, e.colour, g.aspect,
+                           BOX_PAINTER, &tracer);
+    }
+    if (!g.labels) return box;
+    for (int i = 0; i < scheme.labelCount; ++i) {
+        const SchemeLabel& l = scheme.labels[i];
+        const int64_t length = int64_t(labelText(l.text).size()) * GLYPH_PX;
+        if (length == 0) continue;
+        const PixelPoint p = gridToPixel(l.column, l.row);
+        if (l.direction == 0)
+            box.take(p.x, p.y - LABEL_ASCENT_PX, p.x + length - 1, p.y + LABEL_DESCENT_PX);
+        else
+            box.take(p.x - LABEL_ASCENT_PX, p.y - length + 1, p.x + LABEL_DESCENT_PX, p.y + 1);
+    }
+    return box;
+}
+
+// The grid's cells from column 1 and row 1 to one beyond the largest used
+// ones, widened wherever the drawing reaches further, by that and a margin.
+void setExtent(PictureGeometry& g) {
+    // At most 256 cells of at most 160 pixels each way.
+    int64_t left = 0, top = 0;
+    int64_t right = int64_t(largestUsedColumn() + 1) * g.cellWidth;
+    int64_t bottom = int64_t(largestUsedRow() + 1) * g.cellHeight;
+    // What comes within this many pixels of the cells' edge counts as
+    // reaching it.
+    constexpr int EDGE = 2;
+    const Box box = drawingBox(g);
+    if (box.left <= box.right) {
+        if (box.left < left + EDGE) left = std::min(left, box.left - PICTURE_MARGIN_PX);
+        if (box.top < top + EDGE) top = std::min(top, box.top - PICTURE_MARGIN_PX);
+        if (box.right >= right - EDGE) right = std::max(right, box.right + 1 + PICTURE_MARGIN_PX);
+        if (box.bottom >= bottom - EDGE)
+            bottom = std::max(bottom, box.bottom + 1 + PICTURE_MARGIN_PX);
+    }
+    g.originX = int32_t(left);
+    g.originY = int32_t(top);
+    g.widthPx = int32_t(right - left);
+    g.heightPx = int32_t(bottom - top);
+}
+
 }  // namespace
 
 std::string labelText(const char* field) {
@@ -167,9 +276,7 @@ int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeome
     geometry.halfCellWidth = view.halfCellWidth;
     geometry.halfCellHeight = view.halfCellHeight;
     geometry.labels = labels;
-    // At most 256 cells of at most 160 pixels each way.
-    geometry.widthPx = (largestUsedColumn() + 1) * view.cellWidth;
-    geometry.heightPx = (largestUsedRow() + 1) * view.cellHeight;
+    setExtent(geometry);
     return 1;
 }
 
@@ -197,7 +304,7 @@ void drawPicture(const PictureGeometry& g, std::vector<uint8_t>& pixels, int til
     const int pitch = frameWidth();
     for (int32_t top = 0; top < g.heightPx; top += tileHeight) {
         for (int32_t left = 0; left < g.widthPx; left += tileWidth) {
-            Tile tile{left, top, std::min(tileWidth, g.widthPx - left),
+            Tile tile{g.originX + left, g.originY + top, std::min(tileWidth, g.widthPx - left),
                       std::min(tileHeight, g.heightPx - top)};
             clearviewport();
             drawLinesOfKind(tile, LINE_KIND_LINE);

@@ -7,17 +7,29 @@
 
 // The picture covers the grid from column 1 and row 1 to the largest used
 // column and row and one cell beyond, in the editor's cells at the scale and
-// on the adapter asked for. Its pixel (0, 0) is the top-left pixel of the
-// scheme area when the editor shows column 1 and row 1, so a grid point lies
-// where gridToPixel puts it in that view.
+// on the adapter asked for, and wherever a line, a symbol or a label's text
+// reaches beyond that, it is widened to take in the whole drawing and a
+// margin. Positions in the picture are those of the editor's view of column
+// 1 and row 1 (the top-left pixel of its scheme area is (0, 0)), so a grid
+// point lies where gridToPixel puts it in that view; the picture's own
+// top-left pixel is at (originX, originY), which is (0, 0) unless something
+// reaches above or left of the first cell.
 struct PictureGeometry {
     double aspect;
     int16_t scale;
     int16_t cellWidth, cellHeight;
     int16_t halfCellWidth, halfCellHeight;
+    int32_t originX, originY;
     int32_t widthPx, heightPx;
     bool labels;
 };
+
+// What a label covers beyond the screen font's 8 x 8 cells: the vector
+// pictures' font reaches this far above and below the base line.
+constexpr int LABEL_ASCENT_PX = 10;
+constexpr int LABEL_DESCENT_PX = 3;
+// The blank edge around whatever reaches beyond the grid's cells, in pixels.
+constexpr int PICTURE_MARGIN_PX = 8;
 
 // The raster picture is at most this large, a quarter gigabyte of pixels;
 // the largest scheme reaches it at scale 8.

@@ -45,8 +45,56 @@ constexpr double GLYPH_WIDTH_PX = 8.0;
 constexpr double LABEL_FONT_PX = 9.5;
 constexpr double PDF_POINTS_PER_PIXEL = 0.75;  // 96 pixels to the inch
 
+// Consecutive shapes of the same colour that are all stroked at the same
+// width, or all filled with the same winding, are painted as one path. The
+// colours are opaque, so the picture is the same, and a PDF or SVG holds a
+// few hundred paint operations in place of many thousands.
+class Batch {
+  public:
+    explicit Batch(cairo_t* cr) : cr_(cr) {}
+    cairo_t* cr() const { return cr_; }
+    void colour(uint32_t rgb) {
+        if (kind_ != Kind::None && rgb != pendingColour_) flush();
+        colour_ = rgb;
+    }
+    // Before a shape's path: what will paint it.
+    void stroke(double width) { begin(Kind::Stroke, width); }
+    void fillClockwise() { begin(Kind::FillClockwise, 0); }
+    void fillCounterclockwise() { begin(Kind::FillCounterclockwise, 0); }
+    void flush() {
+        if (kind_ == Kind::None) return;
+        const uint32_t rgb = pendingColour_;
+        cairo_set_source_rgb(cr_, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0,
+                             (rgb & 255) / 255.0);
+        if (kind_ == Kind::Stroke) {
+            cairo_set_line_width(cr_, width_);
+            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+            cairo_stroke(cr_);
+        } else {
+            cairo_fill(cr_);
+        }
+        kind_ = Kind::None;
+    }
+
+  private:
+    enum class Kind { None, Stroke, FillClockwise, FillCounterclockwise };
+    void begin(Kind kind, double width) {
+        if (kind_ != Kind::None && (kind != kind_ || width != width_ || colour_ != pendingColour_))
+            flush();
+        if (kind_ == Kind::None) {
+            kind_ = kind;
+            width_ = width;
+            pendingColour_ = colour_;
+        }
+    }
+    cairo_t* cr_;
+    Kind kind_ = Kind::None;
+    double width_ = 0;
+    uint32_t colour_ = 0, pendingColour_ = 0;
+};
+
 struct Painter {
-    cairo_t* cr;
+    Batch* batch;
     const uint32_t* palette;
     double aspect;
     int32_t shiftX, shiftY;  // added to every traced position
@@ -59,23 +107,22 @@ void setColour(cairo_t* cr, uint32_t rgb) {
 
 // A straight stroke between the centres of two pixels, its ends reaching
 // half a pixel beyond them; a stroke of one pixel is that pixel's square.
-void strokeSegment(cairo_t* cr, double x1, double y1, double x2, double y2, double width) {
+void strokeSegment(Batch& batch, double x1, double y1, double x2, double y2, double width) {
+    cairo_t* cr = batch.cr();
     x1 += 0.5;
     y1 += 0.5;
     x2 += 0.5;
     y2 += 0.5;
     const double length = std::hypot(x2 - x1, y2 - y1);
     if (length == 0) {
+        batch.fillClockwise();
         cairo_rectangle(cr, x1 - width / 2, y1 - width / 2, width, width);
-        cairo_fill(cr);
         return;
     }
     const double ex = (x2 - x1) / length * 0.5, ey = (y2 - y1) / length * 0.5;
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    batch.stroke(width);
     cairo_move_to(cr, x1 - ex, y1 - ey);
     cairo_line_to(cr, x2 + ex, y2 + ey);
-    cairo_stroke(cr);
 }
 
 // An ellipse around a pixel's centre, or its arc counterclockwise on the
@@ -93,40 +140,38 @@ void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry, double
 
 void strokeEllipse(const Painter& p, int x, int y, int radius, double start, double end) {
     const int yRadius = int(radius * p.aspect);  // the layer's round shapes
-    cairo_set_line_width(p.cr, 1);
     if (yRadius == 0) {
-        strokeSegment(p.cr, x - radius, y, x + radius, y, 1);
+        strokeSegment(*p.batch, x - radius, y, x + radius, y, 1);
         return;
     }
-    ellipsePath(p.cr, x, y, radius, yRadius, start, end);
-    cairo_stroke(p.cr);
+    p.batch->stroke(1);
+    ellipsePath(p.batch->cr(), x, y, radius, yRadius, start, end);
 }
 
 void useColourVector(void* c, int colour) {
     const Painter& p = *static_cast<Painter*>(c);
-    setColour(p.cr, p.palette[colour & 15]);
+    p.batch->colour(p.palette[colour & 15]);
 }
 void barVector(void* c, int l, int t, int r, int b) {
     const Painter& p = *static_cast<Painter*>(c);
-    cairo_rectangle(p.cr, l + p.shiftX, t + p.shiftY, r - l + 1, b - t + 1);
-    cairo_fill(p.cr);
+    p.batch->fillClockwise();
+    cairo_rectangle(p.batch->cr(), l + p.shiftX, t + p.shiftY, r - l + 1, b - t + 1);
 }
 void rectangleVector(void* c, int l, int t, int r, int b) {
     const Painter& p = *static_cast<Painter*>(c);
-    cairo_set_line_width(p.cr, 1);
-    cairo_rectangle(p.cr, l + p.shiftX + 0.5, t + p.shiftY + 0.5, r - l, b - t);
-    cairo_stroke(p.cr);
+    p.batch->stroke(1);
+    cairo_rectangle(p.batch->cr(), l + p.shiftX + 0.5, t + p.shiftY + 0.5, r - l, b - t);
 }
 void lineVector(void* c, int x1, int y1, int x2, int y2) {
     const Painter& p = *static_cast<Painter*>(c);
-    strokeSegment(p.cr, x1 + p.shiftX, y1 + p.shiftY, x2 + p.shiftX, y2 + p.shiftY, 1);
+    strokeSegment(*p.batch, x1 + p.shiftX, y1 + p.shiftY, x2 + p.shiftX, y2 + p.shiftY, 1);
 }
 void discVector(void* c, int x, int y, int rx, int ry) {
     const Painter& p = *static_cast<Painter*>(c);
     // The raster fills the pixels whose centres lie within the ellipse grown
     // by half a pixel; its outline is in the same colour.
-    ellipsePath(p.cr, x + p.shiftX, y + p.shiftY, rx + 0.5, ry + 0.5, 0, 360);
-    cairo_fill(p.cr);
+    p.batch->fillCounterclockwise();
+    ellipsePath(p.batch->cr(), x + p.shiftX, y + p.shiftY, rx + 0.5, ry + 0.5, 0, 360);
 }
 void circleVector(void* c, int x, int y, int r) {
     const Painter& p = *static_cast<Painter*>(c);
@@ -140,22 +185,22 @@ void arcVector(void* c, int x, int y, int a, int b, int r) {
 constexpr SymbolPainter VECTOR_PAINTER{useColourVector, barVector,    rectangleVector, lineVector,
                                        discVector,      circleVector, arcVector};
 
-void drawLinesOfKind(cairo_t* cr, const uint32_t* palette, uint8_t kind) {
+void drawLinesOfKind(Batch& batch, const uint32_t* palette, uint8_t kind) {
     const double width = kind == LINE_KIND_LINE ? 1 : 3;
     for (int i = 0; i < scheme.lineCount; ++i) {
         const SchemeLine& l = scheme.lines[i];
         if (l.kind != kind) continue;
         const PixelPoint a = gridToPixel(l.column1, l.row1);
         const PixelPoint b = gridToPixel(l.column2, l.row2);
-        setColour(cr, palette[l.colour & 15]);
-        strokeSegment(cr, a.x, a.y, b.x, b.y, width);
+        batch.colour(palette[l.colour & 15]);
+        strokeSegment(batch, a.x, a.y, b.x, b.y, width);
     }
 }
 
-void drawSymbols(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette) {
+void drawSymbols(Batch& batch, const PictureGeometry& g, const uint32_t* palette) {
     const int16_t localX = int16_t(g.cellWidth + g.halfCellWidth);
     const int16_t localY = int16_t(g.cellHeight + g.halfCellHeight);
-    Painter painter{cr, palette, g.aspect, 0, 0};
+    Painter painter{&batch, palette, g.aspect, 0, 0};
     for (int i = 0; i < scheme.elementCount; ++i) {
         const SchemeElement& e = scheme.elements[i];
         const PixelPoint p = gridToPixel(e.column, e.row);
@@ -214,13 +259,16 @@ void drawLabelsAsText(cairo_t* cr, const uint32_t* palette) {
 
 void drawScene(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
                bool labelsAsCairoText) {
-    cairo_rectangle(cr, 0, 0, g.widthPx, g.heightPx);
+    cairo_translate(cr, -g.originX, -g.originY);
+    cairo_rectangle(cr, g.originX, g.originY, g.widthPx, g.heightPx);
     cairo_clip(cr);
     setColour(cr, palette[0]);
     cairo_paint(cr);
-    drawLinesOfKind(cr, palette, LINE_KIND_LINE);
-    drawLinesOfKind(cr, palette, LINE_KIND_BUS);
-    drawSymbols(cr, g, palette);
+    Batch batch(cr);
+    drawLinesOfKind(batch, palette, LINE_KIND_LINE);
+    drawLinesOfKind(batch, palette, LINE_KIND_BUS);
+    drawSymbols(batch, g, palette);
+    batch.flush();
     if (g.labels && labelsAsCairoText) drawLabelsAsText(cr, palette);
 }
 
@@ -231,11 +279,15 @@ std::string svgColour(uint32_t rgb) {
 }
 
 // The labels as SVG text, each stretched to the raster's 8 pixels a glyph.
-std::string svgLabels(const uint32_t* palette) {
+std::string svgLabels(const PictureGeometry& g, const uint32_t* palette) {
     char size[16];
     std::snprintf(size, sizeof size, "%g", LABEL_FONT_PX);
     std::string out = std::string("<g id=\"labels\" font-family=\"") + SVG_LABEL_FONTS +
-                      "\" font-size=\"" + size + "\" xml:space=\"preserve\">\n";
+                      "\" font-size=\"" + size + "\" xml:space=\"preserve\"";
+    if (g.originX != 0 || g.originY != 0)
+        out += " transform=\"translate(" + std::to_string(-g.originX) + " " +
+               std::to_string(-g.originY) + ")\"";
+    out += ">\n";
     for (const LabelPlace& place : labelPlaces(palette)) {
         char head[160];
         if (place.vertical) {
@@ -271,17 +323,72 @@ int16_t finish(cairo_surface_t* surface, cairo_t* cr, std::string& error) {
     return 1;
 }
 
+// The picture on a sheet: the sheet white, the picture's own background in
+// its place, scaled and centred, and the title block's frame.
+void drawOnSheet(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
+                 const SheetLayout& l, bool labelsAsCairoText) {
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_translate(cr, l.pictureLeft, l.pictureTop);
+    cairo_scale(cr, l.scale, l.scale);
+    drawScene(cr, g, palette, labelsAsCairoText);
+    cairo_restore(cr);
+    drawTitleBlockFrame(cr, l);
+}
+
+std::string svgNumber(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    std::string s = text;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string svgSheetTexts(const std::vector<SheetText>& texts) {
+    std::string out = std::string("<g id=\"title-block\" font-family=\"") + SHEET_FONT +
+                      "\" fill=\"#000000\" xml:space=\"preserve\">\n";
+    for (const SheetText& t : texts)
+        out += "<text x=\"" + svgNumber(t.x) + "\" y=\"" + svgNumber(t.y) + "\" font-size=\"" +
+               svgNumber(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") + ">" +
+               xmlEscaped(t.text) + "</text>\n";
+    return out + "</g>\n";
+}
+
 }  // namespace
 
+void releaseFontCaches() {
+    // The font caches that the labels' text filled are kept by Cairo and
+    // fontconfig until they are told to let go.
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
 int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& out,
-                  std::string& error) {
+                  std::string& error, const Paper* paper, const TitleBlock* block) {
     out.clear();
     std::string drawing;
-    cairo_surface_t* surface =
-        cairo_svg_surface_create_for_stream(appendToString, &drawing, g.widthPx, g.heightPx);
-    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
-    cairo_t* cr = cairo_create(surface);
-    drawScene(cr, g, paletteOf(palette), false);
+    std::string labelTransform;
+    std::string furniture;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    if (paper == nullptr) {
+        surface =
+            cairo_svg_surface_create_for_stream(appendToString, &drawing, g.widthPx, g.heightPx);
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+        cr = cairo_create(surface);
+        drawScene(cr, g, paletteOf(palette), false);
+    } else {
+        const SheetLayout l = layoutSheet(*paper, g.widthPx, g.heightPx);
+        surface = cairo_svg_surface_create_for_stream(appendToString, &drawing, l.width, l.height);
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
+        cr = cairo_create(surface);
+        drawOnSheet(cr, g, paletteOf(palette), l, false);
+        labelTransform = "translate(" + svgNumber(l.pictureLeft) + " " + svgNumber(l.pictureTop) +
+                         ") scale(" + svgNumber(l.scale) + ")";
+        if (block != nullptr) furniture = svgSheetTexts(titleBlockTexts(cr, l, *block));
+    }
     if (!finish(surface, cr, error)) return 0;
     const size_t end = drawing.rfind("</svg>");
     if (end == std::string::npos) {
@@ -289,24 +396,49 @@ int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& 
         return 0;
     }
     out = drawing.substr(0, end);
-    if (g.labels) out += svgLabels(paletteOf(palette));
+    if (g.labels) {
+        if (!labelTransform.empty()) out += "<g transform=\"" + labelTransform + "\">\n";
+        out += svgLabels(g, paletteOf(palette));
+        if (!labelTransform.empty()) out += "</g>\n";
+    }
+    out += furniture;
     out += drawing.substr(end);
+    if (paper != nullptr) releaseFontCaches();
     return 1;
 }
 
+void drawSchemeSheet(cairo_t* cr, const PictureGeometry& g, ExportPalette palette,
+                     const SheetLayout& l, const TitleBlock& block) {
+    drawOnSheet(cr, g, paletteOf(palette), l, true);
+    showSheetTexts(cr, titleBlockTexts(cr, l, block));
+}
+
 int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& out,
-                  std::string& error) {
+                  std::string& error, const Paper* paper, const TitleBlock* block) {
     out.clear();
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-        appendToString, &out, g.widthPx * PDF_POINTS_PER_PIXEL, g.heightPx * PDF_POINTS_PER_PIXEL);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "substations-export");
-    cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, PDF_POINTS_PER_PIXEL, PDF_POINTS_PER_PIXEL);
-    drawScene(cr, g, paletteOf(palette), true);
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    if (paper == nullptr) {
+        surface = cairo_pdf_surface_create_for_stream(appendToString, &out,
+                                                      g.widthPx * PDF_POINTS_PER_PIXEL,
+                                                      g.heightPx * PDF_POINTS_PER_PIXEL);
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "substations-export");
+        cr = cairo_create(surface);
+        cairo_scale(cr, PDF_POINTS_PER_PIXEL, PDF_POINTS_PER_PIXEL);
+        drawScene(cr, g, paletteOf(palette), true);
+    } else {
+        const SheetLayout l = layoutSheet(*paper, g.widthPx, g.heightPx);
+        surface = cairo_pdf_surface_create_for_stream(appendToString, &out, l.width, l.height);
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "substations-export");
+        cr = cairo_create(surface);
+        if (block != nullptr) {
+            drawSchemeSheet(cr, g, palette, l, *block);
+        } else {
+            drawOnSheet(cr, g, paletteOf(palette), l, true);
+        }
+    }
     const int16_t result = finish(surface, cr, error);
-    // The font caches that the labels' text filled are kept by Cairo and
-    // fontconfig until they are told to let go; a picture is drawn once.
-    cairo_debug_reset_static_data();
-    FcFini();
+    releaseFontCaches();
+    if (result == 0) out.clear();
     return result;
 }

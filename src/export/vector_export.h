@@ -5,10 +5,24 @@
 
 #include "export/export_options.h"
 #include "export/export_picture.h"
+#include "export/sheet.h"
 
 // The file's bytes for the scheme in memory, drawn in the geometry that
-// preparePicture set. 1, or 0 with a message.
+// preparePicture set: the picture's own size, or with `paper` a sheet with
+// the picture fitted onto it and `block` in its corner. 1, or 0 with a
+// message.
 int16_t renderSvg(const PictureGeometry& geometry, ExportPalette palette, std::string& out,
-                  std::string& error);
+                  std::string& error, const Paper* paper = nullptr,
+                  const TitleBlock* block = nullptr);
 int16_t renderPdf(const PictureGeometry& geometry, ExportPalette palette, std::string& out,
-                  std::string& error);
+                  std::string& error, const Paper* paper = nullptr,
+                  const TitleBlock* block = nullptr);
+
+// Draws the scheme in memory onto a sheet of a PDF being written: the
+// picture where `layout` puts it, and the title block. The labels and the
+// block are text.
+void drawSchemeSheet(cairo_t* cr, const PictureGeometry& geometry, ExportPalette palette,
+                     const SheetLayout& layout, const TitleBlock& block);
+
+// Lets go of the font caches that text on a surface filled.
+void releaseFontCaches();

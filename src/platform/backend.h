@@ -24,6 +24,10 @@ public:
     // runs; keys typed into it meanwhile are dropped.
     virtual void idle(int durationMs) = 0;
     virtual bool quitRequested() = 0;
+    // Milliseconds since some fixed moment, never going back (it wraps after
+    // 49 days, which differences survive): the time between two keys. The
+    // default is a clock that stands still, for back-ends that have none.
+    virtual uint32_t monotonicMs() { return 0; }
 };
 
 Backend& backend();

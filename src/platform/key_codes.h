@@ -44,6 +44,13 @@ constexpr KeyCode KEY_CTRL_END = 373;
 constexpr KeyCode KEY_CTRL_PGDN = 374;
 constexpr KeyCode KEY_CTRL_HOME = 375;
 constexpr KeyCode KEY_CTRL_PGUP = 388;
+// The editor's undo and redo: Ctrl-Y and Ctrl-Z give their control
+// characters. Ctrl-Shift-Z would give Ctrl-Z's character as well, so the
+// window's keyboard gives it a scan code of its own that no keyboard has.
+constexpr KeyCode KEY_CTRL_Y = 25;
+constexpr KeyCode KEY_CTRL_Z = 26;
+constexpr uint8_t CTRL_SHIFT_Z_SCAN = 0xF0;
+constexpr KeyCode KEY_CTRL_SHIFT_Z = 256 + CTRL_SHIFT_Z_SCAN;
 
 // The keystroke word of the BIOS keyboard service (scan code in the high
 // byte, character in the low byte) and the KeyCode made from it.

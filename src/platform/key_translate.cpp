@@ -5,6 +5,7 @@
 #include "platform/key_translate.h"
 
 #include "platform/codepage.h"
+#include "platform/key_codes.h"
 
 namespace {
 
@@ -140,6 +141,9 @@ KeyDownResult translateKeyDown(int usage, unsigned modifiers) {
         // made up to type a character): its character, if any, comes as text.
         return {alt || ctrl ? KeyDownResult::NOTHING : KeyDownResult::TEXT, 0};
     }
+    // Ctrl-Shift-Z redoes in the editor; as Ctrl-Z's character it would undo.
+    if (usage == hid::Z && ctrl && shift && !alt)
+        return {KeyDownResult::KEYSTROKE, scan(CTRL_SHIFT_Z_SCAN)};
     const uint16_t word = alt ? f.alt : ctrl ? f.ctrl : shift ? f.shift : f.plain;
     if (word == TEXT) return {KeyDownResult::TEXT, 0};
     if (word == NONE) return {KeyDownResult::NOTHING, 0};

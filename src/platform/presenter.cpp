@@ -1,5 +1,7 @@
 #include "platform/presenter.h"
 
+#include <algorithm>
+
 #include "platform/console.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
@@ -15,21 +17,43 @@ PresentedSize presentedSize() {
 
 namespace {
 
-void presentText(uint32_t* pixels, int pitch, bool blinkVisible, bool cursorVisible) {
-    for (int row = 0; row < SCREEN_ROWS; ++row) {
-        for (int col = 0; col < SCREEN_COLUMNS; ++col) {
+// The part of the buffer that may be written: `width` pixels of each row, no
+// more than the pitch, and `height` rows.
+struct Target {
+    uint32_t* pixels;
+    int width, height, pitch;
+};
+
+// The cells, cut at the target's edges; CUT is false when the whole screen
+// fits, which lets the compiler keep the cell loops of constant length.
+template <bool CUT>
+void presentCells(const Target& t, bool blinkVisible, int rows, int columns) {
+    for (int row = 0; row < rows; ++row) {
+        const int lines = CUT ? std::min(16, t.height - row * 16) : 16;
+        for (int col = 0; col < columns; ++col) {
+            const int dots = CUT ? std::min(8, t.width - col * 8) : 8;
             const TextCell cell = textScreen[row][col];
             const uint32_t bg = PALETTE_RGB[(cell.attr >> 4) & 0x07];
             // Bit 7 blinks the character: it shows only in the visible phase.
             const bool hidden = (cell.attr & 0x80) && !blinkVisible;
             const uint32_t fg = hidden ? bg : PALETTE_RGB[cell.attr & 0x0F];
             const unsigned char* glyph = &FONT_8X16[cell.ch * 16];
-            uint32_t* out = pixels + row * 16 * pitch + col * 8;
-            for (int y = 0; y < 16; ++y, out += pitch) {
+            uint32_t* out = t.pixels + row * 16 * t.pitch + col * 8;
+            for (int y = 0; y < lines; ++y, out += t.pitch) {
                 const unsigned bits = glyph[y];
-                for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80u >> x)) ? fg : bg;
+                for (int x = 0; x < dots; ++x) out[x] = (bits & (0x80u >> x)) ? fg : bg;
             }
         }
+    }
+}
+
+void presentText(const Target& t, bool blinkVisible, bool cursorVisible) {
+    const int rows = std::min(SCREEN_ROWS, (t.height + 15) / 16);
+    const int columns = std::min(SCREEN_COLUMNS, (t.width + 7) / 8);
+    if (t.width >= TEXT_PIXEL_WIDTH && t.height >= TEXT_PIXEL_HEIGHT) {
+        presentCells<false>(t, blinkVisible, rows, columns);
+    } else {
+        presentCells<true>(t, blinkVisible, rows, columns);
     }
     // The cursor: its scan lines within the cell, in the colour of the
     // character under it. Shapes are given for an 8-line cell, as the BIOS
@@ -46,29 +70,36 @@ void presentText(uint32_t* pixels, int pitch, bool blinkVisible, bool cursorVisi
     if (first > last) return;
     const int col = cursorScreenColumn() - 1;
     const int row = cursorScreenRow() - 1;
-    if (col < 0 || col >= SCREEN_COLUMNS || row < 0 || row >= SCREEN_ROWS) return;
+    if (col < 0 || col >= columns || row < 0 || row >= rows) return;
     const uint32_t colour = PALETTE_RGB[textScreen[row][col].attr & 0x0F];
+    last = std::min(last, t.height - row * 16 - 1);
+    const int dots = std::min(8, t.width - col * 8);
     for (int y = first; y <= last; ++y) {
-        uint32_t* out = pixels + (row * 16 + y) * pitch + col * 8;
-        for (int x = 0; x < 8; ++x) out[x] = colour;
+        uint32_t* out = t.pixels + (row * 16 + y) * t.pitch + col * 8;
+        for (int x = 0; x < dots; ++x) out[x] = colour;
     }
 }
 
-void presentGraphics(uint32_t* pixels, int pitch) {
+void presentGraphics(const Target& t) {
     const uint8_t* in = frameBuffer();
-    const int w = frameWidth();
-    const int h = frameHeight();
-    for (int y = 0; y < h; ++y, in += w, pixels += pitch) {
-        for (int x = 0; x < w; ++x) pixels[x] = PALETTE_RGB[in[x] & 0x0F];
+    const int w = std::min(frameWidth(), t.width);
+    const int h = std::min(frameHeight(), t.height);
+    uint32_t* out = t.pixels;
+    for (int y = 0; y < h; ++y, in += frameWidth(), out += t.pitch) {
+        for (int x = 0; x < w; ++x) out[x] = PALETTE_RGB[in[x] & 0x0F];
     }
 }
 
 }  // namespace
 
-void presentScreen(uint32_t* pixels, int pitch, bool blinkVisible, bool cursorVisible) {
+void presentScreen(uint32_t* pixels, int width, int height, int pitch, bool blinkVisible,
+                   bool cursorVisible) {
+    if (pixels == nullptr || pitch <= 0) return;
+    const Target target{pixels, std::min(width, pitch), height, pitch};
+    if (target.width <= 0 || target.height <= 0) return;
     if (graphicsActive()) {
-        presentGraphics(pixels, pitch);
+        presentGraphics(target);
     } else {
-        presentText(pixels, pitch, blinkVisible, cursorVisible);
+        presentText(target, blinkVisible, cursorVisible);
     }
 }

@@ -18,8 +18,12 @@ struct PresentedSize {
 // 640 x 480 or 640 x 350 for graphics.
 PresentedSize presentedSize();
 
-// Draws the current screen into `pixels` (0x00RRGGBB, `pitch` pixels a row).
+// Draws the current screen into `pixels`, a buffer of `width` x `height`
+// pixels (0x00RRGGBB) with `pitch` pixels from one row to the next. Nothing is
+// written outside the buffer: a screen larger than it is cut at its right and
+// bottom edges (presentedSize() gives the size that takes it all in).
 // `blinkVisible` is the phase of the blinking attribute (bit 7): blinking
 // characters show while it is true; `cursorVisible` the phase of the text
 // cursor's own blinking.
-void presentScreen(uint32_t* pixels, int pitch, bool blinkVisible, bool cursorVisible);
+void presentScreen(uint32_t* pixels, int width, int height, int pitch, bool blinkVisible,
+                   bool cursorVisible);

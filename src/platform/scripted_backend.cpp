@@ -10,6 +10,7 @@ ScriptedBackend::ScriptedBackend() {
 void ScriptedBackend::pushKey(KeyCode key) {
     keys_.push_back(key);
     ahead_.push_back(false);
+    arrivalMs_.push_back(scriptClockMs_);
 }
 
 namespace {
@@ -32,6 +33,7 @@ void ScriptedBackend::typeAhead(std::string_view script) {
     for (KeyCode key : parseOrAbort(script)) {
         keys_.push_back(key);
         ahead_.push_back(true);
+        arrivalMs_.push_back(scriptClockMs_);
     }
 }
 
@@ -43,6 +45,7 @@ std::string ScriptedBackend::keysRead() const {
 
 uint16_t ScriptedBackend::readKeystroke() {
     if (next_ < keys_.size()) {
+        clockMs_ = arrivalMs_[next_];
         const KeyCode key = keys_[next_++];
         if (keyHook_) keyHook_(key);
         return keystrokeFromKeyCode(key);

@@ -30,6 +30,9 @@ public:
     // Keys already in the keyboard buffer, typed ahead while the program was
     // busy: keystrokeWaiting() is true while the next key is one of them.
     void typeAhead(std::string_view script);
+    // A pause in the script: the keys pushed after it arrive `ms` later on
+    // the clock that monotonicMs() reads, which moves only when a key is read.
+    void waitMs(uint32_t ms) { scriptClockMs_ += ms; }
     size_t keysLeft() const { return keys_.size() - next_; }
     bool exhausted() const { return exhausted_; }
     // The keys read so far, in their text form.
@@ -51,10 +54,13 @@ public:
     void setTitle(const char* utf8) override;
     void idle(int durationMs) override;
     bool quitRequested() override { return quit; }
+    uint32_t monotonicMs() override { return clockMs_; }
 
 private:
     std::vector<KeyCode> keys_;
     std::vector<bool> ahead_;
+    std::vector<uint32_t> arrivalMs_;
+    uint32_t scriptClockMs_ = 0, clockMs_ = 0;
     size_t next_ = 0;
     bool exhausted_ = false;
     long readsAfterExhaustion_ = 0;

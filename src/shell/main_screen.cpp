@@ -11,8 +11,11 @@
 #include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "shell/folder_title.h"
 #include "shell/instruction_list.h"
+#include "shell/network_name.h"
 #include "shell/station_table.h"
+#include "shell/type_ahead.h"
 #include "textui/keyboard.h"
 #include "textui/text_lines.h"
 
@@ -168,7 +171,7 @@ void drawScreenFrame() {
     consoleSetAttribute(0x1F);
     consoleClear();
     printCentred(40, 1, "Схема электрических цепей");
-    printCentred(40, 2, "электроподстанций  Тарвенской ПЭС");
+    printCentred(40, 2, networkTitleLine(networkName()).c_str());
 
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
     consoleSetAttribute(0x0C);
@@ -256,6 +259,8 @@ int runProgram() {
     resetListPositions();
     activePanel = 0;
     drawMainScreen();
+    showDataFolderTitle();
+    startTypeAhead();
 
     for (;;) {
         toggleCursorBar();
@@ -263,13 +268,17 @@ int runProgram() {
         toggleCursorBar();
         if (key == KEY_ESC) break;
         if (activePanel == 0) {
+            if (typeAheadKey(key)) continue;
             const StationTable& s = stationTable;
             switch (key) {
                 case KEY_TAB:
                     activePanel = 1;
                     drawHelpLine(INSTRUCTION_HELP);
                     break;
-                case KEY_ENTER: openStationScheme(); break;
+                case KEY_ENTER:
+                    openStationScheme();
+                    showDataFolderTitle();
+                    break;
                 case KEY_F5: renameStation(); break;
                 case KEY_INS: addStation(); break;
                 case KEY_DEL: deleteStation(); break;

@@ -227,10 +227,7 @@ void addStation() {
     row.nameEnd = 0;
     ++s.count;
     drawStationPanel();
-    // Nothing can be written under the new number before its scheme is
-    // opened, and the register is written then; until that, and at exit, the
-    // file keeps what it held.
-    registerLags = true;
+    writeRegister();
 }
 
 void deleteStation() {

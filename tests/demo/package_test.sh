@@ -1,6 +1,9 @@
 #!/bin/sh
 # Builds the Debian package from a built tree, checks its control fields and
-# its files, unpacks it into a scratch root and runs the program from there.
+# its files, unpacks it into a scratch root and runs the program from there,
+# also through the desktop menu's start script by relative paths, and has
+# lintian check it: an error or a warning fails (the tags the package has on
+# purpose are overridden, with their reasons, in tools/install/lintian-overrides).
 #   package_test.sh BUILD-DIR
 set -eu
 build=$1
@@ -31,7 +34,9 @@ dpkg-deb -c "$deb" | awk '{ print $NF }' >"$scratch/files"
 for file in ./usr/bin/substations ./usr/bin/substations-desktop \
     ./usr/share/applications/substations.desktop \
     ./usr/share/icons/hicolor/64x64/apps/substations.png \
-    ./usr/share/man/man1/substations.1.gz \
+    ./usr/share/man/man1/substations.1.gz ./usr/share/man/man1/substations-desktop.1.gz \
+    ./usr/share/doc/substations/copyright ./usr/share/doc/substations/changelog.gz \
+    ./usr/share/lintian/overrides/substations \
     ./usr/share/substations/readme.com ./usr/share/substations/demo/stations.x; do
     grep -qx "$file" "$scratch/files" || fail "$file is not in the package"
 done
@@ -45,7 +50,51 @@ head -c 8 "$scratch/root/usr/share/icons/hicolor/64x64/apps/substations.png" | o
     grep -q '89 50 4e 47 0d 0a 1a 0a' || fail "the icon is no PNG"
 gzip -dc "$scratch/root/usr/share/man/man1/substations.1.gz" | grep -q '^\.SH ENVIRONMENT' ||
     fail "the manual page lacks its environment section"
-if command -v desktop-file-validate >/dev/null 2>&1; then
-    desktop-file-validate "$scratch/root/usr/share/applications/substations.desktop"
+desktop-file-validate "$scratch/root/usr/share/applications/substations.desktop" ||
+    fail "the desktop entry is not valid"
+
+# Every manual page carries the date of the changelog's newest entry and the
+# package's version.
+changelog_date=$(gzip -dc "$scratch/root/usr/share/doc/substations/changelog.gz" |
+    sed -n 's/^ -- .*  [A-Z][a-z][a-z], \([0-9]*\) \([A-Z][a-z][a-z]\) \([0-9]*\) .*/\1 \2 \3/p' | head -n 1)
+[ -n "$changelog_date" ] || fail "the changelog has no dated entry"
+release=$(LC_ALL=C date -u -d "$changelog_date" +%Y-%m-%d)
+for page in "$scratch"/root/usr/share/man/man1/*.1.gz; do
+    title=$(gzip -dc "$page" | grep -m 1 '^\.TH ')
+    case "$title" in
+        *" $release \"substations $(dpkg-deb -f "$deb" Version)\""*) ;;
+        *) fail "$(basename "$page"): title line not of $release: $title" ;;
+    esac
+done
+head -n 1 "$scratch/root/usr/share/doc/substations/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+
+# The menu's start script finds the installation from its own place, also
+# when started by a relative path or through a link, and makes the data
+# folder with the viewer in it.
+ln -s "$scratch/root/usr/bin/substations-desktop" "$scratch/linked-start"
+for start in "usr/bin/substations-desktop:$scratch/root" "./substations-desktop:$scratch/root/usr/bin" \
+    "../bin/substations-desktop:$scratch/root/usr/share" "./linked-start:$scratch"; do
+    data="$scratch/data-$(echo "${start%%:*}" | tr -c '[:alnum:]' '_')"
+    started=$(cd "${start#*:}" && SUBSTATIONS_DATA="$data" "${start%%:*}" --version) ||
+        fail "substations-desktop started as ${start%%:*} failed"
+    [ "$started" = "$version" ] || fail "substations-desktop as ${start%%:*}: $started"
+    cmp -s "$data/readme.com" "$scratch/root/usr/share/substations/readme.com" ||
+        fail "substations-desktop as ${start%%:*} did not put the viewer into $data"
+done
+mkdir "$scratch/home"
+(cd / && HOME="$scratch/home" SUBSTATIONS_DATA='' "$scratch/root/usr/bin/substations-desktop" --version) \
+    >/dev/null || fail "substations-desktop with the default data folder failed"
+[ -f "$scratch/home/Substations/readme.com" ] || fail "no ~/Substations made"
+
+# lintian as a Debian developer runs it; it warns when run as root, which
+# CI does, and works all the same.
+lintian_status=0
+lintian --fail-on error,warning --display-info --pedantic "$deb" >"$scratch/lintian.log" 2>&1 ||
+    lintian_status=$?
+cat "$scratch/lintian.log"
+if [ "$lintian_status" -ne 0 ] || grep -q '^[EW]: ' "$scratch/lintian.log"; then
+    fail "lintian reports errors or warnings (status $lintian_status)"
 fi
 echo "package test: $deb passed"

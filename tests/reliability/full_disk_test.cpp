@@ -70,7 +70,9 @@ class FullDisk : public SystemTest {
         stationTable = StationTable{};
         keys("<Enter><F1><Enter><Esc>");  // a new element at the cursor, then the scheme is written
         keys(box);
-        keys("<Ins>Новая<Enter><Esc>");
+        keys("<Ins>Новая<Enter>");  // the register is written at once
+        keys(box);
+        keys("<Esc>");
         keys(box);
         {
             QuietStdout quiet;

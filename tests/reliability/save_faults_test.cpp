@@ -87,7 +87,9 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
         const char* message;
         int16_t (*run)();
     } saves[] = {
-        {"stations.x", oldRegister, "<Ins>Новая<Enter><Esc><Esc>", 7,
+        // A new substation writes the register at once, so the change that
+        // only the exit save writes is the bar's move.
+        {"stations.x", oldRegister, "<Down><Esc><Esc>", 1,
          "Ошибка записи списка подстанций", [] { return int16_t(runProgram() == 0); }},
         {"1.emp", oldScheme, "<F1><Enter><Esc><Esc>", 2, "Записи схемы",
          [] { return editScheme("Северная", "1.emp"); }},

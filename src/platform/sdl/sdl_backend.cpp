@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -159,7 +160,7 @@ void SdlBackend::present() {
     void* pixels = nullptr;
     int pitchBytes = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitchBytes) != 0) return;
-    presentScreen(static_cast<uint32_t*>(pixels), pitchBytes / 4, blinkOn_, cursorOn_);
+    presentScreen(static_cast<uint32_t*>(pixels), textureWidth_, textureHeight_, pitchBytes / 4, blinkOn_, cursorOn_);
     SDL_UnlockTexture(texture_);
 
     // The picture keeps the 4:3 shape of a monitor inside the window,
@@ -265,7 +266,20 @@ void SdlBackend::tone(int frequencyHz, int durationMs) {
     SDL_Delay(Uint32(durationMs > 0 ? durationMs : 0));
 }
 
-void SdlBackend::setTitle(const char* utf8) { SDL_SetWindowTitle(window_, utf8); }
+void SdlBackend::setTitle(const char* utf8) {
+    // X converts a title by the C library's locale, which the program leaves
+    // at "C". There characters such as "—" or "№" do not convert, and SDL
+    // then leaves the title that window managers show (the UTF-8 one) as it
+    // was. So the title is set under a UTF-8 locale, and the locale is put
+    // back at once.
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = current != nullptr ? current : "C";
+    const bool switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    SDL_SetWindowTitle(window_, utf8);
+    if (switched) std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+uint32_t SdlBackend::monotonicMs() { return SDL_GetTicks(); }
 
 void SdlBackend::idle(int durationMs) {
     present();

@@ -27,6 +27,7 @@ public:
     void setTitle(const char* utf8) override;
     void idle(int durationMs) override;
     bool quitRequested() override;
+    uint32_t monotonicMs() override;
 
     // Draws the current screen into the window now.
     void present();

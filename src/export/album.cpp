@@ -1,0 +1,418 @@
+// The album is made in two passes. The first reads every scheme file that
+// the register names and keeps its bytes, or the reason why it cannot be
+// drawn; so the list of the register on the first pages knows every
+// substation's page before anything is drawn. The second draws the sheets
+// from the kept bytes. Nothing is written until the whole album is made.
+//
+// Cairo writes a PDF one operation at a time, and a sheet of the largest
+// scheme takes it tens of milliseconds, so the sheets are drawn in several
+// processes at once, each into a PDF of its own, and the parts are then
+// joined into one document with the list, its links and the bookmarks.
+#include "export/album.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "export/cards_csv.h"
+#include "export/data_folder.h"
+#include "export/export_files.h"
+#include "export/export_picture.h"
+#include "export/export_text.h"
+#include "export/pdf_merge.h"
+#include "export/vector_export.h"
+#include "platform/graphics.h"
+#include "scheme/scheme.h"
+
+namespace {
+
+const char* u8s(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+struct Entry {
+    const StationRecord* station;
+    std::string path;    // "" when the folder has no scheme file for it
+    std::string bytes;   // the file, when it can be drawn
+    std::string reason;  // UTF-8, for the list; empty when it can be drawn
+    std::string why;     // for the error stream
+    int page = 0;
+};
+
+// Reads a scheme file for the album, as the program would open it.
+void readEntry(const std::string& folder, Entry& e) {
+    e.path = findInFolder(folder, schemeFileName(e.station->id));
+    if (e.path.empty()) {
+        e.reason = u8s(u8"нет файла схемы");
+        e.why = "there is no scheme file " + schemeFileName(e.station->id);
+        return;
+    }
+    struct stat st {};
+    if (::stat(e.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        e.reason = u8s(u8"не файл схемы");
+        e.why = e.path + " is not a file";
+        return;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        e.reason = u8s(u8"файл только для чтения: программа его не откроет");
+        e.why = e.path + " is read-only, so the program cannot open it";
+        return;
+    }
+    const int fd = ::open(e.path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool ok = fd >= 0;
+    if (ok) {
+        e.bytes.assign(size_t(MAX_SCHEME_FILE_SIZE) + 1, '\0');
+        size_t length = 0;
+        while (length < e.bytes.size()) {
+            const ssize_t n = ::read(fd, e.bytes.data() + length, e.bytes.size() - length);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0) break;
+            length += size_t(n);
+        }
+        const int failure = errno;
+        ::close(fd);
+        errno = failure;
+        e.bytes.resize(length);
+    }
+    if (!ok) {
+        e.bytes.clear();
+        e.reason = std::string(u8s(u8"не читается: ")) + std::strerror(errno);
+        e.why = "cannot read " + e.path + ": " + std::strerror(errno);
+        return;
+    }
+    if (!decodeScheme(reinterpret_cast<const uint8_t*>(e.bytes.data()), int(e.bytes.size()),
+                      scheme)) {
+        e.bytes.clear();
+        e.reason = u8s(u8"файл повреждён: его таблицы не сходятся с длиной");
+        e.why = e.path + " is not a scheme file: its tables do not fit its length";
+    }
+}
+
+void loadEntry(const Entry& e) {
+    decodeScheme(reinterpret_cast<const uint8_t*>(e.bytes.data()), int(e.bytes.size()), scheme);
+}
+
+std::string nameOf(const StationRecord& s) {
+    return shownTextUtf8(std::string_view(s.name, strnlen(s.name, STATION_NAME_SIZE - 1)));
+}
+
+// The list of the register, on as many sheets as it needs.
+struct ListLayout {
+    SheetLayout sheet;
+    double firstRow;  // the base line of the first row
+    int rowsPerPage;
+};
+
+constexpr double LIST_ROW = 14;
+constexpr double LIST_SIZE = 10;
+
+ListLayout listLayout(const Paper& paper) {
+    ListLayout l{layoutTextSheet(paper), 0, 0};
+    l.firstRow = l.sheet.pictureTop + 16 + 18 + 26 + LIST_ROW;
+    l.rowsPerPage = int((l.sheet.height - l.sheet.pictureTop - l.firstRow) / LIST_ROW);
+    return l;
+}
+
+void showText(cairo_t* cr, double x, double y, double size, bool bold, const std::string& text,
+              double width) {
+    const double fitted = fittingSize(cr, text, size, bold, width);
+    cairo_move_to(cr, x, y);
+    cairo_set_font_size(cr, fitted);
+    cairo_show_text(cr, text.c_str());
+}
+
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+int16_t finishPdf(cairo_surface_t* surface, cairo_t* cr, std::string& error) {
+    const cairo_status_t drawing = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status =
+        drawing != CAIRO_STATUS_SUCCESS ? drawing : cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        error = std::string("drawing failed: ") + cairo_status_to_string(status);
+        return 0;
+    }
+    return 1;
+}
+
+// One page of the list; the rows of the substations drawn link to their
+// sheets.
+void drawListPage(cairo_t* cr, const ListLayout& l, const std::string& networkLine,
+                  const std::vector<Entry>& entries, size_t from, int pageCount, int page,
+                  std::vector<PdfLink>& links) {
+    const double left = l.sheet.pictureLeft;
+    const double width = l.sheet.width - 2 * left;
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    double y = l.sheet.pictureTop + 16;
+    showText(cr, left, y, 14, true, u8s(u8"Схема электрических цепей"), width);
+    y += 18;
+    showText(cr, left, y, 12, false, networkLine, width);
+    y += 26;
+    const double nameX = left + 36, pageX = left + 190;
+    showText(cr, left, y, LIST_SIZE, true, u8s(u8"№"), 30);
+    showText(cr, nameX, y, LIST_SIZE, true, u8s(u8"Подстанция"), pageX - nameX - 6);
+    std::string sheet = u8s(u8"Лист");
+    if (pageCount > 1)
+        sheet += "  (" + std::to_string(page) + " / " + std::to_string(pageCount) + ")";
+    showText(cr, pageX, y, LIST_SIZE, true, sheet, width - (pageX - left));
+    cairo_set_line_width(cr, 0.5);
+    cairo_move_to(cr, left, y + 4);
+    cairo_rel_line_to(cr, width, 0);
+    cairo_stroke(cr);
+    y = l.firstRow;
+    for (size_t i = from; i < entries.size() && i < from + size_t(l.rowsPerPage);
+         ++i, y += LIST_ROW) {
+        const Entry& e = entries[i];
+        showText(cr, left, y, LIST_SIZE, false, std::to_string(e.station->id), 30);
+        showText(cr, nameX, y, LIST_SIZE, false, nameOf(*e.station), pageX - nameX - 6);
+        const std::string where =
+            e.page > 0 ? std::to_string(e.page) : std::string(u8s(u8"не нарисована: ")) + e.reason;
+        showText(cr, pageX, y, LIST_SIZE, false, where, width - (pageX - left));
+        // PDF rows count from the foot of the page.
+        if (e.page > 0)
+            links.push_back({page, left, l.sheet.height - (y + 4), left + width,
+                             l.sheet.height - (y - LIST_SIZE), e.page});
+    }
+}
+
+int16_t drawList(const ListLayout& list, int listPages, const std::string& networkLine,
+                 const std::vector<Entry>& entries, std::string& out, std::vector<PdfLink>& links,
+                 std::string& error) {
+    out.clear();
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+        appendToString, &out, list.sheet.width, list.sheet.height);
+    cairo_t* cr = cairo_create(surface);
+    for (int page = 0; page < listPages; ++page) {
+        if (page > 0) cairo_show_page(cr);
+        drawListPage(cr, list, networkLine, entries, size_t(page) * size_t(list.rowsPerPage),
+                     listPages, page + 1, links);
+    }
+    return finishPdf(surface, cr, error);
+}
+
+// The sheets of some substations, one PDF.
+int16_t drawSheets(const ExportOptions& o, const std::string& networkLine,
+                   const std::vector<const Entry*>& sheets, std::string& out, std::string& error) {
+    out.clear();
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendToString, &out, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    int16_t ok = 1;
+    for (size_t i = 0; i < sheets.size() && ok; ++i) {
+        const Entry& e = *sheets[i];
+        loadEntry(e);
+        PictureGeometry g{};
+        if (!preparePicture(o.adapter, o.scale, o.labels, g, error)) {
+            ok = 0;
+            break;
+        }
+        const SheetLayout sheet = layoutSheet(o.paper, g.widthPx, g.heightPx);
+        if (i > 0) cairo_show_page(cr);
+        cairo_pdf_surface_set_size(surface, sheet.width, sheet.height);
+        drawSchemeSheet(cr, g, o.palette, sheet, titleBlockOf(e.path, networkLine, e.station));
+    }
+    if (graphicsActive()) closegraph();
+    const int16_t finished = finishPdf(surface, cr, error);
+    return ok && finished;
+}
+
+// A file for a worker's part that nobody else can reach: made and removed
+// at once, open only to this process and its workers.
+int privateFile() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path =
+        std::string(folder && *folder ? folder : "/tmp") + "/substations-export-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd >= 0) ::unlink(path.c_str());
+    return fd;
+}
+
+bool writeAllTo(int fd, const std::string& data) {
+    for (size_t at = 0; at < data.size();) {
+        const ssize_t n = ::write(fd, data.data() + at, data.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += size_t(n);
+    }
+    return true;
+}
+
+bool readAllFrom(int fd, std::string& data) {
+    data.clear();
+    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        data.append(buffer, size_t(n));
+    }
+}
+
+constexpr size_t SHEETS_A_WORKER = 4;
+
+// The sheets drawn in up to one process a processor (at most 8), each part
+// a run of the sheets in order. Where a process cannot be had, its part is
+// drawn here.
+int16_t drawAllSheets(const ExportOptions& o, const std::string& networkLine,
+                      const std::vector<const Entry*>& sheets, std::vector<std::string>& parts,
+                      std::string& error) {
+    // A process costs about as much as drawing a few sheets, and each part
+    // carries its own copy of the fonts.
+    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const size_t workers = std::clamp<size_t>(
+        std::min<size_t>(sheets.size() / SHEETS_A_WORKER, size_t(std::max(1L, processors))), 1, 8);
+    parts.assign(workers, "");
+    struct Worker {
+        pid_t pid = -1;
+        int fd = -1;
+    };
+    std::vector<Worker> started(workers);
+    std::vector<std::vector<const Entry*>> runs(workers);
+    for (size_t k = 0; k < workers; ++k)
+        runs[k].assign(sheets.begin() + long(k * sheets.size() / workers),
+                       sheets.begin() + long((k + 1) * sheets.size() / workers));
+    if (workers > 1) {
+        std::fflush(nullptr);
+        for (size_t k = 0; k < workers; ++k) {
+            started[k].fd = privateFile();
+            if (started[k].fd < 0) continue;
+            started[k].pid = ::fork();
+            if (started[k].pid == 0) {
+                std::string part, message;
+                const bool ok = drawSheets(o, networkLine, runs[k], part, message) &&
+                                writeAllTo(started[k].fd, part);
+                ::_exit(ok ? 0 : 1);
+            }
+            if (started[k].pid < 0) {
+                ::close(started[k].fd);
+                started[k].fd = -1;
+            }
+        }
+    }
+    int16_t ok = 1;
+    for (size_t k = 0; k < workers; ++k) {
+        if (started[k].pid > 0) continue;
+        if (ok && !drawSheets(o, networkLine, runs[k], parts[k], error)) ok = 0;
+    }
+    for (size_t k = 0; k < workers; ++k) {
+        if (started[k].pid <= 0) continue;
+        int status = 0;
+        while (::waitpid(started[k].pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        const bool drawn =
+            WIFEXITED(status) && WEXITSTATUS(status) == 0 && readAllFrom(started[k].fd, parts[k]);
+        ::close(started[k].fd);
+        if (!drawn && ok) {
+            error = "drawing the sheets failed";
+            ok = 0;
+        }
+    }
+    return ok;
+}
+
+int16_t makePdf(const ExportOptions& o, const std::string& networkLine, std::vector<Entry>& entries,
+                std::string& out, std::string& error) {
+    const ListLayout list = listLayout(o.paper);
+    const int listPages =
+        entries.empty()
+            ? 1
+            : int((entries.size() + size_t(list.rowsPerPage) - 1) / size_t(list.rowsPerPage));
+    int next = listPages + 1;
+    std::vector<const Entry*> sheets;
+    std::vector<PdfBookmark> bookmarks{{u8s(u8"Список подстанций"), 1}};
+    for (Entry& e : entries) {
+        if (!e.reason.empty()) continue;
+        e.page = next++;
+        sheets.push_back(&e);
+        bookmarks.push_back({stationLabel(*e.station), e.page});
+    }
+    std::vector<std::string> parts(1);
+    std::vector<PdfLink> links;
+    std::vector<std::string> sheetParts;
+    const int16_t ok =
+        (sheets.empty() || drawAllSheets(o, networkLine, sheets, sheetParts, error)) &&
+        drawList(list, listPages, networkLine, entries, parts[0], links, error);
+    releaseFontCaches();
+    if (!ok) return 0;
+    for (std::string& part : sheetParts) parts.push_back(std::move(part));
+    return joinPdfs(parts, links, bookmarks, networkLine, out, error);
+}
+
+std::string makeCsv(const std::vector<Entry>& entries) {
+    std::string out = "number,name,column,row,type";
+    for (int i = 1; i <= CARD_LINES; ++i) out += ",line" + std::to_string(i);
+    out += "\r\n";
+    for (const Entry& e : entries) {
+        if (!e.reason.empty()) continue;
+        loadEntry(e);
+        const std::string cards = cardsCsv();
+        const std::string front =
+            std::to_string(e.station->id) + "," + csvField(nameOf(*e.station)) + ",";
+        // A card's fields hold no line breaks: the control codes come out as
+        // the screen's pictures of them.
+        for (size_t at = cards.find("\r\n") + 2; at < cards.size();) {
+            const size_t end = cards.find("\r\n", at);
+            out += front;
+            out.append(cards, at, end + 2 - at);
+            at = end + 2;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int runAlbum(const ExportOptions& o, std::FILE* errors) {
+    StationTable table{};
+    std::string error;
+    if (!readRegister(o.schemePath, table, error)) {
+        std::fprintf(errors, "substations-export: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<Entry> entries;
+    for (int i = 0; i < table.count; ++i) {
+        entries.push_back({&table.rows[i], "", "", "", "", 0});
+        readEntry(o.schemePath, entries.back());
+    }
+    std::string out;
+    if (o.format == ExportFormat::Cards) {
+        out = makeCsv(entries);
+    } else if (!makePdf(o, networkLineOf(o.schemePath), entries, out, error)) {
+        std::fprintf(errors, "substations-export: %s\n", error.c_str());
+        return 1;
+    }
+    if (!replaceOutputFile(o.outputPath, out, error)) {
+        std::fprintf(errors, "substations-export: %s\n", error.c_str());
+        return 1;
+    }
+    int leftOut = 0;
+    for (const Entry& e : entries) {
+        if (e.reason.empty()) continue;
+        std::fprintf(errors, "substations-export: %s not in the album: %s\n",
+                     stationLabel(*e.station).c_str(), e.why.c_str());
+        ++leftOut;
+    }
+    return leftOut > 0 ? STATUS_LEFT_OUT : 0;
+}

@@ -1,0 +1,180 @@
+#include "export/data_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "export/export_text.h"
+#include "shell/network_name.h"
+
+namespace {
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty() || folder == ".") return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Reads at most `capacity` bytes of a file. 1, or 0 with errno set.
+int16_t readSome(const std::string& path, std::string& out, size_t capacity) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    out.assign(capacity, '\0');
+    size_t length = 0;
+    while (length < capacity) {
+        const ssize_t n = ::read(fd, out.data() + length, capacity - length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int failure = errno;
+            ::close(fd);
+            errno = failure;
+            return 0;
+        }
+        if (n == 0) break;
+        length += size_t(n);
+    }
+    ::close(fd);
+    out.resize(length);
+    return 1;
+}
+
+std::string nameUtf8(const StationRecord& station) {
+    return shownTextUtf8(
+        std::string_view(station.name, strnlen(station.name, STATION_NAME_SIZE - 1)));
+}
+
+}  // namespace
+
+std::string folderOfPath(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string findInFolder(const std::string& folder, const std::string& name) {
+    const std::string exact = joined(folder, name);
+    struct stat st {};
+    if (::lstat(exact.c_str(), &st) == 0) return exact;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return "";
+    std::string found;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+            found = joined(folder, entry->d_name);
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+int schemeNumber(const std::string& path) {
+    const std::string name = baseName(path);
+    const size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string::npos || dot > 5 ||
+        ::strcasecmp(name.c_str() + dot, ".emp") != 0)
+        return -1;
+    int n = 0;
+    for (size_t i = 0; i < dot; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n <= INT16_MAX ? n : -1;
+}
+
+bool isDataFileName(const std::string& path) {
+    const std::string name = baseName(path);
+    const size_t dot = name.find('.');
+    bool digits = dot != 0 && dot != std::string::npos;
+    for (size_t i = 0; digits && i < dot; ++i)
+        digits = std::isdigit(static_cast<unsigned char>(name[i])) != 0;
+    if (digits && ::strcasecmp(name.c_str() + dot, ".emp") == 0) return true;
+    for (const char* data : {"stations.x", "instruct.mnu", "readme.com", NETWORK_FILE})
+        if (::strcasecmp(name.c_str(), data) == 0) return true;
+    return false;
+}
+
+int16_t readRegister(const std::string& folder, StationTable& table, std::string& error) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = folder + " is not a folder";
+        return 0;
+    }
+    const std::string path = findInFolder(folder, "stations.x");
+    if (path.empty()) {
+        error = folder + " holds no register stations.x";
+        return 0;
+    }
+    std::string bytes;
+    if (!readSome(path, bytes, STATION_FILE_SIZE)) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return 0;
+    }
+    // A short register gives what it holds, as in the program.
+    uint8_t image[STATION_FILE_SIZE] = {};
+    std::memcpy(image, bytes.data(), bytes.size());
+    decodeStationTable(image, table);
+    if (table.count < 0 || table.count > MAX_STATIONS) {
+        error =
+            path + " is not a register: it counts " + std::to_string(table.count) + " substations";
+        table.count = 0;
+        return 0;
+    }
+    return 1;
+}
+
+std::string networkLineOf(const std::string& folder) {
+    const std::string path = findInFolder(folder, NETWORK_FILE);
+    std::string text;
+    const bool file = !path.empty() && readSome(path, text, 4096);
+    return shownTextUtf8(
+        networkTitleLine(chooseNetworkName(std::getenv(NETWORK_VARIABLE), file ? &text : nullptr)));
+}
+
+std::string stationLabel(const StationRecord& station) {
+    const std::string name = nameUtf8(station);
+    return std::to_string(station.id) + (name.empty() ? "" : "  " + name);
+}
+
+TitleBlock titleBlockOf(const std::string& schemePath, const std::string& networkLine,
+                        const StationRecord* station) {
+    TitleBlock block;
+    block.networkLine = networkLine;
+    const int number = schemeNumber(schemePath);
+    if (station != nullptr) {
+        block.station = reinterpret_cast<const char*>(u8"Подстанция ") + stationLabel(*station);
+    } else if (number >= 0) {
+        block.station = reinterpret_cast<const char*>(u8"Подстанция ") + std::to_string(number);
+    }
+    const std::string date = fileDate(schemePath);
+    block.schemeLine = reinterpret_cast<const char*>(u8"Схема ") + baseName(schemePath);
+    if (!date.empty()) block.schemeLine += reinterpret_cast<const char*>(u8" от ") + date;
+    return block;
+}
+
+TitleBlock titleBlockOf(const std::string& schemePath) {
+    const std::string folder = folderOfPath(schemePath);
+    const int number = schemeNumber(schemePath);
+    StationTable table{};
+    std::string error;
+    const StationRecord* station = nullptr;
+    if (number >= 0 && readRegister(folder, table, error)) {
+        for (int i = 0; i < table.count; ++i)
+            if (table.rows[i].id == number) {
+                station = &table.rows[i];
+                break;
+            }
+    }
+    return titleBlockOf(schemePath, networkLineOf(folder), station);
+}

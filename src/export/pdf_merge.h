@@ -1,0 +1,27 @@
+#pragma once
+// Joins PDF documents that Cairo wrote into one, so that the sheets of an
+// album can be drawn side by side in several processes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A link from a rectangle of one page to another page. Pages count from 1
+// through the joined document; the rectangle is in PDF points, from the
+// page's lower left corner.
+struct PdfLink {
+    int fromPage;
+    double left, bottom, right, top;
+    int toPage;
+};
+
+struct PdfBookmark {
+    std::string title;  // UTF-8
+    int page;
+};
+
+// The pages of `parts` in order, as one document with the links, the
+// bookmarks (shown when it opens) and `title` (UTF-8) as its title. Each
+// part is a whole file as Cairo writes it. 1, or 0 with a message.
+int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLink>& links,
+                 const std::vector<PdfBookmark>& bookmarks, const std::string& title,
+                 std::string& out, std::string& error);

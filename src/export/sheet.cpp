@@ -1,0 +1,155 @@
+#include "export/sheet.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr double POINTS_PER_MM = 72.0 / 25.4;
+constexpr double MARGIN = 10 * POINTS_PER_MM;
+constexpr double BLOCK_WIDTH = 110 * POINTS_PER_MM;
+constexpr double BLOCK_ROW = 6 * POINTS_PER_MM;
+constexpr int BLOCK_ROWS = 3;
+constexpr double BLOCK_GAP = 3 * POINTS_PER_MM;  // between the picture and the block
+constexpr double BLOCK_PADDING = 2 * POINTS_PER_MM;
+
+struct PaperSize {
+    const char* name;
+    double shortMm, longMm;
+};
+constexpr PaperSize SIZES[] = {{"A4", 210, 297}, {"A3", 297, 420}};
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+SheetLayout turned(const Paper& paper, bool landscape) {
+    SheetLayout l{};
+    l.width = landscape ? paper.longSide : paper.shortSide;
+    l.height = landscape ? paper.shortSide : paper.longSide;
+    l.blockWidth = std::min(BLOCK_WIDTH, l.width - 2 * MARGIN);
+    l.blockHeight = BLOCK_ROWS * BLOCK_ROW;
+    l.blockLeft = l.width - MARGIN - l.blockWidth;
+    l.blockTop = l.height - MARGIN - l.blockHeight;
+    return l;
+}
+
+double fitScale(const SheetLayout& l, double w, double h) {
+    const double areaWidth = l.width - 2 * MARGIN;
+    const double areaHeight = l.blockTop - BLOCK_GAP - MARGIN;
+    return std::min(areaWidth / w, areaHeight / h);
+}
+
+}  // namespace
+
+int16_t parsePaper(const std::string& name, Paper& paper) {
+    const std::string n = lower(name);
+    for (const PaperSize& s : SIZES) {
+        const std::string base = lower(s.name);
+        if (n.compare(0, base.size(), base) != 0) continue;
+        const std::string rest = n.substr(base.size());
+        Orientation o;
+        if (rest.empty()) {
+            o = Orientation::Fit;
+        } else if (rest == "-portrait") {
+            o = Orientation::Portrait;
+        } else if (rest == "-landscape") {
+            o = Orientation::Landscape;
+        } else {
+            return 0;
+        }
+        paper = {s.name, s.shortMm * POINTS_PER_MM, s.longMm * POINTS_PER_MM, o};
+        return 1;
+    }
+    return 0;
+}
+
+SheetLayout layoutSheet(const Paper& paper, double w, double h) {
+    w = std::max(w, 1.0);
+    h = std::max(h, 1.0);
+    bool landscape = paper.orientation == Orientation::Landscape;
+    if (paper.orientation == Orientation::Fit)
+        landscape = fitScale(turned(paper, true), w, h) > fitScale(turned(paper, false), w, h);
+    SheetLayout l = turned(paper, landscape);
+    l.scale = fitScale(l, w, h);
+    const double areaHeight = l.blockTop - BLOCK_GAP - MARGIN;
+    l.pictureLeft = MARGIN + (l.width - 2 * MARGIN - w * l.scale) / 2;
+    l.pictureTop = MARGIN + (areaHeight - h * l.scale) / 2;
+    return l;
+}
+
+SheetLayout layoutTextSheet(const Paper& paper) {
+    SheetLayout l = turned(paper, paper.orientation == Orientation::Landscape);
+    l.scale = 1;
+    l.pictureLeft = l.pictureTop = MARGIN;
+    return l;
+}
+
+double fittingSize(cairo_t* cr, const std::string& text, double size, bool bold, double width) {
+    cairo_select_font_face(cr, SHEET_FONT, CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    return e.x_advance > width ? size * width / e.x_advance : size;
+}
+
+void drawTitleBlockFrame(cairo_t* cr, const SheetLayout& l) {
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 0.75);
+    cairo_rectangle(cr, l.blockLeft, l.blockTop, l.blockWidth, l.blockHeight);
+    for (int row = 1; row < BLOCK_ROWS; ++row) {
+        cairo_move_to(cr, l.blockLeft, l.blockTop + row * BLOCK_ROW);
+        cairo_rel_line_to(cr, l.blockWidth, 0);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+std::vector<SheetText> titleBlockTexts(cairo_t* cr, const SheetLayout& l, const TitleBlock& b) {
+    const double width = l.blockWidth - 2 * BLOCK_PADDING;
+    const double x = l.blockLeft + BLOCK_PADDING;
+    std::vector<SheetText> texts;
+    const struct {
+        const std::string& text;
+        double size;
+        bool bold;
+    } rows[BLOCK_ROWS] = {
+        {b.networkLine, 9, false}, {b.station, 11, true}, {b.schemeLine, 9, false}};
+    for (int row = 0; row < BLOCK_ROWS; ++row) {
+        if (rows[row].text.empty()) continue;
+        const double size = fittingSize(cr, rows[row].text, rows[row].size, rows[row].bold, width);
+        const double base = l.blockTop + row * BLOCK_ROW + BLOCK_ROW / 2 + size * 0.36;
+        texts.push_back({x, base, size, rows[row].bold, rows[row].text});
+    }
+    return texts;
+}
+
+void showSheetTexts(cairo_t* cr, const std::vector<SheetText>& texts) {
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (const SheetText& t : texts) {
+        cairo_select_font_face(cr, SHEET_FONT, CAIRO_FONT_SLANT_NORMAL,
+                               t.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, t.size);
+        cairo_move_to(cr, t.x, t.y);
+        cairo_show_text(cr, t.text.c_str());
+    }
+    cairo_restore(cr);
+}
+
+std::string fileDate(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "";
+    std::tm local{};
+    if (localtime_r(&st.st_mtime, &local) == nullptr) return "";
+    char text[16];
+    std::strftime(text, sizeof text, "%d.%m.%Y", &local);
+    return text;
+}
