@@ -116,6 +116,8 @@ log "building the programs"
 cmake -S "$root" -B "$out/app" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMINGW_PREFIX="$prefix" \
     -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=ON >"$out/configure.log" 2>&1 ||
     { cat "$out/configure.log" >&2; exit 1; }
+# A program the configuration no longer builds must not linger from before.
+rm -f "$out/app/src/export/substations-export.exe"
 cmake --build "$out/app" -j"$jobs"
 
 if [ $make_zip = 1 ]; then
