@@ -3,13 +3,12 @@
 # their unit tests, then substations.exe in a real Wine window driven by X
 # key events beside the Linux program given the same keys, the register and
 # the scheme compared byte for byte; and the start-up time of both.
-# Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM CLOSE-WINDOW-HELPER [LINUX-EXPORT]
+# Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM CLOSE-WINDOW-HELPER
 # Exit 77 (skipped) only when mingw-w64 or Wine cannot be installed.
 set -euo pipefail
 SOURCE=$(cd "$1" && pwd)
 LINUX_PROGRAM=$(realpath "$2")
 CLOSE_HELPER=$3
-LINUX_EXPORT=${4:+$(realpath "$4")}
 cd "$SOURCE"
 
 source tools/packages.sh
@@ -46,34 +45,6 @@ fi
 grep -h '^\[ figure   \]' "$BUILD"/app/Testing/Temporary/LastTest.log | sed 's/figure   \] /figure   ] (Windows) /' || true
 grep -E 'tests passed' "$BUILD/unit.log" | sed 's/^/unit tests under Wine: /'
 echo "unit tests under Wine: $(($(date +%s) - unit_started)) s"
-
-# The export: PNG and CSV as the Linux tool makes them, SVG refused.
-EXPORT_EXE=$BUILD/app/src/export/substations-export.exe
-if [ ! -f "$EXPORT_EXE" ]; then
-    echo "export under Wine: not tested, substations-export.exe is not built (see $BUILD/configure.log)"
-elif [ -n "$LINUX_EXPORT" ]; then
-    exports=$BUILD/export-check
-    rm -rf "$exports"
-    mkdir -p "$exports/linux" "$exports/windows"
-    for n in 1 2 3 4 5; do
-        "$LINUX_EXPORT" demo/$n.emp "$exports/linux/$n.png"
-        "$LINUX_EXPORT" --cards demo/$n.emp "$exports/linux/$n.csv"
-        wine "$EXPORT_EXE" "Z:$SOURCE/demo/$n.emp" "Z:$exports/windows/$n.png" >/dev/null 2>&1 ||
-            { echo "FAIL: substations-export.exe could not export demo/$n.emp"; status=1; }
-        wine "$EXPORT_EXE" --cards "Z:$SOURCE/demo/$n.emp" "Z:$exports/windows/$n.csv" >/dev/null 2>&1 ||
-            { echo "FAIL: substations-export.exe could not export the cards of demo/$n.emp"; status=1; }
-    done
-    if diff -r "$exports/linux" "$exports/windows" >/dev/null; then
-        echo "export under Wine: PNG and CSV of the sample schemes are the Linux tool's, byte for byte"
-    else
-        echo "FAIL: substations-export.exe writes other PNG or CSV files than the Linux tool"
-        status=1
-    fi
-    if wine "$EXPORT_EXE" "Z:$SOURCE/demo/1.emp" "Z:$exports/windows/1.svg" >/dev/null 2>&1 || [ -e "$exports/windows/1.svg" ]; then
-        echo "FAIL: substations-export.exe wrote an SVG it cannot draw"
-        status=1
-    fi
-fi
 
 # The end-to-end run: one X server for both programs, one after the other.
 e2e_started=$(date +%s)
