@@ -205,9 +205,34 @@ void SdlBackend::pushMouse(InputEvent event, int windowX, int windowY) {
     input_.push_back(event);
 }
 
+// Full screen is the window manager's to give. Without one (a bare X
+// server: the window has no frame) nobody would make the window larger, so
+// it is moved over the whole display by hand; either way leaving full screen
+// puts the window back exactly where and as large as it was.
 void SdlBackend::toggleFullScreen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!fullScreen_) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                            (top | left | bottom | right) != 0;
+        SDL_Rect display{};
+        fullByHand_ = !framed && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0;
+        if (fullByHand_) {
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+        } else {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        fullScreen_ = true;
+        return;
+    }
+    if (!fullByHand_) SDL_SetWindowFullscreen(window_, 0);
+    if (fullByHand_) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    fullScreen_ = false;
 }
 
 void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {

@@ -49,6 +49,10 @@ private:
     int audioRate_ = 0;
     std::deque<InputEvent> input_;  // keystrokes and mouse actions, in the order done
     bool swallowText_ = false;
+    bool fullScreen_ = false, fullByHand_ = false;
+    struct {
+        int x, y, w, h;
+    } windowed_{};
     bool quit_ = false;
     bool blinkOn_ = true, cursorOn_ = true;
 };
