@@ -113,6 +113,22 @@ for wm in ${E2E_WMS:-openbox xfwm4 mutter kwin}; do
     key Return Insert
     type_text 'Beta'
     key Return
+    # In full screen the text screen is 1024 x 768: a click on the first
+    # row (Beta) moves the bar there, and the wheel moves it down again.
+    key alt+Return
+    settle 0.4
+    xdotool mousemove --window "$WINDOW" $((20 * 1024 / 640)) $(((5 * 16 + 8) * 768 / 400)) click 1
+    settle
+    shot full_click
+    expect_pixel full_click 250 $(((5 * 16 + 2) * 768 / 400)) 00aaaa
+    expect_pixel full_click 250 $(((6 * 16 + 2) * 768 / 400)) 000000
+    wheel 5
+    shot full_wheel
+    expect_pixel full_wheel 250 $(((5 * 16 + 2) * 768 / 400)) 000000
+    expect_pixel full_wheel 250 $(((6 * 16 + 2) * 768 / 400)) 00aaaa
+    key alt+Return
+    settle 0.4
+
     # Another window takes the focus with a click, and keys typed there stay
     # there; a click on our title band (no target) brings it back.
     xmessage -geometry +0+0 -name other "another window" &
