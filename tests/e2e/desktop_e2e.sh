@@ -185,8 +185,13 @@ for wm in ${E2E_WMS:-openbox xfwm4 mutter kwin}; do
         key Escape
     done
     # The wheel pages down, a click there, an element, and back up.
+    # A drag acts where it began; the other buttons of the mouse do nothing.
     wheel 5
-    click "$(grid_x 2)" "$(grid_y 2)"
+    xdotool mousemove --window "$WINDOW" "$(grid_x 2)" "$(grid_y 2)" mousedown 1 \
+        mousemove --window "$WINDOW" "$(grid_x 9)" "$(grid_y 9)" mouseup 1
+    settle
+    xdotool mousemove --window "$WINDOW" "$(grid_x 12)" "$(grid_y 12)" click 3 click 2 click 8 click 9
+    settle
     key F1 Return
     wheel 4
     # A double click on the first element opens its card; a click on the

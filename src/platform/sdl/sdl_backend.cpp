@@ -75,7 +75,6 @@ bool SdlBackend::open() {
     // desktop's own shortcuts (Alt-F1 to Alt-F4 among them) reach the screens;
     // SDL lets the keyboard go whenever the window loses the focus.
     const bool grabKeyboard = !isSet("SUBSTATIONS_NO_KEYBOARD_GRAB");
-    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, grabKeyboard ? "1" : "0");
     // Without a desktop SDL would fall back to drawing into memory, and the
     // program would run where nobody can see it. A video driver chosen by
     // hand (SDL_VIDEODRIVER) is taken as it is.
