@@ -94,7 +94,8 @@ int16_t choosePaletteElement() {
         if (x < 0 || e.y < strip.top || e.y > strip.top + view.paletteCellHeight + 2) return;
         const int type = x / view.paletteCellWidth;
         if (type >= ELEMENT_TYPES) return;
-        const int steps = ((type - editor.paletteType) % ELEMENT_TYPES + ELEMENT_TYPES) % ELEMENT_TYPES;
+        const int steps =
+            ((type - editor.paletteType) % ELEMENT_TYPES + ELEMENT_TYPES) % ELEMENT_TYPES;
         for (int n = 0; n < steps; ++n) keys.push_back(KEY_RIGHT);
         keys.push_back(KEY_ENTER);
     });

@@ -85,11 +85,13 @@ PictureRect pictureRect(int outputWidth, int outputHeight) {
     return r;
 }
 
-bool windowToPicture(const WindowGeometry& window, PresentedSize picture, int windowX, int windowY, int& x,
-                     int& y) {
-    if (window.windowWidth <= 0 || window.windowHeight <= 0 || picture.width <= 0 || picture.height <= 0)
+bool windowToPicture(const WindowGeometry& window, PresentedSize picture, int windowX, int windowY,
+                     int& x, int& y) {
+    if (window.windowWidth <= 0 || window.windowHeight <= 0 || picture.width <= 0 ||
+        picture.height <= 0)
         return false;
-    if (windowX < 0 || windowY < 0 || windowX >= window.windowWidth || windowY >= window.windowHeight)
+    if (windowX < 0 || windowY < 0 || windowX >= window.windowWidth ||
+        windowY >= window.windowHeight)
         return false;
     // The drawable pixel under the point; 64 bits, as a zoomed window times a
     // large drawable overflows 32.

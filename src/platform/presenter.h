@@ -39,5 +39,5 @@ struct WindowGeometry {
     int windowWidth, windowHeight;  // window coordinates
     int outputWidth, outputHeight;  // drawable pixels
 };
-bool windowToPicture(const WindowGeometry& window, PresentedSize picture, int windowX, int windowY, int& x,
-                     int& y);
+bool windowToPicture(const WindowGeometry& window, PresentedSize picture, int windowX, int windowY,
+                     int& x, int& y);

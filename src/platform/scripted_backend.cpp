@@ -91,7 +91,9 @@ bool parseInput(std::string_view text, std::vector<InputEvent>& events, std::str
         if (!flushKeys(i)) return false;
         InputEvent e;
         if (!parseMouse(tag, e, lastX, lastY)) {
-            if (error) *error = "unknown mouse action at position " + std::to_string(i) + ": " + std::string(tag);
+            if (error)
+                *error = "unknown mouse action at position " + std::to_string(i) + ": " +
+                         std::string(tag);
             return false;
         }
         events.push_back(e);
@@ -104,7 +106,8 @@ bool parseInput(std::string_view text, std::vector<InputEvent>& events, std::str
 std::string formatInput(const InputEvent& e) {
     const std::string shift = e.shift ? "s-" : "";
     switch (e.kind) {
-        case InputEvent::Kind::KEY: return formatKey(keyCodeFromKeystroke(e.keystroke));
+        case InputEvent::Kind::KEY:
+            return formatKey(keyCodeFromKeystroke(e.keystroke));
         case InputEvent::Kind::CLICK:
             return "<" + shift + "click:" + std::to_string(e.x) + "," + std::to_string(e.y) + ">";
         case InputEvent::Kind::DOUBLE_CLICK:
@@ -116,7 +119,9 @@ std::string formatInput(const InputEvent& e) {
     return "";
 }
 
-void ScriptedBackend::pushKey(KeyCode key) { pushInput(keyEvent(key)); }
+void ScriptedBackend::pushKey(KeyCode key) {
+    pushInput(keyEvent(key));
+}
 
 void ScriptedBackend::pushInput(const InputEvent& event) {
     input_.push_back(event);
@@ -163,7 +168,8 @@ uint16_t ScriptedBackend::readKeystroke() {
     }
     if (!quit && !exhausted_) {
         exhausted_ = true;
-        onExhausted("the key script ran out after " + keysRead() + "; the program waits for another key");
+        onExhausted("the key script ran out after " + keysRead() +
+                    "; the program waits for another key");
     }
     // Unwind with Esc; a screen that never leaves on Esc would spin here for
     // ever, which is a fault of its own.
@@ -177,7 +183,8 @@ uint16_t ScriptedBackend::readKeystroke() {
 // Keys go through readKeystroke, so that a test's back-end that changes how
 // keys are read changes it for the screens with the mouse too.
 InputEvent ScriptedBackend::readInput() {
-    if (!quitRequested() && next_ < input_.size() && input_[next_].isMouse()) return input_[next_++];
+    if (!quitRequested() && next_ < input_.size() && input_[next_].isMouse())
+        return input_[next_++];
     InputEvent key;
     key.keystroke = readKeystroke();
     return key;

@@ -17,7 +17,8 @@
 // <wheel:N> and <hwheel:N> (N notches, negative towards the user or to the
 // left, at the last click's position), each with an optional s- for Shift
 // (<s-wheel:-1>). Positions are pixels of the screen's picture.
-bool parseInput(std::string_view text, std::vector<InputEvent>& events, std::string* error = nullptr);
+bool parseInput(std::string_view text, std::vector<InputEvent>& events,
+                std::string* error = nullptr);
 std::string formatInput(const InputEvent& event);
 // The pixel at the middle of a text cell (columns and rows from 1).
 constexpr int cellPixelX(int column) { return (column - 1) * 8 + 4; }

@@ -90,7 +90,8 @@ void mainScreenMouseKeys(const InputEvent& e, std::vector<KeyCode>& keys) {
         const StationTable& s = stationTable;
         const int panelColumn = column <= 21 ? 0 : column >= 24 ? 1 : -1;
         const int v = panelColumn * R + row - 6;
-        if (panelColumn >= 0 && v < s.visibleRows && s.firstVisible + v <= s.count) index = s.firstVisible + v;
+        if (panelColumn >= 0 && v < s.visibleRows && s.firstVisible + v <= s.count)
+            index = s.firstVisible + v;
     } else if (column >= 49 && column <= 78) {
         panel = 1;
         const InstructionList& l = instructionList;

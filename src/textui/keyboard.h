@@ -30,17 +30,21 @@ KeyCode waitForKeys(int count, ...);
 // then come one by one before anything else is read. A mouse action that
 // stands for no keys is dropped.
 class KeyFeed {
-public:
+  public:
     using Translate = std::function<void(const InputEvent& mouse, std::vector<KeyCode>& keys)>;
     explicit KeyFeed(Translate translate) : translate_(std::move(translate)) {}
     // Waits like readKey.
     KeyCode next();
 
-private:
+  private:
     Translate translate_;
     std::deque<KeyCode> keys_;
 };
 
 // The text cell (from 1) under a mouse action on the text screen.
-inline int mouseColumn(const InputEvent& e) { return e.x / 8 + 1; }
-inline int mouseRow(const InputEvent& e) { return e.y / 16 + 1; }
+inline int mouseColumn(const InputEvent& e) {
+    return e.x / 8 + 1;
+}
+inline int mouseRow(const InputEvent& e) {
+    return e.y / 16 + 1;
+}

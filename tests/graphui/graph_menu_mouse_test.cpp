@@ -23,7 +23,8 @@ TEST_F(GraphMenuMouseTest, AClickChoosesTheItemUnderIt) {
     atEachKey([] {});
     // Item i is on row i + 2 of the inside, 10 pixels a row.
     auto item = [&](int i, int dx = 20) {
-        return std::to_string(inside.left + dx) + "," + std::to_string(inside.top + (i + 1) * 10 + 5);
+        return std::to_string(inside.left + dx) + "," +
+               std::to_string(inside.top + (i + 1) * 10 + 5);
     };
     const std::string x = std::to_string(inside.left + 20);
     struct Case {
@@ -34,12 +35,15 @@ TEST_F(GraphMenuMouseTest, AClickChoosesTheItemUnderIt) {
     const Case cases[] = {
         {"the third item", "<click:" + item(2) + ">", 1, 2},
         {"the last item from the first", "<click:" + item(3) + ">", 1, 3},
-        {"the item's last row of pixels", "<click:" + x + "," + std::to_string(inside.top + 50) + ">", 1, 3},
+        {"the item's last row of pixels",
+         "<click:" + x + "," + std::to_string(inside.top + 50) + ">", 1, 3},
         {"the blank row above the items, then the first",
          "<click:" + x + "," + std::to_string(inside.top + 5) + "><click:" + item(0) + ">", 1, 0},
-        {"the blank row below the items", "<click:" + x + "," + std::to_string(inside.top + 55) + "><Esc>", 0, 1},
-        {"the frame and the title", "<click:" + std::to_string(inside.left - 3) + "," + std::to_string(inside.top + 25) +
-                                        "><click:" + x + "," + std::to_string(inside.top - 4) + "><Esc>",
+        {"the blank row below the items",
+         "<click:" + x + "," + std::to_string(inside.top + 55) + "><Esc>", 0, 1},
+        {"the frame and the title",
+         "<click:" + std::to_string(inside.left - 3) + "," + std::to_string(inside.top + 25) +
+             "><click:" + x + "," + std::to_string(inside.top - 4) + "><Esc>",
          0, 1},
         {"outside the menu", "<click:5,5><click:600,400><Esc>", 0, 1},
         {"a double click's second press is no choice", "<dclick:" + item(2) + "><Esc>", 0, 1},

@@ -20,10 +20,11 @@ using namespace reliability;
 
 namespace {
 
-constexpr KeyCode KEYS[] = {KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ESC,  KEY_TAB,    KEY_UP,   KEY_DOWN,
-                            KEY_LEFT,  KEY_RIGHT, KEY_PGDN,  KEY_PGUP, KEY_HOME,   KEY_END,  KEY_INS,
-                            KEY_DEL,   KEY_F1,    KEY_F2,    KEY_F3,   KEY_F4,     KEY_F9,   KEY_ALT_F1,
-                            KEY_ALT_F2, KEY_ALT_F3, KEY_ALT_F4, 'a',   KEY_SMALL_DE, KEY_SMALL_EN, KEY_BACKSPACE};
+constexpr KeyCode KEYS[] = {
+    KEY_ENTER,  KEY_ENTER,  KEY_ENTER,  KEY_ESC,  KEY_TAB,      KEY_UP,       KEY_DOWN,
+    KEY_LEFT,   KEY_RIGHT,  KEY_PGDN,   KEY_PGUP, KEY_HOME,     KEY_END,      KEY_INS,
+    KEY_DEL,    KEY_F1,     KEY_F2,     KEY_F3,   KEY_F4,       KEY_F9,       KEY_ALT_F1,
+    KEY_ALT_F2, KEY_ALT_F3, KEY_ALT_F4, 'a',      KEY_SMALL_DE, KEY_SMALL_EN, KEY_BACKSPACE};
 
 class MouseMonkeyBackend : public Backend {
   public:
@@ -57,8 +58,12 @@ class MouseMonkeyBackend : public Backend {
         e.shift = random_() % 4 == 0;
         switch (random_() % 5) {
             case 0:
-            case 1: e.kind = InputEvent::Kind::CLICK; break;
-            case 2: e.kind = InputEvent::Kind::DOUBLE_CLICK; break;
+            case 1:
+                e.kind = InputEvent::Kind::CLICK;
+                break;
+            case 2:
+                e.kind = InputEvent::Kind::DOUBLE_CLICK;
+                break;
             default:
                 e.kind = InputEvent::Kind::WHEEL;
                 e.wheelY = int(random_() % 7) - 3;
@@ -120,10 +125,10 @@ TEST_F(MouseMonkey, RandomMouseActionsKeepTheTablesSound) {
             EXPECT_FALSE(graphicsActive());
         }
     }
-    figure("mouse monkey: " + std::to_string(monkey.played) + " actions played, " + std::to_string(monkey.mouse) +
-           " of the mouse, " + std::to_string(monkey.inEditor) + " in the editor, " + std::to_string(runs) +
-           " program runs, " + std::to_string(checks) + " invariant checks, violations " +
-           std::to_string(violations));
+    figure("mouse monkey: " + std::to_string(monkey.played) + " actions played, " +
+           std::to_string(monkey.mouse) + " of the mouse, " + std::to_string(monkey.inEditor) +
+           " in the editor, " + std::to_string(runs) + " program runs, " + std::to_string(checks) +
+           " invariant checks, violations " + std::to_string(violations));
     EXPECT_EQ(violations, 0) << firstViolation;
     EXPECT_EQ(temporaryFiles(folder), 0);
 }

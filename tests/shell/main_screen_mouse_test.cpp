@@ -42,7 +42,8 @@ class MainScreenMouse : public SystemTest {
         Where w{};
         backend.onKeyRead([&](KeyCode key) {
             if (key == KEY_ESC && backend.keysLeft() == 0)
-                w = {activePanel, stationTable.cursor, stationTable.firstVisible, instructionList.cursor};
+                w = {activePanel, stationTable.cursor, stationTable.firstVisible,
+                     instructionList.cursor};
         });
         keys(script + "<Esc>");
         runProgram();
@@ -65,21 +66,33 @@ TEST_F(MainScreenMouse, ClicksAndTheWheelMoveTheBarsAsTheKeysDo) {
         {"a click on the field's last column", 5, at("click", 21, 8), {0, 2, 0, 0}},
         {"a click on the empty row after the last", 5, at("click", 3, 11), {0, 5, 0, 0}},
         {"a click below the empty row", 5, at("click", 3, 12), {0, 0, 0, 0}},
-        {"a click between the two columns", 40, at("click", 22, 8) + at("click", 23, 8), {0, 0, 0, 0}},
+        {"a click between the two columns",
+         40,
+         at("click", 22, 8) + at("click", 23, 8),
+         {0, 0, 0, 0}},
         {"a click in the second column", 40, at("click", 24, 6), {0, 18, 0, 0}},
         {"a click on the second column's last row", 40, at("click", 43, 23), {0, 35, 0, 0}},
         {"a click on an instruction switches the panel", 5, at("click", 50, 7), {1, 0, 0, 1}},
         {"a click on the instruction panel's empty line", 5, at("click", 50, 20), {1, 0, 0, 0}},
         {"and back to the substations", 5, at("click", 50, 7) + at("click", 2, 7), {0, 1, 0, 1}},
-        {"the title, the captions, the divider and the help line", 5,
-         at("click", 30, 1) + at("click", 20, 4) + at("click", 46, 10) + at("click", 10, 25), {0, 0, 0, 0}},
+        {"the title, the captions, the divider and the help line",
+         5,
+         at("click", 30, 1) + at("click", 20, 4) + at("click", 46, 10) + at("click", 10, 25),
+         {0, 0, 0, 0}},
         {"the wheel is Down and Up", 5, "<wheel:-3><wheel:1>", {0, 2, 0, 0}},
         {"the wheel stops where Down stops", 2, "<wheel:-5>", {0, 2, 0, 0}},
-        {"the wheel scrolls as Down scrolls", 40, at("click", 43, 23) + "<wheel:-2>", {0, 37, 2, 0}},
+        {"the wheel scrolls as Down scrolls",
+         40,
+         at("click", 43, 23) + "<wheel:-2>",
+         {0, 37, 2, 0}},
         {"the wheel on the instruction panel", 5, "<Tab><wheel:-2>", {1, 0, 0, 2}},
-        {"keys and clicks mixed", 40, at("click", 5, 10) + "<Down><Right>" + at("click", 5, 6) + "<End>",
+        {"keys and clicks mixed",
+         40,
+         at("click", 5, 10) + "<Down><Right>" + at("click", 5, 6) + "<End>",
          {0, 40, 22, 0}},
-        {"a click after a scroll counts from the first visible row", 40, "<End>" + at("click", 5, 6),
+        {"a click after a scroll counts from the first visible row",
+         40,
+         "<End>" + at("click", 5, 6),
          {0, 22, 22, 0}},
         {"the sideways wheel does nothing", 5, "<hwheel:2><hwheel:-1>", {0, 0, 0, 0}},
     };

@@ -216,7 +216,8 @@ void SdlBackend::toggleFullScreen() {
         const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
                             (top | left | bottom | right) != 0;
         SDL_Rect display{};
-        fullByHand_ = !framed && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0;
+        fullByHand_ =
+            !framed && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0;
         if (fullByHand_) {
             SDL_SetWindowPosition(window_, display.x, display.y);
             SDL_SetWindowSize(window_, display.w, display.h);
@@ -270,7 +271,8 @@ void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
             // The left button only; a touch screen's taps come as the mouse too.
             if (!keepKeys || event.button.button != SDL_BUTTON_LEFT) break;
             InputEvent e;
-            e.kind = event.button.clicks >= 2 ? InputEvent::Kind::DOUBLE_CLICK : InputEvent::Kind::CLICK;
+            e.kind =
+                event.button.clicks >= 2 ? InputEvent::Kind::DOUBLE_CLICK : InputEvent::Kind::CLICK;
             pushMouse(e, event.button.x, event.button.y);
             break;
         }
@@ -337,7 +339,8 @@ uint16_t SdlBackend::readKeystroke() {
 bool SdlBackend::keystrokeWaiting() {
     if (quitRequested()) return false;
     pumpEvents(true);
-    const bool waiting = std::any_of(input_.begin(), input_.end(), [](const InputEvent& e) { return !e.isMouse(); });
+    const bool waiting =
+        std::any_of(input_.begin(), input_.end(), [](const InputEvent& e) { return !e.isMouse(); });
     return waiting && !quitRequested();
 }
 
