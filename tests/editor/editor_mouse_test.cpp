@@ -8,12 +8,13 @@
 
 namespace {
 
-class EditorMouseTest : public EditorTest {
+// On the VGA screen and on the EGA screen, whose cells are smaller.
+class EditorMouseTest : public EditorTest, public ::testing::WithParamInterface<const char*> {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
         // The layout at the start of every editing session.
-        openView();
+        openView(GetParam());
         start = view;
         closegraph();
     }
@@ -61,13 +62,15 @@ class EditorMouseTest : public EditorTest {
 
 }  // namespace
 
-TEST_F(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
+TEST_P(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
     const int hw = start.halfCellWidth, hh = start.halfCellHeight;
     // The card opens centred: 22 cells by 20 rows of 10 pixels.
-    const int cardTop = 240 - (20 * 10 + 8 / 4) / 2;
+    const int cardTop = start.screen.bottom / 2 - (20 * 10 + 8 / 4) / 2;
     auto cardLine = [&](int line) {
-        return "320," + std::to_string(cardTop + (line - 1) * 10 + 5);
+        return std::to_string(start.screen.right / 2) + "," +
+               std::to_string(cardTop + (line - 1) * 10 + 5);
     };
+    const std::string helpLine = "10," + std::to_string(start.screen.bottom - 3);
     struct Case {
         const char* name;
         std::string mouse, keys;
@@ -83,7 +86,7 @@ TEST_F(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
         {"back to the left and up", "<click:" + at(9, 9) + "><click:" + at(2, 4) + "><F1><Enter>",
          "<Right><Down><Down><Down><F1><Enter>", true},
         {"the status line and the help line are no grid points",
-         "<click:10,2><click:10,475><F1><Enter>", "<F1><Enter>", true},
+         "<click:10,2><click:" + helpLine + "><F1><Enter>", "<F1><Enter>", true},
         {"the edge of the view: the last whole column and row",
          "<click:" + std::to_string(start.schemeArea.right) + "," +
              std::to_string(start.schemeArea.bottom) + "><F1><Enter>",
@@ -132,3 +135,5 @@ TEST_F(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
         EXPECT_EQ(byMouse.file != std::string(8, '\0'), c.changes);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Adapters, EditorMouseTest, ::testing::Values("vga", "ega"));
