@@ -209,12 +209,30 @@ for wm in ${E2E_WMS:-openbox xfwm4 mutter kwin}; do
     stop_x
 done
 
-# No window manager at all.
+# No window manager at all, and the EGA screen, whose 350 rows are stretched
+# to the window's 480.
 rm -rf "$E2E_WORK/data"
 start_x
+export SUBSTATIONS_ADAPTER=ega
 start_program
 full_screen_both_ways "no window manager"
+key Insert
+type_text 'Gamma'
+key Return Return
+settle 0.4
+# Grid point (5, 7): cells of 16 x 8 pixels from row 9 of the EGA screen.
+click 72 $(((9 + 6 * 8 + 4) * 480 / 350))
+key F1 Return Escape
 close_window
 expect_exit 0
+unset SUBSTATIONS_ADAPTER
+python3 - "$E2E_WORK/data/1.emp" <<'PY' || fail "no window manager: 1.emp is not as expected"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+expected = struct.pack("<h", 1) + bytes([0, 0, 14, 5, 7]) + bytes(6)
+if data != expected:
+    print("got", data.hex(), "expected", expected.hex(), file=sys.stderr)
+    sys.exit(1)
+PY
 stop_x
 echo "desktop end-to-end: ok"
