@@ -39,10 +39,24 @@ void editCardLines(ElementCard& card) {
         writeAtCursor(card.textLines[line]);
     }
     int current = 0;
+    // A click on a line edits it, as Home, Down to it and Enter; the wheel
+    // is Up and Down.
+    KeyFeed feed([](const InputEvent& e, std::vector<KeyCode>& keys) {
+        if (e.kind == InputEvent::Kind::WHEEL) {
+            for (int n = 0; n < e.wheelY; ++n) keys.push_back(KEY_UP);
+            for (int n = 0; n > e.wheelY; --n) keys.push_back(KEY_DOWN);
+            return;
+        }
+        const int row = windowRowAtPixel(e.x, e.y);
+        if (e.kind != InputEvent::Kind::CLICK || row < 1 || row > CARD_LINES) return;
+        keys.push_back(KEY_HOME);
+        for (int n = 1; n < row; ++n) keys.push_back(KEY_DOWN);
+        keys.push_back(KEY_ENTER);
+    });
     for (;;) {
         setWindowCursor(TEXT_COLUMN, int16_t(current + 1));
         invertCursorRow();
-        const KeyCode key = readKey();
+        const KeyCode key = feed.next();
         invertCursorRow();
         switch (key) {
             case KEY_ENTER:

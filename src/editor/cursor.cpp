@@ -230,3 +230,48 @@ void moveCursor(KeyCode key) {
     }
     updateEditorTitle();
 }
+
+namespace {
+
+// The nearest of the grid points first, first + 1, ... last along one axis.
+int nearestOnAxis(int pixel, int first, int visible, int cell, int halfCell) {
+    if (cell <= 0) return first;
+    // Grid point first + k stands at k * cell + halfCell; round to the nearest.
+    const int offset = pixel - halfCell + cell / 2;
+    const int k = offset >= 0 ? offset / cell : -((-offset + cell - 1) / cell);
+    const int last = std::min(first + visible - 1, LAST_GRID_POINT);
+    return std::clamp(first + k, first, std::max(last, first));
+}
+
+}  // namespace
+
+bool gridPointAtPixel(int x, int y, int& column, int& row) {
+    const ScreenRegion& area = view.schemeArea;
+    if (x < area.left || x > area.right || y < area.top || y > area.bottom) return false;
+    column = nearestOnAxis(x - area.left, view.firstColumn, view.visibleColumns, view.cellWidth,
+                           view.halfCellWidth);
+    row = nearestOnAxis(y - area.top, view.firstRow, view.visibleRows, view.cellHeight,
+                        view.halfCellHeight);
+    return true;
+}
+
+void editorMouseKeys(const InputEvent& e, std::vector<KeyCode>& keys) {
+    if (e.kind == InputEvent::Kind::WHEEL) {
+        if (e.shift) {
+            if (e.wheelY != 0) keys.push_back(e.wheelY > 0 ? KEY_CTRL_PGUP : KEY_CTRL_PGDN);
+            return;
+        }
+        for (int i = 0; i < e.wheelY; ++i) keys.push_back(KEY_PGUP);
+        for (int i = 0; i > e.wheelY; --i) keys.push_back(KEY_PGDN);
+        for (int i = 0; i < e.wheelX; ++i) keys.push_back(KEY_CTRL_RIGHT);
+        for (int i = 0; i > e.wheelX; --i) keys.push_back(KEY_CTRL_LEFT);
+        return;
+    }
+    int column = 0, row = 0;
+    if (!gridPointAtPixel(e.x, e.y, column, row)) return;
+    for (int c = editor.cursorColumn; c < column; ++c) keys.push_back(KEY_RIGHT);
+    for (int c = editor.cursorColumn; c > column; --c) keys.push_back(KEY_LEFT);
+    for (int r = editor.cursorRow; r < row; ++r) keys.push_back(KEY_DOWN);
+    for (int r = editor.cursorRow; r > row; --r) keys.push_back(KEY_UP);
+    if (e.kind == InputEvent::Kind::DOUBLE_CLICK) keys.push_back(KEY_ENTER);
+}

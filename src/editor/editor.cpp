@@ -188,12 +188,13 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     startEditorTitle();
 
     KeyCode key = 0;
+    KeyFeed feed(editorMouseKeys);
     do {
         // A line or bus drawn by the last command may have left the thick
         // style in force.
         setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
         flushKeyboard();
-        key = readKey();
+        key = feed.next();
         if (isMovementKey(key)) {
             moveCursor(key);
             continue;

@@ -82,11 +82,29 @@ int16_t choosePaletteElement() {
         drawPaletteStrip();
     }
 
+    // A click on a cell chooses its symbol as Enter would: Right to it, Enter.
+    // The wheel is Left and Right.
+    KeyFeed feed([&strip](const InputEvent& e, std::vector<KeyCode>& keys) {
+        if (e.kind == InputEvent::Kind::WHEEL) {
+            for (int n = 0; n < e.wheelY; ++n) keys.push_back(KEY_LEFT);
+            for (int n = 0; n > e.wheelY; --n) keys.push_back(KEY_RIGHT);
+            return;
+        }
+        if (e.kind != InputEvent::Kind::CLICK || view.paletteCellWidth <= 0) return;
+        const int x = e.x - strip.left - 1;
+        if (x < 0 || e.y < strip.top || e.y > strip.top + view.paletteCellHeight + 2) return;
+        const int type = x / view.paletteCellWidth;
+        if (type >= ELEMENT_TYPES) return;
+        const int steps =
+            ((type - editor.paletteType) % ELEMENT_TYPES + ELEMENT_TYPES) % ELEMENT_TYPES;
+        for (int n = 0; n < steps; ++n) keys.push_back(KEY_RIGHT);
+        keys.push_back(KEY_ENTER);
+    });
     KeyCode key;
     do {
         drawPaletteCell(editor.paletteType, SELECTED_FILL, editor.drawColour);
         updatePaletteTitle();
-        key = readKey();
+        key = feed.next();
         drawPaletteCell(editor.paletteType, NORMAL_FILL, NORMAL_SYMBOL);
         int16_t& orientation = editor.paletteOrientation[editor.paletteType];
         switch (key) {

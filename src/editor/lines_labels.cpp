@@ -25,10 +25,12 @@ void useSchemeArea() {
 
 // Lets the user move the cursor to a second point: the movement keys move it
 // (and scroll the view) as in the editor, Enter takes the point, Esc gives up
-// with the cursor left where it was moved. Every other key is ignored.
+// with the cursor left where it was moved. Every other key is ignored. The
+// mouse moves the cursor as in the editor; a double click takes the point.
 int16_t chooseSecondPoint() {
+    KeyFeed feed(editorMouseKeys);
     for (;;) {
-        const KeyCode key = readKey();
+        const KeyCode key = feed.next();
         if (key == KEY_ENTER) return 1;
         if (key == KEY_ESC) return 0;
         if (isMovementKey(key)) moveCursor(key);

@@ -85,10 +85,25 @@ int16_t graphMenu(const char* title, int16_t& item, const char* items) {
     flushKeyboard();
 
     int16_t i = std::clamp<int16_t>(item, 0, int16_t(lines - 1));
+    // A click on an item chooses it as Enter would: Home, Down to it, Enter.
+    // The second press of a double click is not a choice of its own, nor is
+    // a click beside the items; the wheel is Up and Down.
+    KeyFeed feed([lines](const InputEvent& e, std::vector<KeyCode>& keys) {
+        if (e.kind == InputEvent::Kind::WHEEL) {
+            for (int n = 0; n < e.wheelY; ++n) keys.push_back(KEY_UP);
+            for (int n = 0; n > e.wheelY; --n) keys.push_back(KEY_DOWN);
+            return;
+        }
+        const int row = windowRowAtPixel(e.x, e.y);
+        if (e.kind != InputEvent::Kind::CLICK || row < 2 || row > lines + 1) return;
+        keys.push_back(KEY_HOME);
+        for (int n = 2; n < row; ++n) keys.push_back(KEY_DOWN);
+        keys.push_back(KEY_ENTER);
+    });
     for (;;) {
         setWindowCursor(3, int16_t(i + 2));
         invertCursorRow();
-        const KeyCode key = readKey();
+        const KeyCode key = feed.next();
         invertCursorRow();
         switch (key) {
             case KEY_ENTER:

@@ -157,6 +157,10 @@ int16_t openGraphWindow(int16_t columns, int16_t rows, const char* title, int16_
     setviewport(insideLeft, insideTop, insideRight, insideBottom, 1);
     bar(0, 0, insideRight - insideLeft, insideBottom - insideTop);
 
+    window->insideLeft = int16_t(insideLeft);
+    window->insideTop = int16_t(insideTop);
+    window->insideRight = int16_t(insideRight);
+    window->insideBottom = int16_t(insideBottom);
     window->previous = current;
     current = window;
     return 1;
@@ -262,6 +266,16 @@ void invertCursorRow() {
     int width, height;
     viewportSize(width, height);
     invertRectangle(cellWidth / 2, rowTop(r), width - cellWidth / 2, rowBottom(r) - 1);
+}
+
+int16_t windowRowAtPixel(int x, int y) {
+    if (current == nullptr || rowHeight <= 0) return 0;
+    if (x < current->insideLeft || x > current->insideRight || y < current->insideTop ||
+        y > current->insideBottom)
+        return 0;
+    // Row r covers rowTop(r) to rowBottom(r) of the inside.
+    const int r = (y - current->insideTop + rowHeight - 1) / rowHeight;
+    return int16_t(r < 1 ? 1 : r);
 }
 
 void moveToCell(int16_t column, int16_t row) {

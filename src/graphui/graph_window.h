@@ -15,6 +15,7 @@ struct GraphWindow {
     int16_t fillColour;
     int16_t font, charSize;  // the text style when the window opened
     uint8_t cursorColumn, cursorRow;
+    int16_t insideLeft, insideTop, insideRight, insideBottom;  // screen coordinates
     ScreenRegion savedViewport;  // the viewport in force when it opened
     void* savedImage;            // the pixels under the outer rectangle
     GraphWindow* previous;
@@ -50,6 +51,10 @@ void fillWindowInside();
 void invertCursorCells(int16_t count);
 void writeFieldAtCursor(int16_t width, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+// The text row (from 1) of the current window's inside under a pixel of the
+// screen; 0 for a pixel outside it, or when no window is open.
+int16_t windowRowAtPixel(int x, int y);
 
 // The text grid of the current window: cell width and height, row height.
 int16_t windowCellWidth();

@@ -12,3 +12,9 @@ Backend& backend() {
 }
 
 void setBackend(Backend* b) { current = b; }
+
+InputEvent Backend::readInput() {
+    InputEvent event;
+    event.keystroke = readKeystroke();
+    return event;
+}

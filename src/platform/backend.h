@@ -1,9 +1,25 @@
 #pragma once
-// The machine below the system: the keyboard, the speaker, the window that
-// shows the screens. main() installs the SDL back-end, the tests a scripted
-// one. Everything else of the platform layer (screens, files, processes) is
-// shared by both.
+// The machine below the system: the keyboard, the mouse, the speaker, the
+// window that shows the screens. main() installs the SDL back-end, the tests a
+// scripted one. Everything else of the platform layer (screens, files,
+// processes) is shared by both.
 #include <cstdint>
+
+// One thing the user did, in the order done: a keystroke or a mouse action.
+// Mouse positions are pixels of the current screen's picture: 640 x 400 for
+// the text screen (8 x 16 a cell), the mode's own size for graphics. The
+// back-end passes on only what lands on the picture; moving the pointer, the
+// other buttons and letting a button go are not passed on.
+struct InputEvent {
+    enum class Kind : uint8_t { KEY, CLICK, DOUBLE_CLICK, WHEEL };
+    Kind kind = Kind::KEY;
+    uint16_t keystroke = 0;  // KEY: as readKeystroke gives it
+    int x = 0, y = 0;        // CLICK, DOUBLE_CLICK, WHEEL: the pointer
+    int wheelY = 0;          // WHEEL: notches, positive away from the user
+    int wheelX = 0;          // WHEEL: notches of a tilting wheel, positive to the right
+    bool shift = false;      // Shift was held
+    bool isMouse() const { return kind != Kind::KEY; }
+};
 
 class Backend {
 public:
@@ -12,10 +28,17 @@ public:
     // Waits for a keystroke and returns it as the BIOS keyboard service does:
     // scan code in the high byte, character in the low byte. Once the user
     // has asked to quit (closed the window, SIGTERM), it returns Esc for
-    // every call, so that every screen is left the way Esc leaves it.
+    // every call, so that every screen is left the way Esc leaves it. Mouse
+    // actions before the keystroke are dropped: a screen that reads keys
+    // does not take the mouse.
     virtual uint16_t readKeystroke() = 0;
     // Whether a keystroke is waiting; never waits itself.
     virtual bool keystrokeWaiting() = 0;
+    // Waits for the next keystroke or mouse action; after a quit request, Esc.
+    // A back-end without a mouse gives keystrokes only.
+    virtual InputEvent readInput();
+    // Whether a keystroke or a mouse action is waiting; never waits itself.
+    virtual bool inputWaiting() { return keystrokeWaiting(); }
     // A square-wave tone; returns when it has ended (a silent wait of that
     // length where there is no sound device).
     virtual void tone(int frequencyHz, int durationMs) = 0;

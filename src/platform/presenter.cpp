@@ -103,3 +103,35 @@ void presentScreen(uint32_t* pixels, int width, int height, int pitch, bool blin
         presentText(target, blinkVisible, cursorVisible);
     }
 }
+
+PictureRect pictureRect(int outputWidth, int outputHeight) {
+    PictureRect r{0, 0, outputWidth, outputHeight};
+    if (outputWidth * 3 > outputHeight * 4) {
+        r.width = outputHeight * 4 / 3;
+        r.x = (outputWidth - r.width) / 2;
+    } else {
+        r.height = outputWidth * 3 / 4;
+        r.y = (outputHeight - r.height) / 2;
+    }
+    return r;
+}
+
+bool windowToPicture(const WindowGeometry& window, PresentedSize picture, int windowX, int windowY,
+                     int& x, int& y) {
+    if (window.windowWidth <= 0 || window.windowHeight <= 0 || picture.width <= 0 ||
+        picture.height <= 0)
+        return false;
+    if (windowX < 0 || windowY < 0 || windowX >= window.windowWidth ||
+        windowY >= window.windowHeight)
+        return false;
+    // The drawable pixel under the point; 64 bits, as a zoomed window times a
+    // large drawable overflows 32.
+    const int64_t outX = int64_t(windowX) * window.outputWidth / window.windowWidth;
+    const int64_t outY = int64_t(windowY) * window.outputHeight / window.windowHeight;
+    const PictureRect r = pictureRect(window.outputWidth, window.outputHeight);
+    if (r.width <= 0 || r.height <= 0) return false;
+    if (outX < r.x || outY < r.y || outX >= r.x + r.width || outY >= r.y + r.height) return false;
+    x = int((outX - r.x) * picture.width / r.width);
+    y = int((outY - r.y) * picture.height / r.height);
+    return true;
+}

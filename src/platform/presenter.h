@@ -27,3 +27,21 @@ PresentedSize presentedSize();
 // cursor's own blinking.
 void presentScreen(uint32_t* pixels, int width, int height, int pitch, bool blinkVisible,
                    bool cursorVisible);
+
+// Where the picture stands in a drawable area of outputWidth x outputHeight
+// pixels: as large as fits in the 4:3 shape of a monitor, whatever the
+// screen's own pixel size, centred; the rest is black.
+struct PictureRect {
+    int x, y, width, height;
+};
+PictureRect pictureRect(int outputWidth, int outputHeight);
+
+// The picture pixel under a point of the window, given in window coordinates
+// (which are smaller than the drawable's pixels on a high-density display).
+// False for a point on the black borders or outside the window.
+struct WindowGeometry {
+    int windowWidth, windowHeight;  // window coordinates
+    int outputWidth, outputHeight;  // drawable pixels
+};
+bool windowToPicture(const WindowGeometry& window, PresentedSize picture, int windowX, int windowY,
+                     int& x, int& y);

@@ -1,5 +1,5 @@
 #pragma once
-// The back-end of the tests: keys come from a queue that the test fills,
+// The back-end of the tests: keys and mouse actions come from a queue that the test fills,
 // beeps and window titles are logged, and nothing is shown. Reading a key
 // from an empty queue is a fault of the test: it is reported once through
 // `onExhausted`, and from then on every read gives Esc, so that every screen
@@ -11,6 +11,18 @@
 
 #include "platform/backend.h"
 #include "platform/key_codes.h"
+
+// A script of keys and mouse actions: the keys as parseKeys reads them, and
+// between them <click:X,Y>, <dclick:X,Y> (a double click's second press),
+// <wheel:N> and <hwheel:N> (N notches, negative towards the user or to the
+// left, at the last click's position), each with an optional s- for Shift
+// (<s-wheel:-1>). Positions are pixels of the screen's picture.
+bool parseInput(std::string_view text, std::vector<InputEvent>& events,
+                std::string* error = nullptr);
+std::string formatInput(const InputEvent& event);
+// The pixel at the middle of a text cell (columns and rows from 1).
+constexpr int cellPixelX(int column) { return (column - 1) * 8 + 4; }
+constexpr int cellPixelY(int row) { return (row - 1) * 16 + 8; }
 
 struct Tone {
     int frequencyHz;
@@ -25,17 +37,19 @@ public:
     // Keys in their text form (parseKeys); a malformed script aborts. Each
     // key arrives when the program waits for one, so none of them is ever
     // waiting in the buffer: keystrokeWaiting() is false for them.
+    // Mouse actions go between the keys (see parseInput).
     void pushKey(KeyCode key);
     void pushKeys(std::string_view script);
+    void pushInput(const InputEvent& event);
     // Keys already in the keyboard buffer, typed ahead while the program was
     // busy: keystrokeWaiting() is true while the next key is one of them.
     void typeAhead(std::string_view script);
     // A pause in the script: the keys pushed after it arrive `ms` later on
     // the clock that monotonicMs() reads, which moves only when a key is read.
     void waitMs(uint32_t ms) { scriptClockMs_ += ms; }
-    size_t keysLeft() const { return keys_.size() - next_; }
+    size_t keysLeft() const { return input_.size() - next_; }
     bool exhausted() const { return exhausted_; }
-    // The keys read so far, in their text form.
+    // The keys and mouse actions read so far, in their text form.
     std::string keysRead() const;
 
     // Called with every key read, for tests that look at the screen in the
@@ -50,6 +64,8 @@ public:
 
     uint16_t readKeystroke() override;
     bool keystrokeWaiting() override;
+    InputEvent readInput() override;
+    bool inputWaiting() override;
     void tone(int frequencyHz, int durationMs) override;
     void setTitle(const char* utf8) override;
     void idle(int durationMs) override;
@@ -57,7 +73,7 @@ public:
     uint32_t monotonicMs() override { return clockMs_; }
 
 private:
-    std::vector<KeyCode> keys_;
+    std::vector<InputEvent> input_;
     std::vector<bool> ahead_;
     std::vector<uint32_t> arrivalMs_;
     uint32_t scriptClockMs_ = 0, clockMs_ = 0;

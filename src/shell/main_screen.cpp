@@ -76,6 +76,41 @@ void applyInstruction(const ListMove& m) {
     if (m.redraw) drawInstructionPanel();
 }
 
+// The mouse on the main screen, as the keys: a click on a panel makes it the
+// active one (Tab) and moves the bar onto the entry clicked (Up or Down, each
+// inside the view, so nothing scrolls); a double click adds Enter; the wheel
+// is Up and Down on the active panel.
+void mainScreenMouseKeys(const InputEvent& e, std::vector<KeyCode>& keys) {
+    if (e.kind == InputEvent::Kind::WHEEL) {
+        for (int i = 0; i < e.wheelY; ++i) keys.push_back(KEY_UP);
+        for (int i = 0; i > e.wheelY; --i) keys.push_back(KEY_DOWN);
+        return;
+    }
+    const int column = mouseColumn(e), row = mouseRow(e);
+    if (row < 6 || row >= 6 + R) return;
+    int16_t panel = 0;
+    int index = -1;  // the entry clicked, if any
+    if (column >= 2 && column <= 43) {
+        const StationTable& s = stationTable;
+        const int panelColumn = column <= 21 ? 0 : column >= 24 ? 1 : -1;
+        const int v = panelColumn * R + row - 6;
+        if (panelColumn >= 0 && v < s.visibleRows && s.firstVisible + v <= s.count)
+            index = s.firstVisible + v;
+    } else if (column >= 49 && column <= 78) {
+        panel = 1;
+        const InstructionList& l = instructionList;
+        if (l.firstVisible + row - 6 < l.count) index = l.firstVisible + row - 6;
+    } else {
+        return;
+    }
+    if (panel != activePanel) keys.push_back(KEY_TAB);
+    if (index < 0) return;
+    const int cursor = panel == 0 ? stationTable.cursor : instructionList.cursor;
+    for (int i = cursor; i < index; ++i) keys.push_back(KEY_DOWN);
+    for (int i = cursor; i > index; --i) keys.push_back(KEY_UP);
+    if (e.kind == InputEvent::Kind::DOUBLE_CLICK) keys.push_back(KEY_ENTER);
+}
+
 }  // namespace
 
 ListMove moveStationBar(ListView v, KeyCode key) {
@@ -262,9 +297,10 @@ int runProgram() {
     showDataFolderTitle();
     startTypeAhead();
 
+    KeyFeed feed(mainScreenMouseKeys);
     for (;;) {
         toggleCursorBar();
-        const KeyCode key = readKey();
+        const KeyCode key = feed.next();
         toggleCursorBar();
         if (key == KEY_ESC) break;
         if (activePanel == 0) {

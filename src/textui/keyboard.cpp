@@ -8,7 +8,22 @@
 KeyCode readKey() { return keyCodeFromKeystroke(backend().readKeystroke()); }
 
 void flushKeyboard() {
-    while (backend().keystrokeWaiting()) readKey();
+    while (backend().inputWaiting()) backend().readInput();
+}
+
+KeyCode KeyFeed::next() {
+    // Once the user has asked to quit, the screens unwind on Esc alone.
+    if (backend().quitRequested()) keys_.clear();
+    while (keys_.empty()) {
+        const InputEvent e = backend().readInput();
+        if (!e.isMouse()) return keyCodeFromKeystroke(e.keystroke);
+        std::vector<KeyCode> keys;
+        translate_(e, keys);
+        keys_.insert(keys_.end(), keys.begin(), keys.end());
+    }
+    const KeyCode key = keys_.front();
+    keys_.pop_front();
+    return key;
 }
 
 void beep(int16_t frequency, int16_t duration) { backend().tone(frequency, duration); }

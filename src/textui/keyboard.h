@@ -2,14 +2,19 @@
 // All keyboard input of the program, on the text screen and on the graphics
 // screen, and the beeper with which the line editors refuse a key.
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
 
+#include "platform/backend.h"
 #include "platform/key_codes.h"
 
 // Waits for a keystroke and returns its KeyCode: the character's code page
 // 866 code, or 256 plus the scan code for a key without a character.
 KeyCode readKey();
 
-// Drops every keystroke that is waiting; returns at once when none is.
+// Drops every keystroke and mouse action that is waiting; returns at once
+// when none is.
 void flushKeyboard();
 
 // A tone of the given frequency and length; returns when it has ended.
@@ -18,3 +23,28 @@ void beep(int16_t frequency, int16_t duration);
 // Reads keys until one of the `count` listed codes comes, and returns it;
 // with a count of 0, the first key read.
 KeyCode waitForKeys(int count, ...);
+
+// The keys of a screen that also takes the mouse. The screen turns each mouse
+// action into the keys that do the same (a click on a row becomes the moves
+// to it), so the mouse can do nothing that the keys could not; those keys
+// then come one by one before anything else is read. A mouse action that
+// stands for no keys is dropped.
+class KeyFeed {
+  public:
+    using Translate = std::function<void(const InputEvent& mouse, std::vector<KeyCode>& keys)>;
+    explicit KeyFeed(Translate translate) : translate_(std::move(translate)) {}
+    // Waits like readKey.
+    KeyCode next();
+
+  private:
+    Translate translate_;
+    std::deque<KeyCode> keys_;
+};
+
+// The text cell (from 1) under a mouse action on the text screen.
+inline int mouseColumn(const InputEvent& e) {
+    return e.x / 8 + 1;
+}
+inline int mouseRow(const InputEvent& e) {
+    return e.y / 16 + 1;
+}

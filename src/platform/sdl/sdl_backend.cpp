@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -70,6 +71,12 @@ bool SdlBackend::open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Alt-F4 is one of the editor's keys, not a request to close the window.
+    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+    // While the window has the focus it takes the whole keyboard, so that the
+    // desktop's own shortcuts (Alt-F1 to Alt-F4 among them) reach the screens;
+    // SDL lets the keyboard go whenever the window loses the focus.
+    const bool grabKeyboard = !isSet("SUBSTATIONS_NO_KEYBOARD_GRAB");
     // Without a desktop SDL would fall back to drawing into memory, and the
     // program would run where nobody can see it. A video driver chosen by
     // hand (SDL_VIDEODRIVER) is taken as it is.
@@ -101,6 +108,8 @@ bool SdlBackend::open() {
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
     sdl_system::windowCreated(window_);
+    if (grabKeyboard) SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+    SDL_ShowCursor(SDL_ENABLE);
     // The pictures are small and change only when the user does something,
     // so SDL's own software renderer scales them fast enough, and it starts
     // at once where bringing up OpenGL would cost a noticeable moment. A
@@ -167,18 +176,64 @@ void SdlBackend::present() {
     // whatever the screen's own pixel size; the rest is black.
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Rect target{0, 0, w, h};
-    if (w * 3 > h * 4) {
-        target.w = h * 4 / 3;
-        target.x = (w - target.w) / 2;
-    } else {
-        target.h = w * 3 / 4;
-        target.y = (h - target.h) / 2;
-    }
+    const PictureRect r = pictureRect(w, h);
+    const SDL_Rect target{r.x, r.y, r.width, r.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::pushKey(uint16_t keystroke) {
+    InputEvent event;
+    event.keystroke = keystroke;
+    input_.push_back(event);
+}
+
+// A mouse action lands on the picture or is dropped. However fast a mouse
+// sends, the queue stays short: beyond this many waiting actions the mouse
+// is not heard until the screens have caught up.
+constexpr size_t MOST_WAITING_MOUSE_ACTIONS = 256;
+
+void SdlBackend::pushMouse(InputEvent event, int windowX, int windowY) {
+    if (input_.size() >= MOST_WAITING_MOUSE_ACTIONS) return;
+    WindowGeometry geometry{};
+    SDL_GetWindowSize(window_, &geometry.windowWidth, &geometry.windowHeight);
+    SDL_GetRendererOutputSize(renderer_, &geometry.outputWidth, &geometry.outputHeight);
+    if (!windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y)) return;
+    event.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    input_.push_back(event);
+}
+
+// Full screen is the window manager's to give. Without one (a bare X
+// server: the window has no frame) nobody would make the window larger, so
+// it is moved over the whole display by hand; either way leaving full screen
+// puts the window back exactly where and as large as it was.
+void SdlBackend::toggleFullScreen() {
+    if (!fullScreen_) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                            (top | left | bottom | right) != 0;
+        SDL_Rect display{};
+        fullByHand_ =
+            !framed && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0;
+        if (fullByHand_) {
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+        } else {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        fullScreen_ = true;
+        return;
+    }
+    if (!fullByHand_) SDL_SetWindowFullscreen(window_, 0);
+    if (fullByHand_) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    fullScreen_ = false;
 }
 
 void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
@@ -189,14 +244,13 @@ void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
             const bool alt = k.mod & KMOD_ALT;
             if (alt && (k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER)) {
                 // Alt-Enter belongs to the window: full screen on and off.
-                const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                if (!event.key.repeat) toggleFullScreen();
                 swallowText_ = true;
                 break;
             }
             const KeyDownResult r = translateKeyDown(k.scancode, modifiersOf(k.mod));
             swallowText_ = r.kind != KeyDownResult::TEXT;
-            if (r.kind == KeyDownResult::KEYSTROKE && keepKeys) keys_.push_back(r.keystroke);
+            if (r.kind == KeyDownResult::KEYSTROKE && keepKeys) pushKey(r.keystroke);
             break;
         }
         case SDL_KEYUP:
@@ -209,7 +263,32 @@ void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
             if (swallowText_) break;
             std::vector<uint16_t> typed;
             translateText(event.text.text, typed);
-            if (keepKeys) keys_.insert(keys_.end(), typed.begin(), typed.end());
+            if (keepKeys) {
+                for (uint16_t k : typed) pushKey(k);
+            }
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN: {
+            // The left button only; a touch screen's taps come as the mouse too.
+            if (!keepKeys || event.button.button != SDL_BUTTON_LEFT) break;
+            InputEvent e;
+            e.kind =
+                event.button.clicks >= 2 ? InputEvent::Kind::DOUBLE_CLICK : InputEvent::Kind::CLICK;
+            pushMouse(e, event.button.x, event.button.y);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (!keepKeys || event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            const int sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            InputEvent e;
+            e.kind = InputEvent::Kind::WHEEL;
+            // A notch at a time is what a wheel sends; a huge value is a fault.
+            e.wheelY = std::clamp(sign * event.wheel.y, -8, 8);
+            e.wheelX = std::clamp(sign * event.wheel.x, -8, 8);
+            if (e.wheelY == 0 && e.wheelX == 0) break;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            pushMouse(e, x, y);
             break;
         }
         default: break;
@@ -221,20 +300,22 @@ void SdlBackend::pumpEvents(bool keepKeys) {
     while (SDL_PollEvent(&event)) handle(event, keepKeys);
 }
 
-uint16_t SdlBackend::readKeystroke() {
+InputEvent SdlBackend::readInput() {
     present();
     // For the start-up benchmark: leave as soon as the first screen is shown.
     static const bool leaveAfterFirstFrame = std::getenv("SUBSTATIONS_FIRST_FRAME_EXIT") != nullptr;
     if (leaveAfterFirstFrame) quit_ = true;
     for (;;) {
         if (quitRequested()) {
-            keys_.clear();
-            return 0x011B;  // Esc
+            input_.clear();
+            InputEvent esc;
+            esc.keystroke = 0x011B;
+            return esc;
         }
-        if (!keys_.empty()) {
-            const uint16_t k = keys_.front();
-            keys_.pop_front();
-            return k;
+        if (!input_.empty()) {
+            const InputEvent e = input_.front();
+            input_.pop_front();
+            return e;
         }
         SDL_Event event;
         const bool textScreen = !presentedSize().height || presentedSize().height == TEXT_PIXEL_HEIGHT;
@@ -249,10 +330,25 @@ uint16_t SdlBackend::readKeystroke() {
     }
 }
 
+uint16_t SdlBackend::readKeystroke() {
+    for (;;) {
+        const InputEvent e = readInput();
+        if (!e.isMouse()) return e.keystroke;
+    }
+}
+
 bool SdlBackend::keystrokeWaiting() {
     if (quitRequested()) return false;
     pumpEvents(true);
-    return !keys_.empty() && !quitRequested();
+    const bool waiting =
+        std::any_of(input_.begin(), input_.end(), [](const InputEvent& e) { return !e.isMouse(); });
+    return waiting && !quitRequested();
+}
+
+bool SdlBackend::inputWaiting() {
+    if (quitRequested()) return false;
+    pumpEvents(true);
+    return !input_.empty() && !quitRequested();
 }
 
 void SdlBackend::tone(int frequencyHz, int durationMs) {

@@ -23,6 +23,8 @@ public:
 
     uint16_t readKeystroke() override;
     bool keystrokeWaiting() override;
+    InputEvent readInput() override;
+    bool inputWaiting() override;
     void tone(int frequencyHz, int durationMs) override;
     void setTitle(const char* utf8) override;
     void idle(int durationMs) override;
@@ -36,6 +38,9 @@ private:
     void handle(const SDL_Event& event, bool keepKeys);
     void pumpEvents(bool keepKeys);
     bool blinkPhaseChanged();
+    void pushKey(uint16_t keystroke);
+    void pushMouse(InputEvent event, int windowX, int windowY);
+    void toggleFullScreen();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -43,8 +48,12 @@ private:
     int textureWidth_ = 0, textureHeight_ = 0;
     uint32_t audio_ = 0;
     int audioRate_ = 0;
-    std::deque<uint16_t> keys_;
+    std::deque<InputEvent> input_;  // keystrokes and mouse actions, in the order done
     bool swallowText_ = false;
+    bool fullScreen_ = false, fullByHand_ = false;
+    struct {
+        int x, y, w, h;
+    } windowed_{};
     bool quit_ = false;
     bool blinkOn_ = true, cursorOn_ = true;
 };

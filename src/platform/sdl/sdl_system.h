@@ -40,10 +40,8 @@ inline void catchQuitRequests(void (*handler)(int)) {
 #ifdef SIGHUP
     std::signal(SIGHUP, handler);
 #endif
-#ifdef _WIN32
+#ifdef SIGBREAK
     std::signal(SIGBREAK, handler);
-    // Alt-F4 is one of the editor's keys, not the window's.
-    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
 #endif
 }
 
