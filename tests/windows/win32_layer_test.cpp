@@ -2,6 +2,8 @@
 // names Windows cannot hold, programs started or told apart, and the lock of
 // a data file against a second process.
 #include <windows.h>
+// The console's mouse flag, a name the input events use too.
+#undef DOUBLE_CLICK
 
 #include <algorithm>
 #include <filesystem>

@@ -8,6 +8,8 @@
 #include "platform/process.h"
 
 #include <windows.h>
+// The console's mouse flag, a name the input events use too.
+#undef DOUBLE_CLICK
 
 #include <cstdio>
 #include <cwctype>
