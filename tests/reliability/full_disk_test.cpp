@@ -20,6 +20,13 @@ class FullDisk : public SystemTest {
   protected:
     void SetUp() override {
         SystemTest::SetUp();
+        // SUBSTATIONS_FULL_DISK_FOLDER: an empty folder on a small volume
+        // mounted beforehand (a FAT image, say) instead of the tmpfs.
+        if (const char* given = std::getenv("SUBSTATIONS_FULL_DISK_FOLDER")) {
+            disk_ = given;
+            std::filesystem::current_path(disk_);
+            return;
+        }
         if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
         disk_ = folder / "disk";
         std::filesystem::create_directory(disk_);

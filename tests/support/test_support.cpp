@@ -33,6 +33,10 @@ std::string SystemTest::screenText(int row, int fromColumn, int toColumn) {
 uint8_t SystemTest::attributeAt(int column, int row) { return textScreen[row - 1][column - 1].attr; }
 
 void SystemTest::writeFile(const std::string& name, const std::string& bytes) {
+    // A new file rather than the old one truncated: fusefat, where these
+    // tests also run, can hang on a rename over a file it has truncated.
+    std::error_code ignored;
+    std::filesystem::remove(folder / name, ignored);
     std::ofstream out(folder / name, std::ios::binary);
     out << bytes;
 }

@@ -243,8 +243,7 @@ bool readWhole(const std::string& path, std::string& bytes) {
         const long n = readFully(fd, bytes.data(), bytes.size());
         ok = n == long(bytes.size());
     }
-    ops->close(fd);
-    return ok;
+    return ops->close(fd) == 0 && ok;
 }
 
 // Writes a new temporary file in `folder` with the bytes and the mode, flushed
@@ -280,7 +279,7 @@ std::string writeTemporary(const std::string& folder, const void* data, size_t l
 int rewriteInPlace(const std::string& path, const void* data, size_t length) {
     std::string old;
     if (!readWhole(path, old)) return 0;
-    const int fd = openRegular(path, O_WRONLY);
+    int fd = openRegular(path, O_WRONLY);
     if (fd < 0) return 0;
     const auto* bytes = static_cast<const char*>(data);
     const size_t common = length < old.size() ? length : old.size();
@@ -296,13 +295,18 @@ int rewriteInPlace(const std::string& path, const void* data, size_t length) {
     ok = writeFullyAt(fd, bytes, common, 0);
     if (ok && length < old.size()) ok = ops->ftruncate(fd, (long long)length) == 0;
     ok = ok && flushFile(fd);
-    if (!ok) {
-        writeFullyAt(fd, old.data(), old.size(), 0);
-        ops->ftruncate(fd, (long long)old.size());
-        flushFile(fd);
+    if (ok && ops->close(fd) == 0) return 1;
+    if (ok) {
+        // The close failed after the new bytes were in: open again to put
+        // the old ones back.
+        fd = openRegular(path, O_WRONLY);
+        if (fd < 0) return 0;
     }
-    ok = ops->close(fd) == 0 && ok;
-    return ok ? 1 : 0;
+    writeFullyAt(fd, old.data(), old.size(), 0);
+    ops->ftruncate(fd, (long long)old.size());
+    flushFile(fd);
+    ops->close(fd);
+    return 0;
 }
 
 // Puts `old` back under `path` after a failed save whose new content is
@@ -644,10 +648,9 @@ int lockDataFile(const char* name) {
             fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
             if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
         }
-        if (fd < 0) {
-            if (folderRefusesFiles(errno) || errno == EROFS) return lockTheFileItself(key, place.path);
-            return LOCK_UNAVAILABLE;
-        }
+        // No lock file can be made (a folder that is not writable, a full
+        // disk): the lock goes on the data file itself, where there is one.
+        if (fd < 0) return lockTheFileItself(key, place.path);
         if (ops->lockFile(fd) == 0) {
             // The holder before may have removed the file between our open and
             // our lock: then the lock is on a file nobody else will see.
