@@ -372,8 +372,7 @@ bool readWhole(const std::string& path, std::string& bytes) {
         bytes.resize(size_t(size.QuadPart));
         ok = readFully(fd, bytes.data(), bytes.size()) == long(bytes.size());
     }
-    ops->close(fd);
-    return ok;
+    return ops->close(fd) == 0 && ok;
 }
 
 // Writes a new temporary file beside the data file, flushed and closed; its
@@ -405,7 +404,7 @@ std::string writeTemporary(const void* data, size_t length) {
 int rewriteInPlace(const std::string& path, const void* data, size_t length) {
     std::string old;
     if (!readWhole(path, old)) return 0;
-    const int fd = openRegular(path, O_WRONLY);
+    int fd = openRegular(path, O_WRONLY);
     if (fd < 0) return 0;
     const auto* bytes = static_cast<const char*>(data);
     const size_t common = std::min(length, old.size());
@@ -420,13 +419,18 @@ int rewriteInPlace(const std::string& path, const void* data, size_t length) {
     bool ok = writeFullyAt(fd, bytes, common, 0);
     if (ok && length < old.size()) ok = ops->ftruncate(fd, (long long)length) == 0;
     ok = ok && flushFile(fd);
-    if (!ok) {
-        writeFullyAt(fd, old.data(), old.size(), 0);
-        ops->ftruncate(fd, (long long)old.size());
-        flushFile(fd);
+    if (ok && ops->close(fd) == 0) return 1;
+    if (ok) {
+        // The close failed after the new bytes were in: open again to put
+        // the old ones back.
+        fd = openRegular(path, O_WRONLY);
+        if (fd < 0) return 0;
     }
-    ok = ops->close(fd) == 0 && ok;
-    return ok ? 1 : 0;
+    writeFullyAt(fd, old.data(), old.size(), 0);
+    ops->ftruncate(fd, (long long)old.size());
+    flushFile(fd);
+    ops->close(fd);
+    return 0;
 }
 
 // Puts `old` back under `path` after a failed save whose new content is
@@ -773,8 +777,10 @@ int lockDataFile(const char* name) {
                 Sleep(20);
                 continue;
             }
-            if (folderRefusesFiles(errno)) return lockTheFileItself(key, resolveDataFile(name));
-            return LOCK_UNAVAILABLE;
+            // No lock file can be made (a folder that is not writable, a
+            // full disk): the lock goes on the data file itself, where there
+            // is one.
+            return lockTheFileItself(key, resolveDataFile(name));
         }
         if (ops->lockFile(fd) == 0) {
             // The holder before may have removed the file between our open
