@@ -3,7 +3,7 @@
 # command to run. Sourced by ./run and ./test.
 
 BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev console-cyrillic libcairo2-dev"
-TEST_PACKAGES="python3 poppler-utils libxml2-dev libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-xkb-utils libbenchmark-dev libcairo2-dev clang libclang-rt-14-dev"
+TEST_PACKAGES="python3 poppler-utils libxml2-dev libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-xkb-utils libbenchmark-dev libcairo2-dev clang libclang-rt-14-dev fuse3 fusefat exfat-fuse exfatprogs dosfstools ntfs-3g"
 
 ensure_packages() {
     local missing=()

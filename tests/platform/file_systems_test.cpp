@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <set>
 
 #include "platform/files.h"
@@ -116,10 +118,29 @@ protected:
 
 }  // namespace
 
+// Whether the test folder's file system lets an existing file grow in place
+// (fusefat does not): a folder that takes no new file can then not be given
+// a longer file, nor an old file back once it was cut short.
+bool growsFilesInPlace() {
+    {
+        std::ofstream("grow.probe") << "x";
+    }
+    const int fd = ::open("grow.probe", O_WRONLY);
+    const bool grows = ::pwrite(fd, "yz", 2, 1) == 2;
+    ::close(fd);
+    std::filesystem::remove("grow.probe");
+    return grows;
+}
+
 TEST_F(FileSystems, EveryKindOfFolderSavesAndKeepsTheOldFileWhenAnyCallFails) {
     const std::string shorter = "new";
     const std::string longer(300, 'L');
+    const bool grows = growsFilesInPlace();
     for (const Answers& answers : FOLDERS) {
+        if (answers.create && !grows) {
+            std::cout << "[ skipped  ] " << answers.kind << ": this file system cannot grow a file in place\n";
+            continue;
+        }
         for (const std::string* wanted : {&shorter, &longer}) {
             int tried = 0;
             for (int error : {ENOSPC, EIO}) {

@@ -248,10 +248,12 @@ bool readWhole(const std::string& path, std::string& bytes) {
 
 // Writes a new temporary file in `folder` with the bytes and the mode, flushed
 // and closed; its name, or an empty one when that failed (nothing is left).
-// errno tells why.
-std::string writeTemporary(const std::string& folder, const void* data, size_t length, int mode) {
+// `refused` tells whether the folder refused the new file itself.
+std::string writeTemporary(const std::string& folder, const void* data, size_t length, int mode,
+                           bool* refused = nullptr) {
     const std::string temp = inFolder(folder, temporaryName());
     const int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (refused) *refused = fd < 0 && folderRefusesFiles(errno);
     if (fd < 0) return {};
     // Held while the file lives, so that a copy on another machine sharing
     // the folder sees that its maker still runs.
@@ -292,9 +294,11 @@ int rewriteInPlace(const std::string& path, const void* data, size_t length) {
             return 0;
         }
     }
-    ok = writeFullyAt(fd, bytes, common, 0);
-    if (ok && length < old.size()) ok = ops->ftruncate(fd, (long long)length) == 0;
-    ok = ok && flushFile(fd);
+    // The file shrinks last, so that a failure before leaves it long enough
+    // to take the old bytes back where a file system cannot grow a file in
+    // place (fusefat).
+    ok = writeFullyAt(fd, bytes, common, 0) && flushFile(fd);
+    if (ok && length < old.size()) ok = ops->ftruncate(fd, (long long)length) == 0 && flushFile(fd);
     if (ok && ops->close(fd) == 0) return 1;
     if (ok) {
         // The close failed after the new bytes were in: open again to put
@@ -465,21 +469,23 @@ FileOps& fileOps() { return *ops; }
 void setFileOps(FileOps* o) { ops = o ? o : &systemOps; }
 
 std::string resolveDataFile(const char* name) {
+    // The folder is always listed: on a file system that ignores case itself
+    // (exFAT, VFAT) the name as asked for opens too, but a rename to it would
+    // change the spelling the file has.
     const std::string wanted = cp866ToUtf8(name);
-    struct stat st;
-    if (::lstat(wanted.c_str(), &st) == 0) return wanted;
     DIR* dir = ::opendir(".");
     if (dir == nullptr) return wanted;
     const std::u32string key = foldName(wanted);
-    std::string found = wanted;
+    std::string found;
     while (const dirent* entry = ::readdir(dir)) {
-        if (foldName(entry->d_name) == key) {
-            found = entry->d_name;
+        if (wanted == entry->d_name) {
+            found = wanted;
             break;
         }
+        if (found.empty() && foldName(entry->d_name) == key) found = entry->d_name;
     }
     ::closedir(dir);
-    return found;
+    return found.empty() ? wanted : found;
 }
 
 bool dataFileExists(const char* name) {
@@ -532,11 +538,9 @@ int replaceDataFile(const char* name, const void* data, size_t length) {
         mode = int(st.st_mode & 07777);
         existed = true;
     }
-    const std::string temp = writeTemporary(place.folder, data, length, mode);
-    if (temp.empty()) {
-        if (existed && folderRefusesFiles(errno)) return rewriteInPlace(place.path, data, length);
-        return 0;
-    }
+    bool refused = false;
+    const std::string temp = writeTemporary(place.folder, data, length, mode, &refused);
+    if (temp.empty()) return existed && refused ? rewriteInPlace(place.path, data, length) : 0;
     if (!existed) {
         if (ops->rename(temp.c_str(), place.path.c_str()) != 0) {
             ops->unlink(temp.c_str());
