@@ -105,7 +105,7 @@ gtests() {
         fail "$kind: $(basename "$program") $filter"
     fi
     grep -h '^\[ figure   \]' "$log" | sed "s/^\[ figure   \] /[ figure   ] $kind: /"
-    grep -a -h -B1 "SKIPPED \]" "$log" | grep -a -v "^--\|SKIPPED" | sed "s/^/  $kind: skipped: /"
+    grep -a -h -A1 ": Skipped$" "$log" | grep -a -v "^--\|: Skipped$" | sed "s/^/  $kind: skipped: /"
     grep -a -h "^\[ skipped  \]" "$log" | sed "s/^\[ skipped  \] /  $kind: skipped: /"
 }
 
