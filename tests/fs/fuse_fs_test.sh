@@ -125,7 +125,7 @@ for kind in FAT exFAT NTFS; do
     # file to refuse.
     platform='Files.*:FileSystems.*:-Files.ReadOnlyFilesCannotBeOpenedNorReplaced'
     gtests "$kind" "$point/t" "$daemon" "$PLATFORM" "$platform"
-    for e2e in register_e2e editor_e2e; do
+    for e2e in register_e2e editor_e2e two_copies_e2e; do
         mkdir -p "$point/e2e"
         if ! TMPDIR="$point/e2e" run_bounded 200 "$daemon" bash "$SOURCE/tests/e2e/$e2e.sh" "$PROGRAM" "$SOURCE" "$CLOSE" \
             >"$WORK/$kind-$e2e.log" 2>&1; then
