@@ -23,7 +23,8 @@ void fillLargestScheme(Scheme& s) {
         return uint8_t(seed >> 16);
     };
     s.elementCount = MAX_ELEMENTS;
-    for (auto& e : s.elements) e = SchemeElement{uint8_t(next() % 22), uint8_t(next() % 4), next(), next(), next()};
+    for (auto& e : s.elements)
+        e = SchemeElement{uint8_t(next() % 22), uint8_t(next() % 4), next(), next(), next()};
     s.lineCount = MAX_LINES;
     for (auto& l : s.lines) l = SchemeLine{LINE_KIND_LINE, next(), next(), next(), next(), next()};
     s.labelCount = MAX_LABELS;
@@ -52,7 +53,7 @@ bool isMounted(const std::filesystem::path& point) {
 // A FAT image in a folder of the build folder, mounted read-write through
 // fusefat while the benchmarks run.
 class FatImage {
-public:
+  public:
     FatImage() {
         std::string pattern = (std::filesystem::current_path() / "fat-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -65,10 +66,13 @@ public:
         const std::string image = (folder_ / "fat.img").string();
         if (!std::filesystem::exists("/dev/fuse")) {
             why = "/dev/fuse is missing";
-        } else if (std::system(("truncate -s 64M '" + image + "' && mkfs.vfat '" + image + "' >/dev/null 2>&1").c_str()) !=
-                   0) {
+        } else if (std::system(("truncate -s 64M '" + image + "' && mkfs.vfat '" + image +
+                                "' >/dev/null 2>&1")
+                                   .c_str()) != 0) {
             why = "mkfs.vfat (dosfstools) could not make the image";
-        } else if (std::system(("fusefat -o rw+ '" + image + "' '" + point.string() + "' >/dev/null 2>&1").c_str()) != 0 ||
+        } else if (std::system(
+                       ("fusefat -o rw+ '" + image + "' '" + point.string() + "' >/dev/null 2>&1")
+                           .c_str()) != 0 ||
                    !isMounted(point)) {
             why = "fusefat could not mount the image";
         }
@@ -76,7 +80,8 @@ public:
     ~FatImage() {
         if (isMounted(point)) {
             if (std::system(("fusermount -u '" + point.string() + "' 2>/dev/null").c_str()) != 0) {
-                (void)std::system(("fusermount -u -z '" + point.string() + "' 2>/dev/null").c_str());
+                (void)std::system(
+                    ("fusermount -u -z '" + point.string() + "' 2>/dev/null").c_str());
             }
         }
         std::error_code ignored;
@@ -85,7 +90,7 @@ public:
     std::filesystem::path point;
     std::string why;  // empty when mounted
 
-private:
+  private:
     std::filesystem::path folder_;
 };
 
@@ -100,7 +105,8 @@ void saveInto(benchmark::State& state, const std::filesystem::path& folder) {
             break;
         }
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size("7.emp")));
+    state.SetBytesProcessed(int64_t(state.iterations()) *
+                            int64_t(std::filesystem::file_size("7.emp")));
     std::filesystem::remove("7.emp");
     std::filesystem::current_path(previous);
 }

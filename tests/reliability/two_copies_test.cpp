@@ -47,7 +47,8 @@ class TwoCopies : public SystemTest {
         if (other_ == 0) {
             setFileOps(ops);
             char taken = 1;
-            for (const std::string& f : files) taken &= lockDataFile(f.c_str()) == LOCK_TAKEN ? 1 : 0;
+            for (const std::string& f : files)
+                taken &= lockDataFile(f.c_str()) == LOCK_TAKEN ? 1 : 0;
             if (write(ready[1], &taken, 1) != 1) _exit(2);
             for (;;) pause();
         }
@@ -120,8 +121,11 @@ TEST_F(TwoCopies, TheSecondCopyIsToldAndWritesNothingOverTheFirstOnesWork) {
     EXPECT_EQ(seen.find("другой копией"), std::string::npos);
     EXPECT_NE(readFile("stations.x"), theirs);
     EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
-    figure("two copies (system locks): the second copy was told, its register and scheme writes refused, "
-           "the first one's files " + std::string(::testing::Test::HasFailure() ? "changed" : "intact"));
+    figure(
+        "two copies (system locks): the second copy was told, its register and scheme writes "
+        "refused, "
+        "the first one's files " +
+        std::string(::testing::Test::HasFailure() ? "changed" : "intact"));
 }
 
 TEST_F(TwoCopies, WithoutSystemLocksTheLockFileKeepsTheSecondCopyOutUntilTheFirstIsGone) {
