@@ -173,6 +173,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     if (!preparePalette()) {
         closegraph();
         showProgramTitle();
+        unlockDataFile(schemeFileName);
         return 0;
     }
     createCursor();
