@@ -154,12 +154,14 @@ void centreForPopup() {
     moveto(width / 2, height / 2);
 }
 
+bool schemesViewOnly = false;
+
 int16_t editScheme(const char* stationName, const char* schemeFileName) {
     if (!startGraphics(stationName)) return 0;
     showEditorTitle(stationName);
 
     // A scheme that another copy of the program is editing is only shown.
-    const int lock = lockDataFile(schemeFileName);
+    const int lock = schemesViewOnly ? LOCK_BUSY : lockDataFile(schemeFileName);
     if (!loadScheme(schemeFileName)) {
         graphErrorBox("Чтения схемы");
         closegraph();
@@ -179,7 +181,9 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     createCursor();
     redrawScheme();
     showHelpLine();
-    if (lock == LOCK_BUSY) graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны");
+    if (lock == LOCK_BUSY)
+        graphErrorBox(schemesViewOnly ? "Данные открыты другой копией программы:\nизменения не будут записаны"
+                                      : "Схема открыта другой копией программы:\nизменения не будут записаны");
     if (lock == LOCK_UNAVAILABLE) graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы");
 
     KeyCode key = 0;

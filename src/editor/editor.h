@@ -6,6 +6,10 @@
 // it back and returns in text mode. 1 when the scheme was written.
 int16_t editScheme(const char* stationName, const char* schemeFileName);
 
+// Set while another copy of the program has the register: every scheme is
+// then only shown and never written, as the register is.
+extern bool schemesViewOnly;
+
 // Prepares the graphics state so that the next menu, prompt or window opens
 // centred on the screen.
 void centreForPopup();

@@ -99,6 +99,7 @@ int16_t saveStationTable() {
 int16_t openStationTable() {
     const int lock = lockDataFile(STATION_FILE);
     registerViewOnly = lock == LOCK_BUSY;
+    schemesViewOnly = registerViewOnly;
     if (lock == LOCK_BUSY) errorBox("Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения не будут записаны");
     if (lock == LOCK_UNAVAILABLE) errorBox("Список подстанций нельзя заблокировать:\nне открывайте эту папку в другой\nкопии программы");
     if (!loadStationTable()) {
@@ -113,6 +114,7 @@ int16_t openStationTable() {
 }
 
 void closeStationTable() {
+    schemesViewOnly = false;
     if (registerViewOnly) {
         if (!sameRows(stationTable, registerAsRead))
             errorBox("Изменения списка подстанций не записаны:\nон открыт другой копией программы");
