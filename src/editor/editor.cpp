@@ -158,12 +158,14 @@ void centreForPopup() {
     moveto(width / 2, height / 2);
 }
 
+bool schemesViewOnly = false;
+
 int16_t editScheme(const char* stationName, const char* schemeFileName) {
     if (!startGraphics(stationName)) return 0;
     showEditorTitle(stationName);
 
     // A scheme that another copy of the program is editing is only shown.
-    const int lock = lockDataFile(schemeFileName);
+    const int lock = schemesViewOnly ? LOCK_BUSY : lockDataFile(schemeFileName);
     if (!loadScheme(schemeFileName)) {
         graphErrorBox("Чтения схемы");
         closegraph();
@@ -177,12 +179,15 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     if (!preparePalette()) {
         closegraph();
         showProgramTitle();
+        unlockDataFile(schemeFileName);
         return 0;
     }
     createCursor();
     redrawScheme();
     showHelpLine();
-    if (lock == LOCK_BUSY) graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны");
+    if (lock == LOCK_BUSY)
+        graphErrorBox(schemesViewOnly ? "Данные открыты другой копией программы:\nизменения не будут записаны"
+                                      : "Схема открыта другой копией программы:\nизменения не будут записаны");
     if (lock == LOCK_UNAVAILABLE) graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы");
     startHistory();
     startEditorTitle();
@@ -219,6 +224,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
         std::vector<uint8_t> now(MAX_SCHEME_FILE_SIZE);
         now.resize(size_t(encodeScheme(scheme, now.data())));
         if (now == asRead) return 1;
+        schemeSaveFailed = true;
         errorBox("Схема не записана:\nона открыта другой копией программы");
         return 0;
     }

@@ -9,6 +9,10 @@ int16_t editScheme(const char* stationName, const char* schemeFileName);
 // Set once a scheme could not be written during this run.
 extern bool schemeSaveFailed;
 
+// Set while another copy of the program has the register: every scheme is
+// then only shown and never written, as the register is.
+extern bool schemesViewOnly;
+
 // Prepares the graphics state so that the next menu, prompt or window opens
 // centred on the screen.
 void centreForPopup();

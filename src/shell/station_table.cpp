@@ -49,6 +49,9 @@ bool lagReported = false;
 // file that the register on disk does not know of, nor a row whose scheme is
 // gone.
 bool writeRegister() {
+    // A copy that only shows the register was told so at the start; it
+    // writes nothing, and removes or moves no file that the register names.
+    if (registerViewOnly) return false;
     if (saveStationTable()) {
         registerLags = false;
         lagReported = false;
@@ -150,6 +153,7 @@ int16_t openStationTable() {
     lagReported = false;
     const int lock = lockDataFile(STATION_FILE);
     registerViewOnly = lock == LOCK_BUSY;
+    schemesViewOnly = registerViewOnly;
     if (lock == LOCK_BUSY) errorBox("Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения не будут записаны");
     if (lock == LOCK_UNAVAILABLE) errorBox("Список подстанций нельзя заблокировать:\nне открывайте эту папку в другой\nкопии программы");
     if (!loadStationTable()) {
@@ -164,6 +168,7 @@ int16_t openStationTable() {
 }
 
 int16_t closeStationTable() {
+    schemesViewOnly = false;
     if (registerViewOnly) {
         if (sameRows(stationTable, registerAsRead)) return 1;
         errorBox("Изменения списка подстанций не записаны:\nон открыт другой копией программы");
@@ -219,7 +224,9 @@ void addStation() {
     if (!promptText("Введите название подстанции", buffer, "", 20)) return;
 
     int16_t id = 1;
-    while (numberTaken(s, id) || !clearLeftoverScheme(id)) ++id;
+    // A copy that only shows the register moves no file aside: what looks
+    // unowned here may belong to a substation the other copy has just added.
+    while (numberTaken(s, id) || (!registerViewOnly && !clearLeftoverScheme(id))) ++id;
     for (int i = s.count; i > s.cursor; --i) s.rows[i] = s.rows[i - 1];
     StationRecord& row = s.rows[s.cursor];
     row.id = id;

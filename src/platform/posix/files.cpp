@@ -36,16 +36,36 @@
 
 #include "platform/codepage.h"
 
-int FileOps::open(const char* path, int flags, int mode) { return ::open(path, flags | O_CLOEXEC, mode); }
-long FileOps::read(int fd, void* buffer, size_t length) { return ::read(fd, buffer, length); }
-long FileOps::write(int fd, const void* buffer, size_t length) { return ::write(fd, buffer, length); }
-int FileOps::fsync(int fd) { return ::fsync(fd); }
-int FileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
-int FileOps::close(int fd) { return ::close(fd); }
-int FileOps::unlink(const char* path) { return ::unlink(path); }
-int FileOps::link(const char* from, const char* to) { return ::link(from, to); }
-int FileOps::fchmod(int fd, int mode) { return ::fchmod(fd, mode_t(mode)); }
-int FileOps::ftruncate(int fd, long long length) { return ::ftruncate(fd, off_t(length)); }
+int FileOps::open(const char* path, int flags, int mode) {
+    return ::open(path, flags | O_CLOEXEC, mode);
+}
+long FileOps::read(int fd, void* buffer, size_t length) {
+    return ::read(fd, buffer, length);
+}
+long FileOps::write(int fd, const void* buffer, size_t length) {
+    return ::write(fd, buffer, length);
+}
+int FileOps::fsync(int fd) {
+    return ::fsync(fd);
+}
+int FileOps::rename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
+int FileOps::close(int fd) {
+    return ::close(fd);
+}
+int FileOps::unlink(const char* path) {
+    return ::unlink(path);
+}
+int FileOps::link(const char* from, const char* to) {
+    return ::link(from, to);
+}
+int FileOps::fchmod(int fd, int mode) {
+    return ::fchmod(fd, mode_t(mode));
+}
+int FileOps::ftruncate(int fd, long long length) {
+    return ::ftruncate(fd, off_t(length));
+}
 long FileOps::writeAt(int fd, const void* buffer, size_t length, long long offset) {
     return ::pwrite(fd, buffer, length, off_t(offset));
 }
@@ -80,16 +100,30 @@ bool isOneOf(int error, std::initializer_list<int> errors) {
 
 // What a file system answers for an operation it does not offer at all, as
 // opposed to one that failed.
-bool notOffered(int error) { return isOneOf(error, {EINVAL, ENOTSUP, EOPNOTSUPP, ENOSYS, EBADF}); }
-bool noHardLinks(int error) { return isOneOf(error, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS, EXDEV, EMLINK, EINVAL, EACCES}); }
-bool noPermissions(int error) { return isOneOf(error, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS, EINVAL, EACCES}); }
-bool noReplacingRename(int error) { return isOneOf(error, {EEXIST, ENOTEMPTY, EPERM, EACCES, ENOTSUP, EOPNOTSUPP}); }
-bool folderRefusesFiles(int error) { return isOneOf(error, {EACCES, EPERM}); }
-bool lockHeldElsewhere(int error) { return error == EAGAIN || error == EACCES || error == EWOULDBLOCK; }
+bool notOffered(int error) {
+    return isOneOf(error, {EINVAL, ENOTSUP, EOPNOTSUPP, ENOSYS, EBADF});
+}
+bool noHardLinks(int error) {
+    return isOneOf(error, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS, EXDEV, EMLINK, EINVAL, EACCES});
+}
+bool noPermissions(int error) {
+    return isOneOf(error, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS, EINVAL, EACCES});
+}
+bool noReplacingRename(int error) {
+    return isOneOf(error, {EEXIST, ENOTEMPTY, EPERM, EACCES, ENOTSUP, EOPNOTSUPP});
+}
+bool folderRefusesFiles(int error) {
+    return isOneOf(error, {EACCES, EPERM});
+}
+bool lockHeldElsewhere(int error) {
+    return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
+}
 
 // A file counts as read-only when nobody may write it, as the DOS read-only
 // attribute did; the check also holds for root, whom permissions do not stop.
-bool isReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+bool isReadOnly(const struct stat& st) {
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
 
 long readFully(int fd, void* buffer, size_t capacity) {
     size_t total = 0;
@@ -136,7 +170,9 @@ bool writeFullyAt(int fd, const void* data, size_t length, long long offset) {
     return true;
 }
 
-bool flushFile(int fd) { return ops->fsync(fd) == 0 || notOffered(errno); }
+bool flushFile(int fd) {
+    return ops->fsync(fd) == 0 || notOffered(errno);
+}
 
 bool flushFolder(const std::string& folder) {
     const int fd = ops->open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
@@ -150,10 +186,12 @@ std::string hostName() {
     static std::string host;
     if (host.empty()) {
         char buffer[256] = {};
-        if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == 0) std::strcpy(buffer, "host");
+        if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == 0)
+            std::strcpy(buffer, "host");
         for (char* p = buffer; *p && host.size() < 40; ++p) {
             const char c = *p;
-            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.';
+            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                               (c >= '0' && c <= '9') || c == '.';
             host += plain ? c : '_';
         }
     }
@@ -162,8 +200,8 @@ std::string hostName() {
 
 std::string temporaryName(const std::string& keptName = {}) {
     static unsigned counter = 0;
-    std::string name = std::string(TEMP_PREFIX) + hostName() + "-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(++counter);
+    std::string name = std::string(TEMP_PREFIX) + hostName() + "-" + std::to_string(::getpid()) +
+                       "-" + std::to_string(++counter);
     if (!keptName.empty()) name += KEPT_MARK + keptName;
     return name + std::string(TEMP_SUFFIX);
 }
@@ -206,9 +244,12 @@ std::u32string foldName(std::string_view name) {
         for (char c : name) folded += cp866ToUnicode(uint8_t(c));
     }
     for (char32_t& c : folded) {
-        if (c >= U'A' && c <= U'Z') c += 0x20;
-        else if (c >= 0x410 && c <= 0x42F) c += 0x20;
-        else if (c == 0x401) c = 0x451;
+        if (c >= U'A' && c <= U'Z')
+            c += 0x20;
+        else if (c >= 0x410 && c <= 0x42F)
+            c += 0x20;
+        else if (c == 0x401)
+            c = 0x451;
     }
     return folded;
 }
@@ -248,10 +289,12 @@ bool readWhole(const std::string& path, std::string& bytes) {
 
 // Writes a new temporary file in `folder` with the bytes and the mode, flushed
 // and closed; its name, or an empty one when that failed (nothing is left).
-// errno tells why.
-std::string writeTemporary(const std::string& folder, const void* data, size_t length, int mode) {
+// `refused` tells whether the folder refused the new file itself.
+std::string writeTemporary(const std::string& folder, const void* data, size_t length, int mode,
+                           bool* refused = nullptr) {
     const std::string temp = inFolder(folder, temporaryName());
     const int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (refused) *refused = fd < 0 && folderRefusesFiles(errno);
     if (fd < 0) return {};
     // Held while the file lives, so that a copy on another machine sharing
     // the folder sees that its maker still runs.
@@ -285,16 +328,19 @@ int rewriteInPlace(const std::string& path, const void* data, size_t length) {
     const size_t common = length < old.size() ? length : old.size();
     bool ok = true;
     if (length > old.size()) {
-        ok = writeFullyAt(fd, bytes + old.size(), length - old.size(), (long long)old.size()) && flushFile(fd);
+        ok = writeFullyAt(fd, bytes + old.size(), length - old.size(), (long long)old.size()) &&
+             flushFile(fd);
         if (!ok) {
             ops->ftruncate(fd, (long long)old.size());
             ops->close(fd);
             return 0;
         }
     }
-    ok = writeFullyAt(fd, bytes, common, 0);
-    if (ok && length < old.size()) ok = ops->ftruncate(fd, (long long)length) == 0;
-    ok = ok && flushFile(fd);
+    // The file shrinks last, so that a failure before leaves it long enough
+    // to take the old bytes back where a file system cannot grow a file in
+    // place (fusefat).
+    ok = writeFullyAt(fd, bytes, common, 0) && flushFile(fd);
+    if (ok && length < old.size()) ok = ops->ftruncate(fd, (long long)length) == 0 && flushFile(fd);
     if (ok && ops->close(fd) == 0) return 1;
     if (ok) {
         // The close failed after the new bytes were in: open again to put
@@ -351,7 +397,9 @@ int replaceWithoutLink(const Place& place, const std::string& temp, int mode) {
     return 1;
 }
 
-bool processRuns(long pid) { return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+bool processRuns(long pid) {
+    return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
 
 bool allDigits(std::string_view s) {
     if (s.empty()) return false;
@@ -413,7 +461,8 @@ std::string absolute(const std::string& path) {
 
 bool sameFile(int fd, const std::string& path) {
     struct stat a, b;
-    return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 void writeMaker(int fd) {
@@ -461,25 +510,31 @@ int lockTheFileItself(const std::string& key, const std::string& path) {
 
 }  // namespace
 
-FileOps& fileOps() { return *ops; }
-void setFileOps(FileOps* o) { ops = o ? o : &systemOps; }
+FileOps& fileOps() {
+    return *ops;
+}
+void setFileOps(FileOps* o) {
+    ops = o ? o : &systemOps;
+}
 
 std::string resolveDataFile(const char* name) {
+    // The folder is always listed: on a file system that ignores case itself
+    // (exFAT, VFAT) the name as asked for opens too, but a rename to it would
+    // change the spelling the file has.
     const std::string wanted = cp866ToUtf8(name);
-    struct stat st;
-    if (::lstat(wanted.c_str(), &st) == 0) return wanted;
     DIR* dir = ::opendir(".");
     if (dir == nullptr) return wanted;
     const std::u32string key = foldName(wanted);
-    std::string found = wanted;
+    std::string found;
     while (const dirent* entry = ::readdir(dir)) {
-        if (foldName(entry->d_name) == key) {
-            found = entry->d_name;
+        if (wanted == entry->d_name) {
+            found = wanted;
             break;
         }
+        if (found.empty() && foldName(entry->d_name) == key) found = entry->d_name;
     }
     ::closedir(dir);
-    return found;
+    return found.empty() ? wanted : found;
 }
 
 bool dataFileExists(const char* name) {
@@ -532,11 +587,9 @@ int replaceDataFile(const char* name, const void* data, size_t length) {
         mode = int(st.st_mode & 07777);
         existed = true;
     }
-    const std::string temp = writeTemporary(place.folder, data, length, mode);
-    if (temp.empty()) {
-        if (existed && folderRefusesFiles(errno)) return rewriteInPlace(place.path, data, length);
-        return 0;
-    }
+    bool refused = false;
+    const std::string temp = writeTemporary(place.folder, data, length, mode, &refused);
+    if (temp.empty()) return existed && refused ? rewriteInPlace(place.path, data, length) : 0;
     if (!existed) {
         if (ops->rename(temp.c_str(), place.path.c_str()) != 0) {
             ops->unlink(temp.c_str());
@@ -587,7 +640,8 @@ int deleteDataFile(const char* name) {
 
 bool isTemporaryFileName(const char* name) {
     const std::string_view n(name);
-    return n.size() > TEMP_PREFIX.size() + TEMP_SUFFIX.size() && n.substr(0, TEMP_PREFIX.size()) == TEMP_PREFIX &&
+    return n.size() > TEMP_PREFIX.size() + TEMP_SUFFIX.size() &&
+           n.substr(0, TEMP_PREFIX.size()) == TEMP_PREFIX &&
            n.substr(n.size() - TEMP_SUFFIX.size()) == TEMP_SUFFIX;
 }
 
@@ -601,7 +655,8 @@ void removeStaleTemporaries() {
     for (const std::string& name : names) {
         const std::string_view n(name);
         if (isTemporaryFileName(name.c_str())) {
-            std::string_view middle = n.substr(TEMP_PREFIX.size(), n.size() - TEMP_PREFIX.size() - TEMP_SUFFIX.size());
+            std::string_view middle =
+                n.substr(TEMP_PREFIX.size(), n.size() - TEMP_PREFIX.size() - TEMP_SUFFIX.size());
             std::string keptFor;
             const size_t mark = middle.find(KEPT_MARK);
             if (mark != std::string_view::npos) {
@@ -613,13 +668,14 @@ void removeStaleTemporaries() {
             // An old file moved aside goes back when the kill came before the
             // new one was in place; otherwise the new one holds.
             struct stat st;
-            if (!keptFor.empty() && keptFor.find('/') == std::string::npos && ::lstat(keptFor.c_str(), &st) != 0 &&
-                errno == ENOENT) {
+            if (!keptFor.empty() && keptFor.find('/') == std::string::npos &&
+                ::lstat(keptFor.c_str(), &st) != 0 && errno == ENOENT) {
                 ::rename(name.c_str(), keptFor.c_str());
             } else {
                 ::unlink(name.c_str());
             }
-        } else if (n.size() > LOCK_PREFIX.size() && n.substr(0, LOCK_PREFIX.size()) == LOCK_PREFIX) {
+        } else if (n.size() > LOCK_PREFIX.size() &&
+                   n.substr(0, LOCK_PREFIX.size()) == LOCK_PREFIX) {
             const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
             if (fd < 0) continue;
             bool stale = false;
@@ -665,7 +721,8 @@ int lockDataFile(const char* name) {
             // No system locks here: the lock file itself is the lock, and one
             // left by a copy of this machine that has ended is taken over.
             Maker maker;
-            const bool stale = readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
+            const bool stale =
+                readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
             ::close(fd);
             if (!stale) return LOCK_BUSY;
             ::unlink(lockPath.c_str());

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Two copies of the program in two real windows on one data folder: the
+# second one is told that the register is open in the first, and what it
+# changes is not written over the first one's work, which is written when the
+# first one leaves.
+source "$(dirname "$0")/lib.sh"
+start_x
+setxkbmap -layout ru
+
+start_program
+FIRST_PID=$E2E_PID FIRST_WINDOW=$WINDOW
+key Insert
+type_text 'Первая'
+key Return
+
+# The second copy: its box, a substation of its own, Esc, the box that it was
+# not written, and it ends.
+start_program
+key Escape Insert
+type_text 'Вторая'
+key Return Escape Escape
+for i in $(seq 100); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$E2E_PID" 2>/dev/null && fail "the second copy did not end"
+wait "$E2E_PID" || true
+[ -f "$E2E_WORK/data/stations.x" ] && fail "the second copy wrote the register"
+
+# The first copy leaves and writes its work.
+E2E_PID=$FIRST_PID WINDOW=$FIRST_WINDOW
+xdotool windowfocus --sync "$WINDOW"
+settle
+key Escape
+expect_exit 0
+python3 - "$E2E_WORK/data/stations.x" <<'PY' || fail "stations.x is not the first copy's"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+count, = struct.unpack_from("<h", data, 0)
+name = data[10:31].split(b"\0")[0].decode("cp866")
+if len(data) != 2308 or count != 1 or name != "Первая":
+    print(f"length {len(data)}, count {count}, first name {name!r}", file=sys.stderr)
+    sys.exit(1)
+PY
+ls -A "$E2E_WORK/data" | grep -q . && [ "$(ls -A "$E2E_WORK/data")" != "stations.x" ] && fail "left in the folder: $(ls -A "$E2E_WORK/data")"
+echo "two copies end-to-end: ok"
