@@ -7,6 +7,20 @@ source "$(dirname "$0")/lib.sh"
 start_x
 setxkbmap -layout ru
 
+# The register as the first copy has it: its one substation, written as
+# soon as it was added.
+first_copys_register() {
+    python3 - "$E2E_WORK/data/stations.x" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+count, = struct.unpack_from("<h", data, 0)
+name = data[10:31].split(b"\0")[0].decode("cp866")
+if len(data) != 2308 or count != 1 or name != "Первая":
+    print(f"length {len(data)}, count {count}, first name {name!r}", file=sys.stderr)
+    sys.exit(1)
+PY
+}
+
 start_program
 FIRST_PID=$E2E_PID FIRST_WINDOW=$WINDOW
 key Insert
@@ -22,7 +36,7 @@ key Return Escape Escape
 for i in $(seq 100); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$E2E_PID" 2>/dev/null && fail "the second copy did not end"
 wait "$E2E_PID" || true
-[ -f "$E2E_WORK/data/stations.x" ] && fail "the second copy wrote the register"
+first_copys_register || fail "the second copy wrote the register"
 
 # The first copy leaves and writes its work.
 E2E_PID=$FIRST_PID WINDOW=$FIRST_WINDOW
@@ -30,14 +44,6 @@ xdotool windowfocus --sync "$WINDOW"
 settle
 key Escape
 expect_exit 0
-python3 - "$E2E_WORK/data/stations.x" <<'PY' || fail "stations.x is not the first copy's"
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-count, = struct.unpack_from("<h", data, 0)
-name = data[10:31].split(b"\0")[0].decode("cp866")
-if len(data) != 2308 or count != 1 or name != "Первая":
-    print(f"length {len(data)}, count {count}, first name {name!r}", file=sys.stderr)
-    sys.exit(1)
-PY
+first_copys_register || fail "stations.x is not the first copy's"
 ls -A "$E2E_WORK/data" | grep -q . && [ "$(ls -A "$E2E_WORK/data")" != "stations.x" ] && fail "left in the folder: $(ls -A "$E2E_WORK/data")"
 echo "two copies end-to-end: ok"
