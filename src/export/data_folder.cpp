@@ -93,18 +93,6 @@ int schemeNumber(const std::string& path) {
     return n <= INT16_MAX ? n : -1;
 }
 
-bool isDataFileName(const std::string& path) {
-    const std::string name = baseName(path);
-    const size_t dot = name.find('.');
-    bool digits = dot != 0 && dot != std::string::npos;
-    for (size_t i = 0; digits && i < dot; ++i)
-        digits = std::isdigit(static_cast<unsigned char>(name[i])) != 0;
-    if (digits && ::strcasecmp(name.c_str() + dot, ".emp") == 0) return true;
-    for (const char* data : {"stations.x", "instruct.mnu", "readme.com", NETWORK_FILE})
-        if (::strcasecmp(name.c_str(), data) == 0) return true;
-    return false;
-}
-
 int16_t readRegister(const std::string& folder, StationTable& table, std::string& error) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {

@@ -8,7 +8,6 @@
 
 #include "export/album.h"
 #include "export/cards_csv.h"
-#include "export/data_folder.h"
 #include "export/export_files.h"
 #include "export/export_options.h"
 #include "export/export_palette.h"
@@ -40,15 +39,7 @@ int16_t produce(const ExportOptions& options, std::string& out, std::string& err
         out = encodePng(pixels.data(), geometry.widthPx, geometry.heightPx,
                         paletteOf(options.palette));
     } else {
-        const bool sheet = options.paper.name != nullptr;
-        const TitleBlock block = sheet ? titleBlockOf(options.schemePath) : TitleBlock{};
-        if (options.format == ExportFormat::Svg) {
-            result = renderSvg(geometry, options.palette, out, error,
-                               sheet ? &options.paper : nullptr, sheet ? &block : nullptr);
-        } else {
-            result = renderPdf(geometry, options.palette, out, error,
-                               sheet ? &options.paper : nullptr, sheet ? &block : nullptr);
-        }
+        result = renderVectorPicture(options, geometry, out, error);
     }
     closegraph();
     return result;

@@ -1,32 +1,20 @@
 #include "export/sheet.h"
 
+#include <cairo.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 #include <vector>
 
 namespace {
 
-constexpr double POINTS_PER_MM = 72.0 / 25.4;
 constexpr double MARGIN = 10 * POINTS_PER_MM;
 constexpr double BLOCK_WIDTH = 110 * POINTS_PER_MM;
 constexpr double BLOCK_ROW = 6 * POINTS_PER_MM;
 constexpr int BLOCK_ROWS = 3;
 constexpr double BLOCK_GAP = 3 * POINTS_PER_MM;  // between the picture and the block
 constexpr double BLOCK_PADDING = 2 * POINTS_PER_MM;
-
-struct PaperSize {
-    const char* name;
-    double shortMm, longMm;
-};
-constexpr PaperSize SIZES[] = {{"A4", 210, 297}, {"A3", 297, 420}};
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 SheetLayout turned(const Paper& paper, bool landscape) {
     SheetLayout l{};
@@ -46,28 +34,6 @@ double fitScale(const SheetLayout& l, double w, double h) {
 }
 
 }  // namespace
-
-int16_t parsePaper(const std::string& name, Paper& paper) {
-    const std::string n = lower(name);
-    for (const PaperSize& s : SIZES) {
-        const std::string base = lower(s.name);
-        if (n.compare(0, base.size(), base) != 0) continue;
-        const std::string rest = n.substr(base.size());
-        Orientation o;
-        if (rest.empty()) {
-            o = Orientation::Fit;
-        } else if (rest == "-portrait") {
-            o = Orientation::Portrait;
-        } else if (rest == "-landscape") {
-            o = Orientation::Landscape;
-        } else {
-            return 0;
-        }
-        paper = {s.name, s.shortMm * POINTS_PER_MM, s.longMm * POINTS_PER_MM, o};
-        return 1;
-    }
-    return 0;
-}
 
 SheetLayout layoutSheet(const Paper& paper, double w, double h) {
     w = std::max(w, 1.0);

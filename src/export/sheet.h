@@ -1,11 +1,15 @@
 #pragma once
 // Sheets of paper for the vector pictures: the paper sizes, where the
 // picture and the title block go on a sheet, and the title block itself.
-#include <cairo.h>
-
+// Only the drawing needs Cairo; the sizes and the layout (paper.cpp, the
+// command line) build without it.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+typedef struct _cairo cairo_t;
+
+constexpr double POINTS_PER_MM = 72.0 / 25.4;
 
 enum class Orientation { Fit, Portrait, Landscape };
 

@@ -31,6 +31,7 @@
 
 #include "editor/symbols.h"
 #include "editor/view_geometry.h"
+#include "export/data_folder.h"
 #include "export/export_palette.h"
 #include "export/export_text.h"
 #include "scheme/scheme.h"
@@ -441,4 +442,14 @@ int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& 
     releaseFontCaches();
     if (result == 0) out.clear();
     return result;
+}
+
+int16_t renderVectorPicture(const ExportOptions& options, const PictureGeometry& geometry,
+                            std::string& out, std::string& error) {
+    const bool sheet = options.paper.name != nullptr;
+    const TitleBlock block = sheet ? titleBlockOf(options.schemePath) : TitleBlock{};
+    const Paper* paper = sheet ? &options.paper : nullptr;
+    if (options.format == ExportFormat::Svg)
+        return renderSvg(geometry, options.palette, out, error, paper, sheet ? &block : nullptr);
+    return renderPdf(geometry, options.palette, out, error, paper, sheet ? &block : nullptr);
 }

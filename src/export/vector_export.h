@@ -18,6 +18,12 @@ int16_t renderPdf(const PictureGeometry& geometry, ExportPalette palette, std::s
                   std::string& error, const Paper* paper = nullptr,
                   const TitleBlock* block = nullptr);
 
+// The picture that `options` ask for, SVG or PDF, on a sheet with the
+// title block of the scheme file when they name a paper. 1, or 0 with a
+// message. Builds without Cairo refuse here.
+int16_t renderVectorPicture(const ExportOptions& options, const PictureGeometry& geometry,
+                            std::string& out, std::string& error);
+
 // Draws the scheme in memory onto a sheet of a PDF being written: the
 // picture where `layout` puts it, and the title block. The labels and the
 // block are text.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Windows program on Debian: SDL2 for Windows from Debian's own
-# source package (kept in build/windows/deps, so a second run only rebuilds
-# the program), then substations.exe and its tests in build/windows/app, and
-# substations-windows.zip.
+# Builds the Windows programs on Debian: SDL2 and zlib for Windows from
+# Debian's own source packages (kept in build/windows/deps, so a second run
+# only rebuilds the program), then substations.exe, substations-export.exe
+# and their tests in build/windows/app, and substations-windows.zip.
 #
 #   tools/windows/build.sh            build everything
 #   tools/windows/build.sh --no-zip   the programs and tests only
@@ -81,13 +81,43 @@ build_sdl2() {
     touch "$deps/sdl2.done"
 }
 
+build_zlib() {
+    [ -f "$prefix/lib/libz.a" ] && [ -f "$deps/zlib.done" ] && return 0
+    fetch_source zlib
+    log "building zlib for Windows"
+    local src=$deps/src/zlib
+    # The static library is its C files compiled, nothing more.
+    local obj=$deps/build-zlib f
+    rm -rf "$obj"
+    mkdir -p "$obj" "$prefix/lib" "$prefix/include" "$prefix/lib/pkgconfig"
+    for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
+        trees uncompr zutil; do
+        x86_64-w64-mingw32-gcc-posix -O2 -c "$src/$f.c" -o "$obj/$f.o" 2>>"$deps/zlib.log"
+    done
+    rm -f "$prefix/lib/libz.a"
+    x86_64-w64-mingw32-ar rcs "$prefix/lib/libz.a" "$obj"/*.o
+    cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
+    cat >"$prefix/lib/pkgconfig/zlib.pc" <<PC
+prefix=$prefix
+Name: zlib
+Description: zlib compression library
+Version: 1.2.13
+Libs: -L\${prefix}/lib -lz
+Cflags: -I\${prefix}/include
+PC
+    touch "$deps/zlib.done"
+}
+
 build_sdl2
+build_zlib
 
 log "building the programs"
 
 cmake -S "$root" -B "$out/app" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMINGW_PREFIX="$prefix" \
     -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=ON >"$out/configure.log" 2>&1 ||
     { cat "$out/configure.log" >&2; exit 1; }
+# A program the configuration no longer builds must not linger from before.
+rm -f "$out/app/src/export/substations-export.exe"
 cmake --build "$out/app" -j"$jobs"
 
 if [ $make_zip = 1 ]; then

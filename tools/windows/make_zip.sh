@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Packs substations-windows.zip: the Windows program, the sample data folder
+# Packs substations-windows.zip: the Windows programs, the sample data folder
 # (its readme.com, a Linux script, is no Windows program: the instructions are
 # shown by the program itself) and the short Russian README.
 # Usage: make_zip.sh WINDOWS-BUILD-DIR ZIP
@@ -14,6 +14,7 @@ mkdir -p "$top/demo" "$top/guide/docs"
 cp README.md "$top/guide/"
 cp docs/*.png "$top/guide/docs/"
 cp "$app/substations.exe" "$top/"
+cp "$app/src/export/substations-export.exe" "$top/"
 cp demo/* "$top/demo/"
 # Notepad reads UTF-8 with its byte-order mark and Windows line ends.
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' tools/windows/README.txt; } >"$top/README.txt"

@@ -1,0 +1,22 @@
+// The exporter where the build has no Cairo (the Windows program): PNG and
+// CSV of a scheme work as everywhere; SVG, PDF, the paper sheets and the
+// album are refused with a message, and nothing is written.
+#include <cstdio>
+
+#include "export/album.h"
+#include "export/vector_export.h"
+
+int16_t renderVectorPicture(const ExportOptions& options, const PictureGeometry&, std::string&,
+                            std::string& error) {
+    error = std::string(options.format == ExportFormat::Svg ? "SVG" : "PDF") +
+            " is not available in this build (it has no Cairo); PNG and CSV are";
+    return 0;
+}
+
+int runAlbum(const ExportOptions&, std::FILE* errors) {
+    std::fputs(
+        "substations-export: --album is not available in this build; "
+        "PNG and CSV of single schemes are\n",
+        errors);
+    return 1;
+}
