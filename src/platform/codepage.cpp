@@ -25,6 +25,8 @@ constexpr char32_t HIGH_HALF[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,  // F8
 };
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
@@ -42,8 +44,6 @@ void appendUtf8(std::string& out, char32_t cp) {
         out += char(0x80 | (cp & 0x3F));
     }
 }
-
-}  // namespace
 
 char32_t cp866ToUnicode(uint8_t byte) { return byte < 0x80 ? char32_t(byte) : HIGH_HALF[byte - 0x80]; }
 

@@ -15,6 +15,9 @@ int unicodeToCp866(char32_t codePoint);
 
 std::string cp866ToUtf8(std::string_view text);
 
+// Appends the UTF-8 form of one code point.
+void appendUtf8(std::string& out, char32_t codePoint);
+
 // Converts UTF-8 to code page 866. A character the code page cannot hold, or
 // a malformed sequence, makes the conversion fail (result false).
 bool utf8ToCp866(std::string_view utf8, std::string& out);

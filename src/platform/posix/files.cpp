@@ -35,6 +35,9 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/file_common.h"
+
+using namespace file_common;
 
 int FileOps::open(const char* path, int flags, int mode) {
     return ::open(path, flags | O_CLOEXEC, mode);
@@ -84,19 +87,9 @@ namespace {
 FileOps systemOps;
 FileOps* ops = &systemOps;
 
-constexpr std::string_view TEMP_PREFIX = ".substations-save-";
-constexpr std::string_view TEMP_SUFFIX = ".tmp";
-constexpr std::string_view LOCK_PREFIX = ".substations-lock-";
 // An old file moved aside by a save without hard links is
 // TEMP_PREFIX HOST-PID-N KEPT_MARK NAME TEMP_SUFFIX.
 constexpr char KEPT_MARK = '=';
-
-bool isOneOf(int error, std::initializer_list<int> errors) {
-    for (int e : errors) {
-        if (e == error) return true;
-    }
-    return false;
-}
 
 // What a file system answers for an operation it does not offer at all, as
 // opposed to one that failed.
@@ -112,9 +105,6 @@ bool noPermissions(int error) {
 bool noReplacingRename(int error) {
     return isOneOf(error, {EEXIST, ENOTEMPTY, EPERM, EACCES, ENOTSUP, EOPNOTSUPP});
 }
-bool folderRefusesFiles(int error) {
-    return isOneOf(error, {EACCES, EPERM});
-}
 bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
 }
@@ -123,51 +113,6 @@ bool lockHeldElsewhere(int error) {
 // attribute did; the check also holds for root, whom permissions do not stop.
 bool isReadOnly(const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-long readFully(int fd, void* buffer, size_t capacity) {
-    size_t total = 0;
-    auto* out = static_cast<char*>(buffer);
-    while (total < capacity) {
-        const long n = ops->read(fd, out + total, capacity - total);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        total += size_t(n);
-    }
-    return long(total);
-}
-
-bool writeFully(int fd, const void* data, size_t length) {
-    size_t total = 0;
-    const auto* in = static_cast<const char*>(data);
-    while (total < length) {
-        const long n = ops->write(fd, in + total, length - total);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        total += size_t(n);
-    }
-    return true;
-}
-
-bool writeFullyAt(int fd, const void* data, size_t length, long long offset) {
-    size_t total = 0;
-    const auto* in = static_cast<const char*>(data);
-    while (total < length) {
-        const long n = ops->writeAt(fd, in + total, length - total, offset + (long long)total);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        total += size_t(n);
-    }
-    return true;
 }
 
 bool flushFile(int fd) {
@@ -401,35 +346,6 @@ bool processRuns(long pid) {
     return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
-bool allDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
-// The maker of a temporary or lock file: HOST-PID-N or, from older versions,
-// PID-N. Empty host for the older form.
-struct Maker {
-    std::string host;
-    long pid = 0;
-};
-
-bool parseMaker(std::string_view text, Maker& maker, bool withCounter) {
-    if (withCounter) {
-        const size_t dash = text.rfind('-');
-        if (dash == std::string_view::npos || !allDigits(text.substr(dash + 1))) return false;
-        text = text.substr(0, dash);
-    }
-    const size_t dash = text.rfind('-');
-    const std::string_view pid = dash == std::string_view::npos ? text : text.substr(dash + 1);
-    if (!allDigits(pid) || pid.size() > 9) return false;
-    maker.pid = std::atol(std::string(pid).c_str());
-    maker.host = dash == std::string_view::npos ? "" : std::string(text.substr(0, dash));
-    return true;
-}
-
 // Whether what a maker left may go: its copy no longer runs. A copy of this
 // machine is asked by its process id; one of another machine by the lock it
 // holds on the file while it lives (`path`); where the file system has no
@@ -636,13 +552,6 @@ int deleteDataFile(const char* name) {
     const int result = ops->unlink(path.c_str()) == 0 ? 1 : 0;
     if (lock == LOCK_TAKEN && !held) unlockDataFile(name);
     return result;
-}
-
-bool isTemporaryFileName(const char* name) {
-    const std::string_view n(name);
-    return n.size() > TEMP_PREFIX.size() + TEMP_SUFFIX.size() &&
-           n.substr(0, TEMP_PREFIX.size()) == TEMP_PREFIX &&
-           n.substr(n.size() - TEMP_SUFFIX.size()) == TEMP_SUFFIX;
 }
 
 void removeStaleTemporaries() {

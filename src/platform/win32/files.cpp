@@ -35,7 +35,10 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/file_common.h"
 #include "platform/win32/win32_names.h"
+
+using namespace file_common;
 
 namespace {
 
@@ -227,25 +230,12 @@ namespace {
 FileOps systemOps;
 FileOps* ops = &systemOps;
 
-constexpr std::string_view TEMP_PREFIX = ".substations-save-";
-constexpr std::string_view TEMP_SUFFIX = ".tmp";
-constexpr std::string_view LOCK_PREFIX = ".substations-lock-";
-
-bool isOneOf(int error, std::initializer_list<int> errors) {
-    for (int e : errors) {
-        if (e == error) return true;
-    }
-    return false;
-}
 
 bool notOffered(int error) {
     return isOneOf(error, {EINVAL, ENOSYS, EBADF});
 }
 bool noHardLinks(int error) {
     return isOneOf(error, {EPERM, ENOSYS, EXDEV, EMLINK, EINVAL, EACCES});
-}
-bool folderRefusesFiles(int error) {
-    return isOneOf(error, {EACCES, EPERM});
 }
 bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES;
@@ -267,48 +257,6 @@ Found look(const std::string& utf8) {
     f.regular = (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
     f.readOnly = (a & FILE_ATTRIBUTE_READONLY) != 0;
     return f;
-}
-
-long readFully(int fd, void* buffer, size_t capacity) {
-    size_t total = 0;
-    auto* out = static_cast<char*>(buffer);
-    while (total < capacity) {
-        const long n = ops->read(fd, out + total, capacity - total);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (n == 0) break;
-        total += size_t(n);
-    }
-    return long(total);
-}
-
-bool writeFully(int fd, const void* data, size_t length) {
-    size_t total = 0;
-    const auto* in = static_cast<const char*>(data);
-    while (total < length) {
-        const long n = ops->write(fd, in + total, length - total);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        total += size_t(n);
-    }
-    return true;
-}
-
-bool writeFullyAt(int fd, const void* data, size_t length, long long offset) {
-    size_t total = 0;
-    const auto* in = static_cast<const char*>(data);
-    while (total < length) {
-        const long n = ops->writeAt(fd, in + total, length - total, offset + (long long)total);
-        if (n < 0) return false;
-        if (n == 0) return false;
-        total += size_t(n);
-    }
-    return true;
 }
 
 bool flushFile(int fd) {
@@ -467,35 +415,6 @@ bool processRuns(long pid) {
     const bool runs = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
     CloseHandle(p);
     return runs;
-}
-
-bool allDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
-
-// The maker of a temporary or lock file: HOST-PID-N (temporary files) or
-// HOST-PID (lock files). Empty host for names without one.
-struct Maker {
-    std::string host;
-    long pid = 0;
-};
-
-bool parseMaker(std::string_view text, Maker& maker, bool withCounter) {
-    if (withCounter) {
-        const size_t dash = text.rfind('-');
-        if (dash == std::string_view::npos || !allDigits(text.substr(dash + 1))) return false;
-        text = text.substr(0, dash);
-    }
-    const size_t dash = text.rfind('-');
-    const std::string_view pid = dash == std::string_view::npos ? text : text.substr(dash + 1);
-    if (!allDigits(pid) || pid.size() > 9) return false;
-    maker.pid = std::atol(std::string(pid).c_str());
-    maker.host = dash == std::string_view::npos ? "" : std::string(text.substr(0, dash));
-    return true;
 }
 
 // Lock files are opened and closed by the system's calls themselves, outside
@@ -714,13 +633,6 @@ int deleteDataFile(const char* name) {
     const int result = ops->unlink(path.c_str()) == 0 ? 1 : 0;
     if (lock == LOCK_TAKEN && !held) unlockDataFile(name);
     return result;
-}
-
-bool isTemporaryFileName(const char* name) {
-    const std::string_view n(name);
-    return n.size() > TEMP_PREFIX.size() + TEMP_SUFFIX.size() &&
-           n.substr(0, TEMP_PREFIX.size()) == TEMP_PREFIX &&
-           n.substr(n.size() - TEMP_SUFFIX.size()) == TEMP_SUFFIX;
 }
 
 void removeStaleTemporaries() {

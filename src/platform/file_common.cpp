@@ -1,0 +1,97 @@
+#include "platform/file_common.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/files.h"
+
+namespace file_common {
+
+bool isOneOf(int error, std::initializer_list<int> errors) {
+    for (int e : errors) {
+        if (e == error) return true;
+    }
+    return false;
+}
+
+bool folderRefusesFiles(int error) {
+    return isOneOf(error, {EACCES, EPERM});
+}
+
+long readFully(int fd, void* buffer, size_t capacity) {
+    size_t total = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (total < capacity) {
+        const long n = fileOps().read(fd, out + total, capacity - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        total += size_t(n);
+    }
+    return long(total);
+}
+
+bool writeFully(int fd, const void* data, size_t length) {
+    size_t total = 0;
+    const auto* in = static_cast<const char*>(data);
+    while (total < length) {
+        const long n = fileOps().write(fd, in + total, length - total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        total += size_t(n);
+    }
+    return true;
+}
+
+bool writeFullyAt(int fd, const void* data, size_t length, long long offset) {
+    size_t total = 0;
+    const auto* in = static_cast<const char*>(data);
+    while (total < length) {
+        const long n = fileOps().writeAt(fd, in + total, length - total, offset + (long long)total);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        total += size_t(n);
+    }
+    return true;
+}
+
+bool allDigits(std::string_view s) {
+    if (s.empty()) return false;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+bool parseMaker(std::string_view text, Maker& maker, bool withCounter) {
+    if (withCounter) {
+        const size_t dash = text.rfind('-');
+        if (dash == std::string_view::npos || !allDigits(text.substr(dash + 1))) return false;
+        text = text.substr(0, dash);
+    }
+    const size_t dash = text.rfind('-');
+    const std::string_view pid = dash == std::string_view::npos ? text : text.substr(dash + 1);
+    if (!allDigits(pid) || pid.size() > 9) return false;
+    maker.pid = std::atol(std::string(pid).c_str());
+    maker.host = dash == std::string_view::npos ? "" : std::string(text.substr(0, dash));
+    return true;
+}
+
+}  // namespace file_common
+
+using namespace file_common;
+
+bool isTemporaryFileName(const char* name) {
+    const std::string_view n(name);
+    return n.size() > TEMP_PREFIX.size() + TEMP_SUFFIX.size() &&
+           n.substr(0, TEMP_PREFIX.size()) == TEMP_PREFIX &&
+           n.substr(n.size() - TEMP_SUFFIX.size()) == TEMP_SUFFIX;
+}
