@@ -7,38 +7,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "scheme/scheme.h"
 
 namespace {
-
-void fillLargestScheme(Scheme& s) {
-    unsigned seed = 11;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return uint8_t(seed >> 16);
-    };
-    s.elementCount = MAX_ELEMENTS;
-    for (auto& e : s.elements)
-        e = SchemeElement{uint8_t(next() % 22), uint8_t(next() % 4), next(), next(), next()};
-    s.lineCount = MAX_LINES;
-    for (auto& l : s.lines) l = SchemeLine{LINE_KIND_LINE, next(), next(), next(), next(), next()};
-    s.labelCount = MAX_LABELS;
-    for (auto& b : s.labels) {
-        b = SchemeLabel{0, next(), next(), next(), {}};
-        for (auto& ch : b.text) ch = char('A' + next() % 26);
-    }
-    s.cardCount = MAX_CARDS;
-    for (auto& c : s.cards) {
-        c.point = GridPoint{next(), next()};
-        for (auto& line : c.textLines)
-            for (auto& ch : line) ch = char('a' + next() % 26);
-    }
-}
 
 bool isMounted(const std::filesystem::path& point) {
     std::ifstream mounts("/proc/mounts");
@@ -79,9 +57,9 @@ class FatImage {
     }
     ~FatImage() {
         if (isMounted(point)) {
-            if (std::system(("fusermount -u '" + point.string() + "' 2>/dev/null").c_str()) != 0) {
-                (void)std::system(
-                    ("fusermount -u -z '" + point.string() + "' 2>/dev/null").c_str());
+            if (std::system(("fusermount -u '" + point.string() + "' 2>/dev/null").c_str()) != 0 &&
+                std::system(("fusermount -u -z '" + point.string() + "' 2>/dev/null").c_str()) != 0) {
+                std::fprintf(stderr, "could not unmount %s\n", point.string().c_str());
             }
         }
         std::error_code ignored;
@@ -97,7 +75,7 @@ class FatImage {
 void saveInto(benchmark::State& state, const std::filesystem::path& folder) {
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    fillLargestScheme(scheme);
+    fillFullScheme(scheme);
     if (!saveScheme("7.emp")) state.SkipWithError("the first save failed");
     for (auto _ : state) {
         if (!saveScheme("7.emp")) {

@@ -14,30 +14,6 @@
 
 namespace {
 
-void fillFullScheme(Scheme& s) {
-    unsigned seed = 7;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return uint8_t(seed >> 16);
-    };
-    s.elementCount = MAX_ELEMENTS;
-    for (auto& e : s.elements)
-        e = SchemeElement{uint8_t(next() % 22), uint8_t(next() % 4), next(), next(), next()};
-    s.lineCount = MAX_LINES;
-    for (auto& l : s.lines) l = SchemeLine{LINE_KIND_BUS, next(), next(), next(), next(), next()};
-    s.labelCount = MAX_LABELS;
-    for (auto& b : s.labels) {
-        b = SchemeLabel{0, next(), next(), next(), {}};
-        for (auto& ch : b.text) ch = char(next());
-    }
-    s.cardCount = MAX_CARDS;
-    for (auto& c : s.cards) {
-        c.point = GridPoint{next(), next()};
-        for (auto& line : c.textLines)
-            for (auto& ch : line) ch = char(next());
-    }
-}
-
 // Runs the file benchmarks in a folder of their own.
 class DataFolder {
   public:

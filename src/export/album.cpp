@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "export/cairo_output.h"
 #include "export/cards_csv.h"
 #include "export/data_folder.h"
 #include "export/export_files.h"
@@ -135,25 +136,6 @@ void showText(cairo_t* cr, double x, double y, double size, bool bold, const std
     cairo_show_text(cr, text.c_str());
 }
 
-cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-int16_t finishPdf(cairo_surface_t* surface, cairo_t* cr, std::string& error) {
-    const cairo_status_t drawing = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t status =
-        drawing != CAIRO_STATUS_SUCCESS ? drawing : cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = std::string("drawing failed: ") + cairo_status_to_string(status);
-        return 0;
-    }
-    return 1;
-}
-
 // One page of the list; the rows of the substations drawn link to their
 // sheets.
 void drawListPage(cairo_t* cr, const ListLayout& l, const std::string& networkLine,
@@ -208,7 +190,7 @@ int16_t drawList(const ListLayout& list, int listPages, const std::string& netwo
         drawListPage(cr, list, networkLine, entries, size_t(page) * size_t(list.rowsPerPage),
                      listPages, page + 1, links);
     }
-    return finishPdf(surface, cr, error);
+    return finishCairoOutput(surface, cr, error);
 }
 
 // The sheets of some substations, one PDF.
@@ -232,7 +214,7 @@ int16_t drawSheets(const ExportOptions& o, const std::string& networkLine,
         drawSchemeSheet(cr, g, o.palette, sheet, titleBlockOf(e.path, networkLine, e.station));
     }
     if (graphicsActive()) closegraph();
-    const int16_t finished = finishPdf(surface, cr, error);
+    const int16_t finished = finishCairoOutput(surface, cr, error);
     return ok && finished;
 }
 

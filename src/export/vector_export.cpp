@@ -31,6 +31,7 @@
 
 #include "editor/symbols.h"
 #include "editor/view_geometry.h"
+#include "export/cairo_output.h"
 #include "export/data_folder.h"
 #include "export/export_palette.h"
 #include "export/export_text.h"
@@ -305,25 +306,6 @@ std::string svgLabels(const PictureGeometry& g, const uint32_t* palette) {
     return out + "</g>\n";
 }
 
-cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-int16_t finish(cairo_surface_t* surface, cairo_t* cr, std::string& error) {
-    const cairo_status_t drawing = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t status =
-        drawing != CAIRO_STATUS_SUCCESS ? drawing : cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = std::string("drawing failed: ") + cairo_status_to_string(status);
-        return 0;
-    }
-    return 1;
-}
-
 // The picture on a sheet: the sheet white, the picture's own background in
 // its place, scaled and centred, and the title block's frame.
 void drawOnSheet(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
@@ -390,7 +372,7 @@ int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& 
                          ") scale(" + svgNumber(l.scale) + ")";
         if (block != nullptr) furniture = svgSheetTexts(titleBlockTexts(cr, l, *block));
     }
-    if (!finish(surface, cr, error)) return 0;
+    if (!finishCairoOutput(surface, cr, error)) return 0;
     const size_t end = drawing.rfind("</svg>");
     if (end == std::string::npos) {
         error = "drawing failed: the SVG has no end";
@@ -438,7 +420,7 @@ int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& 
             drawOnSheet(cr, g, paletteOf(palette), l, true);
         }
     }
-    const int16_t result = finish(surface, cr, error);
+    const int16_t result = finishCairoOutput(surface, cr, error);
     releaseFontCaches();
     if (result == 0) out.clear();
     return result;
