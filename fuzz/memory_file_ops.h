@@ -3,6 +3,7 @@
 // readers find it as they find a real one, but every read of it answers with
 // the bytes of the current input, straight from memory. The readers run
 // whole, from the existence check to the close, at memory speed.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,28 +31,32 @@ class MemoryFileOps : public FileOps {
     }
     int openFiles() const { return open_; }
 
-    int open(const char*, int, int) override {
+    // The file itself is opened, so that the file layer's checks of what it
+    // opened (a regular file, not a FIFO or a device) see a real one.
+    int open(const char* path, int, int) override {
         position_ = 0;
-        ++open_;
-        return FAKE_FD;
+        fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd_ >= 0) ++open_;
+        return fd_;
     }
     long read(int fd, void* buffer, size_t length) override {
-        if (fd != FAKE_FD) std::abort();
+        if (fd != fd_) std::abort();
         const size_t n = length < size_ - position_ ? length : size_ - position_;
         if (n) std::memcpy(buffer, data_ + position_, n);
         position_ += n;
         return long(n);
     }
     int close(int fd) override {
-        if (fd != FAKE_FD) std::abort();
+        if (fd != fd_) std::abort();
         --open_;
-        return 0;
+        fd_ = -1;
+        return ::close(fd);
     }
     // The readers never write; a target that did would be a fault.
     long write(int, const void*, size_t) override { std::abort(); }
 
   private:
-    static constexpr int FAKE_FD = 1 << 20;
+    int fd_ = -1;
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     size_t position_ = 0;
