@@ -180,8 +180,10 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
             error = "a link leads to no page";
             return 0;
         }
-        annotations[pageObjects[size_t(l.fromPage - 1)]] +=
-            " " + std::to_string(firstLink + int(i)) + " 0 R";
+        std::string& entries = annotations[pageObjects[size_t(l.fromPage - 1)]];
+        entries += ' ';
+        entries += std::to_string(firstLink + int(i));
+        entries += " 0 R";
     }
 
     std::vector<size_t> offsets(size_t(next), 0);
