@@ -23,6 +23,19 @@ long readFully(int fd, void* buffer, size_t capacity);
 bool writeFully(int fd, const void* data, size_t length);
 bool writeFullyAt(int fd, const void* data, size_t length, long long offset);
 
+// Each system's own: a flush of the file that counts as done where the file
+// system has none; a regular file opened (never a FIFO, a device or a
+// folder); a regular file's whole content.
+bool flushFile(int fd);
+int openRegular(const std::string& path, int flags);
+bool readWhole(const std::string& path, std::string& bytes);
+
+// The file rewritten in place, for a folder that takes no new file while the
+// file is writable. What it grows by is written first, so that a full disk
+// stops the save before an old byte is touched; any later failure writes the
+// old bytes back. 1 or 0.
+int rewriteInPlace(const std::string& path, const void* data, size_t length);
+
 bool allDigits(std::string_view s);
 
 // The maker of a temporary or lock file: HOST-PID-N or, from older versions,

@@ -115,9 +115,17 @@ bool isReadOnly(const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+}  // namespace
+
+namespace file_common {
+
 bool flushFile(int fd) {
     return ops->fsync(fd) == 0 || notOffered(errno);
 }
+
+}  // namespace file_common
+
+namespace {
 
 bool flushFolder(const std::string& folder) {
     const int fd = ops->open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
@@ -199,6 +207,10 @@ std::u32string foldName(std::string_view name) {
     return folded;
 }
 
+}  // namespace
+
+namespace file_common {
+
 // Opens a file that must be a regular one without waiting on a FIFO or a
 // device, and checks what was opened. -1 with errno otherwise.
 int openRegular(const std::string& path, int flags) {
@@ -232,6 +244,10 @@ bool readWhole(const std::string& path, std::string& bytes) {
     return ops->close(fd) == 0 && ok;
 }
 
+}  // namespace file_common
+
+namespace {
+
 // Writes a new temporary file in `folder` with the bytes and the mode, flushed
 // and closed; its name, or an empty one when that failed (nothing is left).
 // `refused` tells whether the folder refused the new file itself.
@@ -258,46 +274,6 @@ std::string writeTemporary(const std::string& folder, const void* data, size_t l
         return {};
     }
     return temp;
-}
-
-// The folder does not take new files while the file is writable: the file is
-// rewritten in place. What it grows by is written first, so that a full disk
-// stops the save before an old byte is touched; any later failure writes the
-// old bytes back.
-int rewriteInPlace(const std::string& path, const void* data, size_t length) {
-    std::string old;
-    if (!readWhole(path, old)) return 0;
-    int fd = openRegular(path, O_WRONLY);
-    if (fd < 0) return 0;
-    const auto* bytes = static_cast<const char*>(data);
-    const size_t common = length < old.size() ? length : old.size();
-    bool ok = true;
-    if (length > old.size()) {
-        ok = writeFullyAt(fd, bytes + old.size(), length - old.size(), (long long)old.size()) &&
-             flushFile(fd);
-        if (!ok) {
-            ops->ftruncate(fd, (long long)old.size());
-            ops->close(fd);
-            return 0;
-        }
-    }
-    // The file shrinks last, so that a failure before leaves it long enough
-    // to take the old bytes back where a file system cannot grow a file in
-    // place (fusefat).
-    ok = writeFullyAt(fd, bytes, common, 0) && flushFile(fd);
-    if (ok && length < old.size()) ok = ops->ftruncate(fd, (long long)length) == 0 && flushFile(fd);
-    if (ok && ops->close(fd) == 0) return 1;
-    if (ok) {
-        // The close failed after the new bytes were in: open again to put
-        // the old ones back.
-        fd = openRegular(path, O_WRONLY);
-        if (fd < 0) return 0;
-    }
-    writeFullyAt(fd, old.data(), old.size(), 0);
-    ops->ftruncate(fd, (long long)old.size());
-    flushFile(fd);
-    ops->close(fd);
-    return 0;
 }
 
 // Puts `old` back under `path` after a failed save whose new content is

@@ -230,7 +230,6 @@ namespace {
 FileOps systemOps;
 FileOps* ops = &systemOps;
 
-
 bool notOffered(int error) {
     return isOneOf(error, {EINVAL, ENOSYS, EBADF});
 }
@@ -259,9 +258,17 @@ Found look(const std::string& utf8) {
     return f;
 }
 
+}  // namespace
+
+namespace file_common {
+
 bool flushFile(int fd) {
     return ops->fsync(fd) == 0 || notOffered(errno);
 }
+
+}  // namespace file_common
+
+namespace {
 
 // Flushes the file under its final name: on file systems that keep a file's
 // size and place in its folder entry (FAT) and on network shares, this is
@@ -301,6 +308,10 @@ bool usable(const char* name) {
     return win32::isPlainFileName(cp866ToUtf8(name));
 }
 
+}  // namespace
+
+namespace file_common {
+
 // Opens an existing plain file on disk (FileOps::open refuses devices).
 int openRegular(const std::string& path, int flags) {
     const Found f = look(path);
@@ -323,6 +334,10 @@ bool readWhole(const std::string& path, std::string& bytes) {
     return ops->close(fd) == 0 && ok;
 }
 
+}  // namespace file_common
+
+namespace {
+
 // Writes a new temporary file beside the data file, flushed and closed; its
 // name, or an empty one when that failed (nothing is left; errno says why).
 std::string writeTemporary(const void* data, size_t length) {
@@ -344,41 +359,6 @@ std::string writeTemporary(const void* data, size_t length) {
         return {};
     }
     return temp;
-}
-
-// The folder takes no new file while the file is writable: the file is
-// rewritten in place, its growth first, so that a full disk stops the save
-// before an old byte is touched; a later failure writes the old bytes back.
-int rewriteInPlace(const std::string& path, const void* data, size_t length) {
-    std::string old;
-    if (!readWhole(path, old)) return 0;
-    int fd = openRegular(path, O_WRONLY);
-    if (fd < 0) return 0;
-    const auto* bytes = static_cast<const char*>(data);
-    const size_t common = std::min(length, old.size());
-    if (length > old.size()) {
-        if (!writeFullyAt(fd, bytes + old.size(), length - old.size(), (long long)old.size()) ||
-            !flushFile(fd)) {
-            ops->ftruncate(fd, (long long)old.size());
-            ops->close(fd);
-            return 0;
-        }
-    }
-    bool ok = writeFullyAt(fd, bytes, common, 0);
-    if (ok && length < old.size()) ok = ops->ftruncate(fd, (long long)length) == 0;
-    ok = ok && flushFile(fd);
-    if (ok && ops->close(fd) == 0) return 1;
-    if (ok) {
-        // The close failed after the new bytes were in: open again to put
-        // the old ones back.
-        fd = openRegular(path, O_WRONLY);
-        if (fd < 0) return 0;
-    }
-    writeFullyAt(fd, old.data(), old.size(), 0);
-    ops->ftruncate(fd, (long long)old.size());
-    flushFile(fd);
-    ops->close(fd);
-    return 0;
 }
 
 // Puts `old` back under `path` after a failed save whose new content is
