@@ -26,7 +26,9 @@
 
 #include "export/cairo_output.h"
 #include "export/cards_csv.h"
+#include "export/cards_xlsx.h"
 #include "export/data_folder.h"
+#include "export/drawing_names.h"
 #include "export/export_files.h"
 #include "export/export_picture.h"
 #include "export/export_text.h"
@@ -46,7 +48,7 @@ struct Entry {
     std::string path;    // "" when the folder has no scheme file for it
     std::string bytes;   // the file, when it can be drawn
     std::string reason;  // UTF-8, for the list; empty when it can be drawn
-    std::string why;     // for the error stream
+    std::string why;     // for the error stream; empty when nothing failed
     int page = 0;
 };
 
@@ -54,19 +56,20 @@ struct Entry {
 void readEntry(const std::string& folder, Entry& e) {
     e.path = findInFolder(folder, schemeFileName(e.station->id));
     if (e.path.empty()) {
-        e.reason = u8s(u8"нет файла схемы");
-        e.why = "there is no scheme file " + schemeFileName(e.station->id);
+        // Not drawn yet: the program opens it as an empty scheme, and the
+        // album says so without counting it a failure.
+        e.reason = u8s(u8"не нарисована");
         return;
     }
     struct stat st {};
     if (::stat(e.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         e.reason = u8s(u8"не файл схемы");
-        e.why = e.path + " is not a file";
+        e.why = e.path + u8s(u8" — не файл");
         return;
     }
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         e.reason = u8s(u8"файл только для чтения: программа его не откроет");
-        e.why = e.path + " is read-only, so the program cannot open it";
+        e.why = e.path + u8s(u8" только для чтения: программа его не откроет");
         return;
     }
     const int fd = ::open(e.path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -92,14 +95,14 @@ void readEntry(const std::string& folder, Entry& e) {
     if (!ok) {
         e.bytes.clear();
         e.reason = std::string(u8s(u8"не читается: ")) + std::strerror(errno);
-        e.why = "cannot read " + e.path + ": " + std::strerror(errno);
+        e.why = u8s(u8"не читается ") + e.path + ": " + std::strerror(errno);
         return;
     }
     if (!decodeScheme(reinterpret_cast<const uint8_t*>(e.bytes.data()), int(e.bytes.size()),
                       scheme)) {
         e.bytes.clear();
         e.reason = u8s(u8"файл повреждён: его таблицы не сходятся с длиной");
-        e.why = e.path + " is not a scheme file: its tables do not fit its length";
+        e.why = e.path + u8s(u8" — не файл схемы: его таблицы не сходятся с длиной");
     }
 }
 
@@ -168,8 +171,10 @@ void drawListPage(cairo_t* cr, const ListLayout& l, const std::string& networkLi
         const Entry& e = entries[i];
         showText(cr, left, y, LIST_SIZE, false, std::to_string(e.station->id), 30);
         showText(cr, nameX, y, LIST_SIZE, false, nameOf(*e.station), pageX - nameX - 6);
-        const std::string where =
-            e.page > 0 ? std::to_string(e.page) : std::string(u8s(u8"не нарисована: ")) + e.reason;
+        const std::string where = e.page > 0 ? std::to_string(e.page)
+                                  : e.why.empty()
+                                      ? e.reason
+                                      : std::string(u8s(u8"не нарисована: ")) + e.reason;
         showText(cr, pageX, y, LIST_SIZE, false, where, width - (pageX - left));
         // PDF rows count from the foot of the page.
         if (e.page > 0)
@@ -307,7 +312,7 @@ int16_t drawAllSheets(const ExportOptions& o, const std::string& networkLine,
             WIFEXITED(status) && WEXITSTATUS(status) == 0 && readAllFrom(started[k].fd, parts[k]);
         ::close(started[k].fd);
         if (!drawn && ok) {
-            error = "drawing the sheets failed";
+            error = u8s(u8"листы не нарисованы");
             ok = 0;
         }
     }
@@ -342,26 +347,21 @@ int16_t makePdf(const ExportOptions& o, const std::string& networkLine, std::vec
     return joinPdfs(parts, links, bookmarks, networkLine, out, error);
 }
 
-std::string makeCsv(const std::vector<Entry>& entries) {
-    std::string out = "number,name,column,row,type";
-    for (int i = 1; i <= CARD_LINES; ++i) out += ",line" + std::to_string(i);
-    out += "\r\n";
+// The cards of every substation drawn: first all of them in one table, each
+// row behind the substation's number and name, then a table for each.
+std::vector<CardSheet> cardSheets(const std::vector<Entry>& entries) {
+    std::vector<CardSheet> sheets(1);
+    sheets[0].name = u8s(u8"Все карточки");
+    sheets[0].table.push_back(cardHeader({u8s(u8"№"), u8s(u8"Подстанция")}));
+    sheets[0].numbers = cardNumberColumns(2, true);
     for (const Entry& e : entries) {
         if (!e.reason.empty()) continue;
         loadEntry(e);
-        const std::string cards = cardsCsv();
-        const std::string front =
-            std::to_string(e.station->id) + "," + csvField(nameOf(*e.station)) + ",";
-        // A card's fields hold no line breaks: the control codes come out as
-        // the screen's pictures of them.
-        for (size_t at = cards.find("\r\n") + 2; at < cards.size();) {
-            const size_t end = cards.find("\r\n", at);
-            out += front;
-            out.append(cards, at, end + 2 - at);
-            at = end + 2;
-        }
+        appendCardRows(sheets[0].table, {std::to_string(e.station->id), nameOf(*e.station)});
+        CardSheet own{stationLabel(*e.station), schemeCardTable(), cardNumberColumns(0, false)};
+        sheets.push_back(std::move(own));
     }
-    return out;
+    return sheets;
 }
 
 }  // namespace
@@ -380,7 +380,15 @@ int runAlbum(const ExportOptions& o, std::FILE* errors) {
     }
     std::string out;
     if (o.format == ExportFormat::Cards) {
-        out = makeCsv(entries);
+        std::vector<CardSheet> sheets = cardSheets(entries);
+        if (o.cardsForm != CardsForm::Xlsx) {
+            out = csvText(sheets[0].table, o.cardsForm);
+        } else if (!cardsWorkbook(sheets,
+                                  u8s(u8"Карточки характеристик ") + networkNameOf(o.schemePath),
+                                  out, error)) {
+            std::fprintf(errors, "substations-export: %s\n", error.c_str());
+            return 1;
+        }
     } else if (!makePdf(o, networkLineOf(o.schemePath), entries, out, error)) {
         std::fprintf(errors, "substations-export: %s\n", error.c_str());
         return 1;
@@ -389,12 +397,14 @@ int runAlbum(const ExportOptions& o, std::FILE* errors) {
         std::fprintf(errors, "substations-export: %s\n", error.c_str());
         return 1;
     }
-    int leftOut = 0;
+    // A substation not drawn yet is no failure; a scheme that cannot be
+    // read is, and each one is named.
+    int failed = 0;
     for (const Entry& e : entries) {
-        if (e.reason.empty()) continue;
-        std::fprintf(errors, "substations-export: %s not in the album: %s\n",
-                     stationLabel(*e.station).c_str(), e.why.c_str());
-        ++leftOut;
+        if (e.why.empty()) continue;
+        std::fprintf(errors, "substations-export: %s%s%s\n", stationLabel(*e.station).c_str(),
+                     u8s(u8" — нет в альбоме: "), e.why.c_str());
+        ++failed;
     }
-    return leftOut > 0 ? STATUS_LEFT_OUT : 0;
+    return failed > 0 ? STATUS_LEFT_OUT : 0;
 }

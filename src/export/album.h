@@ -6,11 +6,12 @@
 
 #include "export/export_options.h"
 
-// The exit status when the album was written but some substations of the
-// register are not in it.
+// The exit status when the album was written but the schemes of some
+// substations could not be read (a substation without a scheme file is not
+// drawn yet, and no failure).
 constexpr int STATUS_LEFT_OUT = 3;
 
 // Writes the album that `options` ask for (album set; the format Pdf or
-// Cards). Each substation left out gets a line in `errors`. 0, 1 with a
+// Cards). Each scheme that could not be read gets a line in `errors`. 0, 1 with a
 // message when no album was written, or STATUS_LEFT_OUT.
 int runAlbum(const ExportOptions& options, std::FILE* errors);

@@ -13,7 +13,8 @@ int16_t finishCairoOutput(cairo_surface_t* surface, cairo_t* cr, std::string& er
         drawing != CAIRO_STATUS_SUCCESS ? drawing : cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        error = std::string("drawing failed: ") + cairo_status_to_string(status);
+        error = std::string(reinterpret_cast<const char*>(u8"рисунок не получился: ")) +
+                cairo_status_to_string(status);
         return 0;
     }
     return 1;

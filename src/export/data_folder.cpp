@@ -96,17 +96,19 @@ int schemeNumber(const std::string& path) {
 int16_t readRegister(const std::string& folder, StationTable& table, std::string& error) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = folder + " is not a folder";
+        error = folder + reinterpret_cast<const char*>(u8" — не папка");
         return 0;
     }
     const std::string path = findInFolder(folder, "stations.x");
     if (path.empty()) {
-        error = folder + " holds no register stations.x";
+        error = reinterpret_cast<const char*>(u8"в папке ") + folder +
+                reinterpret_cast<const char*>(u8" нет списка подстанций stations.x");
         return 0;
     }
     std::string bytes;
     if (!readSome(path, bytes, STATION_FILE_SIZE)) {
-        error = "cannot read " + path + ": " + std::strerror(errno);
+        error =
+            reinterpret_cast<const char*>(u8"не читается ") + path + ": " + systemErrorText(errno);
         return 0;
     }
     // A short register gives what it holds, as in the program.
@@ -114,8 +116,8 @@ int16_t readRegister(const std::string& folder, StationTable& table, std::string
     std::memcpy(image, bytes.data(), bytes.size());
     decodeStationTable(image, table);
     if (table.count < 0 || table.count > MAX_STATIONS) {
-        error =
-            path + " is not a register: it counts " + std::to_string(table.count) + " substations";
+        error = path + reinterpret_cast<const char*>(u8" — не список подстанций: в нём числится ") +
+                std::to_string(table.count);
         table.count = 0;
         return 0;
     }

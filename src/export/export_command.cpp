@@ -8,6 +8,7 @@
 
 #include "export/album.h"
 #include "export/cards_csv.h"
+#include "export/cards_xlsx.h"
 #include "export/export_files.h"
 #include "export/export_options.h"
 #include "export/export_palette.h"
@@ -23,8 +24,17 @@ constexpr int STATUS_USAGE = 2;
 
 int16_t produce(const ExportOptions& options, std::string& out, std::string& error) {
     if (options.format == ExportFormat::Cards) {
-        out = cardsCsv();
-        return 1;
+        if (options.cardsForm != CardsForm::Xlsx) {
+            out = cardsCsv(options.cardsForm);
+            return 1;
+        }
+        const size_t slash = options.schemePath.find_last_of("/\\");
+        const std::string name =
+            slash == std::string::npos ? options.schemePath : options.schemePath.substr(slash + 1);
+        const std::vector<CardSheet> sheets{{reinterpret_cast<const char*>(u8"Карточки ") + name,
+                                             schemeCardTable(), cardNumberColumns(0, false)}};
+        return cardsWorkbook(sheets, reinterpret_cast<const char*>(u8"Карточки схемы ") + name, out,
+                             error);
     }
     PictureGeometry geometry{};
     if (!preparePicture(options.adapter, options.scale, options.labels, geometry, error)) return 0;
@@ -59,19 +69,16 @@ int runExport(int argc, const char* const* argv, std::FILE* errors) {
         return 0;
     }
     if (sameFile(options.schemePath, options.outputPath)) {
-        std::fprintf(errors, "substations-export: %s would replace the scheme file itself\n",
-                     options.outputPath.c_str());
+        std::fprintf(errors, "substations-export: %s%s\n", options.outputPath.c_str(),
+                     reinterpret_cast<const char*>(u8" — это сам файл схемы; он не заменяется"));
         return STATUS_FAILED;
     }
     if (!outputAllowed(options.outputPath, error)) {
         std::fprintf(errors, "substations-export: %s\n", error.c_str());
         return STATUS_FAILED;
     }
-    if (options.format == ExportFormat::Cards && !hasExtension(options.outputPath, "csv")) {
-        std::fprintf(
-            errors,
-            "substations-export: the cards are a table: the output file must end in .csv: %s\n%s",
-            options.outputPath.c_str(), exportUsage());
+    if (options.format == ExportFormat::Cards && !checkCardsOutput(options, error)) {
+        std::fprintf(errors, "substations-export: %s\n%s", error.c_str(), exportUsage());
         return STATUS_USAGE;
     }
     if (options.album) return runAlbum(options, errors);

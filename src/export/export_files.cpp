@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "export/data_folder.h"
+#include "export/export_text.h"
 #include "scheme/scheme.h"
 
 namespace {
 
 std::string systemError() {
-    return std::strerror(errno);
+    return systemErrorText(errno);
 }
 
 bool writeAll(int fd, const char* data, size_t length) {
@@ -46,7 +47,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 int16_t readSchemeFile(const std::string& path, std::string& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot read " + path + ": " + systemError();
+        error = reinterpret_cast<const char*>(u8"не читается ") + path + ": " + systemError();
         return 0;
     }
     // Bytes after the last table are ignored, so one more than the largest
@@ -57,7 +58,7 @@ int16_t readSchemeFile(const std::string& path, std::string& error) {
         const ssize_t n = ::read(fd, data.data() + length, data.size() - length);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error = "cannot read " + path + ": " + systemError();
+            error = reinterpret_cast<const char*>(u8"не читается ") + path + ": " + systemError();
             ::close(fd);
             return 0;
         }
@@ -67,7 +68,8 @@ int16_t readSchemeFile(const std::string& path, std::string& error) {
     ::close(fd);
     if (!decodeScheme(data.data(), int(length), scheme)) {
         scheme.elementCount = scheme.lineCount = scheme.labelCount = scheme.cardCount = 0;
-        error = path + " is not a scheme file: its tables do not fit its length";
+        error = path + reinterpret_cast<const char*>(
+                           u8" — не файл схемы: его таблицы не сходятся с длиной");
         return 0;
     }
     return 1;
@@ -78,7 +80,7 @@ int16_t replaceOutputFile(const std::string& path, const std::string& data, std:
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        error = "cannot write " + path + ": " + systemError();
+        error = reinterpret_cast<const char*>(u8"не записывается ") + path + ": " + systemError();
         return 0;
     }
     struct stat existing {};
@@ -102,7 +104,8 @@ int16_t replaceOutputFile(const std::string& path, const std::string& data, std:
     }
     if (!ok) {
         ::unlink(temporary.c_str());
-        error = "cannot write " + path + ": " + std::strerror(failure);
+        error = reinterpret_cast<const char*>(u8"не записывается ") + path + ": " +
+                systemErrorText(failure);
         return 0;
     }
     // The rename is durable once the folder is flushed too.
@@ -116,12 +119,13 @@ int16_t replaceOutputFile(const std::string& path, const std::string& data, std:
 
 int16_t outputAllowed(const std::string& path, std::string& error) {
     if (isDataFileName(path)) {
-        error = path + " is the name of a data file; the exporter never writes one";
+        error =
+            path + reinterpret_cast<const char*>(u8" — имя файла данных; такие файлы не пишутся");
         return 0;
     }
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        error = path + " is read-only; it is not replaced";
+        error = path + reinterpret_cast<const char*>(u8" только для чтения; он не заменяется");
         return 0;
     }
     return 1;

@@ -31,14 +31,37 @@ bool parseScale(const char* text, int16_t& scale) {
 }  // namespace
 
 const char* exportUsage() {
-    return "usage: substations-export SCHEME.emp OUT.png|OUT.svg|OUT.pdf [--scale N] "
-           "[--no-labels]\n"
-           "                         [--palette screen|print] [--adapter vga|ega]\n"
-           "                         [--paper A4|A3[-portrait|-landscape]] (SVG and PDF)\n"
-           "       substations-export --cards SCHEME.emp OUT.csv\n"
-           "       substations-export --album DATA-FOLDER OUT.pdf [drawing options]\n"
-           "       substations-export --album --cards DATA-FOLDER OUT.csv\n";
+    return reinterpret_cast<const char*>(
+        u8"Запуск: substations-export СХЕМА.emp ВЫХОД.png|ВЫХОД.svg|ВЫХОД.pdf [--scale N]\n"
+        u8"                         [--no-labels] [--palette screen|print] [--adapter vga|ega]\n"
+        u8"                         [--paper A4|A3[-portrait|-landscape]] [--frame gost|none]\n"
+        u8"       substations-export --cards СХЕМА.emp ВЫХОД.csv|ВЫХОД.xlsx [--csv-excel]\n"
+        u8"       substations-export --album ПАПКА-ДАННЫХ ВЫХОД.pdf [параметры рисунка]\n"
+        u8"       substations-export --album --cards ПАПКА-ДАННЫХ ВЫХОД.csv|ВЫХОД.xlsx "
+        u8"[--csv-excel]\n"
+        u8"\n"
+        u8"  --scale N          масштаб редактора, от 1 до 20 (по умолчанию 2)\n"
+        u8"  --no-labels        без надписей\n"
+        u8"  --palette          screen: цвета экрана на чёрном; print: тёмные на белом\n"
+        u8"                     (на бумаге по умолчанию print)\n"
+        u8"  --adapter          клетки экрана VGA (по умолчанию) или EGA\n"
+        u8"  --paper            лист A4 или A3 (только SVG и PDF)\n"
+        u8"  --frame            на листе: рамка и основная надпись (gost, по умолчанию)\n"
+        u8"                     или простой лист (none)\n"
+        u8"  --cards            карточки характеристик таблицей: CSV или книга xlsx\n"
+        u8"  --csv-excel        CSV для русской электронной таблицы: метка порядка байтов,\n"
+        u8"                     точка с запятой, формулы обезврежены\n"
+        u8"  --album            все схемы папки данных одним файлом\n"
+        u8"  --help             эта справка\n");
 }
+
+namespace {
+
+const char* u8s(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+}  // namespace
 
 int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options,
                              std::string& error) {
@@ -46,6 +69,7 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
     bool cards = false;
     bool drawingOption = false;
     bool paletteGiven = false;
+    bool frameGiven = false;
     std::string files[2];
     int fileCount = 0;
     for (int i = 0; i < argc; ++i) {
@@ -56,20 +80,34 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
             return 1;
         } else if (arg == "--cards") {
             cards = true;
+        } else if (arg == "--csv-excel") {
+            options.cardsForm = CardsForm::CsvExcel;
         } else if (arg == "--album") {
             options.album = true;
         } else if (arg == "--paper") {
             if (!hasValue || !parsePaper(argv[++i], options.paper)) {
-                error = "--paper takes A4 or A3, either with -portrait or -landscape";
+                error = u8s(u8"--paper: нужен лист A4 или A3, можно с -portrait или -landscape");
                 return 0;
             }
+            drawingOption = true;
+        } else if (arg == "--frame") {
+            const std::string value = hasValue ? argv[++i] : "";
+            if (value == "gost") {
+                options.frame = true;
+            } else if (value == "none") {
+                options.frame = false;
+            } else {
+                error = u8s(u8"--frame: нужно gost или none");
+                return 0;
+            }
+            frameGiven = true;
             drawingOption = true;
         } else if (arg == "--no-labels") {
             options.labels = false;
             drawingOption = true;
         } else if (arg == "--scale") {
             if (!hasValue || !parseScale(argv[++i], options.scale)) {
-                error = "--scale takes a whole number from 1 to 20";
+                error = u8s(u8"--scale: нужно целое число от 1 до 20");
                 return 0;
             }
             drawingOption = true;
@@ -80,7 +118,7 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
             } else if (value == "print") {
                 options.palette = ExportPalette::Print;
             } else {
-                error = "--palette takes screen or print";
+                error = u8s(u8"--palette: нужно screen или print");
                 return 0;
             }
             paletteGiven = true;
@@ -92,25 +130,25 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
             } else if (value == "ega") {
                 options.adapter = EGA;
             } else {
-                error = "--adapter takes vga or ega";
+                error = u8s(u8"--adapter: нужно vga или ega");
                 return 0;
             }
             drawingOption = true;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            error = "unknown option " + arg;
+            error = u8s(u8"неизвестный параметр ") + arg;
             return 0;
         } else {
             if (fileCount == 2) {
-                error = "too many file names: " + arg;
+                error = u8s(u8"лишнее имя файла: ") + arg;
                 return 0;
             }
             files[fileCount++] = arg;
         }
     }
     if (fileCount < 2) {
-        const char* first = options.album ? "a data folder" : "a scheme file";
-        error = fileCount == 0 ? std::string(first) + " and an output file are needed"
-                               : "an output file is needed";
+        const char* first = options.album ? u8s(u8"папка данных") : u8s(u8"файл схемы");
+        error = fileCount == 0 ? std::string(u8s(u8"нужны ")) + first + u8s(u8" и выходной файл")
+                               : u8s(u8"нужен выходной файл");
         return 0;
     }
     options.schemePath = files[0];
@@ -119,39 +157,63 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
     if (cards) {
         if (drawingOption) {
             error =
-                "--cards writes a table; --scale, --no-labels, --palette, --adapter and --paper "
-                "do not apply";
+                u8s(u8"--cards пишет таблицу: --scale, --no-labels, --palette, --adapter, "
+                    u8"--paper и --frame к ней не относятся");
             return 0;
         }
+        // The output's extension is checked after the refusals of data files.
         options.format = ExportFormat::Cards;
+        if (ext == "xlsx" && options.cardsForm == CardsForm::Csv)
+            options.cardsForm = CardsForm::Xlsx;
         return 1;
+    }
+    if (options.cardsForm == CardsForm::CsvExcel) {
+        error = u8s(u8"--csv-excel относится только к --cards");
+        return 0;
     }
     if (options.album) {
         if (ext != "pdf") {
-            error = "the album is a PDF: the output file must end in .pdf: " + options.outputPath;
+            error = u8s(u8"альбом — это PDF: имя выходного файла должно кончаться на .pdf: ") +
+                    options.outputPath;
             return 0;
         }
         options.format = ExportFormat::Pdf;
-        // An album is for paper: A4 and dark on white unless asked otherwise.
+        // An album is for paper: A4 unless asked otherwise.
         if (options.paper.name == nullptr) parsePaper("A4", options.paper);
-        if (!paletteGiven) options.palette = ExportPalette::Print;
-        return 1;
-    }
-    if (ext == "png") {
+    } else if (ext == "png") {
         options.format = ExportFormat::Png;
     } else if (ext == "svg") {
         options.format = ExportFormat::Svg;
     } else if (ext == "pdf") {
         options.format = ExportFormat::Pdf;
     } else {
-        error = "the output file must end in .png, .svg or .pdf: " + options.outputPath;
+        error = u8s(u8"имя выходного файла должно кончаться на .png, .svg или .pdf: ") +
+                options.outputPath;
         return 0;
     }
     if (options.format == ExportFormat::Png && options.paper.name != nullptr) {
-        error = "--paper is for the vector pictures, SVG and PDF";
+        error = u8s(u8"--paper — для векторных рисунков, SVG и PDF");
         return 0;
     }
+    if (frameGiven && options.paper.name == nullptr) {
+        error = u8s(u8"--frame — для листа бумаги: укажите и --paper");
+        return 0;
+    }
+    // Paper is printed on: dark colours on white unless the screen's are asked for.
+    if (options.paper.name != nullptr && !paletteGiven) options.palette = ExportPalette::Print;
     return 1;
+}
+
+int16_t checkCardsOutput(const ExportOptions& options, std::string& error) {
+    const std::string ext = lowerExtension(options.outputPath);
+    if (options.cardsForm == CardsForm::Xlsx || ext == "csv") return 1;
+    error = options.cardsForm == CardsForm::CsvExcel
+                ? u8s(u8"--csv-excel пишет CSV: имя выходного файла должно кончаться на .csv: ") +
+                      options.outputPath
+                : u8s(u8"карточки — это таблица: имя выходного файла должно кончаться на .csv "
+                      u8"или .xlsx: ") +
+                      options.outputPath;
+    return 0;
 }
 
 bool hasExtension(const std::string& path, const char* extension) {

@@ -7,19 +7,24 @@
 
 enum class ExportFormat { Png, Svg, Pdf, Cards };
 enum class ExportPalette { Screen, Print };
+// The cards' table: CSV for scripts, the CSV a Russian-locale spreadsheet
+// opens directly, or a workbook.
+enum class CardsForm { Csv, CsvExcel, Xlsx };
 
 struct ExportOptions {
     ExportFormat format = ExportFormat::Png;
     // With --album, schemePath is the data folder, and the output a PDF of
-    // all its schemes (or with --cards a CSV of all their cards).
+    // all its schemes (or with --cards a table of all their cards).
     bool album = false;
     std::string schemePath;
     std::string outputPath;
     int16_t scale = 2;  // the editor's scale on opening, 1 to 20
     bool labels = true;
-    ExportPalette palette = ExportPalette::Screen;
+    ExportPalette palette = ExportPalette::Screen;  // print on paper unless asked
+    CardsForm cardsForm = CardsForm::Csv;
     int16_t adapter = 9;  // VGA (640 x 480) or EGA (3, 640 x 350)
     Paper paper;          // no name: the picture's own size
+    bool frame = true;    // a paper sheet's drawing frame and main inscription
     bool help = false;
 };
 
@@ -28,6 +33,10 @@ struct ExportOptions {
 // message in `error`.
 int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options,
                              std::string& error);
+
+// With --cards: whether the output's extension is the table's (.csv, or
+// .xlsx for a workbook). 1, or 0 with a message for a usage error.
+int16_t checkCardsOutput(const ExportOptions& options, std::string& error);
 
 // The usage text, several lines, for --help and after a wrong command line.
 const char* exportUsage();

@@ -256,7 +256,8 @@ int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeome
     initgraph(&driver, &mode, "");
     const int16_t result = graphresult();
     if (result != grOk) {
-        error = "the graphics layer cannot start (error " + std::to_string(result) + ")";
+        error = reinterpret_cast<const char*>(u8"графика не запускается (ошибка ") +
+                std::to_string(result) + ")";
         return 0;
     }
     int16_t xasp = 0;
@@ -283,9 +284,11 @@ int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeome
 int16_t rasterFits(const PictureGeometry& g, std::string& error) {
     if (g.widthPx > MAX_PICTURE_SIDE || g.heightPx > MAX_PICTURE_SIDE ||
         int64_t(g.widthPx) * g.heightPx > MAX_PICTURE_PIXELS) {
-        error = "the picture would be " + std::to_string(g.widthPx) + " x " +
-                std::to_string(g.heightPx) + " pixels, too large at scale " +
-                std::to_string(g.scale) + "; choose a smaller --scale, or SVG or PDF";
+        error = reinterpret_cast<const char*>(u8"рисунок вышел бы ") + std::to_string(g.widthPx) +
+                " x " + std::to_string(g.heightPx) +
+                reinterpret_cast<const char*>(u8" точек, слишком большой при масштабе ") +
+                std::to_string(g.scale) +
+                reinterpret_cast<const char*>(u8"; возьмите --scale меньше, или SVG, или PDF");
         return 0;
     }
     return 1;

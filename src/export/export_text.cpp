@@ -1,6 +1,8 @@
 #include "export/export_text.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/codepage.h"
 
@@ -52,4 +54,41 @@ std::string xmlEscaped(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string systemErrorText(int error) {
+    const char8_t* text = nullptr;
+    switch (error) {
+        case ENOENT:
+            text = u8"нет такого файла или папки";
+            break;
+        case EACCES:
+        case EPERM:
+            text = u8"нет доступа";
+            break;
+        case EISDIR:
+            text = u8"это папка";
+            break;
+        case ENOTDIR:
+            text = u8"часть пути — не папка";
+            break;
+        case ENOSPC:
+            text = u8"на диске нет места";
+            break;
+        case EROFS:
+            text = u8"диск только для чтения";
+            break;
+        case EIO:
+            text = u8"ошибка ввода-вывода";
+            break;
+        case ENAMETOOLONG:
+            text = u8"слишком длинное имя";
+            break;
+        case EEXIST:
+            text = u8"файл уже есть";
+            break;
+        default:
+            return std::strerror(error);
+    }
+    return reinterpret_cast<const char*>(text);
 }

@@ -11,3 +11,7 @@ std::string shownTextUtf8(std::string_view cp866);
 
 // `text` with &, <, > and " written as XML entities.
 std::string xmlEscaped(std::string_view text);
+
+// What a system error number means, in Russian for the common ones and in
+// the system's words for the rest.
+std::string systemErrorText(int error);

@@ -20,6 +20,10 @@
 
 namespace {
 
+const char* u8s(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
 struct Part {
     const std::string* bytes;
     std::map<int, std::pair<size_t, size_t>> objects;  // number: [begin, end)
@@ -45,25 +49,25 @@ bool parsePart(const std::string& bytes, Part& p, std::string& error) {
     p.bytes = &bytes;
     const size_t startxref = bytes.rfind("startxref");
     if (bytes.compare(0, 5, "%PDF-") != 0 || startxref == std::string::npos) {
-        error = "a drawn part is not a PDF";
+        error = u8s(u8"нарисованная часть — не PDF");
         return false;
     }
     const size_t xref = size_t(std::atol(bytes.c_str() + startxref + 9));
     if (xref >= bytes.size() || bytes.compare(xref, 4, "xref") != 0) {
-        error = "a drawn part has no cross-reference table";
+        error = u8s(u8"у нарисованной части нет таблицы ссылок");
         return false;
     }
     int first = 0, count = 0;
     size_t at = bytes.find('\n', xref) + 1;
     if (std::sscanf(bytes.c_str() + at, "%d %d", &first, &count) != 2 || first != 0 || count <= 0) {
-        error = "a drawn part has a cross-reference table of another kind";
+        error = u8s(u8"у нарисованной части таблица ссылок другого вида");
         return false;
     }
     at = bytes.find('\n', at) + 1;
     std::vector<std::pair<size_t, int>> offsets;
     for (int i = 0; i < count; ++i, at += 20) {
         if (at + 20 > bytes.size()) {
-            error = "a drawn part's cross-reference table is cut short";
+            error = u8s(u8"таблица ссылок нарисованной части обрезана");
             return false;
         }
         if (bytes[at + 17] == 'n') offsets.push_back({size_t(std::atol(bytes.c_str() + at)), i});
@@ -78,20 +82,20 @@ bool parsePart(const std::string& bytes, Part& p, std::string& error) {
     p.root = numberAfter(bytes, trailer, bytes.size(), "/Root ");
     p.info = numberAfter(bytes, trailer, bytes.size(), "/Info ");
     if (!p.objects.count(p.root)) {
-        error = "a drawn part has no catalogue";
+        error = u8s(u8"у нарисованной части нет каталога");
         return false;
     }
     const auto [rootBegin, rootEnd] = p.objects[p.root];
     p.pages = numberAfter(bytes, rootBegin, rootEnd, "/Pages ");
     if (!p.objects.count(p.pages)) {
-        error = "a drawn part has no pages";
+        error = u8s(u8"у нарисованной части нет страниц");
         return false;
     }
     const auto [pagesBegin, pagesEnd] = p.objects[p.pages];
     const size_t kids = bytes.find("/Kids [", pagesBegin);
     const size_t close = bytes.find(']', kids);
     if (kids == std::string::npos || close >= pagesEnd) {
-        error = "a drawn part has no list of pages";
+        error = u8s(u8"у нарисованной части нет списка страниц");
         return false;
     }
     std::istringstream list(bytes.substr(kids + 7, close - kids - 7));
@@ -177,7 +181,7 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
     for (size_t i = 0; i < links.size(); ++i) {
         const PdfLink& l = links[i];
         if (l.fromPage < 1 || l.fromPage > pageCount || l.toPage < 1 || l.toPage > pageCount) {
-            error = "a link leads to no page";
+            error = u8s(u8"ссылка ведёт не на страницу");
             return 0;
         }
         std::string& entries = annotations[pageObjects[size_t(l.fromPage - 1)]];
@@ -234,7 +238,7 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
         for (size_t i = 0; i < bookmarks.size(); ++i) {
             const PdfBookmark& b = bookmarks[i];
             if (b.page < 1 || b.page > pageCount) {
-                error = "a bookmark leads to no page";
+                error = u8s(u8"закладка ведёт не на страницу");
                 return 0;
             }
             const int n = outline + 1 + int(i);

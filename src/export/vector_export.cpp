@@ -375,7 +375,7 @@ int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& 
     if (!finishCairoOutput(surface, cr, error)) return 0;
     const size_t end = drawing.rfind("</svg>");
     if (end == std::string::npos) {
-        error = "drawing failed: the SVG has no end";
+        error = reinterpret_cast<const char*>(u8"рисунок не получился: у SVG нет конца");
         return 0;
     }
     out = drawing.substr(0, end);

@@ -1,12 +1,15 @@
 #include "export/cards_csv.h"
 
+#include "editor/editor_title.h"
 #include "export/export_fixture.h"
 
 namespace {
 
-// An RFC 4180 reader: records end in CRLF, fields are split by commas, a
-// quoted field may hold commas, doubled quotes and line breaks.
-std::vector<std::vector<std::string>> parseCsv(const std::string& text, bool& wellFormed) {
+// An RFC 4180 reader: records end in CRLF, fields are split by the
+// separator, a quoted field may hold separators, doubled quotes and line
+// breaks.
+std::vector<std::vector<std::string>> parseCsv(const std::string& text, bool& wellFormed,
+                                               char separator = ',') {
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> record;
     std::string field;
@@ -34,7 +37,7 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text, bool& we
             }
         }
         if (i >= text.size()) break;
-        if (text[i] == ',') {
+        if (text[i] == separator) {
             record.push_back(field);
             field.clear();
             ++i;
@@ -69,30 +72,34 @@ TEST_F(ExportTest, CardsRoundTripThroughACsvReader) {
     const auto records = parseCsv(cardsCsv(), wellFormed);
     ASSERT_TRUE(wellFormed);
     ASSERT_EQ(records.size(), 4u);
-    for (const auto& r : records) EXPECT_EQ(r.size(), 3u + CARD_LINES);
-    EXPECT_EQ(records[0][0], "column");
-    EXPECT_EQ(records[0][3], "line1");
-    EXPECT_EQ(records[0][22], "line20");
+    for (const auto& r : records) EXPECT_EQ(r.size(), 4u + CARD_LINES);
+    EXPECT_EQ(records[0][0], utf8(u8"Столбец"));
+    EXPECT_EQ(records[0][3], utf8(u8"Элемент"));
+    EXPECT_EQ(records[0][4], utf8(u8"Текст 1"));
+    EXPECT_EQ(records[0][23], utf8(u8"Текст 20"));
 
     EXPECT_EQ(records[1][0], "5");
     EXPECT_EQ(records[1][1], "7");
     EXPECT_EQ(records[1][2], "12");
+    EXPECT_EQ(records[1][3], elementName(12));
+    EXPECT_FALSE(records[1][3].empty());
     const std::string first = utf8(u8"ВМП-10, 630 А");
-    EXPECT_EQ(records[1][3], first);  // UTF-8 from code page 866
-    EXPECT_EQ(records[1][4], "say \"hi\"");
-    EXPECT_EQ(records[1][6], "   ");
-    EXPECT_EQ(records[1][7], "a,\"b\",c");
-    EXPECT_EQ(records[1][22], "");
+    EXPECT_EQ(records[1][4], first);  // UTF-8 from code page 866
+    EXPECT_EQ(records[1][5], "say \"hi\"");
+    EXPECT_EQ(records[1][7], "   ");
+    EXPECT_EQ(records[1][8], "a,\"b\",c");
+    EXPECT_EQ(records[1][23], "");
 
     EXPECT_EQ(records[2][2], "3");
-    EXPECT_EQ(records[2][3], std::string(20, 'x'));  // the 20 characters a line holds
+    EXPECT_EQ(records[2][4], std::string(20, 'x'));  // the 20 characters a line holds
     const std::string pictures =
         utf8(u8"\u266A\u25D9");  // the screen's pictures of the control codes
-    EXPECT_EQ(records[2][4], pictures);
+    EXPECT_EQ(records[2][5], pictures);
 
     EXPECT_EQ(records[3][2], "");  // no element at the card's point
+    EXPECT_EQ(records[3][3], "");
     const std::string orphan = utf8(u8"без элемента");
-    EXPECT_EQ(records[3][3], orphan);
+    EXPECT_EQ(records[3][4], orphan);
 }
 
 TEST_F(ExportTest, NoCardsGiveTheHeaderAlone) {
@@ -100,4 +107,31 @@ TEST_F(ExportTest, NoCardsGiveTheHeaderAlone) {
     const auto records = parseCsv(cardsCsv(), wellFormed);
     EXPECT_TRUE(wellFormed);
     EXPECT_EQ(records.size(), 1u);
+}
+
+// The form for a Russian-locale spreadsheet: a byte-order mark, semicolons,
+// and no cell that the spreadsheet would run as a formula; the scripts' form
+// keeps every text as it is.
+TEST_F(ExportTest, TheSpreadsheetFormOpensAsItIsWritten) {
+    addElement(1, 0, 14, 5, 7);
+    const std::vector<std::string> lines = {"=1+2",   "@SUM(A1)", "+7", "-10 кВ",
+                                            "1,78 %", "a;b",      "x=1"};
+    addCard(5, 7, lines);
+    const std::string excel = cardsCsv(CardsForm::CsvExcel);
+    ASSERT_EQ(excel.substr(0, 3), "\xEF\xBB\xBF");
+    bool wellFormed = false;
+    const auto records = parseCsv(excel.substr(3), wellFormed, ';');
+    ASSERT_TRUE(wellFormed);
+    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records[1].size(), 4u + CARD_LINES);
+    const char8_t* shown[] = {u8"'=1+2",  u8"'@SUM(A1)", u8"'+7", u8"'-10 кВ",
+                              u8"1,78 %", u8"a;b",       u8"x=1"};
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(records[1][4 + i], utf8(shown[i])) << i;
+
+    const auto plain = parseCsv(cardsCsv(CardsForm::Csv), wellFormed);
+    ASSERT_TRUE(wellFormed);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string written = utf8(shown[i]);
+        EXPECT_EQ(plain[1][4 + i], written[0] == '\'' ? written.substr(1) : written) << i;
+    }
 }

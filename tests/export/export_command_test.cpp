@@ -60,35 +60,42 @@ TEST_F(ExportCommandTest, BadInputWritesNoOutput) {
     struct Case {
         std::vector<const char*> args;
         int status;
-        const char* message;
+        const char8_t* message;
     };
     const Case cases[] = {
-        {{"missing.emp", "out.png"}, 1, "cannot read missing.emp: No such file or directory"},
-        {{"dir.emp", "out.svg"}, 1, "cannot read dir.emp: Is a directory"},
-        {{"cut.emp", "out.pdf"}, 1, "cut.emp is not a scheme file"},
-        {{"negative.emp", "out.png"}, 1, "negative.emp is not a scheme file"},
-        {{"empty.emp", "out.png"}, 1, "empty.emp is not a scheme file"},
-        {{"--cards", "cut.emp", "out.csv"}, 1, "cut.emp is not a scheme file"},
-        {{"7.emp", "no/such/folder/out.png"}, 1, "cannot write no/such/folder/out.png"},
-        {{"far.emp", "out.png", "--scale", "20"}, 1, "the picture would be 40800 x 40800 pixels"},
-        {{"--cards", "7.emp", "./7.emp"}, 1, "./7.emp would replace the scheme file itself"},
-        {{"7.emp", "out.bmp"}, 2, "must end in .png, .svg or .pdf"},
-        {{"7.emp", "out.png", "--scale", "21"}, 2, "--scale takes a whole number from 1 to 20"},
-        {{"7.emp", "out.png", "--scale"}, 2, "--scale takes"},
-        {{"7.emp", "out.png", "--palette", "paper"}, 2, "--palette takes screen or print"},
-        {{"7.emp", "out.png", "--adapter", "cga"}, 2, "--adapter takes vga or ega"},
-        {{"--cards", "7.emp", "out.csv", "--no-labels"}, 2, "do not apply"},
-        {{"7.emp"}, 2, "an output file is needed"},
-        {{"7.emp", "out.png", "extra"}, 2, "too many file names"},
-        {{"7.emp", "out.png", "--colour"}, 2, "unknown option --colour"},
+        {{"missing.emp", "out.png"}, 1, u8"не читается missing.emp: нет такого файла или папки"},
+        {{"dir.emp", "out.svg"}, 1, u8"не читается dir.emp: это папка"},
+        {{"cut.emp", "out.pdf"}, 1, u8"cut.emp — не файл схемы"},
+        {{"negative.emp", "out.png"}, 1, u8"negative.emp — не файл схемы"},
+        {{"empty.emp", "out.png"}, 1, u8"empty.emp — не файл схемы"},
+        {{"--cards", "cut.emp", "out.csv"}, 1, u8"cut.emp — не файл схемы"},
+        {{"7.emp", "no/such/folder/out.png"}, 1, u8"не записывается no/such/folder/out.png"},
+        {{"far.emp", "out.png", "--scale", "20"}, 1, u8"рисунок вышел бы 40800 x 40800 точек"},
+        {{"--cards", "7.emp", "./7.emp"}, 1, u8"./7.emp — это сам файл схемы"},
+        {{"7.emp", "out.bmp"}, 2, u8"должно кончаться на .png, .svg или .pdf"},
+        {{"7.emp", "out.png", "--scale", "21"}, 2, u8"--scale: нужно целое число от 1 до 20"},
+        {{"7.emp", "out.png", "--scale"}, 2, u8"--scale: нужно"},
+        {{"7.emp", "out.png", "--palette", "paper"}, 2, u8"--palette: нужно screen или print"},
+        {{"7.emp", "out.png", "--adapter", "cga"}, 2, u8"--adapter: нужно vga или ega"},
+        {{"--cards", "7.emp", "out.csv", "--no-labels"}, 2, u8"к ней не относятся"},
+        {{"7.emp"}, 2, u8"нужен выходной файл"},
+        {{"7.emp", "out.png", "extra"}, 2, u8"лишнее имя файла: extra"},
+        {{"7.emp", "out.png", "--colour"}, 2, u8"неизвестный параметр --colour"},
+        {{"7.emp", "out.pdf", "--frame", "none"}, 2, u8"--frame — для листа бумаги"},
+        {{"7.emp", "out.pdf", "--paper", "A4", "--frame", "iso"}, 2, u8"--frame: нужно gost"},
+        {{"7.emp", "out.pdf", "--csv-excel"}, 2, u8"--csv-excel относится только к --cards"},
+        {{"--cards", "7.emp", "out.xlsx", "--csv-excel"},
+         2,
+         u8"должно кончаться на .csv: out.xlsx"},
+        {{"--cards", "7.emp", "out.xls"}, 2, u8"на .csv или .xlsx: out.xls"},
     };
     const std::vector<std::string> before = folderNames();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(utf8(c.message));
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.errors.rfind("substations-export: ", 0), 0u) << r.errors;
-        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(utf8(c.message)), std::string::npos) << r.errors;
         if (c.status == 1) {
             EXPECT_EQ(lineCount(r.errors), 1u) << r.errors;
         }
@@ -109,7 +116,9 @@ TEST_F(ExportCommandTest, EveryFormatIsWritten) {
          "\x89PNG"},
         {{"7.emp", "a.svg", "--no-labels"}, "a.svg", "<?xml"},
         {{"7.emp", "a.pdf"}, "a.pdf", "%PDF-"},
-        {{"--cards", "7.emp", "a.csv"}, "a.csv", "column,row,type,"},
+        {{"--cards", "7.emp", "a.csv"}, "a.csv", utf8(u8"Столбец,Строка,Тип,Элемент,")},
+        {{"--cards", "7.emp", "a.xlsx"}, "a.xlsx", "PK\x03\x04"},
+        {{"--cards", "--csv-excel", "7.emp", "a2.csv"}, "a2.csv", utf8(u8"\uFEFFСтолбец;")},
         {{"far.emp", "far.svg", "--scale", "20"},
          "far.svg",
          "<?xml"},  // vectors have no size bound
@@ -153,6 +162,6 @@ TEST_F(ExportCommandTest, TheProgramReportsOnStandardError) {
     EXPECT_EQ(readFile("err.txt"), "");
     EXPECT_NE(std::system((tool + " missing.emp out.png 2>err.txt").c_str()), 0);
     EXPECT_EQ(readFile("err.txt"),
-              "substations-export: cannot read missing.emp: No such file or directory\n");
+              utf8(u8"substations-export: не читается missing.emp: нет такого файла или папки\n"));
     EXPECT_FALSE(fileExists("out.png"));
 }

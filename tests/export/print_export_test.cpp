@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "editor/editor_title.h"
 #include "export/album.h"
 #include "export/export_command.h"
 #include "export/export_fixture.h"
@@ -378,12 +379,13 @@ class AlbumTest : public ExportTest {
 TEST_F(AlbumTest, TheAlbumHoldsEverySchemeInRegisterOrder) {
     const Outcome r = runTool({"--album", "net", "album.pdf"});
     EXPECT_EQ(r.status, STATUS_LEFT_OUT);
-    // Each substation left out, one line each.
-    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 3) << r.errors;
-    for (const char* why : {"5  ", "there is no scheme file 5.emp", "1  ", "is not a scheme file",
-                            "2  ", "is read-only, so the program cannot open it"})
-        EXPECT_NE(r.errors.find(utf8(reinterpret_cast<const char8_t*>(why))), std::string::npos)
-            << why;
+    // Each scheme that cannot be read, one line each; the substation not
+    // drawn yet is no failure.
+    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 2) << r.errors;
+    for (const char8_t* why :
+         {u8"1  ", u8"— не файл схемы", u8"2  ", u8"только для чтения: программа его не откроет"})
+        EXPECT_NE(r.errors.find(utf8(why)), std::string::npos) << utf8(why);
+    EXPECT_EQ(r.errors.find("5  "), std::string::npos) << r.errors;
 
     const std::string pdf = readFile("album.pdf");
     ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
@@ -407,7 +409,7 @@ TEST_F(AlbumTest, TheAlbumHoldsEverySchemeInRegisterOrder) {
         if (found != std::string::npos) at = found;
     }
     for (const char8_t* reason :
-         {u8"не нарисована: нет файла схемы", u8"не нарисована: файл повреждён",
+         {u8"ТП-5 без схемы       не нарисована\n", u8"не нарисована: файл повреждён",
           u8"не нарисована: файл только для чтения"})
         EXPECT_NE(list.find(utf8(reason)), std::string::npos) << utf8(reason) << "\n" << list;
     EXPECT_NE(list.find(utf8(u8"Северных электросетей")), std::string::npos);  // the network
@@ -424,12 +426,13 @@ TEST_F(AlbumTest, TheCardsOfAFolderAreOneTable) {
     const Outcome r = runTool({"--album", "--cards", "net", "cards.csv"});
     EXPECT_EQ(r.status, STATUS_LEFT_OUT);
     const std::string csv = readFile("cards.csv");
-    EXPECT_EQ(csv.substr(0, 34), "number,name,column,row,type,line1,");
+    const std::string header = utf8(u8"№,Подстанция,Столбец,Строка,Тип,Элемент,Текст 1,");
+    EXPECT_EQ(csv.substr(0, header.size()), header);
     // The cards of 3, then of 4, each row behind the substation's number and
     // name; the name with a comma and quotes is quoted.
     const std::string first = utf8(u8"\r\n3,ПС 110/10 Северная,5,10,");
-    const std::string second =
-        utf8(u8"\r\n4,\"РП-4, \"\"Садовый\"\"\",5,4,1,ВМП-10,\"630 А, \"\"б\"\"\",");
+    const std::string second = utf8(u8"\r\n4,\"РП-4, \"\"Садовый\"\"\",5,4,1,") + elementName(1) +
+                               utf8(u8",ВМП-10,\"630 А, \"\"б\"\"\",");
     EXPECT_NE(csv.find(first), std::string::npos) << csv;
     EXPECT_LT(csv.find(first), csv.find(second)) << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
@@ -446,26 +449,27 @@ TEST_F(AlbumTest, AWholeFolderIsDrawnAndABadOneRefused) {
     struct Case {
         std::vector<const char*> args;
         int status;
-        const char* message;
+        const char8_t* message;
     };
     const Case cases[] = {
-        {{"--album", "nowhere", "a.pdf"}, 1, "nowhere is not a folder"},
-        {{"--album", ".", "a.pdf"}, 1, ". holds no register stations.x"},
-        {{"--album", "net", "a.svg"}, 2, "the album is a PDF"},
-        {{"--album", "net", "a.pdf", "--paper", "letter"}, 2, "--paper takes A4 or A3"},
-        {{"--album", "--cards", "net", "a.pdf"}, 2, "must end in .csv"},
+        {{"--album", "nowhere", "a.pdf"}, 1, u8"nowhere — не папка"},
+        {{"--album", ".", "a.pdf"}, 1, u8"в папке . нет списка подстанций stations.x"},
+        {{"--album", "net", "a.svg"}, 2, u8"альбом — это PDF"},
+        {{"--album", "net", "a.pdf", "--paper", "letter"}, 2, u8"--paper: нужен лист A4 или A3"},
+        {{"--album", "--cards", "net", "a.pdf"}, 2, u8"на .csv или .xlsx"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(utf8(c.message));
         r = runTool(c.args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(utf8(c.message)), std::string::npos) << r.errors;
         EXPECT_FALSE(fileExists("a.pdf"));
     }
     writeFile("net/stations.x", std::string("\x65\x00", 2));  // 101 substations
     r = runTool({"--album", "net", "a.pdf"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.errors.find("is not a register"), std::string::npos) << r.errors;
+    const std::string notRegister = utf8(u8"— не список подстанций");
+    EXPECT_NE(r.errors.find(notRegister), std::string::npos) << r.errors;
 }
 
 // Enough sheets to be drawn by several processes: they come back in order,
@@ -521,27 +525,27 @@ TEST_F(PrintExportTest, DataFilesAndReadOnlyOutputsAreNeverWritten) {
     struct Case {
         std::vector<const char*> args;
         int status;
-        const char* message;
+        const char8_t* message;
     };
     const Case cases[] = {
-        {{"--cards", "1.emp", "2.emp"}, 1, "2.emp is the name of a data file"},
-        {{"--cards", "1.emp", "stations.x"}, 1, "stations.x is the name of a data file"},
-        {{"--cards", "1.emp", "INSTRUCT.MNU"}, 1, "is the name of a data file"},
-        {{"--cards", "1.emp", "cards.txt"}, 2, "the output file must end in .csv: cards.txt"},
-        {{"--cards", "1.emp", "cards"}, 2, "must end in .csv"},
-        {{"1.emp", "3.EMP"}, 2, "must end in .png, .svg or .pdf: 3.EMP"},
-        {{"1.emp", "old.png"}, 1, "old.png is read-only; it is not replaced"},
-        {{"--cards", "1.emp", "old.csv"}, 1, "old.csv is read-only"},
-        {{"1.emp", "a.png", "--paper", "A4"}, 2, "--paper is for the vector pictures"},
-        {{"1.emp", "a.pdf", "--paper", "B5"}, 2, "--paper takes A4 or A3"},
-        {{"--cards", "1.emp", "a.csv", "--paper", "A4"}, 2, "do not apply"},
+        {{"--cards", "1.emp", "2.emp"}, 1, u8"2.emp — имя файла данных"},
+        {{"--cards", "1.emp", "stations.x"}, 1, u8"stations.x — имя файла данных"},
+        {{"--cards", "1.emp", "INSTRUCT.MNU"}, 1, u8"— имя файла данных"},
+        {{"--cards", "1.emp", "cards.txt"}, 2, u8"должно кончаться на .csv или .xlsx: cards.txt"},
+        {{"--cards", "1.emp", "cards"}, 2, u8"на .csv или .xlsx"},
+        {{"1.emp", "3.EMP"}, 2, u8"должно кончаться на .png, .svg или .pdf: 3.EMP"},
+        {{"1.emp", "old.png"}, 1, u8"old.png только для чтения; он не заменяется"},
+        {{"--cards", "1.emp", "old.csv"}, 1, u8"old.csv только для чтения"},
+        {{"1.emp", "a.png", "--paper", "A4"}, 2, u8"--paper — для векторных рисунков"},
+        {{"1.emp", "a.pdf", "--paper", "B5"}, 2, u8"--paper: нужен лист A4 или A3"},
+        {{"--cards", "1.emp", "a.csv", "--paper", "A4"}, 2, u8"к ней не относятся"},
     };
     const std::string scheme = readFile("2.emp");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(utf8(c.message));
         const Outcome r = runTool(c.args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(utf8(c.message)), std::string::npos) << r.errors;
     }
     EXPECT_EQ(readFile("2.emp"), scheme);
     EXPECT_EQ(readFile("STATIONS.X"), registerBytes({{1, "ПС-1"}}));

@@ -1,0 +1,131 @@
+// The workbook is written by libxlsxwriter, which writes only to a named
+// file: it goes to a private temporary file, is read back and removed, and
+// reaches the output like every other format, atomically.
+#include "export/cards_xlsx.h"
+
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "platform/codepage.h"
+
+namespace {
+
+const char* u8s(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
+
+size_t characters(const std::string& utf8) {
+    return decodeUtf8(utf8).size();
+}
+
+// A name a spreadsheet takes for a sheet: at most 31 characters, none of
+// []:*?/\, not led or ended by an apostrophe, and unlike the others (case
+// aside, for the Latin letters; the numbers the names begin with keep the
+// rest apart).
+std::string sheetName(const std::string& wanted, std::set<std::string>& taken) {
+    std::u32string name;
+    for (char32_t c : decodeUtf8(wanted))
+        name += std::u32string_view(U"[]:*?/\\").find(c) == std::u32string_view::npos ? c : U'-';
+    while (!name.empty() && name.front() == U'\'') name.erase(0, 1);
+    if (name.empty()) name.push_back(U'-');
+    for (int n = 1;; ++n) {
+        std::u32string suffix;
+        if (n > 1)
+            for (char c : " (" + std::to_string(n) + ")") suffix += char32_t(c);
+        std::u32string candidate = name.substr(0, 31 - suffix.size());
+        while (!candidate.empty() && candidate.back() == U'\'') candidate.pop_back();
+        candidate += suffix;
+        std::string utf8;
+        for (char32_t c : candidate) appendUtf8(utf8, c);
+        std::string key = utf8;
+        for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (taken.insert(key).second) return utf8;
+    }
+}
+
+void writeSheet(lxw_workbook* book, lxw_worksheet* sheet, lxw_format* header, lxw_format* text,
+                const CardSheet& s) {
+    (void)book;
+    std::vector<size_t> widths;
+    for (size_t r = 0; r < s.table.size(); ++r) {
+        const std::vector<std::string>& row = s.table[r];
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        for (size_t c = 0; c < row.size(); ++c) {
+            const std::string& cell = row[c];
+            widths[c] = std::max(widths[c], characters(cell) + (r == 0 ? 2 : 0));
+            const bool number = r > 0 && c < s.numbers.size() && s.numbers[c] && !cell.empty();
+            if (number) {
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), std::atof(cell.c_str()),
+                                       nullptr);
+            } else if (!cell.empty()) {
+                // A string cell: "=1+2" stays the text it is.
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), cell.c_str(),
+                                       r == 0 ? header : text);
+            }
+        }
+    }
+    for (size_t c = 0; c < widths.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                             double(std::clamp<size_t>(widths[c] + 1, 6, 60)), nullptr);
+    worksheet_freeze_panes(sheet, 1, 0);
+    if (!widths.empty())
+        worksheet_autofilter(sheet, 0, 0, lxw_row_t(std::max<size_t>(s.table.size(), 1) - 1),
+                             lxw_col_t(widths.size() - 1));
+}
+
+}  // namespace
+
+int16_t cardsWorkbook(const std::vector<CardSheet>& sheets, const std::string& title,
+                      std::string& out, std::string& error) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string path =
+        std::string(folder && *folder ? folder : "/tmp") + "/substations-export-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) {
+        error = u8s(u8"не создать временный файл для книги: ") + std::string(std::strerror(errno));
+        return 0;
+    }
+    ::close(fd);
+    lxw_workbook* book = workbook_new(path.c_str());
+    if (book == nullptr) {
+        ::unlink(path.c_str());
+        error = u8s(u8"не создать книгу");
+        return 0;
+    }
+    std::string titleCopy = title, creator = "substations-export " SUBSTATIONS_VERSION;
+    lxw_doc_properties properties{};
+    properties.title = titleCopy.data();
+    properties.comments = creator.data();
+    workbook_set_properties(book, &properties);
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_bg_color(header, 0xD9D9D9);
+    format_set_bottom(header, LXW_BORDER_THIN);
+    lxw_format* text = workbook_add_format(book);
+    format_set_num_format(text, "@");  // what is typed later into a cell stays text too
+    std::set<std::string> taken;
+    for (const CardSheet& s : sheets) {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName(s.name, taken).c_str());
+        if (sheet == nullptr) continue;
+        writeSheet(book, sheet, header, text, s);
+    }
+    const lxw_error closed = workbook_close(book);
+    std::ifstream in(path, std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.close();
+    ::unlink(path.c_str());
+    if (closed != LXW_NO_ERROR || out.empty()) {
+        error = u8s(u8"книга не записана: ") + std::string(lxw_strerror(closed));
+        out.clear();
+        return 0;
+    }
+    return 1;
+}

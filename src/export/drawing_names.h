@@ -1,0 +1,39 @@
+#pragma once
+// Who the main inscription of a sheet names: the network, as the program
+// names it, and the people who drew, checked and approved the drawings,
+// from further lines of the data folder's network.txt:
+//
+//   Тарвенской ПЭС             the first line: the network, as always
+//   Разраб.: Иванов И. И.
+//   Пров.: Петров П. П.
+//   Т. контр.: Сидоров С. С.
+//   Н. контр.: Кузнецова А. А.
+//   Утв.: Смирнов В. В.
+//
+// Keys in either case, with or without blanks and the dot; the file in
+// UTF-8 or code page 866. A role not named stays empty, for a pen.
+#include <string>
+
+enum SignatureRole { DRAWN_BY, CHECKED_BY, TECHNICAL_CONTROL, STANDARDS_CONTROL, APPROVED_BY };
+constexpr int SIGNATURE_ROLES = 5;
+
+struct DrawingNames {
+    std::string network;                  // UTF-8, the name alone
+    std::string people[SIGNATURE_ROLES];  // UTF-8, by SignatureRole
+};
+
+// The role a key names (its label as the inscription prints it), or -1.
+int signatureRole(const std::string& keyUtf8);
+
+// The inscription's label of a role: "Разраб." and so on.
+const char* signatureLabel(int role);
+
+// The names of network.txt's text (nullptr: no file), with the
+// SUBSTATIONS_NETWORK setting before its first line as in the program.
+DrawingNames drawingNamesOf(const char* variable, const std::string* fileText);
+
+// The same, from the data folder's file and the environment.
+DrawingNames drawingNamesOfFolder(const std::string& folder);
+
+// The network's name alone, UTF-8, as the folder and the environment give it.
+std::string networkNameOf(const std::string& folder);

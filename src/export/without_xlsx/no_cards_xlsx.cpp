@@ -1,0 +1,11 @@
+// The exporter where the build has no libxlsxwriter: the cards are written
+// as CSV, and a workbook is refused with a message.
+#include "export/cards_xlsx.h"
+
+int16_t cardsWorkbook(const std::vector<CardSheet>&, const std::string&, std::string& out,
+                      std::string& error) {
+    out.clear();
+    error = reinterpret_cast<const char*>(
+        u8"книга xlsx в этой сборке не пишется (нет libxlsxwriter); CSV пишется");
+    return 0;
+}
