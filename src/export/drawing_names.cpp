@@ -101,3 +101,27 @@ DrawingNames drawingNamesOfFolder(const std::string& folder) {
 std::string networkNameOf(const std::string& folder) {
     return drawingNamesOfFolder(folder).network;
 }
+
+void addInscription(TitleBlock& block, const DrawingNames& names, const std::string& schemePath,
+                    int sheet, int sheets) {
+    block.documentName = block.station;
+    block.designation = block.schemeLine;
+    block.organisation = names.network;
+    std::string date = fileDate(schemePath);
+    if (date.size() == 10) date.erase(6, 2);  // DD.MM.YY in the narrow date cell
+    block.date = date;
+    for (int role = 0; role < SIGNATURE_ROLES; ++role) block.people[role] = names.people[role];
+    block.sheet = sheet;
+    block.sheets = sheets;
+}
+
+DocumentInfo schemeDocumentInfo(const TitleBlock& block, const DrawingNames& names,
+                                const std::string& schemePath) {
+    DocumentInfo info;
+    const size_t slash = schemePath.find_last_of('/');
+    info.title =
+        !block.station.empty() ? block.station : u8s(u8"Схема ") + schemePath.substr(slash + 1);
+    info.subject = u8s(u8"Схема электроподстанции, ") + names.network;
+    info.dateIso = fileDateIso(schemePath);
+    return info;
+}

@@ -14,6 +14,8 @@
 // UTF-8 or code page 866. A role not named stays empty, for a pen.
 #include <string>
 
+#include "export/sheet.h"
+
 enum SignatureRole { DRAWN_BY, CHECKED_BY, TECHNICAL_CONTROL, STANDARDS_CONTROL, APPROVED_BY };
 constexpr int SIGNATURE_ROLES = 5;
 
@@ -37,3 +39,14 @@ DrawingNames drawingNamesOfFolder(const std::string& folder);
 
 // The network's name alone, UTF-8, as the folder and the environment give it.
 std::string networkNameOf(const std::string& folder);
+
+// Fills a sheet's main inscription: the substation as the document's name,
+// the scheme file and its date as the designation, the network as the
+// organisation, the people, and the sheet's number of `sheets`.
+void addInscription(TitleBlock& block, const DrawingNames& names, const std::string& schemePath,
+                    int sheet, int sheets);
+
+// A scheme's PDF information: the substation (or the scheme file) as its
+// title, the network in its subject, the scheme file's date.
+DocumentInfo schemeDocumentInfo(const TitleBlock& block, const DrawingNames& names,
+                                const std::string& schemePath);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -16,48 +18,70 @@ constexpr int BLOCK_ROWS = 3;
 constexpr double BLOCK_GAP = 3 * POINTS_PER_MM;  // between the picture and the block
 constexpr double BLOCK_PADDING = 2 * POINTS_PER_MM;
 
-SheetLayout turned(const Paper& paper, bool landscape) {
+// Between the frame and the picture.
+constexpr double FRAME_GAP = 3 * POINTS_PER_MM;
+
+SheetLayout turned(const Paper& paper, bool landscape, bool framed) {
     SheetLayout l{};
     l.width = landscape ? paper.longSide : paper.shortSide;
     l.height = landscape ? paper.shortSide : paper.longSide;
+    l.framed = framed;
+    if (framed) {
+        l.frameLeft = FRAME_BINDING;
+        l.frameTop = FRAME_MARGIN;
+        l.frameRight = l.width - FRAME_MARGIN;
+        l.frameBottom = l.height - FRAME_MARGIN;
+        l.blockWidth = std::min(INSCRIPTION_WIDTH, l.frameRight - l.frameLeft);
+        l.blockHeight = INSCRIPTION_HEIGHT;
+        l.blockLeft = l.frameRight - l.blockWidth;
+        l.blockTop = l.frameBottom - l.blockHeight;
+        l.areaLeft = l.frameLeft + FRAME_GAP;
+        l.areaTop = l.frameTop + FRAME_GAP;
+        l.areaRight = l.frameRight - FRAME_GAP;
+        l.areaBottom = l.blockTop - FRAME_GAP;
+        return l;
+    }
     l.blockWidth = std::min(BLOCK_WIDTH, l.width - 2 * MARGIN);
     l.blockHeight = BLOCK_ROWS * BLOCK_ROW;
     l.blockLeft = l.width - MARGIN - l.blockWidth;
     l.blockTop = l.height - MARGIN - l.blockHeight;
+    l.areaLeft = l.areaTop = MARGIN;
+    l.areaRight = l.width - MARGIN;
+    l.areaBottom = l.blockTop - BLOCK_GAP;
     return l;
 }
 
 double fitScale(const SheetLayout& l, double w, double h) {
-    const double areaWidth = l.width - 2 * MARGIN;
-    const double areaHeight = l.blockTop - BLOCK_GAP - MARGIN;
-    return std::min(areaWidth / w, areaHeight / h);
+    return std::min((l.areaRight - l.areaLeft) / w, (l.areaBottom - l.areaTop) / h);
 }
 
 }  // namespace
 
-SheetLayout layoutSheet(const Paper& paper, double w, double h) {
+SheetLayout layoutSheet(const Paper& paper, double w, double h, bool framed) {
     w = std::max(w, 1.0);
     h = std::max(h, 1.0);
     bool landscape = paper.orientation == Orientation::Landscape;
     if (paper.orientation == Orientation::Fit)
-        landscape = fitScale(turned(paper, true), w, h) > fitScale(turned(paper, false), w, h);
-    SheetLayout l = turned(paper, landscape);
+        landscape = fitScale(turned(paper, true, framed), w, h) >
+                    fitScale(turned(paper, false, framed), w, h);
+    SheetLayout l = turned(paper, landscape, framed);
     l.scale = fitScale(l, w, h);
-    const double areaHeight = l.blockTop - BLOCK_GAP - MARGIN;
-    l.pictureLeft = MARGIN + (l.width - 2 * MARGIN - w * l.scale) / 2;
-    l.pictureTop = MARGIN + (areaHeight - h * l.scale) / 2;
+    l.pictureLeft = l.areaLeft + (l.areaRight - l.areaLeft - w * l.scale) / 2;
+    l.pictureTop = l.areaTop + (l.areaBottom - l.areaTop - h * l.scale) / 2;
     return l;
 }
 
-SheetLayout layoutTextSheet(const Paper& paper) {
-    SheetLayout l = turned(paper, paper.orientation == Orientation::Landscape);
+SheetLayout layoutTextSheet(const Paper& paper, bool framed) {
+    SheetLayout l = turned(paper, paper.orientation == Orientation::Landscape, framed);
     l.scale = 1;
-    l.pictureLeft = l.pictureTop = MARGIN;
+    l.pictureLeft = l.areaLeft;
+    l.pictureTop = l.areaTop;
     return l;
 }
 
-double fittingSize(cairo_t* cr, const std::string& text, double size, bool bold, double width) {
-    cairo_select_font_face(cr, SHEET_FONT, CAIRO_FONT_SLANT_NORMAL,
+double fittingSize(cairo_t* cr, const std::string& text, double size, bool bold, double width,
+                   const char* font) {
+    cairo_select_font_face(cr, font, CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
@@ -66,6 +90,10 @@ double fittingSize(cairo_t* cr, const std::string& text, double size, bool bold,
 }
 
 void drawTitleBlockFrame(cairo_t* cr, const SheetLayout& l) {
+    if (l.framed) {
+        drawFrameLines(cr, l);
+        return;
+    }
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_line_width(cr, 0.75);
@@ -79,6 +107,7 @@ void drawTitleBlockFrame(cairo_t* cr, const SheetLayout& l) {
 }
 
 std::vector<SheetText> titleBlockTexts(cairo_t* cr, const SheetLayout& l, const TitleBlock& b) {
+    if (l.framed) return inscriptionTexts(cr, l, b);
     const double width = l.blockWidth - 2 * BLOCK_PADDING;
     const double x = l.blockLeft + BLOCK_PADDING;
     std::vector<SheetText> texts;
@@ -101,7 +130,8 @@ void showSheetTexts(cairo_t* cr, const std::vector<SheetText>& texts) {
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (const SheetText& t : texts) {
-        cairo_select_font_face(cr, SHEET_FONT, CAIRO_FONT_SLANT_NORMAL,
+        cairo_select_font_face(cr, t.font ? t.font : SHEET_FONT,
+                               t.oblique ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
                                t.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr, t.size);
         cairo_move_to(cr, t.x, t.y);
@@ -118,4 +148,33 @@ std::string fileDate(const std::string& path) {
     char text[16];
     std::strftime(text, sizeof text, "%d.%m.%Y", &local);
     return text;
+}
+
+std::string fileDateIso(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "";
+    std::tm local{};
+    if (localtime_r(&st.st_mtime, &local) == nullptr) return "";
+    char text[32], zone[8];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    std::strftime(zone, sizeof zone, "%z", &local);  // +0300
+    std::string out = text;
+    if (std::strlen(zone) == 5) {
+        out += std::string(zone, 3) + ":" + std::string(zone + 3, 2);
+    } else {
+        out += "Z";
+    }
+    return out;
+}
+
+std::string pdfDate(const std::string& iso) {
+    if (iso.size() < 19) return "";
+    std::string out = "D:";
+    for (size_t i = 0; i < 19; ++i)
+        if (std::isdigit(static_cast<unsigned char>(iso[i]))) out += iso[i];
+    if (iso.size() >= 25 && (iso[19] == '+' || iso[19] == '-'))
+        out += iso.substr(19, 3) + "'" + iso.substr(23, 2) + "'";
+    else
+        out += "Z";
+    return out;
 }

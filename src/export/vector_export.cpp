@@ -33,6 +33,7 @@
 #include "editor/view_geometry.h"
 #include "export/cairo_output.h"
 #include "export/data_folder.h"
+#include "export/drawing_names.h"
 #include "export/export_palette.h"
 #include "export/export_text.h"
 #include "scheme/scheme.h"
@@ -334,8 +335,10 @@ std::string svgSheetTexts(const std::vector<SheetText>& texts) {
                       "\" fill=\"#000000\" xml:space=\"preserve\">\n";
     for (const SheetText& t : texts)
         out += "<text x=\"" + svgNumber(t.x) + "\" y=\"" + svgNumber(t.y) + "\" font-size=\"" +
-               svgNumber(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") + ">" +
-               xmlEscaped(t.text) + "</text>\n";
+               svgNumber(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") +
+               (t.font ? std::string(" font-family=\"") + t.font + "\"" : std::string()) +
+               (t.oblique ? " font-style=\"oblique\"" : "") + ">" + xmlEscaped(t.text) +
+               "</text>\n";
     return out + "</g>\n";
 }
 
@@ -349,7 +352,7 @@ void releaseFontCaches() {
 }
 
 int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& out,
-                  std::string& error, const Paper* paper, const TitleBlock* block) {
+                  std::string& error, const Paper* paper, const TitleBlock* block, bool framed) {
     out.clear();
     std::string drawing;
     std::string labelTransform;
@@ -363,7 +366,7 @@ int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& 
         cr = cairo_create(surface);
         drawScene(cr, g, paletteOf(palette), false);
     } else {
-        const SheetLayout l = layoutSheet(*paper, g.widthPx, g.heightPx);
+        const SheetLayout l = layoutSheet(*paper, g.widthPx, g.heightPx, framed);
         surface = cairo_svg_surface_create_for_stream(appendToString, &drawing, l.width, l.height);
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
         cr = cairo_create(surface);
@@ -396,8 +399,22 @@ void drawSchemeSheet(cairo_t* cr, const PictureGeometry& g, ExportPalette palett
     showSheetTexts(cr, titleBlockTexts(cr, l, block));
 }
 
+void setDocumentInfo(cairo_surface_t* surface, const DocumentInfo& info) {
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, DOCUMENT_CREATOR);
+    if (!info.title.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+    if (!info.subject.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, info.subject.c_str());
+    if (!info.dateIso.empty()) {
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
+                                       info.dateIso.c_str());
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_MOD_DATE, info.dateIso.c_str());
+    }
+}
+
 int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& out,
-                  std::string& error, const Paper* paper, const TitleBlock* block) {
+                  std::string& error, const Paper* paper, const TitleBlock* block, bool framed,
+                  const DocumentInfo* info) {
     out.clear();
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
@@ -405,14 +422,14 @@ int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& 
         surface = cairo_pdf_surface_create_for_stream(appendToString, &out,
                                                       g.widthPx * PDF_POINTS_PER_PIXEL,
                                                       g.heightPx * PDF_POINTS_PER_PIXEL);
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "substations-export");
+        setDocumentInfo(surface, info ? *info : DocumentInfo{});
         cr = cairo_create(surface);
         cairo_scale(cr, PDF_POINTS_PER_PIXEL, PDF_POINTS_PER_PIXEL);
         drawScene(cr, g, paletteOf(palette), true);
     } else {
-        const SheetLayout l = layoutSheet(*paper, g.widthPx, g.heightPx);
+        const SheetLayout l = layoutSheet(*paper, g.widthPx, g.heightPx, framed);
         surface = cairo_pdf_surface_create_for_stream(appendToString, &out, l.width, l.height);
-        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "substations-export");
+        setDocumentInfo(surface, info ? *info : DocumentInfo{});
         cr = cairo_create(surface);
         if (block != nullptr) {
             drawSchemeSheet(cr, g, palette, l, *block);
@@ -429,9 +446,16 @@ int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& 
 int16_t renderVectorPicture(const ExportOptions& options, const PictureGeometry& geometry,
                             std::string& out, std::string& error) {
     const bool sheet = options.paper.name != nullptr;
-    const TitleBlock block = sheet ? titleBlockOf(options.schemePath) : TitleBlock{};
+    const bool framed = sheet && options.frame;
+    const std::string folder = folderOfPath(options.schemePath);
+    TitleBlock block = titleBlockOf(options.schemePath);
+    const DrawingNames names = drawingNamesOfFolder(folder);
+    if (framed) addInscription(block, names, options.schemePath, 1, 1);
     const Paper* paper = sheet ? &options.paper : nullptr;
     if (options.format == ExportFormat::Svg)
-        return renderSvg(geometry, options.palette, out, error, paper, sheet ? &block : nullptr);
-    return renderPdf(geometry, options.palette, out, error, paper, sheet ? &block : nullptr);
+        return renderSvg(geometry, options.palette, out, error, paper, sheet ? &block : nullptr,
+                         framed);
+    const DocumentInfo info = schemeDocumentInfo(block, names, options.schemePath);
+    return renderPdf(geometry, options.palette, out, error, paper, sheet ? &block : nullptr, framed,
+                     &info);
 }

@@ -7,16 +7,24 @@
 #include "export/export_picture.h"
 #include "export/sheet.h"
 
+typedef struct _cairo_surface cairo_surface_t;
+
 // The file's bytes for the scheme in memory, drawn in the geometry that
 // preparePicture set: the picture's own size, or with `paper` a sheet with
 // the picture fitted onto it and `block` in its corner. 1, or 0 with a
 // message.
+// `framed` puts the frame and the main inscription on the sheet; a PDF
+// carries `info` as its document information.
 int16_t renderSvg(const PictureGeometry& geometry, ExportPalette palette, std::string& out,
                   std::string& error, const Paper* paper = nullptr,
-                  const TitleBlock* block = nullptr);
+                  const TitleBlock* block = nullptr, bool framed = false);
 int16_t renderPdf(const PictureGeometry& geometry, ExportPalette palette, std::string& out,
                   std::string& error, const Paper* paper = nullptr,
-                  const TitleBlock* block = nullptr);
+                  const TitleBlock* block = nullptr, bool framed = false,
+                  const DocumentInfo* info = nullptr);
+
+// Sets a PDF surface's document information.
+void setDocumentInfo(cairo_surface_t* surface, const DocumentInfo& info);
 
 // The picture that `options` ask for, SVG or PDF, on a sheet with the
 // title block of the scheme file when they name a paper. 1, or 0 with a
