@@ -114,6 +114,14 @@ std::string nameOf(const StationRecord& s) {
     return shownTextUtf8(std::string_view(s.name, strnlen(s.name, STATION_NAME_SIZE - 1)));
 }
 
+// What every sheet of the album shares: the network and the people of its
+// main inscriptions, and the number of sheets in all.
+struct AlbumSheets {
+    std::string networkLine;
+    DrawingNames names;
+    int total = 0;
+};
+
 // The list of the register, on as many sheets as it needs.
 struct ListLayout {
     SheetLayout sheet;
@@ -124,10 +132,11 @@ struct ListLayout {
 constexpr double LIST_ROW = 14;
 constexpr double LIST_SIZE = 10;
 
-ListLayout listLayout(const Paper& paper) {
-    ListLayout l{layoutTextSheet(paper), 0, 0};
+ListLayout listLayout(const Paper& paper, bool framed) {
+    ListLayout l{layoutTextSheet(paper, framed), 0, 0};
     l.firstRow = l.sheet.pictureTop + 16 + 18 + 26 + LIST_ROW;
-    l.rowsPerPage = int((l.sheet.height - l.sheet.pictureTop - l.firstRow) / LIST_ROW);
+    l.rowsPerPage = framed ? int((l.sheet.areaBottom - l.firstRow) / LIST_ROW) + 1
+                           : int((l.sheet.height - l.sheet.pictureTop - l.firstRow) / LIST_ROW);
     return l;
 }
 
@@ -141,13 +150,22 @@ void showText(cairo_t* cr, double x, double y, double size, bool bold, const std
 
 // One page of the list; the rows of the substations drawn link to their
 // sheets.
-void drawListPage(cairo_t* cr, const ListLayout& l, const std::string& networkLine,
+void drawListPage(cairo_t* cr, const ListLayout& l, const AlbumSheets& album,
                   const std::vector<Entry>& entries, size_t from, int pageCount, int page,
                   std::vector<PdfLink>& links) {
+    const std::string& networkLine = album.networkLine;
     const double left = l.sheet.pictureLeft;
-    const double width = l.sheet.width - 2 * left;
+    const double width = l.sheet.areaRight - left;
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
+    if (l.sheet.framed) {
+        TitleBlock block;
+        block.documentName = u8s(u8"Список подстанций");
+        block.designation = u8s(u8"Схема электрических цепей");
+        addInscription(block, album.names, "", page, album.total);
+        drawTitleBlockFrame(cr, l.sheet);
+        showSheetTexts(cr, titleBlockTexts(cr, l.sheet, block));
+    }
     cairo_set_source_rgb(cr, 0, 0, 0);
     double y = l.sheet.pictureTop + 16;
     showText(cr, left, y, 14, true, u8s(u8"Схема электрических цепей"), width);
@@ -183,7 +201,7 @@ void drawListPage(cairo_t* cr, const ListLayout& l, const std::string& networkLi
     }
 }
 
-int16_t drawList(const ListLayout& list, int listPages, const std::string& networkLine,
+int16_t drawList(const ListLayout& list, int listPages, const AlbumSheets& album,
                  const std::vector<Entry>& entries, std::string& out, std::vector<PdfLink>& links,
                  std::string& error) {
     out.clear();
@@ -192,14 +210,14 @@ int16_t drawList(const ListLayout& list, int listPages, const std::string& netwo
     cairo_t* cr = cairo_create(surface);
     for (int page = 0; page < listPages; ++page) {
         if (page > 0) cairo_show_page(cr);
-        drawListPage(cr, list, networkLine, entries, size_t(page) * size_t(list.rowsPerPage),
-                     listPages, page + 1, links);
+        drawListPage(cr, list, album, entries, size_t(page) * size_t(list.rowsPerPage), listPages,
+                     page + 1, links);
     }
     return finishCairoOutput(surface, cr, error);
 }
 
 // The sheets of some substations, one PDF.
-int16_t drawSheets(const ExportOptions& o, const std::string& networkLine,
+int16_t drawSheets(const ExportOptions& o, const AlbumSheets& album,
                    const std::vector<const Entry*>& sheets, std::string& out, std::string& error) {
     out.clear();
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendToString, &out, 1, 1);
@@ -213,10 +231,12 @@ int16_t drawSheets(const ExportOptions& o, const std::string& networkLine,
             ok = 0;
             break;
         }
-        const SheetLayout sheet = layoutSheet(o.paper, g.widthPx, g.heightPx);
+        const SheetLayout sheet = layoutSheet(o.paper, g.widthPx, g.heightPx, o.frame);
         if (i > 0) cairo_show_page(cr);
         cairo_pdf_surface_set_size(surface, sheet.width, sheet.height);
-        drawSchemeSheet(cr, g, o.palette, sheet, titleBlockOf(e.path, networkLine, e.station));
+        TitleBlock block = titleBlockOf(e.path, album.networkLine, e.station);
+        if (o.frame) addInscription(block, album.names, e.path, e.page, album.total);
+        drawSchemeSheet(cr, g, o.palette, sheet, block);
     }
     if (graphicsActive()) closegraph();
     const int16_t finished = finishCairoOutput(surface, cr, error);
@@ -262,7 +282,7 @@ constexpr size_t SHEETS_A_WORKER = 4;
 // The sheets drawn in up to one process a processor (at most 8), each part
 // a run of the sheets in order. Where a process cannot be had, its part is
 // drawn here.
-int16_t drawAllSheets(const ExportOptions& o, const std::string& networkLine,
+int16_t drawAllSheets(const ExportOptions& o, const AlbumSheets& album,
                       const std::vector<const Entry*>& sheets, std::vector<std::string>& parts,
                       std::string& error) {
     // A process costs about as much as drawing a few sheets, and each part
@@ -288,8 +308,8 @@ int16_t drawAllSheets(const ExportOptions& o, const std::string& networkLine,
             started[k].pid = ::fork();
             if (started[k].pid == 0) {
                 std::string part, message;
-                const bool ok = drawSheets(o, networkLine, runs[k], part, message) &&
-                                writeAllTo(started[k].fd, part);
+                const bool ok =
+                    drawSheets(o, album, runs[k], part, message) && writeAllTo(started[k].fd, part);
                 ::_exit(ok ? 0 : 1);
             }
             if (started[k].pid < 0) {
@@ -301,7 +321,7 @@ int16_t drawAllSheets(const ExportOptions& o, const std::string& networkLine,
     int16_t ok = 1;
     for (size_t k = 0; k < workers; ++k) {
         if (started[k].pid > 0) continue;
-        if (ok && !drawSheets(o, networkLine, runs[k], parts[k], error)) ok = 0;
+        if (ok && !drawSheets(o, album, runs[k], parts[k], error)) ok = 0;
     }
     for (size_t k = 0; k < workers; ++k) {
         if (started[k].pid <= 0) continue;
@@ -319,9 +339,9 @@ int16_t drawAllSheets(const ExportOptions& o, const std::string& networkLine,
     return ok;
 }
 
-int16_t makePdf(const ExportOptions& o, const std::string& networkLine, std::vector<Entry>& entries,
+int16_t makePdf(const ExportOptions& o, AlbumSheets& album, std::vector<Entry>& entries,
                 std::string& out, std::string& error) {
-    const ListLayout list = listLayout(o.paper);
+    const ListLayout list = listLayout(o.paper, o.frame);
     const int listPages =
         entries.empty()
             ? 1
@@ -335,16 +355,25 @@ int16_t makePdf(const ExportOptions& o, const std::string& networkLine, std::vec
         sheets.push_back(&e);
         bookmarks.push_back({stationLabel(*e.station), e.page});
     }
+    album.total = next - 1;
     std::vector<std::string> parts(1);
     std::vector<PdfLink> links;
     std::vector<std::string> sheetParts;
-    const int16_t ok =
-        (sheets.empty() || drawAllSheets(o, networkLine, sheets, sheetParts, error)) &&
-        drawList(list, listPages, networkLine, entries, parts[0], links, error);
+    const int16_t ok = (sheets.empty() || drawAllSheets(o, album, sheets, sheetParts, error)) &&
+                       drawList(list, listPages, album, entries, parts[0], links, error);
     releaseFontCaches();
     if (!ok) return 0;
     for (std::string& part : sheetParts) parts.push_back(std::move(part));
-    return joinPdfs(parts, links, bookmarks, networkLine, out, error);
+    // The album is as new as its newest scheme.
+    std::string newest;
+    for (const Entry* e : sheets) newest = std::max(newest, fileDateIso(e->path));
+    PdfDocumentInfo info;
+    info.title = u8s(u8"Схемы электроподстанций ") + album.names.network;
+    info.subject = u8s(u8"Альбом схем: ") + std::to_string(sheets.size()) + u8s(u8" из ") +
+                   std::to_string(entries.size()) + u8s(u8" подстанций");
+    info.creator = DOCUMENT_CREATOR;
+    info.date = pdfDate(newest);
+    return joinPdfs(parts, links, bookmarks, info, out, error);
 }
 
 // The cards of every substation drawn: first all of them in one table, each
@@ -389,7 +418,9 @@ int runAlbum(const ExportOptions& o, std::FILE* errors) {
             std::fprintf(errors, "substations-export: %s\n", error.c_str());
             return 1;
         }
-    } else if (!makePdf(o, networkLineOf(o.schemePath), entries, out, error)) {
+    } else if (AlbumSheets album{networkLineOf(o.schemePath), drawingNamesOfFolder(o.schemePath),
+                                 0};
+               !makePdf(o, album, entries, out, error)) {
         std::fprintf(errors, "substations-export: %s\n", error.c_str());
         return 1;
     }

@@ -104,8 +104,8 @@ std::string networkNameOf(const std::string& folder) {
 
 void addInscription(TitleBlock& block, const DrawingNames& names, const std::string& schemePath,
                     int sheet, int sheets) {
-    block.documentName = block.station;
-    block.designation = block.schemeLine;
+    if (block.documentName.empty()) block.documentName = block.station;
+    if (block.designation.empty()) block.designation = block.schemeLine;
     block.organisation = names.network;
     std::string date = fileDate(schemePath);
     if (date.size() == 10) date.erase(6, 2);  // DD.MM.YY in the narrow date cell

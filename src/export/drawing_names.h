@@ -40,8 +40,9 @@ DrawingNames drawingNamesOfFolder(const std::string& folder);
 // The network's name alone, UTF-8, as the folder and the environment give it.
 std::string networkNameOf(const std::string& folder);
 
-// Fills a sheet's main inscription: the substation as the document's name,
-// the scheme file and its date as the designation, the network as the
+// Fills a sheet's main inscription: the substation as the document's name
+// and the scheme file and its date as the designation (unless they are
+// set), the network as the
 // organisation, the people, and the sheet's number of `sheets`.
 void addInscription(TitleBlock& block, const DrawingNames& names, const std::string& schemePath,
                     int sheet, int sheets);

@@ -78,7 +78,9 @@ std::pair<std::string, double> fitted(cairo_t* cr, const std::string& text, doub
                                       double width) {
     const double full = advance(cr, text, size);
     if (full <= width) return {text, size};
-    const double shrunk = std::max(LEAST_SIZE, size * width / full);
+    // Widths do not shrink quite in proportion with the size.
+    const double shrunk = std::max(LEAST_SIZE, size * width / full * 0.97);
+    if (advance(cr, text, shrunk) <= width) return {text, shrunk};
     std::u32string chars = decodeUtf8(text);
     for (;;) {
         std::string utf8;
@@ -113,11 +115,14 @@ void nameText(cairo_t* cr, std::vector<SheetText>& texts, double x, double y, do
         cellText(cr, texts, x, y, w, h, name, large, Align::Centre);
         return;
     }
-    size_t best = std::string::npos;
-    for (size_t at = name.find(' '); at != std::string::npos; at = name.find(' ', at + 1))
-        if (best == std::string::npos ||
-            std::max(at, name.size() - at) < std::max(best, name.size() - best))
-            best = at;
+    // A double blank parts a number from a name; else the break nearest
+    // the middle.
+    size_t best = name.find("  ");
+    if (best == std::string::npos)
+        for (size_t at = name.find(' '); at != std::string::npos; at = name.find(' ', at + 1))
+            if (best == std::string::npos ||
+                std::max(at, name.size() - at) < std::max(best, name.size() - best))
+                best = at;
     const size_t rest = name.find_first_not_of(' ', best);
     cellText(cr, texts, x, y, w, h / 2, name.substr(0, best), small, Align::Centre);
     cellText(cr, texts, x, y + h / 2, w, h / 2, rest == std::string::npos ? "" : name.substr(rest),

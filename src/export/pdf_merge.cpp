@@ -155,7 +155,7 @@ std::string number(double v) {
 }  // namespace
 
 int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLink>& links,
-                 const std::vector<PdfBookmark>& bookmarks, const std::string& title,
+                 const std::vector<PdfBookmark>& bookmarks, const PdfDocumentInfo& documentInfo,
                  std::string& out, std::string& error) {
     std::vector<Part> parsed(parts.size());
     std::vector<int> shift(parts.size());
@@ -229,7 +229,14 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
     for (int page : pageObjects) kids += " " + std::to_string(page) + " 0 R";
     object(pagesObject, "<< /Type /Pages\n   /Kids [" + kids + " ]\n   /Count " +
                             std::to_string(pageCount) + "\n>>");
-    object(info, "<< /Title " + hexTitle(title) + "\n   /Creator (substations-export)\n>>");
+    std::string infoBody = "<< /Title " + hexTitle(documentInfo.title);
+    if (!documentInfo.subject.empty())
+        infoBody += "\n   /Subject " + hexTitle(documentInfo.subject);
+    infoBody += "\n   /Creator " + hexTitle(documentInfo.creator);
+    if (!documentInfo.date.empty())
+        infoBody += "\n   /CreationDate (" + documentInfo.date + ")\n   /ModDate (" +
+                    documentInfo.date + ")";
+    object(info, infoBody + "\n>>");
     if (!bookmarks.empty()) {
         const int first = outline + 1, last = outline + int(bookmarks.size());
         object(outline, "<< /Type /Outlines /First " + std::to_string(first) + " 0 R /Last " +
@@ -247,7 +254,7 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
             if (i > 0) body += "\n   /Prev " + std::to_string(n - 1) + " 0 R";
             if (n < last) body += "\n   /Next " + std::to_string(n + 1) + " 0 R";
             body += "\n   /Dest [ " + std::to_string(pageObjects[size_t(b.page - 1)]) +
-                    " 0 R /XYZ null null 0 ]\n>>";
+                    " 0 R /Fit ]\n>>";
             object(n, body);
         }
     }
@@ -257,7 +264,7 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
                                        number(l.left) + " " + number(l.bottom) + " " +
                                        number(l.right) + " " + number(l.top) + " ]\n   /Dest [ " +
                                        std::to_string(pageObjects[size_t(l.toPage - 1)]) +
-                                       " 0 R /XYZ null null 0 ]\n>>");
+                                       " 0 R /Fit ]\n>>");
     }
     object(catalogue, "<< /Type /Catalog\n   /Pages " + std::to_string(pagesObject) + " 0 R" +
                           (outline ? "\n   /Outlines " + std::to_string(outline) +

@@ -19,9 +19,16 @@ struct PdfBookmark {
     int page;
 };
 
+// The joined document's information, UTF-8; `date` a PDF date
+// (D:YYYYMMDDHHmmSS+HH'mm'), left out when empty.
+struct PdfDocumentInfo {
+    std::string title, subject, creator, date;
+};
+
 // The pages of `parts` in order, as one document with the links, the
-// bookmarks (shown when it opens) and `title` (UTF-8) as its title. Each
-// part is a whole file as Cairo writes it. 1, or 0 with a message.
+// bookmarks (shown when it opens) and `info`. Links and bookmarks show the
+// whole page they lead to. Each part is a whole file as Cairo writes it.
+// 1, or 0 with a message.
 int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLink>& links,
-                 const std::vector<PdfBookmark>& bookmarks, const std::string& title,
+                 const std::vector<PdfBookmark>& bookmarks, const PdfDocumentInfo& info,
                  std::string& out, std::string& error);

@@ -315,8 +315,10 @@ TEST_F(PrintExportTest, ASheetCarriesTheTitleBlock) {
         std::string mediaBox;
     };
     const Case cases[] = {
-        {{"7.emp", "a4.pdf", "--paper", "A4"}, "a4.pdf", "/MediaBox [ 0 0 841.889764 595.275591 ]"},
-        {{"7.emp", "a3.pdf", "--paper", "A3-portrait", "--palette", "print"},
+        {{"7.emp", "a4.pdf", "--paper", "A4", "--frame", "none"},
+         "a4.pdf",
+         "/MediaBox [ 0 0 841.889764 595.275591 ]"},
+        {{"7.emp", "a3.pdf", "--paper", "A3-portrait", "--palette", "print", "--frame", "none"},
          "a3.pdf",
          "/MediaBox [ 0 0 841.889764 1190.551181 ]"},
         {{"7.emp", "own.pdf"}, "own.pdf", "/MediaBox [ 0 0 852 552 ]"},  // no paper: as before
@@ -336,7 +338,7 @@ TEST_F(PrintExportTest, ASheetCarriesTheTitleBlock) {
             EXPECT_EQ(text.find(line) != std::string::npos, sheet) << line << "\n" << text;
         EXPECT_NE(text.find(utf8(u8"2 с.ш. 10 кВ")), std::string::npos);  // labels stay text
     }
-    ASSERT_EQ(runTool({"7.emp", "a4.svg", "--paper", "A4"}).status, 0);
+    ASSERT_EQ(runTool({"7.emp", "a4.svg", "--paper", "A4", "--frame", "none"}).status, 0);
     const std::string svg = readFile("a4.svg");
     EXPECT_NE(svg.find("width=\"841.889764pt\" height=\"595.275591pt\""), std::string::npos);
     EXPECT_NE(svg.find(utf8(u8">Подстанция 7  ПС 35/6 Южная</text>")), std::string::npos);
@@ -344,7 +346,7 @@ TEST_F(PrintExportTest, ASheetCarriesTheTitleBlock) {
 
     // Without a register the sheet still names the substation by its number.
     std::filesystem::remove(folder / "stations.x");
-    ASSERT_EQ(runTool({"7.emp", "a4.svg", "--paper", "A4"}).status, 0);
+    ASSERT_EQ(runTool({"7.emp", "a4.svg", "--paper", "A4", "--frame", "none"}).status, 0);
     EXPECT_NE(readFile("a4.svg").find(utf8(u8">Подстанция 7</text>")), std::string::npos);
 }
 
@@ -377,7 +379,7 @@ class AlbumTest : public ExportTest {
 };
 
 TEST_F(AlbumTest, TheAlbumHoldsEverySchemeInRegisterOrder) {
-    const Outcome r = runTool({"--album", "net", "album.pdf"});
+    const Outcome r = runTool({"--album", "net", "album.pdf", "--frame", "none"});
     EXPECT_EQ(r.status, STATUS_LEFT_OUT);
     // Each scheme that cannot be read, one line each; the substation not
     // drawn yet is no failure.
@@ -500,10 +502,13 @@ TEST_F(AlbumTest, ALargeAlbumComesTogetherInOrder) {
         const int n = 22 - page;  // the register runs from 20 down to 6
         const std::string text = output("pdftotext -raw -f " + std::to_string(page) + " -l " +
                                         std::to_string(page) + " big.pdf -");
-        EXPECT_NE(text.find(utf8(u8"Подстанция ") + std::to_string(n) + " " +
-                            shownTextUtf8Name("ПС-" + std::to_string(n))),
+        // The main inscription names the substation and numbers the sheets
+        // through the album.
+        for (const std::string& name : {utf8(u8"Подстанция ") + std::to_string(n),
+                                        shownTextUtf8Name("ПС-" + std::to_string(n)) + "\n"})
+            EXPECT_NE(text.find(name), std::string::npos) << "page " << page << "\n" << text;
+        EXPECT_NE(text.find(utf8(u8"Лист ") + std::to_string(page) + utf8(u8" Листов 16")),
                   std::string::npos)
-            << "page " << page << "\n"
             << text;
         EXPECT_NE(text.find(n % 2 ? utf8(u8"1 с.ш. 10 кВ") : utf8(u8"Ввод 10 кВ")),
                   std::string::npos)
