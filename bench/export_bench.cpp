@@ -7,8 +7,11 @@
 // where the PNG is 4,080 x 4,080 pixels. The target is under a second each.
 //
 // The album benchmarks make the PDF of a whole data folder: the demo folder,
-// and a register of 100 substations each with the largest scheme. The
-// target for the 100 is under 2 seconds.
+// and a register of 100 substations each with the largest scheme, on framed
+// sheets with the main inscription and on the plain sheets of --frame none.
+// The target for the 100 is under 2 seconds. The workbook benchmark writes
+// the cards of the same 100 schemes as one xlsx, a sheet for each and one
+// of all.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -116,12 +119,14 @@ const std::string& hundredFolder() {
     return folder;
 }
 
-void albumOf(benchmark::State& state, const std::string& folder, const char* output) {
+void albumOf(benchmark::State& state, const std::string& folder, const char* output,
+             std::vector<const char*> options = {}) {
     const std::string out = benchFolder() + "/" + output;
-    const char* args[] = {"--album", folder.c_str(), out.c_str()};
+    std::vector<const char*> args = options;
+    args.insert(args.end(), {"--album", folder.c_str(), out.c_str()});
     std::FILE* quiet = std::fopen("/dev/null", "w");
     for (auto _ : state) {
-        const int status = runExport(3, args, quiet);
+        const int status = runExport(int(args.size()), args.data(), quiet);
         if (status != 0 && status != STATUS_LEFT_OUT) state.SkipWithError("the album failed");
     }
     std::fclose(quiet);
@@ -133,6 +138,12 @@ void BM_AlbumDemo(benchmark::State& s) {
 }
 void BM_AlbumHundredLargest(benchmark::State& s) {
     albumOf(s, hundredFolder(), "hundred-album.pdf");
+}
+void BM_AlbumHundredLargestPlain(benchmark::State& s) {
+    albumOf(s, hundredFolder(), "hundred-album-plain.pdf", {"--frame", "none"});
+}
+void BM_CardsWorkbookHundredLargest(benchmark::State& s) {
+    albumOf(s, hundredFolder(), "hundred-cards.xlsx", {"--cards"});
 }
 
 void exportTo(benchmark::State& state, const char* output, std::vector<const char*> options) {
@@ -175,5 +186,7 @@ BENCHMARK(BM_ExportPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlbumDemo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlbumHundredLargest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlbumHundredLargestPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardsWorkbookHundredLargest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
