@@ -139,7 +139,7 @@ in one desktop window. Data folders of the old DOS installations open
 unchanged.
 
 substations-export writes a scheme as a PNG, SVG or PDF picture and its
-characteristics cards as a CSV table, without opening the program.")
+characteristics cards as a CSV or xlsx table, without opening the program.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -151,11 +151,12 @@ if(DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0")
   if(TARGET substations-export)
-    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libcairo2, libfontconfig1, zlib1g")
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libcairo2, libfontconfig1, zlib1g, libxlsxwriter4")
   endif()
 endif()
-# The sample viewer pages the texts with less in a terminal window.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "less")
+# The sample viewer pages the texts with less in a terminal window; the
+# exporter's sheets are lettered in DejaVu Sans Condensed Oblique.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "less, fonts-dejavu-extra")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xterm | x-terminal-emulator")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/StripComments.cmake")
