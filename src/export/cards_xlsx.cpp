@@ -7,6 +7,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -51,9 +52,7 @@ std::string sheetName(const std::string& wanted, std::set<std::string>& taken) {
     }
 }
 
-void writeSheet(lxw_workbook* book, lxw_worksheet* sheet, lxw_format* header, lxw_format* text,
-                const CardSheet& s) {
-    (void)book;
+void writeSheet(lxw_worksheet* sheet, lxw_format* header, lxw_format* text, const CardSheet& s) {
     std::vector<size_t> widths;
     for (size_t r = 0; r < s.table.size(); ++r) {
         const std::vector<std::string>& row = s.table[r];
@@ -113,9 +112,18 @@ int16_t cardsWorkbook(const std::vector<CardSheet>& sheets, const std::string& t
     format_set_num_format(text, "@");  // what is typed later into a cell stays text too
     std::set<std::string> taken;
     for (const CardSheet& s : sheets) {
-        lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName(s.name, taken).c_str());
-        if (sheet == nullptr) continue;
-        writeSheet(book, sheet, header, text, s);
+        // The library refuses a name it finds taken (in its own comparison
+        // of cases); the next one has a number after it.
+        lxw_worksheet* sheet = nullptr;
+        for (int attempt = 0; sheet == nullptr && attempt < 100; ++attempt)
+            sheet = workbook_add_worksheet(book, sheetName(s.name, taken).c_str());
+        if (sheet == nullptr) {
+            workbook_close(book);
+            ::unlink(path.c_str());
+            error = u8s(u8"книга не записана: нет свободного имени листа для ") + s.name;
+            return 0;
+        }
+        writeSheet(sheet, header, text, s);
     }
     const lxw_error closed = workbook_close(book);
     std::ifstream in(path, std::ios::binary);
