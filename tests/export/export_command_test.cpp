@@ -164,4 +164,11 @@ TEST_F(ExportCommandTest, TheProgramReportsOnStandardError) {
     EXPECT_EQ(readFile("err.txt"),
               utf8(u8"substations-export: не читается missing.emp: нет такого файла или папки\n"));
     EXPECT_FALSE(fileExists("out.png"));
+    // The help, in the users' language, on standard output.
+    EXPECT_EQ(std::system((tool + " --help >help.txt 2>err.txt").c_str()), 0);
+    EXPECT_EQ(readFile("err.txt"), "");
+    const std::string help = readFile("help.txt");
+    for (const char8_t* text : {u8"Запуск: substations-export СХЕМА.emp", u8"--frame",
+                                u8"--csv-excel", u8"ВЫХОД.xlsx", u8"эта справка"})
+        EXPECT_NE(help.find(utf8(text)), std::string::npos) << utf8(text);
 }
