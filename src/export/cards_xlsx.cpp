@@ -23,8 +23,11 @@ const char* u8s(const char8_t* text) {
     return reinterpret_cast<const char*>(text);
 }
 
+// The characters of a UTF-8 text: its bytes that do not continue one.
 size_t characters(const std::string& utf8) {
-    return decodeUtf8(utf8).size();
+    size_t n = 0;
+    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
 }
 
 // A name a spreadsheet takes for a sheet: at most 31 characters, none of
