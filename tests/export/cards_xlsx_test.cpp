@@ -216,6 +216,20 @@ TEST_F(CardsWorkbookTest, ASubstationNotDrawnYetIsNoFailure) {
     std::string errors;
     EXPECT_EQ(runQuietly({"--album", ".", "album.pdf"}, errors), 0);
     EXPECT_EQ(errors, "");
+    // Its bookmarks and the list's links show whole sheets; it is titled
+    // by the network.
+    const std::string pdf = readFile("album.pdf");
+    EXPECT_NE(pdf.find("/Fit ]"), std::string::npos);
+    EXPECT_EQ(pdf.find("/XYZ"), std::string::npos);
+    if (std::system("command -v pdfinfo >/dev/null 2>&1") == 0) {
+        const std::string info = output("pdfinfo album.pdf");
+        const std::string title = utf8(u8"Title:           Схемы электроподстанций ");
+        EXPECT_NE(info.find(title), std::string::npos) << info;
+        EXPECT_NE(
+            info.find(std::string("Creator:         substations-export ") + SUBSTATIONS_VERSION),
+            std::string::npos)
+            << info;
+    }
     EXPECT_EQ(runQuietly({"--album", "--cards", ".", "album.csv"}, errors), 0);
     EXPECT_EQ(errors, "");
     writeFile("4.emp", "short");
