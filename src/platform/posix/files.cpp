@@ -466,7 +466,11 @@ std::string resolveDataFile(const char* name) {
             found = wanted;
             break;
         }
-        if (found.empty() && foldName(entry->d_name) == key) found = entry->d_name;
+        // Of several spellings, the first in byte order, whatever order the
+        // folder lists them in, so that every open, save and move takes the
+        // same file.
+        if (foldName(entry->d_name) == key && (found.empty() || std::string_view(entry->d_name) < found))
+            found = entry->d_name;
     }
     ::closedir(dir);
     return found.empty() ? wanted : found;
