@@ -469,49 +469,12 @@ std::string resolveDataFile(const char* name) {
         // Of several spellings, the first in byte order, whatever order the
         // folder lists them in, so that every open, save and move takes the
         // same file.
-        if (foldName(entry->d_name) == key && (found.empty() || std::string_view(entry->d_name) < found))
+        if (foldName(entry->d_name) == key &&
+            (found.empty() || std::string_view(entry->d_name) < found))
             found = entry->d_name;
     }
     ::closedir(dir);
     return found.empty() ? wanted : found;
-}
-
-bool dataFileExists(const char* name) {
-    struct stat st;
-    return ::lstat(resolveDataFile(name).c_str(), &st) == 0;
-}
-
-int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length) {
-    const std::string path = resolveDataFile(name);
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || isReadOnly(st)) return 0;
-    const int fd = openRegular(path, O_RDWR);
-    if (fd < 0) return 0;
-    const long n = readFully(fd, buffer, capacity);
-    ops->close(fd);
-    if (n < 0) return 0;
-    if (length) *length = size_t(n);
-    return 1;
-}
-
-int readTextFile(const char* name, std::string& contents, size_t maxBytes) {
-    const std::string path = resolveDataFile(name);
-    const int fd = openRegular(path, O_RDONLY);
-    if (fd < 0) return 0;
-    contents.clear();
-    char chunk[8192];
-    while (contents.size() < maxBytes) {
-        const size_t want = std::min(sizeof chunk, maxBytes - contents.size());
-        const long n = readFully(fd, chunk, want);
-        if (n < 0) {
-            ops->close(fd);
-            return 0;
-        }
-        contents.append(chunk, size_t(n));
-        if (size_t(n) < want) break;
-    }
-    ops->close(fd);
-    return 1;
 }
 
 int replaceDataFile(const char* name, const void* data, size_t length) {

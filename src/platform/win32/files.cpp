@@ -542,45 +542,6 @@ std::string resolveDataFile(const char* name) {
     return onDisk.empty() ? wanted : onDisk;
 }
 
-bool dataFileExists(const char* name) {
-    return usable(name) && look(resolveDataFile(name)).exists;
-}
-
-int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length) {
-    if (!usable(name)) return 0;
-    const std::string path = resolveDataFile(name);
-    const Found f = look(path);
-    if (!f.exists || !f.regular || f.readOnly) return 0;
-    const int fd = openRegular(path, O_RDWR);
-    if (fd < 0) return 0;
-    const long n = readFully(fd, buffer, capacity);
-    ops->close(fd);
-    if (n < 0) return 0;
-    if (length) *length = size_t(n);
-    return 1;
-}
-
-int readTextFile(const char* name, std::string& contents, size_t maxBytes) {
-    if (!usable(name)) return 0;
-    const std::string path = resolveDataFile(name);
-    const int fd = openRegular(path, O_RDONLY);
-    if (fd < 0) return 0;
-    contents.clear();
-    char chunk[8192];
-    while (contents.size() < maxBytes) {
-        const size_t want = std::min(sizeof chunk, maxBytes - contents.size());
-        const long n = readFully(fd, chunk, want);
-        if (n < 0) {
-            ops->close(fd);
-            return 0;
-        }
-        contents.append(chunk, size_t(n));
-        if (size_t(n) < want) break;
-    }
-    ops->close(fd);
-    return 1;
-}
-
 int replaceDataFile(const char* name, const void* data, size_t length) {
     // Never written over: a file that did not read, or one whose lock another
     // copy has taken over.
