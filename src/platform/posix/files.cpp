@@ -270,7 +270,11 @@ bool locate(const std::string& path, Place& place) {
         place.name = place.path.substr(slash + 1);
         return true;
     }
-    place = {".", path, path};
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        place = {".", path, path};
+    else
+        place = {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1), path};
     return true;
 }
 
@@ -452,13 +456,12 @@ void setFileOps(FileOps* o) {
     ops = o ? o : &systemOps;
 }
 
-std::string resolveDataFile(const char* name) {
-    // The folder is always listed: on a file system that ignores case itself
-    // (exFAT, VFAT) the name as asked for opens too, but a rename to it would
-    // change the spelling the file has.
-    const std::string wanted = cp866ToUtf8(name);
-    DIR* dir = ::opendir(".");
-    if (dir == nullptr) return wanted;
+namespace {
+
+// The name under which `wanted` (UTF-8) exists in the folder, or empty.
+std::string spellingIn(const std::string& folder, const std::string& wanted) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return {};
     const std::u32string key = foldName(wanted);
     std::string found;
     while (const dirent* entry = ::readdir(dir)) {
@@ -474,21 +477,45 @@ std::string resolveDataFile(const char* name) {
             found = entry->d_name;
     }
     ::closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+std::string resolveDataFile(const char* name) {
+    // The folder is always listed: on a file system that ignores case itself
+    // (exFAT, VFAT) the name as asked for opens too, but a rename to it would
+    // change the spelling the file has.
+    const std::string wanted = cp866ToUtf8(name);
+    const std::string found = spellingIn(".", wanted);
     return found.empty() ? wanted : found;
+}
+
+std::string findFileInFolder(const std::string& folder, const std::string& name) {
+    const std::string found = spellingIn(folder.empty() ? "." : folder, name);
+    if (found.empty()) return {};
+    if (folder.empty() || folder == ".") return found;
+    return folder.back() == '/' ? folder + found : folder + "/" + found;
 }
 
 int replaceDataFile(const char* name, const void* data, size_t length) {
     // Never written over: a file that did not read, or one whose lock another
     // copy has taken over.
     if (dataFileUnreadable(name) || dataFileLockLost(name)) return 0;
-    const std::string path = resolveDataFile(name);
+    return replaceFileAtPath(resolveDataFile(name), data, length, 0644);
+}
+
+int replaceFileAtPath(const std::string& path, const void* data, size_t length, int newMode) {
     Place place;
     if (!locate(path, place)) return 0;
-    int mode = 0644;
+    int mode = newMode;
     bool existed = false;
     struct stat st;
     if (::stat(place.path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || isReadOnly(st)) return 0;
+        if (!S_ISREG(st.st_mode) || isReadOnly(st)) {
+            errno = S_ISREG(st.st_mode) ? EACCES : EINVAL;
+            return 0;
+        }
         mode = int(st.st_mode & 07777);
         existed = true;
     }
