@@ -30,6 +30,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -416,6 +417,12 @@ int replaceWithoutLink(const Place& place, const std::string& temp, int mode) {
 bool makerGone(const Maker& maker, const std::string& path) {
     if (maker.host.empty()) return true;  // made by a version without locks
     if (maker.host == hostName()) return !processRuns(maker.pid);
+    // Another machine's: its system lock may not reach here, and a save
+    // takes seconds, so only a file that has not changed for a while and
+    // whose lock is free is taken for left behind.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || std::time(nullptr) - st.st_mtime < OTHER_MACHINE_GRACE_S)
+        return false;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     const bool free = ops->lockFile(fd) == 0;
