@@ -473,9 +473,12 @@ void unlockDataFile(const char* name) {
         // Removed while still locked, so that nobody takes the lock of a file
         // that is about to go; a lock file that another copy has taken over
         // is its own now and stays.
-        if (!it->lockPath.empty() && readText(it->fd) == it->text && sameFile(it->fd, it->lockPath))
-            removeName(it->lockPath);
+        const bool ours =
+            !it->lockPath.empty() && readText(it->fd) == it->text && sameFile(it->fd, it->lockPath);
+        const bool removed = ours && removeName(it->lockPath);
         closeLockFile(it->fd);
+        // A share that keeps Windows' rules deletes no file that is open.
+        if (ours && !removed) removeName(it->lockPath);
         heldLocks.erase(it);
         return;
     }
