@@ -336,8 +336,9 @@ std::string toCp866(const std::string& utf8) {
 void rememberHolder(const std::string& key, const LockFacts& facts, LockVerdict verdict) {
     LockHolder h;
     if (facts.readable) {
-        h.user = toCp866(facts.owner.user);
-        h.host = toCp866(facts.owner.host);
+        // Cut so that the message that names them fits its box.
+        h.user = toCp866(facts.owner.user).substr(0, 16);
+        h.host = toCp866(facts.owner.host).substr(0, 16);
         if (facts.owner.since > 0) {
             const std::time_t t = std::time_t(facts.owner.since);
             char text[32] = "?";
