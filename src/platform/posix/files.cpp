@@ -16,7 +16,9 @@
 // error fails the save.
 //
 // Temporary names carry the host and the process id of their maker, so that a
-// start removes only what copies that no longer run have left behind.
+// start removes only what copies that no longer run have left behind: a copy
+// of this machine is asked by its process, another machine's file must be
+// unlocked and unchanged for ten minutes.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -30,6 +32,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -82,6 +85,18 @@ int FileOps::lockFile(int fd) {
     return ::fcntl(fd, F_OFD_SETLK, &lock);
 }
 
+int FileOps::lookAt(const char* path, FileLook& look) {
+    look = {};
+    struct stat st;
+    if (::lstat(path, &st) != 0) return -1;
+    look.link = S_ISLNK(st.st_mode);
+    if (look.link && ::stat(path, &st) != 0) return 0;  // a link that points nowhere
+    look.regular = S_ISREG(st.st_mode);
+    look.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    look.size = (long long)st.st_size;
+    return 0;
+}
+
 namespace {
 
 FileOps systemOps;
@@ -105,9 +120,6 @@ bool noPermissions(int error) {
 bool noReplacingRename(int error) {
     return isOneOf(error, {EEXIST, ENOTEMPTY, EPERM, EACCES, ENOTSUP, EOPNOTSUPP});
 }
-bool lockHeldElsewhere(int error) {
-    return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
-}
 
 // A file counts as read-only when nobody may write it, as the DOS read-only
 // attribute did; the check also holds for root, whom permissions do not stop.
@@ -123,16 +135,8 @@ bool flushFile(int fd) {
     return ops->fsync(fd) == 0 || notOffered(errno);
 }
 
-}  // namespace file_common
-
-namespace {
-
-bool flushFolder(const std::string& folder) {
-    const int fd = ops->open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
-    // A folder that may not be opened for reading cannot be flushed either.
-    if (fd < 0) return folderRefusesFiles(errno);
-    const bool ok = flushFile(fd);
-    return ops->close(fd) == 0 && ok;
+bool lockHeldElsewhere(int error) {
+    return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
 }
 
 std::string hostName() {
@@ -149,6 +153,103 @@ std::string hostName() {
         }
     }
     return host;
+}
+
+long currentProcessId() {
+    return long(::getpid());
+}
+
+bool processRuns(long pid) {
+    return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+long long processStartTime(long pid) {
+    // The 22nd field of /proc/PID/stat, in clock ticks since the boot; the
+    // command name before it may hold spaces and parentheses.
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    const std::string_view text(buffer, size_t(n));
+    const size_t paren = text.rfind(')');
+    if (paren == std::string_view::npos) return 0;
+    size_t at = paren + 2;  // the state, the 3rd field
+    for (int field = 3; field < 22; ++field) {
+        at = text.find(' ', at);
+        if (at == std::string_view::npos) return 0;
+        ++at;
+    }
+    return std::atoll(std::string(text.substr(at, text.find(' ', at) - at)).c_str());
+}
+
+int openLockFile(const std::string& path, bool create) {
+    const int fd = ::open(
+        path.c_str(),
+        O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT | O_EXCL : 0), 0644);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+void closeLockFile(int fd) {
+    ::close(fd);
+}
+
+long readLockFile(int fd, char* buffer, size_t length) {
+    return long(::pread(fd, buffer, length, 0));
+}
+
+bool writeLockFile(int fd, const std::string& text) {
+    const bool ok = ::ftruncate(fd, 0) == 0 &&
+                    ::pwrite(fd, text.data(), text.size(), 0) == ssize_t(text.size());
+    // Flushed, so that a copy on another machine reads the whole text.
+    ::fsync(fd);
+    return ok;
+}
+
+bool sameFile(int fd, const std::string& path) {
+    struct stat a, b;
+    return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+bool removeName(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool usableName(const char*) {
+    return true;
+}
+
+}  // namespace file_common
+
+namespace {
+
+// A rename in a save. A share that keeps Windows' rules refuses to rename
+// over a file that another client has open for a moment (EBUSY): the rename
+// is tried again for about a second before the save gives up.
+int renameOver(const char* from, const char* to) {
+    for (int attempt = 0;; ++attempt) {
+        const int r = ops->rename(from, to);
+        if (r == 0 || errno != EBUSY || attempt == 25) return r;
+        ::usleep(40000);
+    }
+}
+
+bool flushFolder(const std::string& folder) {
+    const int fd = ops->open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+    // A folder that may not be opened for reading cannot be flushed either.
+    if (fd < 0) return folderRefusesFiles(errno);
+    const bool ok = flushFile(fd);
+    return ops->close(fd) == 0 && ok;
 }
 
 std::string temporaryName(const std::string& keptName = {}) {
@@ -183,7 +284,11 @@ bool locate(const std::string& path, Place& place) {
         place.name = place.path.substr(slash + 1);
         return true;
     }
-    place = {".", path, path};
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        place = {".", path, path};
+    else
+        place = {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1), path};
     return true;
 }
 
@@ -257,8 +362,9 @@ std::string writeTemporary(const std::string& folder, const void* data, size_t l
     const int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (refused) *refused = fd < 0 && folderRefusesFiles(errno);
     if (fd < 0) return {};
-    // Held while the file lives, so that a copy on another machine sharing
-    // the folder sees that its maker still runs.
+    // Held while the file is written, so that a copy on another machine
+    // sharing the folder sees that its maker still runs; from its close to
+    // its rename the file's age tells the same (OTHER_MACHINE_GRACE_S).
     ops->lockFile(fd);
     bool ok = writeFully(fd, data, length);
     ok = ok && (ops->fchmod(fd, mode) == 0 || noPermissions(errno));
@@ -281,7 +387,7 @@ std::string writeTemporary(const std::string& folder, const void* data, size_t l
 void putBack(const Place& place, const std::string& old, int mode) {
     const std::string temp = writeTemporary(place.folder, old.data(), old.size(), mode);
     if (temp.empty()) return;
-    if (ops->rename(temp.c_str(), place.path.c_str()) != 0) ops->unlink(temp.c_str());
+    if (renameOver(temp.c_str(), place.path.c_str()) != 0) ops->unlink(temp.c_str());
     flushFolder(place.folder);
 }
 
@@ -292,7 +398,7 @@ int replaceWithoutLink(const Place& place, const std::string& temp, int mode) {
         ops->unlink(temp.c_str());
         return 0;
     }
-    if (ops->rename(temp.c_str(), place.path.c_str()) == 0) {
+    if (renameOver(temp.c_str(), place.path.c_str()) == 0) {
         if (flushFolder(place.folder)) return 1;
         putBack(place, old, mode);
         return 0;
@@ -304,22 +410,18 @@ int replaceWithoutLink(const Place& place, const std::string& temp, int mode) {
     // The rename cannot replace a file: the old one goes aside first, under
     // a name that says where it belongs.
     const std::string kept = inFolder(place.folder, temporaryName(place.name));
-    if (ops->rename(place.path.c_str(), kept.c_str()) != 0) {
+    if (renameOver(place.path.c_str(), kept.c_str()) != 0) {
         ops->unlink(temp.c_str());
         return 0;
     }
-    if (ops->rename(temp.c_str(), place.path.c_str()) != 0 || !flushFolder(place.folder)) {
+    if (renameOver(temp.c_str(), place.path.c_str()) != 0 || !flushFolder(place.folder)) {
         ops->unlink(place.path.c_str());
-        ops->rename(kept.c_str(), place.path.c_str());
+        renameOver(kept.c_str(), place.path.c_str());
         ops->unlink(temp.c_str());
         return 0;
     }
     ops->unlink(kept.c_str());
     return 1;
-}
-
-bool processRuns(long pid) {
-    return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
 // Whether what a maker left may go: its copy no longer runs. A copy of this
@@ -329,6 +431,12 @@ bool processRuns(long pid) {
 bool makerGone(const Maker& maker, const std::string& path) {
     if (maker.host.empty()) return true;  // made by a version without locks
     if (maker.host == hostName()) return !processRuns(maker.pid);
+    // Another machine's: its system lock may not reach here, and a save
+    // takes seconds, so only a file that has not changed for a while and
+    // whose lock is free is taken for left behind.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || std::time(nullptr) - st.st_mtime < OTHER_MACHINE_GRACE_S)
+        return false;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     const bool free = ops->lockFile(fd) == 0;
@@ -336,68 +444,28 @@ bool makerGone(const Maker& maker, const std::string& path) {
     return free;
 }
 
-// Locks held by this process, by the absolute path of the lock file.
-struct HeldLock {
-    std::string key;
-    std::string lockPath;  // empty when the lock is on the data file itself
-    int fd;
-};
-std::vector<HeldLock> heldLocks;
-
-std::string absolute(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char buffer[PATH_MAX];
-    if (::getcwd(buffer, sizeof buffer) == nullptr) return path;
-    return std::string(buffer) + "/" + path;
-}
-
-bool sameFile(int fd, const std::string& path) {
-    struct stat a, b;
-    return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-void writeMaker(int fd) {
-    const std::string text = hostName() + "-" + std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.data(), text.size(), 0) < 0) return;
-}
-
-bool readMaker(int fd, Maker& maker) {
-    char buffer[80] = {};
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
-    if (n <= 0) return false;
-    std::string_view text(buffer, size_t(n));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-    return parseMaker(text, maker, false) && !maker.host.empty();
-}
-
 // The lock file of a data file: beside the file a link points to, or in the
 // data folder.
-std::string lockFileOf(const char* name, Place& place) {
-    const std::string path = resolveDataFile(name);
-    if (!locate(path, place)) place = {".", path, path};
+std::string lockFileOfPath(const std::string& path, std::string& dataPath) {
+    Place place;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            if (!locate(path, place) || ::stat(place.path.c_str(), &st) != 0 ||
+                !S_ISREG(st.st_mode))
+                return {};
+        } else if (!S_ISREG(st.st_mode)) {
+            return {};
+        } else {
+            place = {".", path, path};
+        }
+    } else if (errno == ENOENT) {
+        place = {".", path, path};
+    } else {
+        return {};
+    }
+    dataPath = place.path;
     return inFolder(place.folder, std::string(LOCK_PREFIX) + place.name);
-}
-
-bool holds(const std::string& key) {
-    for (const HeldLock& held : heldLocks) {
-        if (held.key == key) return true;
-    }
-    return false;
-}
-
-// The lock taken on the data file itself, where no lock file can be made.
-int lockTheFileItself(const std::string& key, const std::string& path) {
-    const int fd = openRegular(path, O_RDWR);
-    if (fd < 0) return LOCK_UNAVAILABLE;
-    if (ops->lockFile(fd) == 0) {
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        heldLocks.push_back({key, {}, fd});
-        return LOCK_TAKEN;
-    }
-    const int error = errno;
-    ::close(fd);
-    return lockHeldElsewhere(error) ? LOCK_BUSY : LOCK_UNAVAILABLE;
 }
 
 }  // namespace
@@ -409,13 +477,12 @@ void setFileOps(FileOps* o) {
     ops = o ? o : &systemOps;
 }
 
-std::string resolveDataFile(const char* name) {
-    // The folder is always listed: on a file system that ignores case itself
-    // (exFAT, VFAT) the name as asked for opens too, but a rename to it would
-    // change the spelling the file has.
-    const std::string wanted = cp866ToUtf8(name);
-    DIR* dir = ::opendir(".");
-    if (dir == nullptr) return wanted;
+namespace {
+
+// The name under which `wanted` (UTF-8) exists in the folder, or empty.
+std::string spellingIn(const std::string& folder, const std::string& wanted) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return {};
     const std::u32string key = foldName(wanted);
     std::string found;
     while (const dirent* entry = ::readdir(dir)) {
@@ -423,59 +490,53 @@ std::string resolveDataFile(const char* name) {
             found = wanted;
             break;
         }
-        if (found.empty() && foldName(entry->d_name) == key) found = entry->d_name;
+        // Of several spellings, the first in byte order, whatever order the
+        // folder lists them in, so that every open, save and move takes the
+        // same file.
+        if (foldName(entry->d_name) == key &&
+            (found.empty() || std::string_view(entry->d_name) < found))
+            found = entry->d_name;
     }
     ::closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+std::string resolveDataFile(const char* name) {
+    // The folder is always listed: on a file system that ignores case itself
+    // (exFAT, VFAT) the name as asked for opens too, but a rename to it would
+    // change the spelling the file has.
+    const std::string wanted = cp866ToUtf8(name);
+    const std::string found = spellingIn(".", wanted);
     return found.empty() ? wanted : found;
 }
 
-bool dataFileExists(const char* name) {
-    struct stat st;
-    return ::lstat(resolveDataFile(name).c_str(), &st) == 0;
-}
-
-int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length) {
-    const std::string path = resolveDataFile(name);
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || isReadOnly(st)) return 0;
-    const int fd = openRegular(path, O_RDWR);
-    if (fd < 0) return 0;
-    const long n = readFully(fd, buffer, capacity);
-    ops->close(fd);
-    if (n < 0) return 0;
-    if (length) *length = size_t(n);
-    return 1;
-}
-
-int readTextFile(const char* name, std::string& contents, size_t maxBytes) {
-    const std::string path = resolveDataFile(name);
-    const int fd = openRegular(path, O_RDONLY);
-    if (fd < 0) return 0;
-    contents.clear();
-    char chunk[8192];
-    while (contents.size() < maxBytes) {
-        const size_t want = std::min(sizeof chunk, maxBytes - contents.size());
-        const long n = readFully(fd, chunk, want);
-        if (n < 0) {
-            ops->close(fd);
-            return 0;
-        }
-        contents.append(chunk, size_t(n));
-        if (size_t(n) < want) break;
-    }
-    ops->close(fd);
-    return 1;
+std::string findFileInFolder(const std::string& folder, const std::string& name) {
+    const std::string found = spellingIn(folder.empty() ? "." : folder, name);
+    if (found.empty()) return {};
+    if (folder.empty() || folder == ".") return found;
+    return folder.back() == '/' ? folder + found : folder + "/" + found;
 }
 
 int replaceDataFile(const char* name, const void* data, size_t length) {
-    const std::string path = resolveDataFile(name);
+    // Never written over: a file that did not read, or one whose lock another
+    // copy has taken over.
+    if (dataFileUnreadable(name) || dataFileLockLost(name)) return 0;
+    return replaceFileAtPath(resolveDataFile(name), data, length, 0644);
+}
+
+int replaceFileAtPath(const std::string& path, const void* data, size_t length, int newMode) {
     Place place;
     if (!locate(path, place)) return 0;
-    int mode = 0644;
+    int mode = newMode;
     bool existed = false;
     struct stat st;
     if (::stat(place.path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || isReadOnly(st)) return 0;
+        if (!S_ISREG(st.st_mode) || isReadOnly(st)) {
+            errno = S_ISREG(st.st_mode) ? EACCES : EINVAL;
+            return 0;
+        }
         mode = int(st.st_mode & 07777);
         existed = true;
     }
@@ -483,7 +544,7 @@ int replaceDataFile(const char* name, const void* data, size_t length) {
     const std::string temp = writeTemporary(place.folder, data, length, mode, &refused);
     if (temp.empty()) return existed && refused ? rewriteInPlace(place.path, data, length) : 0;
     if (!existed) {
-        if (ops->rename(temp.c_str(), place.path.c_str()) != 0) {
+        if (renameOver(temp.c_str(), place.path.c_str()) != 0) {
             ops->unlink(temp.c_str());
             return 0;
         }
@@ -501,7 +562,7 @@ int replaceDataFile(const char* name, const void* data, size_t length) {
         ops->unlink(temp.c_str());
         return 0;
     }
-    if (ops->rename(temp.c_str(), place.path.c_str()) != 0) {
+    if (renameOver(temp.c_str(), place.path.c_str()) != 0) {
         ops->unlink(temp.c_str());
         ops->unlink(backup.c_str());
         return 0;
@@ -509,29 +570,27 @@ int replaceDataFile(const char* name, const void* data, size_t length) {
     if (!flushFolder(place.folder)) {
         // The rename may not survive a power loss: the save has failed, and
         // the old content goes back under its name.
-        ops->rename(backup.c_str(), place.path.c_str());
+        renameOver(backup.c_str(), place.path.c_str());
         return 0;
     }
     ops->unlink(backup.c_str());
     return 1;
 }
 
-int deleteDataFile(const char* name) {
-    const std::string path = resolveDataFile(name);
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) return 0;
-    // A file that another running copy has open for editing stays.
-    Place place;
-    const bool held = holds(absolute(lockFileOf(name, place)));
-    const int lock = lockDataFile(name);
-    if (lock == LOCK_BUSY) return 0;
-    const int result = ops->unlink(path.c_str()) == 0 ? 1 : 0;
-    if (lock == LOCK_TAKEN && !held) unlockDataFile(name);
-    return result;
+namespace file_common {
+
+std::string lockFileOf(const char* name, std::string& dataPath) {
+    return lockFileOfPath(resolveDataFile(name), dataPath);
 }
 
-void removeStaleTemporaries() {
-    DIR* dir = ::opendir(".");
+}  // namespace file_common
+
+namespace {
+
+// Removes what copies that no longer run have left in one folder: the data
+// folder ("."), or a folder that a data file's link points into.
+void removeStaleIn(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return;
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
@@ -539,6 +598,7 @@ void removeStaleTemporaries() {
 
     for (const std::string& name : names) {
         const std::string_view n(name);
+        const std::string path = inFolder(folder, name);
         if (isTemporaryFileName(name.c_str())) {
             std::string_view middle =
                 n.substr(TEMP_PREFIX.size(), n.size() - TEMP_PREFIX.size() - TEMP_SUFFIX.size());
@@ -549,87 +609,49 @@ void removeStaleTemporaries() {
                 middle = middle.substr(0, mark);
             }
             Maker maker;
-            if (parseMaker(middle, maker, true) && !makerGone(maker, name)) continue;
+            if (parseMaker(middle, maker, true) && !makerGone(maker, path)) continue;
             // An old file moved aside goes back when the kill came before the
             // new one was in place; otherwise the new one holds.
             struct stat st;
+            const std::string keptPath = inFolder(folder, keptFor);
             if (!keptFor.empty() && keptFor.find('/') == std::string::npos &&
-                ::lstat(keptFor.c_str(), &st) != 0 && errno == ENOENT) {
-                ::rename(name.c_str(), keptFor.c_str());
+                ::lstat(keptPath.c_str(), &st) != 0 && errno == ENOENT) {
+                ::rename(path.c_str(), keptPath.c_str());
             } else {
-                ::unlink(name.c_str());
+                ::unlink(path.c_str());
             }
         } else if (n.size() > LOCK_PREFIX.size() &&
                    n.substr(0, LOCK_PREFIX.size()) == LOCK_PREFIX) {
-            const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-            if (fd < 0) continue;
-            bool stale = false;
-            if (ops->lockFile(fd) == 0) {
-                stale = sameFile(fd, name);
-            } else if (!lockHeldElsewhere(errno)) {
-                Maker maker;
-                stale = readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
-            }
-            if (stale) ::unlink(name.c_str());
-            ::close(fd);
+            if (staleLockFile(path)) ::unlink(path.c_str());
         }
     }
 }
 
-int lockDataFile(const char* name) {
-    Place place;
-    const std::string lockPath = lockFileOf(name, place);
-    const std::string key = absolute(lockPath);
-    if (holds(key)) return LOCK_TAKEN;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        bool created = true;
-        int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) {
-            created = false;
-            fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-            if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
-        }
-        // No lock file can be made (a folder that is not writable, a full
-        // disk): the lock goes on the data file itself, where there is one.
-        if (fd < 0) return lockTheFileItself(key, place.path);
-        if (ops->lockFile(fd) == 0) {
-            // The holder before may have removed the file between our open and
-            // our lock: then the lock is on a file nobody else will see.
-            if (!sameFile(fd, lockPath)) {
-                ::close(fd);
-                continue;
-            }
-        } else if (lockHeldElsewhere(errno)) {
-            ::close(fd);
-            return LOCK_BUSY;
-        } else if (!created) {
-            // No system locks here: the lock file itself is the lock, and one
-            // left by a copy of this machine that has ended is taken over.
-            Maker maker;
-            const bool stale =
-                readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
-            ::close(fd);
-            if (!stale) return LOCK_BUSY;
-            ::unlink(lockPath.c_str());
+}  // namespace
+
+void removeStaleTemporaries() {
+    removeStaleIn(".");
+    // The folders that the data folder's links point into hold the
+    // temporary and lock files of saves through those links.
+    DIR* dir = ::opendir(".");
+    if (dir == nullptr) return;
+    std::vector<std::string> links;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st;
+        if (entry->d_name[0] != '.' && ::lstat(entry->d_name, &st) == 0 && S_ISLNK(st.st_mode))
+            links.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::vector<std::string> folders;
+    for (const std::string& link : links) {
+        Place place;
+        struct stat st;
+        if (!locate(link, place) || ::stat(place.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        }
-        writeMaker(fd);
-        heldLocks.push_back({key, lockPath, fd});
-        return LOCK_TAKEN;
+        if (std::find(folders.begin(), folders.end(), place.folder) == folders.end())
+            folders.push_back(place.folder);
     }
-    return LOCK_UNAVAILABLE;
-}
-
-void unlockDataFile(const char* name) {
-    Place place;
-    const std::string key = absolute(lockFileOf(name, place));
-    for (auto it = heldLocks.begin(); it != heldLocks.end(); ++it) {
-        if (it->key != key) continue;
-        // Removed while still locked, so that nobody takes the lock of a file
-        // that is about to go.
-        if (!it->lockPath.empty()) ::unlink(it->lockPath.c_str());
-        ::close(it->fd);
-        heldLocks.erase(it);
-        return;
+    for (const std::string& folder : folders) {
+        if (folder != ".") removeStaleIn(folder);
     }
 }
