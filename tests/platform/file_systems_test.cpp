@@ -241,7 +241,7 @@ TEST_F(FileSystems, CyrillicNamesAreFoundInAnyCase) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
         if (fd < 0)
             GTEST_SKIP() << "this file system takes no Cyrillic names: " << std::strerror(errno);
-        ::write(fd, "text", 4);
+        ASSERT_EQ(::write(fd, "text", 4), 4);
         ::close(fd);
     }
     // Asked for as the list names them, in code page 866: "инстр.txt", "ЁЛКА.txt".
