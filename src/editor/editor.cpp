@@ -42,18 +42,12 @@ const char* const ERASE_MENU_TITLE = " Стереть ";
 const char* const ERASE_MENU_ITEMS =
     "Элемент (Alt-F1)\nЛинию   (Alt-F2)\nШину    (Alt-F3)\nНадпись (Alt-F4)";
 
-const char* utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
 void showEditorTitle(const char* stationName) {
-    const std::string title =
-        std::string(utf8(u8"Схема электрических цепей — ")) + cp866ToUtf8(stationName);
-    backend().setTitle(title.c_str());
+    backend().setTitle(windowTitle(cp866ToUtf8(stationName)).c_str());
 }
 
 void showProgramTitle() {
-    backend().setTitle(utf8(u8"Схема электрических цепей"));
+    backend().setTitle(windowTitle("").c_str());
 }
 
 void showHelpLine() {
@@ -185,12 +179,16 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     createCursor();
     redrawScheme();
     showHelpLine();
+    // The whole title from the first picture of the scheme on, the same as
+    // after every key.
+    setEditorViewOnly(lock == LOCK_BUSY);
+    startEditorTitle();
+    updateEditorTitle();
     if (lock == LOCK_BUSY)
         graphErrorBox(schemesViewOnly ? "Данные открыты другой копией программы:\nизменения не будут записаны"
                                       : "Схема открыта другой копией программы:\nизменения не будут записаны");
     if (lock == LOCK_UNAVAILABLE) graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы");
     startHistory();
-    startEditorTitle();
 
     KeyCode key = 0;
     KeyFeed feed(editorMouseKeys);

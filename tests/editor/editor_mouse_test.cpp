@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_fixture.h"
+#include "graphui/graph_menu.h"
 
 namespace {
 
@@ -71,6 +72,13 @@ TEST_P(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
                std::to_string(cardTop + (line - 1) * 10 + 5);
     };
     const std::string helpLine = "10," + std::to_string(start.screen.bottom - 3);
+    // The editor's help line, "CRраскрыть   Insнарисовать   …", is 70
+    // characters of 8 pixels centred on its area: `position` counts them.
+    auto helpAt = [](int position) {
+        const ScreenRegion& a = helpLineArea();
+        return std::to_string(a.left + (a.right - a.left) / 2 - 8 * 70 / 2 + position * 8 + 4) +
+               "," + std::to_string((a.top + a.bottom) / 2);
+    };
     struct Case {
         const char* name;
         std::string mouse, keys;
@@ -121,9 +129,13 @@ TEST_P(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
          "<F2>" + times(5, "<Right>") + "<Enter>", true},
         {"a double click takes the second point", "<F3><dclick:" + at(1, 4) + ">",
          "<F3><Down><Down><Down><Enter>", true},
-        {"an error box takes no mouse",
-         "<a-F1><click:" + at(3, 3) + "><dclick:" + at(4, 4) + "><wheel:-1><Esc><F1><Enter>",
+        {"a click outside an error box is its Esc, and the double click's second press is "
+         "dropped",
+         "<a-F1><click:" + at(3, 3) + "><dclick:" + at(3, 3) + "><F1><Enter>",
          "<a-F1><Esc><F1><Enter>", true},
+        {"a click on the help line is its key",
+         "<click:" + helpAt(18) + "><Enter><Enter><click:" + helpAt(1) + "><Esc>",
+         "<Ins><Enter><Enter><Enter><Esc>", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

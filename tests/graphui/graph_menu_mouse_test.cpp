@@ -45,7 +45,8 @@ TEST_F(GraphMenuMouseTest, AClickChoosesTheItemUnderIt) {
          "<click:" + std::to_string(inside.left - 3) + "," + std::to_string(inside.top + 25) +
              "><click:" + x + "," + std::to_string(inside.top - 4) + "><Esc>",
          0, 1},
-        {"outside the menu", "<click:5,5><click:600,400><Esc>", 0, 1},
+        {"outside the menu is Esc", "<click:5,5>", 0, 1},
+        {"the right button is Esc", "<rclick:" + item(2) + ">", 0, 1},
         {"a double click's second press is no choice", "<dclick:" + item(2) + "><Esc>", 0, 1},
         {"the wheel, then Enter", "<wheel:-2><wheel:1><Enter>", 1, 2},
         {"keys, then a click", "<Down><Down><click:" + item(0) + ">", 1, 0},
