@@ -192,7 +192,8 @@ int16_t chooseFromList(const char* title, int16_t& selection, const char* items)
         const CellPlace place = placeInTopWindow(mouseColumn(e), mouseRow(e));
         if (outsideIsEsc(e, place != CellPlace::OUTSIDE, keys)) return;
         const int item = mouseRow(e) - itemsTop;
-        if (e.kind != InputEvent::Kind::CLICK || place != CellPlace::INSIDE || item < 0 || item >= count)
+        if (e.kind != InputEvent::Kind::CLICK || place != CellPlace::INSIDE || item < 0 ||
+            item >= count)
             return;
         keys.push_back(KEY_HOME);
         for (int n = 0; n < item; ++n) keys.push_back(KEY_DOWN);
