@@ -127,7 +127,8 @@ add_custom_target(install_files ALL DEPENDS ${ICON_FILES} ${DOC_FILES})
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/tools/install/substations-desktop" DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/tools/install/substations.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/demo/readme.com" DESTINATION "${CMAKE_INSTALL_DATADIR}/substations")
+# The viewer is a DOS program: a file to copy into data folders, not one to run here.
+install(FILES "${PROJECT_SOURCE_DIR}/demo/readme.com" DESTINATION "${CMAKE_INSTALL_DATADIR}/substations")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/demo/" DESTINATION "${CMAKE_INSTALL_DATADIR}/substations/demo"
         USE_SOURCE_PERMISSIONS PATTERN ".gitattributes" EXCLUDE)
 

@@ -1,4 +1,5 @@
-// The instruction viewer of the sample folder, demo/readme.com, run the way
+// The terminal viewer for Linux data folders, tools/viewer/readme-terminal.sh
+// put in as readme.com, run the way
 // the program runs it, with a stand-in for the desktop's terminal that
 // records its arguments and runs the command it was given with its output
 // to a file, as a terminal window would show it.
@@ -25,7 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path DEMO = fs::path(__FILE__).parent_path().parent_path().parent_path() / "demo";
+const fs::path SOURCE = fs::path(__FILE__).parent_path().parent_path().parent_path();
+const fs::path DEMO = SOURCE / "demo";
+// The viewer for Linux data folders that page their texts in a terminal.
+const fs::path TERMINAL_VIEWER = SOURCE / "tools" / "viewer" / "readme-terminal.sh";
 
 // A terminal that runs its command at once and returns when it has ended,
 // and one that hands the window on and returns before the command starts.
@@ -49,7 +53,7 @@ class ReadmeViewerTest : public SystemTest {
   protected:
     void SetUp() override {
         SystemTest::SetUp();
-        fs::copy_file(DEMO / "readme.com", folder / "readme.com");
+        fs::copy_file(TERMINAL_VIEWER, folder / "readme.com");
         fs::copy_file(DEMO / "trans.txt", folder / "trans.txt");
         fs::create_directory(folder / "tmp");
         setenv("TMPDIR", (folder / "tmp").c_str(), 1);
