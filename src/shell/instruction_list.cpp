@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_title.h"
+#include "platform/backend.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "shell/text_viewer.h"
@@ -99,5 +102,7 @@ void showInstruction(const char* fileName) {
             break;
         }
     }
+    // The window names the instruction as its viewer's frame does.
+    backend().setTitle(windowTitle(cp866ToUtf8(title[0] != 0 ? title : fileName)).c_str());
     showInstructionText(fileName, title);
 }

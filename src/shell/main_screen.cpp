@@ -331,6 +331,7 @@ int runProgram() {
                     if (l.count > 0) {
                         showInstruction(l.rows[l.cursor].fileName);
                         drawMainScreen();
+                        showDataFolderTitle();
                     }
                     break;
                 default:
