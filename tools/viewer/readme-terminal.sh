@@ -63,7 +63,7 @@ inner='finished=$4
 trap ": >\"\$finished\"" EXIT
 trap "exit 1" HUP INT TERM
 : >"$2"
-LESSCHARSET=utf-8 "$1" "$3"'
+if [ "$1" = less ]; then LESSCHARSET=utf-8 less -Ps"$5" "$3"; else "$1" "$3"; fi'
 
 # The instruction's title: the rest of the line of instruct.mnu that names
 # the file (code page 866, the line's CR dropped), else the file name.
@@ -75,6 +75,11 @@ for list in instruct.mnu INSTRUCT.MNU; do
     [ -n "$found" ] && title=$found
     break
 done
+
+# The pager's prompt tells how far the text goes and how to leave, not the
+# name of the temporary copy it shows (the window's title names the
+# instruction). It is plain ASCII: less shows other bytes of a prompt as codes.
+prompt='?e(END):%pb\%. q - exit'
 
 # Runs "$@" (the command for inside the window) in the terminal $1 titled
 # $title, by that terminal's own conventions.
@@ -126,7 +131,7 @@ quoted() {
 }
 
 show_in_window() {
-    start_terminal "$1" sh -c "$inner" sh "$pager" "$started" "$tmp" "$finished" &
+    start_terminal "$1" sh -c "$inner" sh "$pager" "$started" "$tmp" "$finished" "$prompt" &
     terminal_pid=$!
     # The terminal either runs until its window closes, or returns at once
     # and leaves the window to a server; the marks tell which.
@@ -166,7 +171,7 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 if [ -t 0 ] && [ -t 1 ]; then
-    LESSCHARSET=utf-8 "$pager" "$tmp"
+    if [ "$pager" = less ]; then LESSCHARSET=utf-8 less -Ps"$prompt" "$tmp"; else "$pager" "$tmp"; fi
     exit 0
 fi
 exit 3
