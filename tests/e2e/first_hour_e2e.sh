@@ -98,6 +98,9 @@ PROGRAM=$(printf '%s' 'Схема электрических цепей')
 for wm in ${E2E_WMS:-openbox xfwm4}; do
     command -v "$wm" >/dev/null || { echo "$wm is not installed: skipped"; continue; }
     rm -rf "$E2E_WORK/data"
+    # The sample's instructions and its DOS viewer, no register yet.
+    mkdir -p "$E2E_WORK/data"
+    cp "$E2E_SOURCE/demo/instruct.mnu" "$E2E_SOURCE/demo/readme.com" "$E2E_SOURCE"/demo/*.txt "$E2E_WORK/data/"
     start_x
     start_wm "$wm"
     start_program
@@ -182,9 +185,27 @@ for wm in ${E2E_WMS:-openbox xfwm4}; do
     click_editor_help 66
     settle 0.4
     expect_title "data — $PROGRAM" "$wm, back from the editor"
-    click_help Esc
+
+    # Tab on the help line, a double click on the first instruction: the
+    # DOS viewer cannot run here, so the program's own viewer shows it under
+    # the instruction's title; End on its help line, the right button leaves.
+    click_cell 20 25
+    double_click "$(cell_x 50)" "$(cell_y 6)"
+    expect_title "Вывод в ремонт трансформатора — $PROGRAM" "$wm, the instruction"
+    keep_shot "$wm-viewer"
+    shot viewer_top
+    click_cell 48 25
+    shot viewer_end
+    [ "$(compare -metric AE "$E2E_WORK/viewer_top.png" "$E2E_WORK/viewer_end.png" null: 2>&1)" != 0 ] ||
+        fail "$wm: End on the viewer's help line did not move the text"
+    click_cell 40 12 3
+    expect_title "data — $PROGRAM" "$wm, back from the instruction"
+    # Esc on the instruction panel's help line, "CRпоказать_инструкцию
+    # Tabподстанции    Escвыход" from column 15.
+    click_cell 60 25
     expect_exit 0
     expect_register "1 Южная" "$wm, at the end"
     if grep -q "ALSA" "$E2E_WORK/err.txt"; then fail "$wm: the sound library wrote on standard error"; fi
     stop_x
+    echo "$wm: every click did what its key does"
 done
