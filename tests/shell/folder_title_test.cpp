@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "editor/editor.h"
 #include "shell/main_screen.h"
@@ -21,8 +22,10 @@ class FolderTitle : public SystemTest {
   protected:
     void SetUp() override {
         SystemTest::SetUp();
-        std::filesystem::create_directory(folder / u8s(u8"ПЭС-2"));
-        std::filesystem::current_path(folder / u8s(u8"ПЭС-2"));
+        // A path made from char8_t is UTF-8 on every system.
+        const std::filesystem::path own = folder / std::filesystem::path(u8"ПЭС-2");
+        std::filesystem::create_directory(own);
+        std::filesystem::current_path(own);
         stationTable = StationTable{};
     }
     void TearDown() override {
@@ -72,8 +75,8 @@ TEST_F(FolderTitle, TheDeleteQuestionNamesTheSubstation) {
     std::strcpy(t.rows[1].name, "Южная");
     uint8_t bytes[STATION_FILE_SIZE];
     encodeStationTable(t, bytes);
-    writeFile(u8s(u8"ПЭС-2") + "/stations.x",
-              std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    // The data folder is the current directory.
+    std::ofstream("stations.x", std::ios::binary).write(reinterpret_cast<char*>(bytes), sizeof bytes);
     std::string asked;
     backend.onKeyRead([&](KeyCode key) {
         if (key == KEY_SMALL_EN) asked = backend.titles.back();
