@@ -19,9 +19,9 @@ void dropSecondPress() {
     secondPressDropped = true;
 }
 
-bool outsideIsEsc(const InputEvent& e, bool inside, std::vector<KeyCode>& keys) {
+bool outsideIsEsc(const InputEvent& e, bool onIt, std::vector<KeyCode>& keys) {
     const bool esc =
-        e.kind == InputEvent::Kind::RIGHT_CLICK || (e.kind == InputEvent::Kind::CLICK && !inside);
+        e.kind == InputEvent::Kind::RIGHT_CLICK || (e.kind == InputEvent::Kind::CLICK && !onIt);
     if (esc) {
         keys.push_back(KEY_ESC);
         dropSecondPress();

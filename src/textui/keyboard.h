@@ -52,10 +52,11 @@ class KeyFeed {
 // the user did not aim at, so the next action is dropped if it is that press.
 void dropSecondPress();
 
-// The keys of a box that waits for its answer: a click outside `inside`
-// (a text screen rectangle, or graphics pixels), or a right click, is Esc.
-// Returns true when it put Esc into `keys`.
-bool outsideIsEsc(const InputEvent& e, bool inside, std::vector<KeyCode>& keys);
+// The keys of a box, menu or prompt that waits for its answer: a click that
+// is not on it (`onIt` false), or a right click anywhere, is Esc, and the
+// second press of the same double click is dropped. Returns true when it put
+// Esc into `keys`.
+bool outsideIsEsc(const InputEvent& e, bool onIt, std::vector<KeyCode>& keys);
 
 // The text cell (from 1) under a mouse action on the text screen.
 inline int mouseColumn(const InputEvent& e) {
