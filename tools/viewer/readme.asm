@@ -90,7 +90,7 @@ readChunk:
         call    writePiece
         mov     dx, morePrompt
         call    waitForKey
-        jc      finish
+        jc      leave                   ; Esc: out at once
         mov     word [linesShown], 0
         mov     [pieceStart], si
         jmp     .byte
