@@ -1,5 +1,6 @@
 #include "editor/editor_title.h"
 
+#include <algorithm>
 #include <set>
 
 #include "editor/editor.h"
@@ -92,4 +93,17 @@ TEST_F(EditorTitle, TellsWhereTheCursorIsAndWhatItDraws) {
         backend.titles.clear();
         EXPECT_EQ(edit(c.keys), c.titles) << c.name;
     }
+}
+
+// A scheme that only is shown says so in the title, beside the substation.
+TEST_F(EditorTitle, AViewOnlySchemeSaysSo) {
+    schemesViewOnly = true;
+    const std::vector<std::string> titles = edit("<Esc><Right><Esc>");  // the box first
+    schemesViewOnly = false;
+    const std::string viewOnly = u8s(u8"Южная, только просмотр, столбец 2, строка 1, масштаб 2, "
+                                     u8"цвет жёлтый — Схема электрических цепей");
+    EXPECT_NE(std::find(titles.begin(), titles.end(), viewOnly), titles.end());
+    backend.titles.clear();
+    edit("<Esc>");
+    EXPECT_EQ(backend.titles[1].find(u8s(u8"только просмотр")), std::string::npos);
 }
