@@ -73,6 +73,9 @@ for page in "$scratch"/root/usr/share/man/man1/*.1.gz; do
         *) fail "$(basename "$page"): title line not of $release: $title" ;;
     esac
 done
+# The licence: GPL-3+, the copyright format's name for GPL-3.0-or-later.
+grep -qx 'License: GPL-3+' "$scratch/root/usr/share/doc/substations/copyright" ||
+    fail "the copyright file does not give the licence as GPL-3+"
 head -n 1 "$scratch/root/usr/share/doc/substations/copyright" |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not machine-readable"
