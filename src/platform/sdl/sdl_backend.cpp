@@ -44,27 +44,13 @@ bool isSet(const char* name) {
     return value != nullptr && *value != 0;
 }
 
-// The largest zoom whose window, decorations included, lies wholly on the
-// desktop's usable area; 0 when the area cannot be had.
-int largestFittingZoom() {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 0;
-    int zoom = 1;
-    // Leave room for the window's decorations.
-    while (zoom < 16 && 640 * (zoom + 1) <= usable.w && 480 * (zoom + 1) + 64 <= usable.h) ++zoom;
-    return zoom;
-}
-
 // The zoom asked for by SUBSTATIONS_ZOOM, lowered to one that fits, since a
-// window larger than the screen would have its title bar off it; without
-// the setting, the largest that fits.
+// window larger than the screen would have its title bar off it.
 int initialZoom() {
-    const int fitting = largestFittingZoom();
-    if (const char* z = std::getenv("SUBSTATIONS_ZOOM")) {
-        const int n = std::atoi(z);
-        if (n >= 1 && n <= 16) return fitting > 0 ? std::min(n, fitting) : n;
-    }
-    return fitting > 0 ? fitting : 1;
+    const char* z = std::getenv("SUBSTATIONS_ZOOM");
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+    return windowZoom(z != nullptr ? std::atoi(z) : 0, usable.w, usable.h);
 }
 
 // The sound library of Linux writes a line on standard error for every
