@@ -30,9 +30,16 @@ foreach(size IN LISTS ICON_SIZES)
 endforeach()
 
 # Who answers for the package: the Maintainer field, the copyright file's
-# contact and the changelog's signature all come from here.
-set(SUBSTATIONS_MAINTAINER "Substation Schemes maintainers <maintainers@substation-schemes.org>"
+# contact and the changelog's signature all come from here. The project has
+# no mail host of its own, so the address is under a domain kept for
+# examples (RFC 2606) rather than one somebody may own.
+set(SUBSTATIONS_MAINTAINER "Substation Schemes maintainers <maintainers@substation-schemes.example.org>"
     CACHE STRING "Name and mail address of the package's maintainer")
+# A build folder configured before keeps the old address in its cache.
+if(SUBSTATIONS_MAINTAINER STREQUAL "Substation Schemes maintainers <maintainers@substation-schemes.org>")
+  set(SUBSTATIONS_MAINTAINER "Substation Schemes maintainers <maintainers@substation-schemes.example.org>"
+      CACHE STRING "Name and mail address of the package's maintainer" FORCE)
+endif()
 
 # The changelog names the release; its newest entry must be this version, and
 # its date is the date of every manual page, so that nothing in the package
@@ -120,7 +127,8 @@ add_custom_target(install_files ALL DEPENDS ${ICON_FILES} ${DOC_FILES})
 install(PROGRAMS "${PROJECT_SOURCE_DIR}/tools/install/substations-desktop" DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/tools/install/substations.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(PROGRAMS "${PROJECT_SOURCE_DIR}/demo/readme.com" DESTINATION "${CMAKE_INSTALL_DATADIR}/substations")
+# The viewer is a DOS program: a file to copy into data folders, not one to run here.
+install(FILES "${PROJECT_SOURCE_DIR}/demo/readme.com" DESTINATION "${CMAKE_INSTALL_DATADIR}/substations")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/demo/" DESTINATION "${CMAKE_INSTALL_DATADIR}/substations/demo"
         USE_SOURCE_PERMISSIONS PATTERN ".gitattributes" EXCLUDE)
 

@@ -13,6 +13,7 @@
 #include "editor/editor_title.h"
 #include "editor/scheme_view.h"
 #include "editor/view_geometry.h"
+#include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
 #include "scheme/scheme.h"
 
@@ -256,6 +257,7 @@ bool gridPointAtPixel(int x, int y, int& column, int& row) {
 }
 
 void editorMouseKeys(const InputEvent& e, std::vector<KeyCode>& keys) {
+    if (graphHelpLineMouseKeys(e, keys) || e.kind == InputEvent::Kind::RIGHT_CLICK) return;
     if (e.kind == InputEvent::Kind::WHEEL) {
         if (e.shift) {
             if (e.wheelY != 0) keys.push_back(e.wheelY > 0 ? KEY_CTRL_PGUP : KEY_CTRL_PGDN);

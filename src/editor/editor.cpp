@@ -42,18 +42,12 @@ const char* const ERASE_MENU_TITLE = " Стереть ";
 const char* const ERASE_MENU_ITEMS =
     "Элемент (Alt-F1)\nЛинию   (Alt-F2)\nШину    (Alt-F3)\nНадпись (Alt-F4)";
 
-const char* utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
 void showEditorTitle(const char* stationName) {
-    const std::string title =
-        std::string(utf8(u8"Схема электрических цепей — ")) + cp866ToUtf8(stationName);
-    backend().setTitle(title.c_str());
+    backend().setTitle(windowTitle(cp866ToUtf8(stationName)).c_str());
 }
 
 void showProgramTitle() {
-    backend().setTitle(utf8(u8"Схема электрических цепей"));
+    backend().setTitle(windowTitle("").c_str());
 }
 
 void showHelpLine() {
@@ -207,6 +201,11 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     redrawScheme();
     showHelpLine();
     SchemeAccess access = SchemeAccess::EDIT;
+    // The whole title from the first picture of the scheme on, the same as
+    // after every key; told again once the questions below are answered.
+    setEditorViewOnly(schemesViewOnly || lock == LOCK_BUSY || schemeFileReadOnly());
+    startEditorTitle();
+    updateEditorTitle();
     if (schemesViewOnly) {
         access = SchemeAccess::DATA_VIEW_ONLY;
         graphErrorBox("%s",
@@ -229,8 +228,8 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     }
     if (lock == LOCK_UNAVAILABLE) graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы");
     startHistory();
-    setEditorTitleNote(access == SchemeAccess::EDIT ? "" : utf8(u8"только просмотр"));
-    startEditorTitle();
+    setEditorViewOnly(access != SchemeAccess::EDIT);
+    updateEditorTitle();
 
     KeyCode key = 0;
     KeyFeed feed(editorMouseKeys);

@@ -55,16 +55,18 @@ const char8_t* const ELEMENT_NAMES[ELEMENT_TYPES] = {
 };
 
 const char* const PROGRAM = utf8(u8"Схема электрических цепей");
-const char* const SEPARATOR = utf8(u8" · ");
+const char* const PROGRAM_SEPARATOR = utf8(u8" — ");
+const char* const PART_SEPARATOR = ", ";
 
 std::string shownTitle;
 bool titleKnown = false;
-std::string titleNote;
+bool editorViewOnly = false;
 
 std::string stationText() {
-    const std::string name =
+    std::string text =
         editor.stationName != nullptr ? cp866ToUtf8(editor.stationName) : std::string();
-    return titleNote.empty() ? name : name + SEPARATOR + titleNote;
+    if (editorViewOnly) text = joinTitleParts(text, utf8(u8"только просмотр"));
+    return text;
 }
 
 void show(const std::string& title) {
@@ -84,26 +86,35 @@ const char* elementName(int type) {
     return type >= 0 && type < ELEMENT_TYPES ? utf8(ELEMENT_NAMES[type]) : "";
 }
 
+std::string joinTitleParts(const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    if (second.empty()) return first;
+    return first + PART_SEPARATOR + second;
+}
+
+std::string windowTitle(const std::string& what) {
+    return what.empty() ? std::string(PROGRAM) : what + PROGRAM_SEPARATOR + PROGRAM;
+}
+
+void setEditorViewOnly(bool viewOnly) {
+    editorViewOnly = viewOnly;
+}
+
 std::string editorTitleText() {
-    char place[96];
-    std::snprintf(place, sizeof place, utf8(u8"столбец %d, строка %d"), editor.cursorColumn,
-                  editor.cursorRow);
-    char scale[48];
-    std::snprintf(scale, sizeof scale, utf8(u8"масштаб %d"), view.scale);
-    return stationText() + SEPARATOR + place + SEPARATOR + scale + SEPARATOR + utf8(u8"цвет ") +
-           colourName(editor.drawColour) + SEPARATOR + PROGRAM;
+    char state[160];
+    std::snprintf(state, sizeof state, utf8(u8"столбец %d, строка %d, масштаб %d, цвет %s"),
+                  editor.cursorColumn, editor.cursorRow, view.scale, colourName(editor.drawColour));
+    return windowTitle(joinTitleParts(stationText(), state));
+}
+
+std::string paletteHoverTitleText(int16_t type) {
+    char number[64];
+    std::snprintf(number, sizeof number, utf8(u8"элемент %d из %d: "), type + 1, ELEMENT_TYPES);
+    return windowTitle(joinTitleParts(stationText(), number + std::string(elementName(type))));
 }
 
 std::string paletteTitleText() {
-    char number[64];
-    std::snprintf(number, sizeof number, utf8(u8"элемент %d из %d: "), editor.paletteType + 1,
-                  ELEMENT_TYPES);
-    return stationText() + SEPARATOR + number + elementName(editor.paletteType) + SEPARATOR +
-           PROGRAM;
-}
-
-void setEditorTitleNote(const char* utf8) {
-    titleNote = utf8 ? utf8 : "";
+    return paletteHoverTitleText(editor.paletteType);
 }
 
 void startEditorTitle() {
@@ -116,4 +127,8 @@ void updateEditorTitle() {
 
 void updatePaletteTitle() {
     show(paletteTitleText());
+}
+
+void showPaletteHoverTitle(int16_t type) {
+    show(paletteHoverTitleText(type));
 }

@@ -10,13 +10,20 @@
 const char* colourName(int colour);
 const char* elementName(int type);
 
+// Every window title of the program: what is shown, then the program's
+// name, "what — Схема электрических цепей"; the parts of what is shown are
+// joined by ", ", the most important first. Only the program's name when
+// nothing is shown.
+std::string windowTitle(const std::string& what);
+std::string joinTitleParts(const std::string& first, const std::string& second);
+
+// Whether the scheme open in the editor is only shown (another copy writes
+// it): the title says so.
+void setEditorViewOnly(bool viewOnly);
+
 // The titles for the editor's current state.
 std::string editorTitleText();
 std::string paletteTitleText();
-
-// A note after the substation's name (UTF-8), e.g. that the scheme is only
-// shown; empty for none.
-void setEditorTitleNote(const char* utf8);
 
 // Forgets the title last shown, at every opening of a scheme.
 void startEditorTitle();
@@ -24,3 +31,6 @@ void startEditorTitle();
 // text differs from the one it shows.
 void updateEditorTitle();
 void updatePaletteTitle();
+// The palette's title naming the symbol under the pointer.
+std::string paletteHoverTitleText(int16_t type);
+void showPaletteHoverTitle(int16_t type);

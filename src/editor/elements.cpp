@@ -83,23 +83,42 @@ int16_t choosePaletteElement() {
     }
 
     // A click on a cell chooses its symbol as Enter would: Right to it, Enter.
-    // The wheel is Left and Right.
-    KeyFeed feed([&strip](const InputEvent& e, std::vector<KeyCode>& keys) {
-        if (e.kind == InputEvent::Kind::WHEEL) {
-            for (int n = 0; n < e.wheelY; ++n) keys.push_back(KEY_LEFT);
-            for (int n = 0; n > e.wheelY; --n) keys.push_back(KEY_RIGHT);
-            return;
-        }
-        if (e.kind != InputEvent::Kind::CLICK || view.paletteCellWidth <= 0) return;
-        const int x = e.x - strip.left - 1;
-        if (x < 0 || e.y < strip.top || e.y > strip.top + view.paletteCellHeight + 2) return;
+    // The wheel is Left and Right; the help line has its keys; a click below
+    // the strip, or the right button, gives up as Esc. The pointer resting on
+    // a cell names its symbol in the window title.
+    auto cellAt = [&strip](int px, int py) {
+        const int x = px - strip.left - 1;
+        if (view.paletteCellWidth <= 0 || x < 0 || py < strip.top ||
+            py > strip.top + view.paletteCellHeight + 2)
+            return -1;
         const int type = x / view.paletteCellWidth;
-        if (type >= ELEMENT_TYPES) return;
-        const int steps =
-            ((type - editor.paletteType) % ELEMENT_TYPES + ELEMENT_TYPES) % ELEMENT_TYPES;
-        for (int n = 0; n < steps; ++n) keys.push_back(KEY_RIGHT);
-        keys.push_back(KEY_ENTER);
-    });
+        return type < ELEMENT_TYPES ? type : -1;
+    };
+    KeyFeed feed(
+        [&cellAt](const InputEvent& e, std::vector<KeyCode>& keys) {
+            if (graphHelpLineMouseKeys(e, keys)) return;
+            if (e.kind == InputEvent::Kind::WHEEL) {
+                for (int n = 0; n < e.wheelY; ++n) keys.push_back(KEY_LEFT);
+                for (int n = 0; n > e.wheelY; --n) keys.push_back(KEY_RIGHT);
+                return;
+            }
+            const int type = cellAt(e.x, e.y);
+            if (outsideIsEsc(e, type >= 0, keys)) return;
+            if (e.kind != InputEvent::Kind::CLICK || type < 0) return;
+            const int steps =
+                ((type - editor.paletteType) % ELEMENT_TYPES + ELEMENT_TYPES) % ELEMENT_TYPES;
+            for (int n = 0; n < steps; ++n) keys.push_back(KEY_RIGHT);
+            keys.push_back(KEY_ENTER);
+            dropSecondPress();
+        },
+        [&cellAt](const InputEvent& e) {
+            const int type = cellAt(e.x, e.y);
+            if (type >= 0) {
+                showPaletteHoverTitle(int16_t(type));
+            } else {
+                updatePaletteTitle();
+            }
+        });
     KeyCode key;
     do {
         drawPaletteCell(editor.paletteType, SELECTED_FILL, editor.drawColour);

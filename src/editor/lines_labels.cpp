@@ -26,9 +26,16 @@ void useSchemeArea() {
 // Lets the user move the cursor to a second point: the movement keys move it
 // (and scroll the view) as in the editor, Enter takes the point, Esc gives up
 // with the cursor left where it was moved. Every other key is ignored. The
-// mouse moves the cursor as in the editor; a double click takes the point.
+// mouse moves the cursor as in the editor; a double click takes the point,
+// the right button gives up as Esc does.
 int16_t chooseSecondPoint() {
-    KeyFeed feed(editorMouseKeys);
+    KeyFeed feed([](const InputEvent& e, std::vector<KeyCode>& keys) {
+        if (e.kind == InputEvent::Kind::RIGHT_CLICK) {
+            keys.push_back(KEY_ESC);
+            return;
+        }
+        editorMouseKeys(e, keys);
+    });
     for (;;) {
         const KeyCode key = feed.next();
         if (key == KEY_ENTER) return 1;

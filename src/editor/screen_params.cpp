@@ -26,10 +26,18 @@ void chooseDrawColour() {
     int16_t candidate = editor.drawColour;
     editor.cursorColour = candidate;
     graphHelpLine("~Tab~переключить_цвет      ~CR~выбрать_цвет      ~Esc~отменить");
+    // The mouse has the help line's keys; the right button is Esc.
+    KeyFeed feed([](const InputEvent& e, std::vector<KeyCode>& keys) {
+        if (e.kind == InputEvent::Kind::RIGHT_CLICK) {
+            keys.push_back(KEY_ESC);
+            return;
+        }
+        graphHelpLineMouseKeys(e, keys);
+    });
     KeyCode key;
     do {
         showCursor();
-        key = readKey();
+        key = feed.next();
         hideCursor();
         if (key == KEY_TAB) {
             candidate = int16_t(candidate % 14 + 1);

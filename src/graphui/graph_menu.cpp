@@ -10,8 +10,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "graphui/graph_window.h"
+#include "textui/help_line.h"
 #include "textui/keyboard.h"
 
 namespace {
@@ -26,6 +30,11 @@ constexpr int16_t HELP_BACKGROUND = 1, HELP_NORMAL = 7, HELP_HIGHLIGHT = 15;
 constexpr int MESSAGE_AREA = 258;
 // A help text has at most 99.
 constexpr int HELP_AREA = 100;
+
+// The help text last drawn, with where it starts and the width of a cell,
+// for the mouse.
+std::string shownHelp;
+int shownHelpLeft = 0, shownHelpCell = 0;
 
 struct Message {
     char text[MESSAGE_AREA];
@@ -71,6 +80,36 @@ void giveBack(const CallerState& s) {
     moveto(s.x, s.y);
 }
 
+constexpr int16_t NO_ANSWER_HZ = 261, NO_ANSWER_MS = 50;
+const char QUESTION_TITLE[] = " Ответьте Д/Н (да/нет) ";
+
+// The answer that the word of the question's title under a pixel gives:
+// "Д" and "да" yes, "Н" and "нет" no, anything else none. The title stands
+// centred on the frame's top side, a cell a character.
+KeyCode titleAnswerAt(int x, int y) {
+    const GraphWindow* w = currentGraphWindow();
+    const int cw = windowCellWidth(), ch = windowCellHeight();
+    if (w == nullptr || cw <= 0 || y < w->outerTop || y > w->outerTop + ch) return KeyCode(0);
+    const std::string_view title(QUESTION_TITLE);
+    const int width = w->outerRight - w->outerLeft;
+    const int left = w->outerLeft + width / 2 - int(title.size()) * cw / 2;
+    if (x < left) return KeyCode(0);
+    const size_t at = size_t((x - left) / cw);
+    auto letter = [&title](size_t i) {
+        if (i >= title.size()) return false;
+        const uint8_t c = uint8_t(title[i]);
+        return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
+    };
+    if (at >= title.size() || !letter(at)) return KeyCode(0);
+    size_t from = at, to = at;
+    while (from > 0 && letter(from - 1)) --from;
+    while (to + 1 < title.size() && letter(to + 1)) ++to;
+    const std::string_view word = title.substr(from, to - from + 1);
+    if (word == "Д" || word == "да") return KEY_CAPITAL_DE;
+    if (word == "Н" || word == "нет") return KEY_CAPITAL_EN;
+    return KeyCode(0);
+}
+
 }  // namespace
 
 int16_t graphMenu(const char* title, int16_t& item, const char* items) {
@@ -87,8 +126,10 @@ int16_t graphMenu(const char* title, int16_t& item, const char* items) {
     int16_t i = std::clamp<int16_t>(item, 0, int16_t(lines - 1));
     // A click on an item chooses it as Enter would: Home, Down to it, Enter.
     // The second press of a double click is not a choice of its own, nor is
-    // a click beside the items; the wheel is Up and Down.
+    // a click beside the items; the wheel is Up and Down. A click outside the
+    // menu, or the right button, is Esc.
     KeyFeed feed([lines](const InputEvent& e, std::vector<KeyCode>& keys) {
+        if (outsideIsEsc(e, placeInWindow(e.x, e.y) != PixelPlace::OUTSIDE, keys)) return;
         if (e.kind == InputEvent::Kind::WHEEL) {
             for (int n = 0; n < e.wheelY; ++n) keys.push_back(KEY_UP);
             for (int n = 0; n > e.wheelY; --n) keys.push_back(KEY_DOWN);
@@ -99,6 +140,7 @@ int16_t graphMenu(const char* title, int16_t& item, const char* items) {
         keys.push_back(KEY_HOME);
         for (int n = 2; n < row; ++n) keys.push_back(KEY_DOWN);
         keys.push_back(KEY_ENTER);
+        dropSecondPress();
     });
     for (;;) {
         setWindowCursor(3, int16_t(i + 2));
@@ -149,7 +191,17 @@ void graphErrorBox(const char* format, ...) {
         setWindowTextColour(0);
         setWindowCursor(2, int16_t(m.lines + 1));
         writeCentredRow("Нажмите ESC");
-        while (readKey() != KEY_ESC) {
+        // A click inside the box is its Esc, as is one outside it; a click
+        // on the frame is taken for a slip and does nothing.
+        KeyFeed feed([](const InputEvent& e, std::vector<KeyCode>& keys) {
+            const PixelPlace place = placeInWindow(e.x, e.y);
+            if (outsideIsEsc(e, place != PixelPlace::OUTSIDE, keys)) return;
+            if (e.kind == InputEvent::Kind::CLICK && place == PixelPlace::INSIDE) {
+                keys.push_back(KEY_ESC);
+                dropSecondPress();
+            }
+        });
+        while (feed.next() != KEY_ESC) {
         }
         closeGraphWindow();
     }
@@ -163,15 +215,31 @@ int16_t graphAskYesNo(const char* format, ...) {
     formatMessage(m, format, args);
     va_end(args);
 
-    static const char TITLE[] = " Ответьте Д/Н (да/нет) ";
+    const char* const TITLE = QUESTION_TITLE;
     const CallerState caller = centreOnScreen();
-    const int16_t columns = int16_t(std::max<int>(int(sizeof TITLE - 1), m.longest) + 2);
+    const int16_t columns = int16_t(std::max<int>(int(sizeof QUESTION_TITLE - 1), m.longest) + 2);
     KeyCode answer = KEY_ESC;
     if (openGraphWindow(columns, m.lines, TITLE, 7, 1, 7, 0)) {
         setWindowCursor(2, 1);
         writeLinesAtCursor(m.text);
-        answer =
-            waitForKeys(5, KEY_CAPITAL_DE, KEY_CAPITAL_EN, KEY_SMALL_DE, KEY_SMALL_EN, KEY_ESC);
+        // The title's words answer: "Д" and "да" yes, "Н" and "нет" no; a
+        // click outside is Esc. A key that answers nothing is refused aloud.
+        KeyFeed feed([](const InputEvent& e, std::vector<KeyCode>& keys) {
+            const PixelPlace place = placeInWindow(e.x, e.y);
+            if (outsideIsEsc(e, place != PixelPlace::OUTSIDE, keys)) return;
+            if (e.kind != InputEvent::Kind::CLICK || place != PixelPlace::FRAME) return;
+            if (const KeyCode key = titleAnswerAt(e.x, e.y); key != 0) {
+                keys.push_back(key);
+                dropSecondPress();
+            }
+        });
+        for (;;) {
+            answer = feed.next();
+            if (answer == KEY_CAPITAL_DE || answer == KEY_CAPITAL_EN || answer == KEY_SMALL_DE ||
+                answer == KEY_SMALL_EN || answer == KEY_ESC)
+                break;
+            beep(NO_ANSWER_HZ, NO_ANSWER_MS);
+        }
         closeGraphWindow();
     }
     giveBack(caller);
@@ -179,6 +247,7 @@ int16_t graphAskYesNo(const char* format, ...) {
 }
 
 void clearHelpLine() {
+    shownHelp.clear();
     int16_t width, height;
     setViewportFrom(helpArea, width, height);
     setfillstyle(SOLID_FILL, HELP_BACKGROUND);
@@ -203,6 +272,9 @@ void graphHelpLine(const char* format, ...) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, BOTTOM_TEXT);
     const int visible = int(std::strlen(text) - std::count(text, text + std::strlen(text), '~'));
+    shownHelp = text;
+    shownHelpLeft = helpArea.left + width / 2 - textwidth("H") * visible / 2;
+    shownHelpCell = textwidth("H");
     moveto(width / 2 - textwidth("H") * visible / 2, height);
 
     bool highlight = false;
@@ -217,6 +289,17 @@ void graphHelpLine(const char* format, ...) {
         piece = p + 1;
         highlight = !highlight;
     }
+}
+
+bool graphHelpLineMouseKeys(const InputEvent& e, std::vector<KeyCode>& keys) {
+    if (e.kind != InputEvent::Kind::CLICK || e.y < helpArea.top || e.y > helpArea.bottom ||
+        e.x < helpArea.left || e.x > helpArea.right || shownHelpCell <= 0)
+        return false;
+    const int x = e.x - shownHelpLeft;
+    if (x < 0) return true;
+    if (const KeyCode key = helpKeyAt(shownHelp.c_str(), x / shownHelpCell); key != 0)
+        keys.push_back(key);
+    return true;
 }
 
 void setHelpLineArea(const ScreenRegion& area) {

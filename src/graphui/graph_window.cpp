@@ -278,6 +278,20 @@ int16_t windowRowAtPixel(int x, int y) {
     return int16_t(r < 1 ? 1 : r);
 }
 
+PixelPlace placeInWindow(int x, int y) {
+    const GraphWindow* w = current;
+    if (w == nullptr || x < w->outerLeft || x > w->outerRight || y < w->outerTop ||
+        y > w->outerBottom)
+        return PixelPlace::OUTSIDE;
+    if (x >= w->insideLeft && x <= w->insideRight && y >= w->insideTop && y <= w->insideBottom)
+        return PixelPlace::INSIDE;
+    return PixelPlace::FRAME;
+}
+
+const GraphWindow* currentGraphWindow() {
+    return current;
+}
+
 void moveToCell(int16_t column, int16_t row) {
     moveto((column - 1) * cellWidth, rowBottom(row));
 }

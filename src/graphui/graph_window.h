@@ -56,6 +56,13 @@ void writeFieldAtCursor(int16_t width, const char* format, ...)
 // screen; 0 for a pixel outside it, or when no window is open.
 int16_t windowRowAtPixel(int x, int y);
 
+// Where a screen pixel lies against the current window: outside it (also
+// when none is open), on its frame and title, or inside.
+enum class PixelPlace : uint8_t { OUTSIDE, FRAME, INSIDE };
+PixelPlace placeInWindow(int x, int y);
+// The current window, or null.
+const GraphWindow* currentGraphWindow();
+
 // The text grid of the current window: cell width and height, row height.
 int16_t windowCellWidth();
 int16_t windowCellHeight();

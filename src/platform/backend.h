@@ -8,10 +8,12 @@
 // One thing the user did, in the order done: a keystroke or a mouse action.
 // Mouse positions are pixels of the current screen's picture: 640 x 400 for
 // the text screen (8 x 16 a cell), the mode's own size for graphics. The
-// back-end passes on only what lands on the picture; moving the pointer, the
-// other buttons and letting a button go are not passed on.
+// back-end passes on only what lands on the picture; the middle button and
+// letting a button go are not passed on. RIGHT_CLICK is a press of the right
+// button, HOVER the pointer come to rest at a new place (a burst of moves is
+// one HOVER, at the last place).
 struct InputEvent {
-    enum class Kind : uint8_t { KEY, CLICK, DOUBLE_CLICK, WHEEL };
+    enum class Kind : uint8_t { KEY, CLICK, DOUBLE_CLICK, WHEEL, RIGHT_CLICK, HOVER };
     Kind kind = Kind::KEY;
     uint16_t keystroke = 0;  // KEY: as readKeystroke gives it
     int x = 0, y = 0;        // CLICK, DOUBLE_CLICK, WHEEL: the pointer

@@ -135,3 +135,14 @@ bool windowToPicture(const WindowGeometry& window, PresentedSize picture, int wi
     y = int((outY - r.y) * picture.height / r.height);
     return true;
 }
+
+int windowZoom(int requested, int usableWidth, int usableHeight) {
+    const bool asked = requested >= 1 && requested <= 16;
+    if (usableWidth <= 0 || usableHeight <= 0) return asked ? requested : 1;
+    int fitting = 1;
+    // 64 rows for the title bar and the frame.
+    while (fitting < 16 && 640 * (fitting + 1) <= usableWidth &&
+           480 * (fitting + 1) + 64 <= usableHeight)
+        ++fitting;
+    return asked ? std::min(requested, fitting) : fitting;
+}

@@ -45,3 +45,10 @@ struct WindowGeometry {
 };
 bool windowToPicture(const WindowGeometry& window, PresentedSize picture, int windowX, int windowY,
                      int& x, int& y);
+
+// The window's initial zoom: the one asked for (SUBSTATIONS_ZOOM; 0 or a
+// value outside 1 to 16 when none), lowered to the largest whose window,
+// with room for its decorations, lies wholly on a usable desktop area of
+// usableWidth x usableHeight; without a request, that largest one. An area
+// that is not known (0 x 0) keeps the request, or gives 1.
+int windowZoom(int requested, int usableWidth, int usableHeight);

@@ -19,7 +19,12 @@ enum ProgramRun : int {
     // foreign binary is never handed to an emulator the system may have
     // registered for it. Nothing ran; the caller may do the job itself.
     PROGRAM_NOT_RUNNABLE_HERE = 2,
+    // It ran and ended with PROGRAM_SHOWED_NOTHING_STATUS: a viewer's way of
+    // saying it found nowhere to show the text (no terminal window could be
+    // opened). The caller may do the job itself.
+    PROGRAM_SHOWED_NOTHING = 3,
 };
+constexpr int PROGRAM_SHOWED_NOTHING_STATUS = 3;
 
 // How long a program that was asked to end may take before it is ended by
 // force.

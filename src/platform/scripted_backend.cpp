@@ -24,6 +24,8 @@ struct MouseName {
 constexpr MouseName MOUSE_NAMES[] = {
     {"click", InputEvent::Kind::CLICK, 2, false},
     {"dclick", InputEvent::Kind::DOUBLE_CLICK, 2, false},
+    {"rclick", InputEvent::Kind::RIGHT_CLICK, 2, false},
+    {"hover", InputEvent::Kind::HOVER, 2, false},
     {"wheel", InputEvent::Kind::WHEEL, 1, false},
     {"hwheel", InputEvent::Kind::WHEEL, 1, true},
 };
@@ -112,6 +114,10 @@ std::string formatInput(const InputEvent& e) {
             return "<" + shift + "click:" + std::to_string(e.x) + "," + std::to_string(e.y) + ">";
         case InputEvent::Kind::DOUBLE_CLICK:
             return "<" + shift + "dclick:" + std::to_string(e.x) + "," + std::to_string(e.y) + ">";
+        case InputEvent::Kind::RIGHT_CLICK:
+            return "<" + shift + "rclick:" + std::to_string(e.x) + "," + std::to_string(e.y) + ">";
+        case InputEvent::Kind::HOVER:
+            return "<" + shift + "hover:" + std::to_string(e.x) + "," + std::to_string(e.y) + ">";
         case InputEvent::Kind::WHEEL:
             if (e.wheelX != 0) return "<" + shift + "hwheel:" + std::to_string(e.wheelX) + ">";
             return "<" + shift + "wheel:" + std::to_string(e.wheelY) + ">";

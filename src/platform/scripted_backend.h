@@ -14,6 +14,7 @@
 
 // A script of keys and mouse actions: the keys as parseKeys reads them, and
 // between them <click:X,Y>, <dclick:X,Y> (a double click's second press),
+// <rclick:X,Y> (the right button), <hover:X,Y> (the pointer come to rest),
 // <wheel:N> and <hwheel:N> (N notches, negative towards the user or to the
 // left, at the last click's position), each with an optional s- for Shift
 // (<s-wheel:-1>). Positions are pixels of the screen's picture.

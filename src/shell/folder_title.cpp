@@ -1,4 +1,4 @@
-// The main screen's window title. The data folder's path comes from the file
+// The main screen's window title. The data folder's name comes from the file
 // system as bytes that the desktop reads as UTF-8; a name that is not valid
 // UTF-8, or holds control characters, shows U+FFFD in their place, so that
 // the title bar gets text it can draw.
@@ -7,10 +7,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/editor.h"
+#include "editor/editor_title.h"
 #include "platform/backend.h"
 #include "platform/codepage.h"
+#include "shell/station_table.h"
 
 namespace {
+
+const char* utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 std::string drawable(std::string_view utf8) {
     std::string out;
@@ -18,25 +25,60 @@ std::string drawable(std::string_view utf8) {
     return out;
 }
 
+// The folder's last name; "/" for the root.
+std::string folderName() {
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return {};
+    std::filesystem::path name = folder.filename();
+    if (name.empty()) name = folder.parent_path().filename();
+    if (name.empty()) name = folder;
+    const std::u8string text = name.u8string();
+    return drawable(std::string(text.begin(), text.end()));
+}
+
+// What to do on an empty register, and where to look at a filled one.
+std::string firstStartHint() {
+    std::string hint = utf8(u8"пусто: Ins добавляет подстанцию");
+    std::error_code error;
+    if (std::filesystem::is_directory(SUBSTATIONS_DEMO_DIR, error))
+        hint += utf8(u8"; образец данных в ") + std::string(SUBSTATIONS_DEMO_DIR);
+    return hint;
+}
+
 std::string titleNote;
 
+std::string folderPart() {
+    std::string what = folderName();
+    if (!titleNote.empty())
+        what = joinTitleParts(what, titleNote);
+    else if (schemesViewOnly)
+        what = joinTitleParts(what, utf8(u8"только просмотр"));
+    return what;
+}
+
 }  // namespace
+
+std::string dataFolderTitleText(bool registerRead) {
+    std::string what = folderPart();
+    if (registerRead && stationTable.count == 0) what = joinTitleParts(what, firstStartHint());
+    return windowTitle(what);
+}
 
 void setDataFolderTitleNote(const char* utf8) {
     titleNote = utf8 ? utf8 : "";
 }
 
-std::string dataFolderTitleText() {
-    std::string program = reinterpret_cast<const char*>(u8"Схема электрических цепей");
-    if (!titleNote.empty()) program += reinterpret_cast<const char*>(u8" · ") + titleNote;
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) return program;
-    const std::u8string path = folder.u8string();
-    return drawable(std::string(path.begin(), path.end())) +
-           reinterpret_cast<const char*>(u8" · ") + program;
+void showDataFolderTitle(bool registerRead) {
+    backend().setTitle(dataFolderTitleText(registerRead).c_str());
 }
 
-void showDataFolderTitle() {
-    backend().setTitle(dataFolderTitleText().c_str());
+std::string deleteQuestionTitleText(int16_t id, const char* name) {
+    const std::string question = utf8(u8"удалить подстанцию № ") + std::to_string(id) +
+                                 utf8(u8" «") + cp866ToUtf8(name) + utf8(u8"»?");
+    return windowTitle(joinTitleParts(folderPart(), question));
+}
+
+void showDeleteQuestionTitle(int16_t id, const char* name) {
+    backend().setTitle(deleteQuestionTitleText(id, name).c_str());
 }

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_title.h"
+#include "platform/backend.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "shell/text_viewer.h"
@@ -89,9 +92,11 @@ void showInstruction(const char* fileName) {
     // passed as a path so that it cannot be taken for an option.
     std::string argument = resolveDataFile(fileName);
     if (!argument.empty() && argument[0] == '-') argument = "./" + argument;
-    if (runProgramAndWait("./" + resolveDataFile(VIEWER), {argument}) != PROGRAM_NOT_RUNNABLE_HERE) return;
-    // The viewer of an old data folder is a DOS program: the text is shown
-    // here instead, under the title the list gives it.
+    const ProgramRun run = runProgramAndWait("./" + resolveDataFile(VIEWER), {argument});
+    if (run != PROGRAM_NOT_RUNNABLE_HERE && run != PROGRAM_SHOWED_NOTHING) return;
+    // The viewer of an old data folder is a DOS program, or a viewer that
+    // found no window to show the text in: the text is shown here instead,
+    // under the title the list gives it.
     const char* title = "";
     for (int i = 0; i < instructionList.count; ++i) {
         if (std::strcmp(instructionList.rows[i].fileName, fileName) == 0) {
@@ -99,5 +104,7 @@ void showInstruction(const char* fileName) {
             break;
         }
     }
+    // The window names the instruction as its viewer's frame does.
+    backend().setTitle(windowTitle(cp866ToUtf8(title[0] != 0 ? title : fileName)).c_str());
     showInstructionText(fileName, title);
 }

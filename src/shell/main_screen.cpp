@@ -16,6 +16,7 @@
 #include "shell/network_name.h"
 #include "shell/station_table.h"
 #include "shell/type_ahead.h"
+#include "textui/help_line.h"
 #include "textui/keyboard.h"
 #include "textui/message_box.h"
 #include "textui/text_lines.h"
@@ -80,8 +81,11 @@ void applyInstruction(const ListMove& m) {
 // The mouse on the main screen, as the keys: a click on a panel makes it the
 // active one (Tab) and moves the bar onto the entry clicked (Up or Down, each
 // inside the view, so nothing scrolls); a double click adds Enter; the wheel
-// is Up and Down on the active panel.
+// is Up and Down on the active panel; a click on the help line is the key
+// it names there. The right button does nothing here: Esc would end the
+// program.
 void mainScreenMouseKeys(const InputEvent& e, std::vector<KeyCode>& keys) {
+    if (helpLineMouseKeys(e, keys) || e.kind == InputEvent::Kind::RIGHT_CLICK) return;
     if (e.kind == InputEvent::Kind::WHEEL) {
         for (int i = 0; i < e.wheelY; ++i) keys.push_back(KEY_UP);
         for (int i = 0; i > e.wheelY; --i) keys.push_back(KEY_DOWN);
@@ -247,27 +251,6 @@ void drawInstructionPanel() {
     }
 }
 
-void drawHelpLine(const char* text) {
-    consoleSetWindow(1, SCREEN_ROWS, SCREEN_COLUMNS, SCREEN_ROWS);
-    consoleSetBackground(1);
-    consoleSetForeground(7);
-    consoleClear();
-    const int length = int(std::strlen(text));
-    const int visible = length - int(std::count(text, text + length, '~'));
-    consoleGoto(40 - visible / 2, 1);
-    int colour = 7;
-    const char* piece = text;
-    for (const char* p = text;; ++p) {
-        if (*p == '~' || *p == 0) {
-            consoleWriteBytes(piece, int(p - piece));
-            if (*p == 0) break;
-            colour = colour == 7 ? 15 : 7;
-            consoleSetForeground(colour);
-            piece = p + 1;
-        }
-    }
-}
-
 void drawMainScreen() {
     drawScreenFrame();
     drawStationPanel();
@@ -291,6 +274,9 @@ int runProgram() {
     schemeSaveFailed = false;
     forgetUnreadableDataFiles();
     removeStaleTemporaries();
+    // The folder names the window from its first picture on, also when the
+    // register's opening has something to say first.
+    showDataFolderTitle(false);
     if (!openStationTable()) return 0;
     openInstructionList();
     resetListPositions();
@@ -317,9 +303,21 @@ int runProgram() {
                     openStationScheme();
                     showDataFolderTitle();
                     break;
-                case KEY_F5: renameStation(); break;
-                case KEY_INS: addStation(); break;
-                case KEY_DEL: deleteStation(); break;
+                case KEY_F5:
+                    renameStation();
+                    break;
+                case KEY_INS:
+                    addStation();
+                    showDataFolderTitle();
+                    break;
+                case KEY_DEL:
+                    // The question on the screen names no substation: the
+                    // title does, while it is asked.
+                    if (s.cursor < s.count)
+                        showDeleteQuestionTitle(s.rows[s.cursor].id, s.rows[s.cursor].name);
+                    deleteStation();
+                    showDataFolderTitle();
+                    break;
                 default:
                     applyStation(moveStationBar(viewOf(s.count, s.firstVisible, s.cursor, s.visibleRows), key));
                     break;
@@ -335,6 +333,7 @@ int runProgram() {
                     if (l.count > 0) {
                         showInstruction(l.rows[l.cursor].fileName);
                         drawMainScreen();
+                        showDataFolderTitle();
                     }
                     break;
                 default:

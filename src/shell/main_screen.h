@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/key_codes.h"
+#include "textui/help_line.h"
 
 constexpr int16_t ROWS_PER_COLUMN = 18;
 constexpr int16_t STATION_COLUMNS = 2;
@@ -22,7 +23,6 @@ void drawMainScreen();
 void drawScreenFrame();
 void drawStationPanel();
 void drawInstructionPanel();
-void drawHelpLine(const char* text);
 void toggleCursorBar();
 void resetListPositions();
 

@@ -198,10 +198,19 @@ void showInstructionText(const char* fileName, const char* title) {
     if (!opened) return;
     drawHelpLine(VIEWER_HELP);
 
+    // The mouse: the help line's keys, the wheel as Up and Down, the right
+    // button as Esc.
+    KeyFeed feed([](const InputEvent& e, std::vector<KeyCode>& keys) {
+        if (helpLineMouseKeys(e, keys)) return;
+        if (e.kind == InputEvent::Kind::RIGHT_CLICK) keys.push_back(KEY_ESC);
+        if (e.kind != InputEvent::Kind::WHEEL) return;
+        for (int n = 0; n < e.wheelY; ++n) keys.push_back(KEY_UP);
+        for (int n = 0; n > e.wheelY; --n) keys.push_back(KEY_DOWN);
+    });
     TextViewPosition at{0, 0};
     for (;;) {
         drawPage(text, at);
-        const KeyCode key = readKey();
+        const KeyCode key = feed.next();
         if (key == KEY_ESC) break;
         at = moveTextView(at, key, rowCount(text), text.widest);
     }

@@ -11,11 +11,36 @@ void flushKeyboard() {
     while (backend().inputWaiting()) backend().readInput();
 }
 
+namespace {
+bool secondPressDropped = false;
+}
+
+void dropSecondPress() {
+    secondPressDropped = true;
+}
+
+bool outsideIsEsc(const InputEvent& e, bool onIt, std::vector<KeyCode>& keys) {
+    const bool esc =
+        e.kind == InputEvent::Kind::RIGHT_CLICK || (e.kind == InputEvent::Kind::CLICK && !onIt);
+    if (esc) {
+        keys.push_back(KEY_ESC);
+        dropSecondPress();
+    }
+    return esc;
+}
+
 KeyCode KeyFeed::next() {
     // Once the user has asked to quit, the screens unwind on Esc alone.
     if (backend().quitRequested()) keys_.clear();
     while (keys_.empty()) {
         const InputEvent e = backend().readInput();
+        if (e.kind == InputEvent::Kind::HOVER) {
+            if (hover_) hover_(e);
+            continue;
+        }
+        const bool dropped = secondPressDropped && e.kind == InputEvent::Kind::DOUBLE_CLICK;
+        secondPressDropped = false;
+        if (dropped) continue;
         if (!e.isMouse()) return keyCodeFromKeystroke(e.keystroke);
         std::vector<KeyCode> keys;
         translate_(e, keys);

@@ -28,18 +28,35 @@ KeyCode waitForKeys(int count, ...);
 // action into the keys that do the same (a click on a row becomes the moves
 // to it), so the mouse can do nothing that the keys could not; those keys
 // then come one by one before anything else is read. A mouse action that
-// stands for no keys is dropped.
+// stands for no keys is dropped. The pointer resting somewhere (HOVER) is no
+// key: it goes to the hover callback, where a screen has one, and is
+// otherwise dropped.
 class KeyFeed {
   public:
     using Translate = std::function<void(const InputEvent& mouse, std::vector<KeyCode>& keys)>;
+    using Hover = std::function<void(const InputEvent& mouse)>;
     explicit KeyFeed(Translate translate) : translate_(std::move(translate)) {}
+    KeyFeed(Translate translate, Hover hover)
+        : translate_(std::move(translate)), hover_(std::move(hover)) {}
     // Waits like readKey.
     KeyCode next();
 
   private:
     Translate translate_;
+    Hover hover_;
     std::deque<KeyCode> keys_;
 };
+
+// Said by a box or a menu that a click has just closed: the second press of
+// the same double click would otherwise land on the screen beneath, which
+// the user did not aim at, so the next action is dropped if it is that press.
+void dropSecondPress();
+
+// The keys of a box, menu or prompt that waits for its answer: a click that
+// is not on it (`onIt` false), or a right click anywhere, is Esc, and the
+// second press of the same double click is dropped. Returns true when it put
+// Esc into `keys`.
+bool outsideIsEsc(const InputEvent& e, bool onIt, std::vector<KeyCode>& keys);
 
 // The text cell (from 1) under a mouse action on the text screen.
 inline int mouseColumn(const InputEvent& e) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "textui/calendar.h"
@@ -19,6 +20,14 @@
 #include "textui/text_lines.h"
 
 namespace {
+
+// A click outside the popup being edited in, or the right button, gives up
+// as Esc does; a field edited in place has no popup, and any click leaves it.
+void editMouseKeys(const InputEvent& e, std::vector<KeyCode>& keys) {
+    const bool inside = topTextWindow() != nullptr &&
+                        placeInTopWindow(mouseColumn(e), mouseRow(e)) != CellPlace::OUTSIDE;
+    outsideIsEsc(e, inside, keys);
+}
 
 constexpr uint8_t PROMPT_FRAME = 0x13, PROMPT_TITLE = 0x13, PROMPT_INSIDE = 0x1F;
 
@@ -63,12 +72,13 @@ int16_t editLine(char* buffer, const char* allowed, int16_t width) {
     int16_t insert = 1;
     setEditCursor(insert);
 
+    KeyFeed feed(editMouseKeys);
     KeyCode key;
     for (;;) {
         consoleGoto(x, y);
         printField(width, "%s", buffer);
         consoleGoto(x + edit.point, y);
-        key = readKey();
+        key = feed.next();
         if (key == KEY_INS) {
             // Ins changes only the cursor's look: there is no overwrite mode.
             insert = !insert;
@@ -175,11 +185,26 @@ int16_t chooseFromList(const char* title, int16_t& selection, const char* items)
     flushKeyboard();
 
     int16_t current = std::clamp<int16_t>(selection, 0, int16_t(count - 1));
+    // A click on an item chooses it as Home, Down to it and Enter; outside
+    // the menu, or with the right button, it is Esc.
+    const int itemsTop = consoleState().windowTop + 1;
+    KeyFeed feed([count, itemsTop](const InputEvent& e, std::vector<KeyCode>& keys) {
+        const CellPlace place = placeInTopWindow(mouseColumn(e), mouseRow(e));
+        if (outsideIsEsc(e, place != CellPlace::OUTSIDE, keys)) return;
+        const int item = mouseRow(e) - itemsTop;
+        if (e.kind != InputEvent::Kind::CLICK || place != CellPlace::INSIDE || item < 0 ||
+            item >= count)
+            return;
+        keys.push_back(KEY_HOME);
+        for (int n = 0; n < item; ++n) keys.push_back(KEY_DOWN);
+        keys.push_back(KEY_ENTER);
+        dropSecondPress();
+    });
     int16_t result = -1;
     while (result < 0) {
         consoleGoto(3, current + 2);
         toggleBar(longest);
-        const KeyCode key = readKey();
+        const KeyCode key = feed.next();
         consoleGoto(3, current + 2);
         toggleBar(longest);
         switch (key) {

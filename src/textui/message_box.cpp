@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "textui/keyboard.h"
@@ -55,6 +57,54 @@ void closeCentredBox(const CentredBox& box) {
     if (box.opened) closeTextWindow();
     restoreConsoleState(box.state);
     setPopupPlacement(box.placement);
+}
+
+constexpr int16_t NO_ANSWER_HZ = 261, NO_ANSWER_MS = 50;
+
+// The letter word of the screen row around a cell: what the user sees there.
+std::string wordAt(int column, int row) {
+    auto letter = [row](int c) {
+        if (c < 1 || c > SCREEN_COLUMNS || row < 1 || row > SCREEN_ROWS) return false;
+        const uint8_t ch = textScreen[row - 1][c - 1].ch;
+        return (ch >= 0x80 && ch <= 0xAF) || (ch >= 0xE0 && ch <= 0xF1);
+    };
+    if (!letter(column)) return {};
+    int from = column, to = column;
+    while (letter(from - 1)) --from;
+    while (letter(to + 1)) ++to;
+    std::string word;
+    for (int c = from; c <= to; ++c) word += char(textScreen[row - 1][c - 1].ch);
+    return word;
+}
+
+// A click inside an error box is its Esc; on its frame, nothing.
+void errorBoxMouseKeys(const InputEvent& e, std::vector<KeyCode>& keys) {
+    const CellPlace place = placeInTopWindow(mouseColumn(e), mouseRow(e));
+    if (outsideIsEsc(e, place != CellPlace::OUTSIDE, keys)) return;
+    if (e.kind == InputEvent::Kind::CLICK && place == CellPlace::INSIDE) {
+        keys.push_back(KEY_ESC);
+        dropSecondPress();
+    }
+}
+
+// The question's answers are the words of its title: "Д" and "да" answer
+// yes, "Н" and "нет" no; a click outside the box is Esc.
+void questionMouseKeys(const InputEvent& e, std::vector<KeyCode>& keys) {
+    const int column = mouseColumn(e), row = mouseRow(e);
+    const CellPlace place = placeInTopWindow(column, row);
+    if (outsideIsEsc(e, place != CellPlace::OUTSIDE, keys)) return;
+    if (e.kind != InputEvent::Kind::CLICK || place != CellPlace::FRAME ||
+        row != topTextWindow()->top)
+        return;
+    const std::string word = wordAt(column, row);
+    if (word == "\x84" || word == "\xA4\xA0") {
+        keys.push_back(KEY_CAPITAL_DE);
+    } else if (word == "\x8D" || word == "\xAD\xA5\xE2") {
+        keys.push_back(KEY_CAPITAL_EN);
+    } else {
+        return;
+    }
+    dropSecondPress();
 }
 
 bool isAnswerKey(KeyCode key) {
@@ -110,7 +160,8 @@ void errorBox(const char* format, ...) {
     } else {
         consoleWrite("Нажмите ESC");
     }
-    while (readKey() != KEY_ESC) {
+    KeyFeed feed(errorBoxMouseKeys);
+    while (feed.next() != KEY_ESC) {
     }
     closeCentredBox(box);
 }
@@ -126,10 +177,15 @@ int16_t askYesNo(const char* format, ...) {
     const CentredBox box =
         openCentredBox(width, m.lines, " Ответьте Д/Н (да/нет) ", 0x70, 0x70, 0x70);
     printLines(m.text);
+    // A key that answers nothing is refused aloud, so that a user on a
+    // Latin layout hears why the box stays.
+    KeyFeed feed(questionMouseKeys);
     KeyCode key;
-    do {
-        key = readKey();
-    } while (!isAnswerKey(key));
+    for (;;) {
+        key = feed.next();
+        if (isAnswerKey(key)) break;
+        beep(NO_ANSWER_HZ, NO_ANSWER_MS);
+    }
     closeCentredBox(box);
     return key == KEY_CAPITAL_DE || key == KEY_SMALL_DE ? 1 : 0;
 }

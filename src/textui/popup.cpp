@@ -161,3 +161,20 @@ void restoreConsoleState(const ConsoleState& state) {
     consoleSetAttribute(state.attribute);
     consoleGoto(state.cursorColumn, state.cursorRow);
 }
+
+const TextWindow* topTextWindow() {
+    return topWindow;
+}
+
+CellPlace placeInTopWindow(int column, int row) {
+    const TextWindow* w = topWindow;
+    if (w == nullptr || column < w->left || column > w->right || row < w->top || row > w->bottom)
+        return CellPlace::OUTSIDE;
+    // The inner area is the console window the popup left behind it; a
+    // dropped side leaves no frame cell there.
+    const ConsoleState s = consoleState();
+    if (column >= s.windowLeft && column <= s.windowRight && row >= s.windowTop &&
+        row <= s.windowBottom)
+        return CellPlace::INSIDE;
+    return CellPlace::FRAME;
+}

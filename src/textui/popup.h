@@ -50,6 +50,12 @@ int16_t openTextWindowAtCursor(int16_t width, int16_t height, const char* title,
 // before. 0 when no popup is open.
 int16_t closeTextWindow();
 
+// The top popup, or null when none is open.
+const TextWindow* topTextWindow();
+// Where a text cell (screen coordinates) lies against the top popup.
+enum class CellPlace : uint8_t { OUTSIDE, FRAME, INSIDE };
+CellPlace placeInTopWindow(int column, int row);
+
 // Re-applies a console state: mode (the screen is kept when the mode is the
 // current one), window, attribute and cursor.
 void restoreConsoleState(const ConsoleState& state);

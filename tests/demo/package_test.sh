@@ -50,6 +50,13 @@ head -c 8 "$scratch/root/usr/share/icons/hicolor/64x64/apps/substations.png" | o
     grep -q '89 50 4e 47 0d 0a 1a 0a' || fail "the icon is no PNG"
 gzip -dc "$scratch/root/usr/share/man/man1/substations.1.gz" | grep -q '^\.SH ENVIRONMENT' ||
     fail "the manual page lacks its environment section"
+page=$(gzip -dc "$scratch/root/usr/share/man/man1/substations.1.gz")
+for part in '^\.SH "SEE ALSO"' 'substations\\-export (1)' 'README\.md'; do
+    printf '%s\n' "$page" | grep -q "$part" || fail "substations(1) lacks $part"
+done
+# The maintainer's address is under a domain kept for examples.
+dpkg-deb -f "$deb" Maintainer | grep -Eq '@([a-z0-9-]+\.)*example\.(org|com|net)>$' ||
+    fail "the maintainer's address is not under an example domain: $(dpkg-deb -f "$deb" Maintainer)"
 desktop-file-validate "$scratch/root/usr/share/applications/substations.desktop" ||
     fail "the desktop entry is not valid"
 
@@ -66,6 +73,9 @@ for page in "$scratch"/root/usr/share/man/man1/*.1.gz; do
         *) fail "$(basename "$page"): title line not of $release: $title" ;;
     esac
 done
+# The licence: GPL-3+, the copyright format's name for GPL-3.0-or-later.
+grep -qx 'License: GPL-3+' "$scratch/root/usr/share/doc/substations/copyright" ||
+    fail "the copyright file does not give the licence as GPL-3+"
 head -n 1 "$scratch/root/usr/share/doc/substations/copyright" |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the copyright file is not machine-readable"

@@ -1,4 +1,5 @@
-// The instruction viewer of the sample folder, demo/readme.com, run the way
+// The terminal viewer for Linux data folders, tools/viewer/readme-terminal.sh
+// put in as readme.com, run the way
 // the program runs it, with a stand-in for the desktop's terminal that
 // records its arguments and runs the command it was given with its output
 // to a file, as a terminal window would show it.
@@ -25,7 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path DEMO = fs::path(__FILE__).parent_path().parent_path().parent_path() / "demo";
+const fs::path SOURCE = fs::path(__FILE__).parent_path().parent_path().parent_path();
+const fs::path DEMO = SOURCE / "demo";
+// The viewer for Linux data folders that page their texts in a terminal.
+const fs::path TERMINAL_VIEWER = SOURCE / "tools" / "viewer" / "readme-terminal.sh";
 
 // A terminal that runs its command at once and returns when it has ended,
 // and one that hands the window on and returns before the command starts.
@@ -49,7 +53,7 @@ class ReadmeViewerTest : public SystemTest {
   protected:
     void SetUp() override {
         SystemTest::SetUp();
-        fs::copy_file(DEMO / "readme.com", folder / "readme.com");
+        fs::copy_file(TERMINAL_VIEWER, folder / "readme.com");
         fs::copy_file(DEMO / "trans.txt", folder / "trans.txt");
         fs::create_directory(folder / "tmp");
         setenv("TMPDIR", (folder / "tmp").c_str(), 1);
@@ -133,20 +137,24 @@ TEST_F(ReadmeViewerTest, SaysSoWhenTheFileIsMissing) {
 TEST_F(ReadmeViewerTest, ReturnsAtOnceWithoutDesktopOrTerminal) {
     unsetenv("DISPLAY");
     const int status = std::system("./readme.com trans.txt </dev/null >viewer.out 2>&1");
-    EXPECT_EQ(status, 0);
+    // Status 3: nothing could be shown, which the program takes as its cue
+    // to show the text itself.
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_FALSE(fileExists("terminal.log"));
     EXPECT_EQ(readFile("viewer.out"), "");
 }
 
 // The whole road: Enter on the first instruction of the sample list runs the
-// viewer from the data folder on that instruction's file.
+// viewer from the data folder on that instruction's file, and the window is
+// titled with the instruction's title from the list.
 TEST_F(ReadmeViewerTest, TheProgramShowsAnInstructionOfTheSampleFolder) {
     fs::copy_file(DEMO / "instruct.mnu", folder / "instruct.mnu");
     keys("<Tab><Enter><Esc>");
     runProgram();
     const std::vector<std::string> args = terminalArguments();
     ASSERT_GE(args.size(), 2u);
-    EXPECT_EQ(args[1], "trans.txt");
+    EXPECT_EQ(args[1], utf8(u8"Вывод в ремонт трансформатора"));
     EXPECT_EQ(readFile("pager.out"), shown(readFile("trans.txt")));
 }
 
@@ -191,4 +199,37 @@ TEST_F(ReadmeViewerTest, PagesWithLessInTheProgramsTerminal) {
     ::close(master);
     EXPECT_TRUE(asked) << "less never showed the text";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A terminal named by the user that does not exist, and no other terminal
+// that opens: the viewer says why on standard error and ends with status 3,
+// and the program shows the instruction in its own viewer under its title.
+TEST_F(ReadmeViewerTest, NoTerminalAtAllLeavesTheTextToTheProgramsOwnViewer) {
+    fs::copy_file(DEMO / "instruct.mnu", folder / "instruct.mnu");
+    // Terminals that cannot open a window, in place of the desktop's.
+    fs::create_directory(folder / "bin");
+    for (const char* name : {"x-terminal-emulator", "xterm"}) {
+        std::ofstream(folder / "bin" / name) << "#!/bin/sh\nexit 1\n";
+        fs::permissions(folder / "bin" / name, fs::perms::owner_all);
+    }
+    const std::string path = getenv("PATH");
+    setenv("PATH", ((folder / "bin").string() + ":" + path).c_str(), 1);
+    setenv("SUBSTATIONS_TERMINAL", "no-such-terminal", 1);
+    const int saved = ::dup(2);
+    const int err = ::open((folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, 2);
+    std::string frame;
+    int read = 0;
+    backend.onKeyRead([&](KeyCode) {
+        if (++read == 3) frame = screenText(1);  // the first key the viewer reads
+    });
+    keys("<Tab><Enter><Esc><Esc>");
+    runProgram();
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(err);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(readFile("err.txt").find(utf8(u8"терминал no-such-terminal (SUBSTATIONS_TERMINAL) не найден")),
+              std::string::npos);
+    EXPECT_NE(frame.find(" Вывод в ремонт трансформатора "), std::string::npos) << frame;
 }

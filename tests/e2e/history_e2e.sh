@@ -16,7 +16,12 @@ expect_title() {
 PROGRAM='Схема электрических цепей'
 
 start_program
-expect_title "$E2E_WORK/data · $PROGRAM"
+# An empty folder: its name, what to press (and where the sample folder is,
+# where the package is installed).
+case "$(title)" in
+    "data, пусто: Ins добавляет подстанцию"*" — $PROGRAM") ;;
+    *) fail "the first start's title is '$(title)'" ;;
+esac
 for name in 'Северная' 'Южная №2' 'Озёрная'; do
     key End Insert
     type_text "$name"
@@ -27,20 +32,20 @@ key Home
 type_text 'юж'
 key Return
 settle 0.6
-expect_title "$PROGRAM — Южная №2"
+expect_title "Южная №2, столбец 1, строка 1, масштаб 2, цвет жёлтый — $PROGRAM"
 key Right
-expect_title "Южная №2 · столбец 2, строка 1 · масштаб 2 · цвет жёлтый · $PROGRAM"
+expect_title "Южная №2, столбец 2, строка 1, масштаб 2, цвет жёлтый — $PROGRAM"
 key F1 Right
-expect_title "Южная №2 · элемент 2 из 22: разрыв с упором · $PROGRAM"
+expect_title "Южная №2, элемент 2 из 22: разрыв с упором — $PROGRAM"
 key Return
 # A line from (2, 1) down to (2, 3); both commands undone, then redone with
 # Ctrl-Shift-Z and Ctrl-Y, and the line undone again.
 key F2 Down Down Return
-expect_title "Южная №2 · столбец 2, строка 3 · масштаб 2 · цвет жёлтый · $PROGRAM"
+expect_title "Южная №2, столбец 2, строка 3, масштаб 2, цвет жёлтый — $PROGRAM"
 key ctrl+z ctrl+z ctrl+shift+z ctrl+y ctrl+z
 key Escape
 settle 0.6
-expect_title "$E2E_WORK/data · $PROGRAM"
+expect_title "data — $PROGRAM"
 key Escape
 expect_exit 0
 

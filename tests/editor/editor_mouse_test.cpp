@@ -1,10 +1,12 @@
 // The mouse in the editor: every mouse script here must leave the same scheme
 // file and the same screen as the keys it stands for.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "editor/editor.h"
 #include "editor/editor_fixture.h"
+#include "graphui/graph_menu.h"
 
 namespace {
 
@@ -71,6 +73,13 @@ TEST_P(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
                std::to_string(cardTop + (line - 1) * 10 + 5);
     };
     const std::string helpLine = "10," + std::to_string(start.screen.bottom - 3);
+    // The editor's help line, "CRраскрыть   Insнарисовать   …", is 70
+    // characters of 8 pixels centred on its area: `position` counts them.
+    auto helpAt = [](int position) {
+        const ScreenRegion& a = helpLineArea();
+        return std::to_string(a.left + (a.right - a.left) / 2 - 8 * 70 / 2 + position * 8 + 4) +
+               "," + std::to_string((a.top + a.bottom) / 2);
+    };
     struct Case {
         const char* name;
         std::string mouse, keys;
@@ -121,9 +130,22 @@ TEST_P(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
          "<F2>" + times(5, "<Right>") + "<Enter>", true},
         {"a double click takes the second point", "<F3><dclick:" + at(1, 4) + ">",
          "<F3><Down><Down><Down><Enter>", true},
-        {"an error box takes no mouse",
-         "<a-F1><click:" + at(3, 3) + "><dclick:" + at(4, 4) + "><wheel:-1><Esc><F1><Enter>",
+        {"a click outside an error box is its Esc, and the double click's second press is "
+         "dropped",
+         "<a-F1><click:" + at(3, 3) + "><dclick:" + at(3, 3) + "><F1><Enter>",
          "<a-F1><Esc><F1><Enter>", true},
+        {"a click on the help line is its key",
+         "<click:" + helpAt(18) + "><Enter><Enter><click:" + helpAt(1) + "><Esc>",
+         "<Ins><Enter><Enter><Enter><Esc>", true},
+        {"a click outside a menu and the right button on it are Esc",
+         "<Ins><click:" + at(start.visibleColumns, start.visibleRows) + "><Del><rclick:" + at(1, 1) +
+             "><F1><Enter>",
+         "<Ins><Esc><Del><Esc><F1><Enter>", true},
+        {"the pointer on the strip chooses nothing; the right button leaves it",
+         "<F1><hover:" + cell(5) + "><rclick:" + cell(5) + "><F1><Enter>",
+         "<F1><Esc><F1><Enter>", true},
+        {"the right button gives up the second point",
+         "<F2><Right><rclick:" + at(4, 4) + "><F1><Enter>", "<F2><Right><Esc><F1><Enter>", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +156,20 @@ TEST_P(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
         EXPECT_FALSE(byMouse.lastScreen.empty());
         EXPECT_EQ(byMouse.file != std::string(8, '\0'), c.changes);
     }
+}
+
+// The pointer resting on a symbol of the strip names it in the title; off
+// the strip the title names the chosen one again.
+TEST_P(EditorMouseTest, ThePointerOnTheStripNamesTheSymbol) {
+    backend.titles.clear();
+    edit("<F1><hover:" + cell(2) + "><hover:" + at(5, 5) + "><Esc>");
+    const std::string hovered = reinterpret_cast<const char*>(u8"элемент 3 из 22: разъединитель");
+    const std::string chosen = reinterpret_cast<const char*>(u8"элемент 1 из 22: нож");
+    const auto at = std::find_if(backend.titles.begin(), backend.titles.end(),
+                                 [&](const std::string& t) { return t.find(hovered) != std::string::npos; });
+    ASSERT_NE(at, backend.titles.end());
+    ASSERT_NE(at + 1, backend.titles.end());
+    EXPECT_NE((at + 1)->find(chosen), std::string::npos) << *(at + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, EditorMouseTest, ::testing::Values("vga", "ega"));

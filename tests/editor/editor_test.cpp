@@ -65,11 +65,11 @@ TEST_F(EditorLoopTest, EscOnAnUntouchedSchemeWritesItAndSetsTheTitles) {
     EXPECT_EQ(readFile("7.emp"), std::string(8, '\0'));
     EXPECT_FALSE(graphicsActive());
     const std::string editing =
-        reinterpret_cast<const char*>(u8"Схема электрических цепей — Южная");
+        reinterpret_cast<const char*>(u8"Южная — Схема электрических цепей");
     const std::string program = reinterpret_cast<const char*>(u8"Схема электрических цепей");
-    ASSERT_EQ(backend.titles.size(), 2u);
+    ASSERT_EQ(backend.titles.size(), 3u);
     EXPECT_EQ(backend.titles[0], editing);
-    EXPECT_EQ(backend.titles[1], program);
+    EXPECT_EQ(backend.titles[2], program);
 }
 
 TEST_F(EditorLoopTest, KeysTypedAheadAreDropped) {

@@ -1,5 +1,6 @@
 #include "editor/editor_title.h"
 
+#include <algorithm>
 #include <set>
 
 #include "editor/editor.h"
@@ -11,18 +12,18 @@ std::string u8s(const char8_t* text) {
     return reinterpret_cast<const char*>(text);
 }
 
-const std::string OPENING = u8s(u8"Схема электрических цепей — Южная");
+const std::string OPENING = u8s(u8"Южная — Схема электрических цепей");
 const std::string PROGRAM = u8s(u8"Схема электрических цепей");
 
 std::string place(int column, int row, int scale, const char8_t* colour) {
-    return u8s(u8"Южная · столбец ") + std::to_string(column) + u8s(u8", строка ") +
-           std::to_string(row) + u8s(u8" · масштаб ") + std::to_string(scale) + u8s(u8" · цвет ") +
-           u8s(colour) + u8s(u8" · Схема электрических цепей");
+    return u8s(u8"Южная, столбец ") + std::to_string(column) + u8s(u8", строка ") +
+           std::to_string(row) + u8s(u8", масштаб ") + std::to_string(scale) + u8s(u8", цвет ") +
+           u8s(colour) + u8s(u8" — Схема электрических цепей");
 }
 
 std::string element(int number, const char8_t* name) {
-    return u8s(u8"Южная · элемент ") + std::to_string(number) + u8s(u8" из 22: ") + u8s(name) +
-           u8s(u8" · Схема электрических цепей");
+    return u8s(u8"Южная, элемент ") + std::to_string(number) + u8s(u8" из 22: ") + u8s(name) +
+           u8s(u8" — Схема электрических цепей");
 }
 
 }  // namespace
@@ -53,8 +54,9 @@ class EditorTitle : public EditorTest {
     }
 };
 
-// The title follows the cursor, the scale and the drawing colour after every
-// key, also inside a command, and the window is asked only for a new text.
+// The title follows the cursor, the scale and the drawing colour from the
+// first picture of the scheme and after every key, also inside a command,
+// in one form throughout; the window is asked only for a new text.
 TEST_F(EditorTitle, TellsWhereTheCursorIsAndWhatItDraws) {
     struct Case {
         const char* name;
@@ -62,24 +64,28 @@ TEST_F(EditorTitle, TellsWhereTheCursorIsAndWhatItDraws) {
         std::vector<std::string> titles;
     };
     const Case cases[] = {
-        {"Esc at once", "<Esc>", {OPENING, PROGRAM}},
+        {"Esc at once", "<Esc>", {OPENING, place(1, 1, 2, u8"жёлтый"), PROGRAM}},
         {"moves",
          "<Right><Down><Left><Esc>",
-         {OPENING, place(2, 1, 2, u8"жёлтый"), place(2, 2, 2, u8"жёлтый"),
-          place(1, 2, 2, u8"жёлтый"), PROGRAM}},
+         {OPENING, place(1, 1, 2, u8"жёлтый"), place(2, 1, 2, u8"жёлтый"),
+          place(2, 2, 2, u8"жёлтый"), place(1, 2, 2, u8"жёлтый"), PROGRAM}},
         {"keys that change nothing",
          "<Left><Up><F5><Esc>",
          {OPENING, place(1, 1, 2, u8"жёлтый"), PROGRAM}},
         {"inside a line's second point",
          "<F2><Right><Right><Esc><Esc>",
-         {OPENING, place(2, 1, 2, u8"жёлтый"), place(3, 1, 2, u8"жёлтый"), PROGRAM}},
+         {OPENING, place(1, 1, 2, u8"жёлтый"), place(2, 1, 2, u8"жёлтый"),
+          place(3, 1, 2, u8"жёлтый"), PROGRAM}},
         {"drawing colour",
          "<F9><Enter><Tab><Tab><Enter><Esc>",
-         {OPENING, place(1, 1, 2, u8"зелёный"), PROGRAM}},
-        {"scale", "<F9><Down><Enter>2<Enter><Esc>", {OPENING, place(1, 1, 4, u8"жёлтый"), PROGRAM}},
+         {OPENING, place(1, 1, 2, u8"жёлтый"), place(1, 1, 2, u8"зелёный"), PROGRAM}},
+        {"scale",
+         "<F9><Down><Enter>2<Enter><Esc>",
+         {OPENING, place(1, 1, 2, u8"жёлтый"), place(1, 1, 4, u8"жёлтый"), PROGRAM}},
         {"element strip",
          "<F1><Right><Right><Left><Esc><Esc>",
-         {OPENING, element(1, u8"нож (заземляющий нож, выключатель нагрузки)"),
+         {OPENING, place(1, 1, 2, u8"жёлтый"),
+          element(1, u8"нож (заземляющий нож, выключатель нагрузки)"),
           element(2, u8"разрыв с упором"), element(3, u8"разъединитель"),
           element(2, u8"разрыв с упором"), place(1, 1, 2, u8"жёлтый"), PROGRAM}},
     };
@@ -87,4 +93,17 @@ TEST_F(EditorTitle, TellsWhereTheCursorIsAndWhatItDraws) {
         backend.titles.clear();
         EXPECT_EQ(edit(c.keys), c.titles) << c.name;
     }
+}
+
+// A scheme that only is shown says so in the title, beside the substation.
+TEST_F(EditorTitle, AViewOnlySchemeSaysSo) {
+    schemesViewOnly = true;
+    const std::vector<std::string> titles = edit("<Esc><Right><Esc>");  // the box first
+    schemesViewOnly = false;
+    const std::string viewOnly = u8s(u8"Южная, только просмотр, столбец 2, строка 1, масштаб 2, "
+                                     u8"цвет жёлтый — Схема электрических цепей");
+    EXPECT_NE(std::find(titles.begin(), titles.end(), viewOnly), titles.end());
+    backend.titles.clear();
+    edit("<Esc>");
+    EXPECT_EQ(backend.titles[1].find(u8s(u8"только просмотр")), std::string::npos);
 }

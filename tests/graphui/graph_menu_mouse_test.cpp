@@ -3,6 +3,7 @@
 #include <string>
 
 #include "graphui_fixture.h"
+#include "textui/keyboard.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ TEST_F(GraphMenuMouseTest, AClickChoosesTheItemUnderIt) {
          "<click:" + std::to_string(inside.left - 3) + "," + std::to_string(inside.top + 25) +
              "><click:" + x + "," + std::to_string(inside.top - 4) + "><Esc>",
          0, 1},
-        {"outside the menu", "<click:5,5><click:600,400><Esc>", 0, 1},
+        {"outside the menu is Esc", "<click:5,5>", 0, 1},
+        {"the right button is Esc", "<rclick:" + item(2) + ">", 0, 1},
         {"a double click's second press is no choice", "<dclick:" + item(2) + "><Esc>", 0, 1},
         {"the wheel, then Enter", "<wheel:-2><wheel:1><Enter>", 1, 2},
         {"keys, then a click", "<Down><Down><click:" + item(0) + ">", 1, 0},
@@ -62,5 +64,58 @@ TEST_F(GraphMenuMouseTest, AClickChoosesTheItemUnderIt) {
         EXPECT_EQ(backend.keysLeft(), 0u);
         EXPECT_TRUE(screen() == before);
     }
+    EXPECT_FALSE(backend.exhausted());
+}
+
+// The graphics question: the words of its title " Ответьте Д/Н (да/нет) "
+// answer it, a click outside it is Esc, a click on its inside or the rest of
+// its frame does nothing; a key that answers nothing beeps. The error box
+// closes on a click inside it.
+TEST_F(GraphMenuMouseTest, TheQuestionsTitleAnswersAndAClickClosesAnErrorBox) {
+    ScreenRegion inside{};
+    atEachKey([&] { inside = viewport(); });
+    keys("<Esc>");
+    graphAskYesNo("Удалить все линии?");
+    // The frame is a cell (8 pixels) around the inside; the title of 23
+    // cells stands centred on the frame's top side.
+    const int outerLeft = inside.left - 8, outerRight = inside.right + 8, outerTop = inside.top - 8;
+    const int titleLeft = outerLeft + (outerRight - outerLeft) / 2 - 23 * 8 / 2;
+    auto letter = [&](int index) {
+        return "<click:" + std::to_string(titleLeft + index * 8 + 4) + "," +
+               std::to_string(outerTop + 3) + ">";
+    };
+    const std::string middle = std::to_string((inside.left + inside.right) / 2) + "," +
+                               std::to_string((inside.top + inside.bottom) / 2);
+    struct Case {
+        const char* name;
+        std::string script;
+        int16_t answer;
+        size_t left, tones;
+    };
+    const Case cases[] = {
+        {"Д", letter(10), 1, 0, 0},
+        {"Н", letter(12), 0, 0, 0},
+        {"да", letter(16), 1, 0, 0},
+        {"нет", letter(19), 0, 0, 0},
+        {"outside is Esc", "<click:5,5>Д", 0, 1, 0},
+        {"the right button is Esc", "<rclick:" + middle + ">Д", 0, 1, 0},
+        {"the inside, the frame and the other words do nothing",
+         "<click:" + middle + ">" + letter(3) + letter(11) + "<click:" + std::to_string(outerLeft + 2) +
+             "," + middle.substr(middle.find(',') + 1) + ">Д",
+         1, 0, 0},
+        {"a key that answers nothing beeps", "<Enter>x<Down>Д", 1, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.tones.clear();
+        keys(c.script);
+        EXPECT_EQ(graphAskYesNo("Удалить все линии?"), c.answer);
+        EXPECT_EQ(backend.keysLeft(), c.left);
+        EXPECT_EQ(backend.tones.size(), c.tones);
+        while (backend.keysLeft() > 0) readKey();
+    }
+    keys("<click:320,240>");
+    graphErrorBox("Укажите курсором элемент");
+    EXPECT_EQ(backend.keysLeft(), 0u);
     EXPECT_FALSE(backend.exhausted());
 }

@@ -104,3 +104,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{Screen::TEXT, -5, 10, 10}));
 
 }  // namespace
+
+TEST(WindowZoom, AZoomThatDoesNotFitIsLowered) {
+    struct Case {
+        const char* name;
+        int requested, width, height, zoom;
+    };
+    const Case cases[] = {
+        {"3 on 1280 x 1024 is lowered to 2", 3, 1280, 1024, 2},
+        {"3 on 1024 x 768 is lowered to 1", 3, 1024, 768, 1},
+        {"2 where it fits", 2, 1920, 1200, 2},
+        {"no request: the largest that fits", 0, 1920, 1200, 2},
+        {"no request on a small screen: 1", 0, 800, 600, 1},
+        {"1 on a screen too small for it stays 1", 1, 320, 200, 1},
+        {"a request out of range counts as none", 40, 2560, 1600, 3},
+        {"an unknown area keeps the request", 5, 0, 0, 5},
+        {"an unknown area and no request: 1", 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(windowZoom(c.requested, c.width, c.height), c.zoom) << c.name;
+}

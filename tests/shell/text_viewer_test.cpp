@@ -4,6 +4,7 @@
 // main screen.
 #include "shell/text_viewer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,6 +121,23 @@ TEST(TextViewMoves, KeysMoveTheViewWithinTheText) {
 // Enter on an instruction whose readme.com is a DOS program: the text in the
 // program's own window, moved with the keys, and Esc back to the main screen
 // with the instruction panel and its bar as they were.
+// The mouse in the viewer: the wheel is Down, "End" on the help line (from
+// column 6: "↑↓строка  PgUp/PgDnстраница  Homeначало  Endконец …") is End,
+// the right button leaves as Esc.
+TEST_F(TextViewerTest, TheMouseDoesWhatTheHelpLineSays) {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "Строка " + std::to_string(i) + "\r\n";
+    writeFile("ins1.txt", text);
+    // F1 does nothing here: it only lets the screen be looked at.
+    keys("<Tab><Enter><wheel:-2><F1><click:" + std::to_string(cellPixelX(48)) + "," +
+         std::to_string(cellPixelY(25)) + "><F1><rclick:100,100><Esc>");
+    EXPECT_EQ(runProgram(), 0);
+    ASSERT_EQ(screens.size(), 5u);
+    EXPECT_NE(rowAt(2, 24).find(" Строки 3-24 из 30 "), std::string::npos);
+    EXPECT_NE(rowAt(3, 24).find(" Строки 9-30 из 30 "), std::string::npos);
+    EXPECT_NE(rowAt(4, 4).find("Инструкции"), std::string::npos);
+}
+
 TEST_F(TextViewerTest, ShowsTheInstructionWhenReadmeComIsADosProgram) {
     std::string text = "Бланк\tпереключений\r\n";
     for (int i = 2; i <= 30; ++i) text += "Строка " + std::to_string(i) + "\r\n";
@@ -129,6 +147,10 @@ TEST_F(TextViewerTest, ShowsTheInstructionWhenReadmeComIsADosProgram) {
     writeFile("ins1.txt", text);
     keys("<Tab><Enter><Down><End><Esc><Esc>");
     EXPECT_EQ(runProgram(), 0);
+    // The window is titled with the instruction while it is shown.
+    const std::string titled =
+        reinterpret_cast<const char*>(u8"Переключения — Схема электрических цепей");
+    EXPECT_NE(std::find(backend.titles.begin(), backend.titles.end(), titled), backend.titles.end());
 
     ASSERT_EQ(screens.size(), 6u);
     // Key 2 (Down) is read on the first page.

@@ -162,10 +162,14 @@ TEST_F(MainScreenExtras, TheTitleNamesTheDataFolder) {
     keys("<Enter><Esc><Esc>");
     runProgram();
     unsetenv("SUBSTATIONS_ADAPTER");
-    const std::string shown =
-        folder.string() + "/" + u8s(u8"Данные ПЭС\uFFFD · Схема электрических цепей");
+    const std::string shown = u8s(u8"Данные ПЭС\uFFFD — Схема электрических цепей");
     EXPECT_EQ(dataFolderTitleText(), shown);
-    const std::vector<std::string> titles = {shown, u8s(u8"Схема электрических цепей — Южная"),
-                                             u8s(u8"Схема электрических цепей"), shown};
+    const std::vector<std::string> titles = {
+        shown,
+        shown,
+        u8s(u8"Южная — Схема электрических цепей"),
+        u8s(u8"Южная, столбец 1, строка 1, масштаб 2, цвет жёлтый — Схема электрических цепей"),
+        u8s(u8"Схема электрических цепей"),
+        shown};
     EXPECT_EQ(backend.titles, titles);
 }

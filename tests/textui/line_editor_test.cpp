@@ -9,6 +9,36 @@ static std::ostream& operator<<(std::ostream& out, const Tone& t) {
     return out << t.frequencyHz << " Hz " << t.durationMs << " ms";
 }
 
+// The prompt stands on rows 11 to 13, columns 25 to 55: a click inside it
+// edits on, one outside it or the right button gives up as Esc.
+TEST_F(TextUiTest, PromptGivesUpOnAClickOutsideIt) {
+    struct Case {
+        const char* name;
+        std::string script;
+        int16_t result;
+        const char* text;
+    };
+    auto at = [](const char* kind, int column, int row) {
+        return "<" + std::string(kind) + ":" + std::to_string(cellPixelX(column)) + "," +
+               std::to_string(cellPixelY(row)) + ">";
+    };
+    const Case cases[] = {
+        {"inside and on the frame", "Но" + at("click", 30, 12) + at("click", 25, 11) + "вая<Enter>",
+         1, "Новая"},
+        {"outside", "Другая" + at("click", 5, 3), 0, "Старое"},
+        {"the right button", "Другая" + at("rclick", 30, 12), 0, "Старое"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        consoleGoto(40, 12);
+        char name[21] = "Старое";
+        keys(c.script);
+        EXPECT_EQ(promptText("Введите название подстанции", name, "", 20), c.result);
+        EXPECT_STREQ(name, c.text);
+        EXPECT_EQ(backend.keysLeft(), 0u);
+    }
+}
+
 namespace {
 
 const Tone REFUSED{261, 50};

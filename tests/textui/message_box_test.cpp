@@ -82,23 +82,26 @@ TEST_F(MessageBoxTest, QuestionBoxAnswers) {
     struct Case {
         const char* script;
         int16_t answer;
+        size_t refused;  // beeps
     };
     const Case cases[] = {
-        {"Д", 1},
-        {"д", 1},
-        {"Н", 0},
-        {"н", 0},
-        {"<Esc>", 0},
-        {"<Enter>YNyn<Up><Down><Left><Right><F1><Space>Д", 1},
-        {"<Enter>Y<Home>н", 0},
+        {"Д", 1, 0},
+        {"д", 1, 0},
+        {"Н", 0, 0},
+        {"н", 0, 0},
+        {"<Esc>", 0, 0},
+        {"<Enter>YNyn<Up><Down><Left><Right><F1><Space>Д", 1, 11},
+        {"<Enter>Y<Home>н", 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         keys(c.script);
+        backend.tones.clear();
         EXPECT_EQ(askYesNo("Удалять подстанцию ?"), c.answer);
         EXPECT_EQ(backend.keysLeft(), 0u);
+        // Every key that answers nothing is refused aloud.
+        EXPECT_EQ(backend.tones.size(), c.refused);
     }
-    EXPECT_TRUE(backend.tones.empty());
 }
 
 TEST_F(MessageBoxTest, QuestionBoxSizeAndLook) {
@@ -192,4 +195,78 @@ TEST_F(TextUiTest, InfoBoxStaysOpenAtTheCursor) {
     EXPECT_EQ(attributeAt(12, 6), 0x1F);
     EXPECT_EQ(closeTextWindow(), 1);
     EXPECT_EQ(screenImage(), screen);
+}
+
+namespace {
+
+std::string clickAt(const char* kind, int column, int row) {
+    return "<" + std::string(kind) + ":" + std::to_string(cellPixelX(column)) + "," +
+           std::to_string(cellPixelY(row)) + ">";
+}
+
+}  // namespace
+
+// The error box stands on rows 10 to 13, columns 28 to 52; a click inside it
+// or outside it is its Esc, one on its frame is a slip. After a click closes
+// it, the second press of the same double click is dropped, not taken by
+// whatever reads next.
+TEST_F(MessageBoxTest, TheMouseClosesAnErrorBoxAsEscDoes) {
+    struct Case {
+        const char* name;
+        std::string script;
+        size_t left;  // actions not read
+    };
+    const Case cases[] = {
+        {"inside", clickAt("click", 40, 11), 0},
+        {"on the text's last row", clickAt("click", 51, 12), 0},
+        {"outside", clickAt("click", 5, 3), 0},
+        {"the right button", clickAt("rclick", 40, 11), 0},
+        {"the frame and the title do nothing",
+         clickAt("click", 28, 11) + clickAt("click", 40, 10) + clickAt("click", 52, 13) + "<Esc>",
+         0},
+        {"the wheel and the pointer do nothing", "<wheel:-1>" + clickAt("hover", 40, 11) + "<Esc>",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys(c.script);
+        errorBox("Не указана подстанция");
+        EXPECT_EQ(backend.keysLeft(), c.left);
+    }
+    keys(clickAt("click", 40, 11) + clickAt("dclick", 40, 11) + "x");
+    errorBox("Не указана подстанция");
+    KeyFeed feed([](const InputEvent&, std::vector<KeyCode>& k) { k.push_back(KEY_ENTER); });
+    EXPECT_EQ(feed.next(), 'x');
+    EXPECT_FALSE(backend.exhausted());
+}
+
+// The question's title "┌──── Ответьте Д/Н (да/нет) ─────┐" on row 11 from
+// column 23: its words answer it; a click outside the box is Esc.
+TEST_F(MessageBoxTest, TheQuestionsTitleWordsAnswerIt) {
+    struct Case {
+        const char* name;
+        std::string script;
+        int16_t answer;
+        size_t left;  // the keys after the answer, not read
+    };
+    const Case cases[] = {
+        {"Д", clickAt("click", 38, 11), 1, 0},
+        {"да", clickAt("click", 44, 11), 1, 0},
+        {"Н", clickAt("click", 40, 11), 0, 0},
+        {"нет", clickAt("click", 48, 11), 0, 0},
+        {"outside is Esc", clickAt("click", 5, 20) + "Д", 0, 1},
+        {"the right button is Esc", clickAt("rclick", 38, 11) + "Д", 0, 1},
+        {"the question, the frame and the other title words do nothing",
+         clickAt("click", 30, 12) + clickAt("click", 32, 11) + clickAt("click", 39, 11) +
+             clickAt("click", 23, 12) + "Д",
+         1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys(c.script);
+        EXPECT_EQ(askYesNo("Удалять подстанцию ?"), c.answer);
+        EXPECT_EQ(backend.keysLeft(), c.left);
+        while (backend.keysLeft() > 0) readKey();
+    }
+    EXPECT_TRUE(backend.tones.empty());
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Packs substations-windows.zip: the Windows programs, the sample data folder
-# (its readme.com, a Linux script, is no Windows program: the instructions are
+# (its readme.com, a DOS program, is no Windows program: the instructions are
 # shown by the program itself) and the short Russian README.
 # Usage: make_zip.sh WINDOWS-BUILD-DIR ZIP
 set -euo pipefail

@@ -70,8 +70,9 @@ void giveTerminal(int terminal, pid_t group) {
     ::_exit(127);
 }
 
-// Whether the child has ended; never waits.
-bool hasEnded(pid_t child, int terminal) {
+// Whether the child has ended; never waits. Its exit status goes to
+// `exitStatus` when it ended by itself.
+bool hasEnded(pid_t child, int terminal, int* exitStatus = nullptr) {
     int status = 0;
     const pid_t done = ::waitpid(child, &status, WNOHANG | WUNTRACED);
     if (done == child && WIFSTOPPED(status)) {
@@ -88,6 +89,7 @@ bool hasEnded(pid_t child, int terminal) {
         ::kill(-child, SIGCONT);
         return false;
     }
+    if (done == child && exitStatus != nullptr && WIFEXITED(status)) *exitStatus = WEXITSTATUS(status);
     return done == child || (done < 0 && errno != EINTR);
 }
 
@@ -163,11 +165,13 @@ ProgramRun runProgramAndWait(const std::string& program,
     } else {
         // Waits until the child has ended or the user asks to quit.
         bool ended = false;
+        int exitStatus = -1;
         for (;;) {
-            ended = hasEnded(child, terminal);
+            ended = hasEnded(child, terminal, &exitStatus);
             if (ended || backend().quitRequested()) break;
             pauseAWhile();
         }
+        if (ended && exitStatus == PROGRAM_SHOWED_NOTHING_STATUS) result = PROGRAM_SHOWED_NOTHING;
         if (!ended) {
             ::kill(-child, SIGTERM);
             ::kill(-child, SIGCONT);  // a stopped group must run to see it

@@ -44,17 +44,36 @@ bool isSet(const char* name) {
     return value != nullptr && *value != 0;
 }
 
+// The zoom asked for by SUBSTATIONS_ZOOM, lowered to one that fits, since a
+// window larger than the screen would have its title bar off it.
 int initialZoom() {
-    if (const char* z = std::getenv("SUBSTATIONS_ZOOM")) {
-        const int n = std::atoi(z);
-        if (n >= 1 && n <= 16) return n;
+    const char* z = std::getenv("SUBSTATIONS_ZOOM");
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+    return windowZoom(z != nullptr ? std::atoi(z) : 0, usable.w, usable.h);
+}
+
+// The sound library of Linux writes a line on standard error for every
+// device it fails to open while SDL looks for one: eight lines at every
+// start on a machine without sound. The library is loaded first and given
+// an error handler that says nothing; SDL then loads the same library and
+// opens a card normally where there is one. Elsewhere (no such library,
+// another system) nothing changes.
+extern "C" void quietSoundLibraryErrors(const char*, int, const char*, int, const char*, ...) {}
+
+void silenceSoundLibrary() {
+    static void* library = nullptr;
+    if (library != nullptr) return;
+    library = SDL_LoadObject("libasound.so.2");
+    if (library == nullptr) {
+        SDL_ClearError();
+        return;
     }
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    int zoom = 1;
-    // Leave room for the window's decorations.
-    while (640 * (zoom + 1) <= usable.w && 480 * (zoom + 1) + 64 <= usable.h) ++zoom;
-    return zoom;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set =
+            reinterpret_cast<SetHandler>(SDL_LoadFunction(library, "snd_lib_error_set_handler")))
+        set(quietSoundLibraryErrors);
 }
 
 }  // namespace
@@ -99,9 +118,12 @@ bool SdlBackend::open() {
     sdl_system::catchQuitRequests(onQuitSignal);
 
     const int zoom = initialZoom();
-    window_ = SDL_CreateWindow(reinterpret_cast<const char*>(u8"Схема электрических цепей"), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, 640 * zoom, 480 * zoom,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The window is shown when the program first waits, so that its first
+    // picture already carries the title the screen gives it.
+    window_ =
+        SDL_CreateWindow(reinterpret_cast<const char*>(u8"Схема электрических цепей"),
+                         SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * zoom, 480 * zoom,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         std::fprintf(stderr, "substations: cannot open a window (%s)\n", SDL_GetError());
         return false;
@@ -124,6 +146,7 @@ bool SdlBackend::open() {
     SDL_StartTextInput();
 
     // The speaker. Without a sound device the tones become silent waits.
+    silenceSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec want{}, have{};
         want.freq = 44100;
@@ -153,6 +176,12 @@ bool SdlBackend::blinkPhaseChanged() {
     blinkOn_ = blink;
     cursorOn_ = cursor;
     return changed;
+}
+
+void SdlBackend::showWindow() {
+    if (shown_) return;
+    SDL_ShowWindow(window_);
+    shown_ = true;
 }
 
 void SdlBackend::present() {
@@ -269,12 +298,28 @@ void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
             break;
         }
         case SDL_MOUSEBUTTONDOWN: {
-            // The left button only; a touch screen's taps come as the mouse too.
-            if (!keepKeys || event.button.button != SDL_BUTTON_LEFT) break;
+            // The left and the right button; a touch screen's taps come as the mouse too.
+            if (!keepKeys) break;
             InputEvent e;
-            e.kind =
-                event.button.clicks >= 2 ? InputEvent::Kind::DOUBLE_CLICK : InputEvent::Kind::CLICK;
+            if (event.button.button == SDL_BUTTON_RIGHT) {
+                e.kind = InputEvent::Kind::RIGHT_CLICK;
+            } else if (event.button.button == SDL_BUTTON_LEFT) {
+                e.kind = event.button.clicks >= 2 ? InputEvent::Kind::DOUBLE_CLICK
+                                                  : InputEvent::Kind::CLICK;
+            } else {
+                break;
+            }
             pushMouse(e, event.button.x, event.button.y);
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (!keepKeys || event.motion.which == SDL_TOUCH_MOUSEID) break;
+            // Only the place where the pointer rests matters: a waiting HOVER
+            // is moved rather than another one queued.
+            if (!input_.empty() && input_.back().kind == InputEvent::Kind::HOVER) input_.pop_back();
+            InputEvent e;
+            e.kind = InputEvent::Kind::HOVER;
+            pushMouse(e, event.motion.x, event.motion.y);
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -301,6 +346,7 @@ void SdlBackend::pumpEvents(bool keepKeys) {
 }
 
 InputEvent SdlBackend::readInput() {
+    showWindow();
     present();
     // For the start-up benchmark: leave as soon as the first screen is shown.
     static const bool leaveAfterFirstFrame = std::getenv("SUBSTATIONS_FIRST_FRAME_EXIT") != nullptr;
@@ -378,6 +424,7 @@ void SdlBackend::setTitle(const char* utf8) {
 uint32_t SdlBackend::monotonicMs() { return SDL_GetTicks(); }
 
 void SdlBackend::idle(int durationMs) {
+    showWindow();
     present();
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, durationMs)) {

@@ -41,6 +41,7 @@ private:
     void pushKey(uint16_t keystroke);
     void pushMouse(InputEvent event, int windowX, int windowY);
     void toggleFullScreen();
+    void showWindow();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -55,5 +56,6 @@ private:
         int x, y, w, h;
     } windowed_{};
     bool quit_ = false;
+    bool shown_ = false;
     bool blinkOn_ = true, cursorOn_ = true;
 };
