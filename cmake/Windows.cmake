@@ -7,3 +7,5 @@ set(SDL2_INCLUDE_DIRS "")
 add_link_options(-static -static-libgcc -static-libstdc++)
 # GoogleTest from its sources, each test program one test run under Wine.
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
+# The start's folder chooser, known folders and command line.
+target_link_libraries(substations_core PUBLIC ole32 shell32 uuid)
