@@ -11,8 +11,11 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/console.h"
+#include "shell/main_screen.h"
 #include "textui/line_editor.h"
 #include "textui/message_box.h"
+#include "textui/popup.h"
 
 namespace {
 
@@ -165,6 +168,9 @@ StartFolder settleDataFolder(const CommandLine& line, int& status, std::string& 
 }
 
 bool chooseFolderOnTextScreen(const std::string& notice) {
+    // The main screen's frame, empty, with the prompt in the middle.
+    drawScreenFrame();
+    drawHelpLine("~CR~открыть папку    ~Esc~выход");
     if (!notice.empty()) errorBox("%s", toScreen(notice).c_str());
     constexpr int16_t WIDTH = 60;
     std::string start = rememberedFolder();
@@ -173,6 +179,9 @@ bool chooseFolderOnTextScreen(const std::string& notice) {
     const std::string shown = toScreen(start);
     if (shown.size() <= size_t(WIDTH)) std::strcpy(buffer, shown.c_str());
     for (;;) {
+        consoleSetWindow(1, 1, 80, 25);
+        consoleGoto(40, 13);
+        setPopupPlacement(0x11);
         if (!promptText(" Папка данных (Esc - выход) ", buffer, "", WIDTH)) return false;
         const std::string path = cp866ToUtf8(buffer);
         if (path.empty()) continue;
