@@ -6,10 +6,11 @@
 // chooser is the system's own (the file dialog in its folder mode).
 #include "platform/start_folder.h"
 
+#include <windows.h>
+// After windows.h, which they build on.
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
 
 #include <cwchar>
 
