@@ -20,11 +20,37 @@ export MINGW_PREFIX=$prefix
 make_zip=1
 [ "${1:-}" = --no-zip ] && make_zip=0
 
-source tools/packages.sh
-# shellcheck disable=SC2086
-ensure_packages $WINDOWS_PACKAGES
-
 log() { echo "windows: $*" >&2; }
+
+# Another apt-get or dpkg (an update running in the background, a second
+# build) holds the package system's locks for a while: wait for it rather
+# than fail. The locks are the ones apt and dpkg take with fcntl.
+wait_for_package_lock() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    local waited=0
+    while ! python3 - /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock \
+        /var/cache/apt/archives/lock <<'PY'; do
+import fcntl, os, sys
+for path in sys.argv[1:]:
+    if not os.path.exists(path):
+        continue
+    with open(path, "a") as f:
+        try:
+            fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            sys.exit(1)
+PY
+        [ $waited = 0 ] && log "waiting for another apt-get or dpkg to finish"
+        waited=$((waited + 1))
+        [ $waited -gt 600 ] && { echo "the package system stayed locked for 10 minutes" >&2; exit 1; }
+        sleep 1
+    done
+}
+
+source tools/packages.sh
+wait_for_package_lock
+# shellcheck disable=SC2086
+ensure_packages $WINDOWS_PACKAGES $BUILD_PACKAGES
 
 # apt-get source needs deb-src entries; they are added for exactly the
 # suites and mirrors the machine's deb entries name.
@@ -41,6 +67,7 @@ ensure_deb_src() {
     else
         grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/debian-src.list
     fi
+    wait_for_package_lock
     apt-get update -q >/dev/null
 }
 
@@ -54,7 +81,7 @@ fetch_source() {
     mkdir -p "$deps/dl-$package" "$deps/src"
     local versions version ok=0
     versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq)
-    [ -n "$versions" ] || { apt-get update -q >/dev/null; versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); }
+    [ -n "$versions" ] || { wait_for_package_lock; apt-get update -q >/dev/null; versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); }
     for version in $versions; do
         if (cd "$deps/dl-$package" && apt-get source -q --download-only "$package=$version" >/dev/null 2>&1); then
             ok=1
@@ -108,13 +135,31 @@ PC
     touch "$deps/zlib.done"
 }
 
+# The icon: the program's own picture, drawn by tools/make_icon built for
+# this machine, in the sizes Explorer shows, packed into one .ico.
+build_icon() {
+    local dir=$out/icon
+    icon=$dir/substations.ico
+    [ -f "$icon" ] && [ "$icon" -nt tools/make_icon.cpp ] && [ "$icon" -nt tools/windows/pack_ico.py ] && return 0
+    log "drawing the icon"
+    cmake -S "$root" -B "$out/host" -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=OFF >"$out/host.log" 2>&1 ||
+        { cat "$out/host.log" >&2; exit 1; }
+    cmake --build "$out/host" --target make_icon -j"$jobs" >>"$out/host.log" 2>&1 || { cat "$out/host.log" >&2; exit 1; }
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    local size
+    for size in 32 48 64 128 256; do "$out/host/tools/make_icon" $size "$dir/$size.png"; done
+    python3 tools/windows/pack_ico.py "$icon" "$dir"/*.png
+}
+
 build_sdl2
 build_zlib
+build_icon
 
 log "building the programs"
 
 cmake -S "$root" -B "$out/app" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMINGW_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=ON >"$out/configure.log" 2>&1 ||
+    -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=ON -DSUBSTATIONS_WINDOWS_ICON="$icon" >"$out/configure.log" 2>&1 ||
     { cat "$out/configure.log" >&2; exit 1; }
 # A program the configuration no longer builds must not linger from before.
 rm -f "$out/app/src/export/substations-export.exe"
