@@ -25,6 +25,7 @@
 #include "platform/backend.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/session_end.h"
 #include "scheme/scheme.h"
 #include "textui/keyboard.h"
 #include "textui/message_box.h"
@@ -191,6 +192,9 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     if (lock == LOCK_UNAVAILABLE) graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы");
     startHistory();
     startEditorTitle();
+    static const char* openSchemeFile = nullptr;
+    openSchemeFile = schemeFileName;
+    if (lock != LOCK_BUSY) pushSessionSave([] { saveScheme(openSchemeFile); });
 
     KeyCode key = 0;
     KeyFeed feed(editorMouseKeys);
@@ -214,6 +218,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
         showHelpLine();
         if (key != KEY_ESC) updateEditorTitle();
     } while (key != KEY_ESC);
+    if (lock != LOCK_BUSY) popSessionSave();
 
     endHistory();
     destroyCursor();

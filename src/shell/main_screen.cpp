@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/session_end.h"
 #include "shell/folder_title.h"
 #include "shell/instruction_list.h"
 #include "shell/network_name.h"
@@ -296,6 +297,7 @@ int runProgram() {
     drawMainScreen();
     showDataFolderTitle();
     startTypeAhead();
+    pushSessionSave([] { saveStationTable(); });
 
     KeyFeed feed(mainScreenMouseKeys);
     for (;;) {
@@ -343,6 +345,7 @@ int runProgram() {
         }
     }
 
+    popSessionSave();
     const bool written = closeStationTable() && !schemeSaveFailed;
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
     consoleSetAttribute(0x03);

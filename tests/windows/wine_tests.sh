@@ -214,6 +214,79 @@ grep -q "$(printf 'Южная' | iconv -t CP866)" "$E2E_WORK/windows/stations.x"
 echo "end-to-end under Wine: stations.x and 1.emp are the Linux program's, byte for byte;" \
     "Alt-F4 reaches the editor; closing the window and the end of the session save ($(($(date +%s) - e2e_started)) s)"
 
+# As a Windows user starts it. The folder dropped on the program (spaces and
+# letters of no DOS or Windows code page in its name) is opened wherever the
+# program was started, and remembered.
+user_started=$(date +%s)
+dropped="$E2E_WORK/Схемы подстанций Ω"
+mkdir -p "$dropped"
+cp demo/stations.x demo/1.emp "$dropped/"
+start_in name "$BUILD/app" wine "$EXE" "Z:$dropped"
+key End Insert
+type_text 'Nord'
+key Return Escape
+expect_exit 0
+grep -q Nord "$dropped/stations.x" || fail "the dropped folder's register was not written"
+[ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
+
+# Double-clicked (started in its own folder) without a folder: the folder of
+# the last run, nothing made beside the program.
+start_in name "$BUILD/app" wine "$EXE"
+key End Insert
+type_text 'Sued'
+key Return Escape
+expect_exit 0
+grep -q Sued "$dropped/stations.x" || fail "the remembered folder was not opened"
+[ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
+
+# A folder that is not there: status 2, the reason told, nothing made.
+status=0
+(cd "$BUILD/app" && wine "$EXE" "Z:$E2E_WORK/offline share" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") || status=$?
+[ "$status" = 2 ] || fail "a missing folder argument gave status $status"
+grep -qF "offline share" "$E2E_WORK/err.txt" || fail "the missing folder was not named: $(cat "$E2E_WORK/err.txt")"
+[ ! -e "$E2E_WORK/offline share" ] || fail "the missing folder was made"
+wine "$EXE" --help 2>/dev/null | grep -qF "Использование: substations [ПАПКА]" || fail "--help printed no Russian usage"
+
+# A register with the read-only attribute counts as unreadable: the user is
+# asked, and "no" leaves it as it was.
+readonly_folder=$E2E_WORK/readonly
+mkdir -p "$readonly_folder"
+cp demo/stations.x "$readonly_folder/"
+wine cmd /c attrib +r "Z:$readonly_folder/stations.x" >/dev/null 2>&1
+[ -w "$readonly_folder/stations.x" ] && fail "attrib +r did not make the register read-only"
+start_in name "$E2E_WORK" wine "$EXE" "Z:$readonly_folder"
+type_text 'н'
+expect_exit 0
+cmp -s demo/stations.x "$readonly_folder/stations.x" || fail "the read-only register was changed"
+[ "$(ls -A "$readonly_folder")" = stations.x ] || fail "files were left beside the read-only register"
+
+# A forced log-off with unsaved changes in the editor: the register and the
+# open scheme are written before the window answers the end of the session.
+forced=$E2E_WORK/forced
+start_in name "$forced" wine "$EXE"
+key Insert
+type_text 'Восточная'
+key Return Return
+settle 1
+key F1 Return
+key Right Right Down Down F4
+type_text 'Ввод'
+key Return Return
+settle 0.6
+wineboot -e -f >/dev/null 2>&1 || true
+for i in $(seq 300); do
+    kill -0 "$E2E_PID" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$E2E_PID" 2>/dev/null && fail "the program outlived the forced end of the session"
+wait "$E2E_PID" || true
+E2E_PID=""
+grep -q "$(printf 'Восточная' | iconv -t CP866)" "$forced/stations.x" ||
+    fail "the forced end of the session lost the new substation"
+grep -q "$(printf 'Ввод' | iconv -t CP866)" "$forced/1.emp" || fail "the forced end of the session lost the label"
+echo "as a Windows user under Wine: a dropped folder, the remembered one, a missing one, a read-only" \
+    "register and a forced log-off with unsaved changes ($(($(date +%s) - user_started)) s)"
+
 # Start-up to the first frame, the median of five starts of each.
 first_frame_ms() {
     local runs=() i t0 t1

@@ -98,7 +98,8 @@ bool isOwnFile(std::wstring_view path) {
 void showAsItsName(const std::wstring& path) {
     const DWORD a = GetFileAttributesW(path.c_str());
     if (a == INVALID_FILE_ATTRIBUTES) return;
-    const DWORD wanted = isOwnFile(path) ? (a | FILE_ATTRIBUTE_HIDDEN) : (a & ~DWORD(FILE_ATTRIBUTE_HIDDEN));
+    const DWORD wanted =
+        isOwnFile(path) ? (a | FILE_ATTRIBUTE_HIDDEN) : (a & ~DWORD(FILE_ATTRIBUTE_HIDDEN));
     if (wanted != a) SetFileAttributesW(path.c_str(), wanted ? wanted : FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -119,11 +120,11 @@ int FileOps::open(const char* path, int flags, int /*mode*/) {
     // Another program may read, write, rename or delete the file while it is
     // open here, as on the other systems; the saves rely on renaming over a
     // file that a second copy of the program has open for reading.
-    const HANDLE h =
-        CreateFileW(name.c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, disposition,
-                    (flags & O_CREAT) && isOwnFile(name) ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL,
-                    nullptr);
+    const HANDLE h = CreateFileW(
+        name.c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        disposition,
+        (flags & O_CREAT) && isOwnFile(name) ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL,
+        nullptr);
     if (h == INVALID_HANDLE_VALUE) return failWithLastError();
     // Only files on disk: a name that reaches a device (a console, a port, a
     // pipe) is refused.
@@ -165,7 +166,8 @@ int FileOps::fsync(int fd) {
 
 int FileOps::rename(const char* from, const char* to) {
     const std::wstring target = win32::widen(to);
-    if (!MoveFileExW(win32::widen(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExW(win32::widen(from).c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return failWithLastError();
     showAsItsName(target);
     return 0;
