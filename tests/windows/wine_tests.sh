@@ -3,13 +3,14 @@
 # their unit tests, then substations.exe in a real Wine window driven by X
 # key events beside the Linux program given the same keys, the register and
 # the scheme compared byte for byte; and the start-up time of both.
-# Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM CLOSE-WINDOW-HELPER [LINUX-EXPORT]
+# Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM CLOSE-WINDOW-HELPER [LINUX-EXPORT [BENCHMARKS]]
 # Exit 77 (skipped) only when mingw-w64 or Wine cannot be installed.
 set -euo pipefail
 SOURCE=$(cd "$1" && pwd)
 LINUX_PROGRAM=$(realpath "$2")
 CLOSE_HELPER=$3
 LINUX_EXPORT=${4:+$(realpath "$4")}
+BENCHMARKS=${5:+$(realpath "$5")}
 cd "$SOURCE"
 
 source tools/packages.sh
@@ -197,23 +198,6 @@ if [ -x "$CLOSE_HELPER" ]; then
         fail "closing the window lost the new substation"
 fi
 
-# The end of the Windows session (log-off, shut-down) leaves as Esc does:
-# the substation just added is in the register.
-start_in name "$E2E_WORK/windows" wine "$EXE"
-key End Insert
-type_text 'Южная'
-key Return
-wineboot -e >/dev/null 2>&1 || true
-for i in $(seq 300); do
-    kill -0 "$E2E_PID" 2>/dev/null || break
-    sleep 0.05
-done
-expect_exit 0
-grep -q "$(printf 'Южная' | iconv -t CP866)" "$E2E_WORK/windows/stations.x" ||
-    fail "the end of the session lost the new substation"
-echo "end-to-end under Wine: stations.x and 1.emp are the Linux program's, byte for byte;" \
-    "Alt-F4 reaches the editor; closing the window and the end of the session save ($(($(date +%s) - e2e_started)) s)"
-
 # As a Windows user starts it. The folder dropped on the program (spaces and
 # letters of no DOS or Windows code page in its name) is opened wherever the
 # program was started, and remembered.
@@ -253,15 +237,38 @@ readonly_folder=$E2E_WORK/readonly
 mkdir -p "$readonly_folder"
 cp demo/stations.x "$readonly_folder/"
 wine cmd /c attrib +r "Z:$readonly_folder/stations.x" >/dev/null 2>&1
-[ -w "$readonly_folder/stations.x" ] && fail "attrib +r did not make the register read-only"
+stat -c %A "$readonly_folder/stations.x" | grep -q w && fail "attrib +r did not make the register read-only"
 start_in name "$E2E_WORK" wine "$EXE" "Z:$readonly_folder"
 type_text 'н'
 expect_exit 0
 cmp -s demo/stations.x "$readonly_folder/stations.x" || fail "the read-only register was changed"
 [ "$(ls -A "$readonly_folder")" = stations.x ] || fail "files were left beside the read-only register"
+echo "as a Windows user under Wine: a dropped folder, the remembered one, a missing one and a" \
+    "read-only register ($(($(date +%s) - user_started)) s)"
 
+# The end of the Windows session (log-off, shut-down) leaves as Esc does:
+# the substation just added is in the register.
+start_in name "$E2E_WORK/windows" wine "$EXE"
+key End Insert
+type_text 'Южная'
+key Return
+wineboot -e >/dev/null 2>&1 || true
+for i in $(seq 300); do
+    kill -0 "$E2E_PID" 2>/dev/null || break
+    sleep 0.05
+done
+expect_exit 0
+grep -q "$(printf 'Южная' | iconv -t CP866)" "$E2E_WORK/windows/stations.x" ||
+    fail "the end of the session lost the new substation"
+echo "end-to-end under Wine: stations.x and 1.emp are 
 # A forced log-off with unsaved changes in the editor: the register and the
 # open scheme are written before the window answers the end of the session.
+# The session ended above is ended for good first (this run's own Wine), so
+# that it does not reach the program started next.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+wineserver -p >/dev/null 2>&1 || true
+forced_started=$(date +%s)
 forced=$E2E_WORK/forced
 start_in name "$forced" wine "$EXE"
 key Insert
@@ -284,8 +291,10 @@ E2E_PID=""
 grep -q "$(printf 'Восточная' | iconv -t CP866)" "$forced/stations.x" ||
     fail "the forced end of the session lost the new substation"
 grep -q "$(printf 'Ввод' | iconv -t CP866)" "$forced/1.emp" || fail "the forced end of the session lost the label"
-echo "as a Windows user under Wine: a dropped folder, the remembered one, a missing one, a read-only" \
-    "register and a forced log-off with unsaved changes ($(($(date +%s) - user_started)) s)"
+echo "forced log-off under Wine: the new substation and the label written ($(($(date +%s) - forced_started)) s)"
+
+the Linux program's, byte for byte;" \
+    "Alt-F4 reaches the editor; closing the window and the end of the session save ($(($(date +%s) - e2e_started)) s)"
 
 # Start-up to the first frame, the median of five starts of each.
 first_frame_ms() {
@@ -302,4 +311,12 @@ linux_ms=$(first_frame_ms "$LINUX_PROGRAM")
 wine_ms=$(first_frame_ms wine "$EXE")
 echo "[ figure   ] start-up to the first frame: Linux ${linux_ms} ms, Windows under Wine ${wine_ms} ms" \
     "(ratio $(awk -v a="$wine_ms" -v b="$linux_ms" 'BEGIN { printf "%.1f", (b > 0) ? a / b : 0 }'))"
+ZIP=$BUILD/substations-windows.zip
+echo "[ figure   ] the zip: $(($(stat -c %s "$ZIP") / 1024)) KB, substations.exe in it" \
+    "$(($(unzip -Zl "$ZIP" substations/substations.exe | awk 'NR == 1 { print $4 }') / 1024)) KB"
+# The same figures through the benchmark program, beside the Linux start-up.
+if [ -n "$BENCHMARKS" ]; then
+    (cd "$E2E_WORK" && SUBSTATIONS_WINDOWS_PROGRAM=$EXE SUBSTATIONS_WINDOWS_ZIP=$ZIP SUBSTATIONS_PROGRAM=$LINUX_PROGRAM \
+        "$BENCHMARKS" --benchmark_filter='StartupToFirstFrame|WindowsZip') 2>&1 | grep -E '^BM_' || true
+fi
 exit "$status"
