@@ -207,20 +207,21 @@ mkdir -p "$dropped"
 cp demo/stations.x demo/1.emp "$dropped/"
 start_in name "$BUILD/app" wine "$EXE" "Z:$dropped"
 key End Insert
-type_text 'Nord'
+type_text 'Северная 2'
 key Return Escape
 expect_exit 0
-grep -q Nord "$dropped/stations.x" || fail "the dropped folder's register was not written"
+grep -q "$(printf 'Северная 2' | iconv -t CP866)" "$dropped/stations.x" ||
+    fail "the dropped folder's register was not written"
 [ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
 
 # Double-clicked (started in its own folder) without a folder: the folder of
 # the last run, nothing made beside the program.
 start_in name "$BUILD/app" wine "$EXE"
 key End Insert
-type_text 'Sued'
+type_text 'Южная 2'
 key Return Escape
 expect_exit 0
-grep -q Sued "$dropped/stations.x" || fail "the remembered folder was not opened"
+grep -q "$(printf 'Южная 2' | iconv -t CP866)" "$dropped/stations.x" || fail "the remembered folder was not opened"
 [ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
 
 # A folder that is not there: status 2, the reason told, nothing made.
