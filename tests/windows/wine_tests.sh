@@ -261,7 +261,9 @@ done
 expect_exit 0
 grep -q "$(printf 'Южная' | iconv -t CP866)" "$E2E_WORK/windows/stations.x" ||
     fail "the end of the session lost the new substation"
-echo "end-to-end under Wine: stations.x and 1.emp are 
+echo "end-to-end under Wine: stations.x and 1.emp are the Linux program's, byte for byte;" \
+    "Alt-F4 reaches the editor; closing the window and the end of the session save ($(($(date +%s) - e2e_started)) s)"
+
 # A forced log-off with unsaved changes in the editor: the register and the
 # open scheme are written before the window answers the end of the session.
 # The session ended above is ended for good first (this run's own Wine), so
@@ -293,9 +295,6 @@ grep -q "$(printf 'Восточная' | iconv -t CP866)" "$forced/stations.x" |
     fail "the forced end of the session lost the new substation"
 grep -q "$(printf 'Ввод' | iconv -t CP866)" "$forced/1.emp" || fail "the forced end of the session lost the label"
 echo "forced log-off under Wine: the new substation and the label written ($(($(date +%s) - forced_started)) s)"
-
-the Linux program's, byte for byte;" \
-    "Alt-F4 reaches the editor; closing the window and the end of the session save ($(($(date +%s) - e2e_started)) s)"
 
 # Start-up to the first frame, the median of five starts of each.
 first_frame_ms() {
