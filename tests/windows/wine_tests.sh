@@ -225,9 +225,9 @@ grep -q "$(printf 'Южная 2' | iconv -t CP866)" "$dropped/stations.x" || fai
 [ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
 
 # A folder that is not there: status 2, the reason told, nothing made.
-status=0
-(cd "$BUILD/app" && wine "$EXE" "Z:$E2E_WORK/offline share" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") || status=$?
-[ "$status" = 2 ] || fail "a missing folder argument gave status $status"
+code=0
+(cd "$BUILD/app" && wine "$EXE" "Z:$E2E_WORK/offline share" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") || code=$?
+[ "$code" = 2 ] || fail "a missing folder argument gave status $code"
 grep -qF "offline share" "$E2E_WORK/err.txt" || fail "the missing folder was not named: $(cat "$E2E_WORK/err.txt")"
 [ ! -e "$E2E_WORK/offline share" ] || fail "the missing folder was made"
 wine "$EXE" --help 2>/dev/null | grep -qF "Использование: substations [ПАПКА]" || fail "--help printed no Russian usage"
