@@ -24,6 +24,11 @@ bool writeToConsole(const std::string& utf8, bool toError);
 // script is not stopped by a box), standard error elsewhere.
 void showStartupMessage(const std::string& utf8);
 
+// Tells the user that the window cannot be opened. The window back-end has
+// already said why on standard error; where that reaches nobody (a Windows
+// program of the desktop) a message box says it once more.
+void showWindowFailure(const std::string& utf8);
+
 // What a folder named by the user turned out to be.
 enum class FolderState {
     USABLE,        // a folder whose files can be listed

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
 
     SdlBackend sdl;
     if (!sdl.open()) {
-        showStartupMessage(reinterpret_cast<const char*>(
+        showWindowFailure(reinterpret_cast<const char*>(
             u8"Окно программы не открывается. Запустите программу на рабочем столе."));
         return 1;
     }

@@ -126,6 +126,8 @@ void showStartupMessage(const std::string& utf8) {
     writeAll(2, "substations: " + utf8 + "\n");
 }
 
+void showWindowFailure(const std::string&) {}
+
 FolderState folderState(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0)

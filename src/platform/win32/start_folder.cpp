@@ -131,6 +131,10 @@ void showStartupMessage(const std::string& utf8) {
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
+void showWindowFailure(const std::string& utf8) {
+    showStartupMessage(utf8);
+}
+
 FolderState folderState(const std::string& path) {
     if (path.empty()) return FolderState::MISSING;
     const std::wstring wide = fullPath(path);
