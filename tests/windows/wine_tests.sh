@@ -198,6 +198,48 @@ if [ -x "$CLOSE_HELPER" ]; then
         fail "closing the window lost the new substation"
 fi
 
+# Waits for a visible window whose title matches $1 and focuses it.
+wait_window() {
+    local i
+    WINDOW=""
+    for i in $(seq 300); do
+        WINDOW=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) || true
+        if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then
+            settle 0.5
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "no window \"$1\" appeared"
+}
+
+# Double-clicked the first time, with no folder remembered: the system's
+# folder dialog; the folder typed into it has no register, so the question
+# names it, and "Yes" begins a register there.
+rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/substations/folder.txt
+chosen=$E2E_WORK/chosen
+mkdir -p "$chosen"
+(cd "$BUILD/app" && exec wine "$EXE" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
+E2E_PID=$!
+wait_window 'Выберите папку данных'
+# The dialog's name field, at the foot of the dialog.
+read -r dialog_w dialog_h < <(xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+xdotool mousemove --window "$WINDOW" $((dialog_w * 2 / 3)) $((dialog_h - 41)) click 1
+settle
+# A Latin path, typed in the Latin layout.
+setxkbmap -layout us
+xdotool type --delay 40 "Z:${chosen//\//\\}"
+setxkbmap -layout ru
+key Return
+wait_window '^Схема электрических цепей$'
+import -window "$WINDOW" "$E2E_WORK/question.png"
+key Return
+wait_window 'chosen · Схема'
+key Escape
+expect_exit 0
+[ -f "$chosen/stations.x" ] || fail "the folder chosen in the dialog got no register"
+[ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
+
 # As a Windows user starts it. The folder dropped on the program (spaces and
 # letters of no DOS or Windows code page in its name) is opened wherever the
 # program was started, and remembered.
@@ -244,8 +286,8 @@ type_text 'н'
 expect_exit 0
 cmp -s demo/stations.x "$readonly_folder/stations.x" || fail "the read-only register was changed"
 [ "$(ls -A "$readonly_folder")" = stations.x ] || fail "files were left beside the read-only register"
-echo "as a Windows user under Wine: a dropped folder, the remembered one, a missing one and a" \
-    "read-only register ($(($(date +%s) - user_started)) s)"
+echo "as a Windows user under Wine: the folder dialog, a dropped folder, the remembered one, a missing" \
+    "one and a read-only register ($(($(date +%s) - user_started)) s)"
 
 # The end of the Windows session (log-off, shut-down) leaves as Esc does:
 # the substation just added is in the register.
