@@ -232,7 +232,6 @@ xdotool type --delay 40 "Z:${chosen//\//\\}"
 setxkbmap -layout ru
 key Return
 wait_window '^Схема электрических цепей$'
-import -window "$WINDOW" "$E2E_WORK/question.png"
 key Return
 wait_window 'chosen · Схема'
 key Escape
