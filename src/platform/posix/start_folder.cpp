@@ -130,7 +130,8 @@ void showWindowFailure(const std::string&) {}
 
 FolderState folderState(const std::string& path) {
     struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+    if (path.empty()) return FolderState::MISSING;
+    if (::stat(path.c_str(), &st) != 0)
         return errno == EACCES ? FolderState::UNREADABLE : FolderState::MISSING;
     if (!S_ISDIR(st.st_mode)) return FolderState::NOT_A_FOLDER;
     DIR* dir = ::opendir(path.c_str());
