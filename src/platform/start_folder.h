@@ -19,6 +19,12 @@ std::vector<std::string> commandLineArguments(int argc, char** argv);
 // console at all.
 bool writeToConsole(const std::string& utf8, bool toError);
 
+// Makes the console the program was started from show the UTF-8 text that
+// it writes to standard output and standard error (on Windows a console
+// shows its own code page, 866 on a Russian one, until told otherwise; it is
+// set back when the program ends).
+void showUtf8OnConsole();
+
 // Tells the user why the program cannot start or go on: a message box on
 // Windows (or standard error when that goes to a file or a pipe, so that a
 // script is not stopped by a box), standard error elsewhere.

@@ -70,6 +70,12 @@ elif [ -n "$LINUX_EXPORT" ]; then
     wine "$EXPORT_EXE" --scale 5 --palette print --adapter ega "Z:$SOURCE/demo/2.emp" \
         "Z:$exports/windows/2-ega.png" >"$exports/wine.out" 2>&1 ||
         { echo "FAIL: substations-export.exe could not export demo/2.emp on the EGA screen:"; cat "$exports/wine.out"; status=1; }
+    # A path that code page 1251 cannot spell, in a folder with a blank.
+    mkdir -p "$exports/windows/Выгрузка схем"
+    wine "$EXPORT_EXE" "Z:$SOURCE/demo/1.emp" "Z:$exports/windows/Выгрузка схем/Ω.png" >"$exports/wine.out" 2>&1 ||
+        { echo "FAIL: substations-export.exe could not write Выгрузка схем\Ω.png:"; cat "$exports/wine.out"; status=1; }
+    mkdir -p "$exports/linux/Выгрузка схем"
+    cp "$exports/linux/1.png" "$exports/linux/Выгрузка схем/Ω.png"
     if diff -r "$exports/linux" "$exports/windows" >/dev/null; then
         echo "export under Wine: PNG and CSV of the sample schemes are the Linux tool's, byte for byte"
     else

@@ -128,6 +128,8 @@ void showStartupMessage(const std::string& utf8) {
 
 void showWindowFailure(const std::string&) {}
 
+void showUtf8OnConsole() {}
+
 FolderState folderState(const std::string& path) {
     struct stat st {};
     if (path.empty()) return FolderState::MISSING;

@@ -12,6 +12,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <cstdlib>
 #include <cwchar>
 
 #include "platform/win32/win32_names.h"
@@ -119,6 +120,22 @@ bool writeToConsole(const std::string& utf8, bool toError) {
     const bool ok = writeHandle(console, "\r\n" + utf8);
     CloseHandle(console);
     return ok;
+}
+
+namespace {
+UINT consoleCodePage = 0;
+void restoreConsoleCodePage() {
+    SetConsoleOutputCP(consoleCodePage);
+}
+}  // namespace
+
+void showUtf8OnConsole() {
+    DWORD mode = 0;
+    const bool console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) ||
+                         GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode);
+    if (!console || GetConsoleOutputCP() == CP_UTF8) return;
+    consoleCodePage = GetConsoleOutputCP();
+    if (SetConsoleOutputCP(CP_UTF8)) std::atexit(restoreConsoleCodePage);
 }
 
 void showStartupMessage(const std::string& utf8) {
