@@ -56,6 +56,8 @@ static void BM_StartupToFirstFrame(benchmark::State& state) {
             if (chdir(folder) != 0) _exit(127);
             setenv("SUBSTATIONS_FIRST_FRAME_EXIT", "1", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // The folder it remembers for the next start stays in the run's folder.
+            setenv("XDG_CONFIG_HOME", folder, 1);
             execl(program, program, static_cast<char*>(nullptr));
             _exit(127);
         }

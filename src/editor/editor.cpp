@@ -25,6 +25,7 @@
 #include "platform/backend.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/session_end.h"
 #include "scheme/scheme.h"
 #include "textui/keyboard.h"
 #include "textui/message_box.h"
@@ -230,6 +231,9 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     startHistory();
     setEditorViewOnly(access != SchemeAccess::EDIT);
     updateEditorTitle();
+    static const char* openSchemeFile = nullptr;
+    openSchemeFile = schemeFileName;
+    if (lock != LOCK_BUSY) pushSessionSave([] { saveScheme(openSchemeFile); });
 
     KeyCode key = 0;
     KeyFeed feed(editorMouseKeys);
@@ -253,6 +257,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
         showHelpLine();
         if (key != KEY_ESC) updateEditorTitle();
     } while (key != KEY_ESC);
+    if (lock != LOCK_BUSY) popSessionSave();
 
     endHistory();
     destroyCursor();

@@ -1,31 +1,54 @@
-// The program entry: the SDL back-end below the system, then the main screen.
-#include <cstdio>
-#include <cstring>
+// The program entry: the command line and the data folder, the SDL back-end
+// below the system, then the main screen.
+#include <string>
 
 #include "platform/sdl/sdl_backend.h"
+#include "platform/start_folder.h"
 #include "shell/main_screen.h"
+#include "shell/startup.h"
+
+namespace {
+
+// The console when there is one; a message box for a start from the desktop.
+void tell(const std::string& utf8, bool isError) {
+    if (!writeToConsole(utf8, isError)) showStartupMessage(utf8);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        if (std::strcmp(argv[1], "--version") == 0) {
-            std::printf("substations %s\n", SUBSTATIONS_VERSION);
+    const CommandLine line = parseCommandLine(commandLineArguments(argc, argv));
+    switch (line.action) {
+        case CommandLine::HELP:
+            tell(usageText(), false);
             return 0;
-        }
-        const bool help = std::strcmp(argv[1], "--help") == 0;
-        std::FILE* out = help ? stdout : stderr;
-        std::fprintf(out,
-                     "Usage: substations\n"
-                     "Keeps the register of substations and their single-line diagrams in the\n"
-                     "current directory (stations.x, N.emp, instruct.mnu, readme.com).\n"
-                     "  --help     show this text\n"
-                     "  --version  show the version\n"
-                     "Environment: SUBSTATIONS_ADAPTER=vga|ega|ega64|egamono|none, SUBSTATIONS_ZOOM=N\n");
-        return help ? 0 : 2;
+        case CommandLine::VERSION:
+            tell(std::string("substations ") + SUBSTATIONS_VERSION + "\n", false);
+            return 0;
+        case CommandLine::WRONG:
+            tell("substations: " + line.problem + "\n" + usageText(), true);
+            return 2;
+        case CommandLine::RUN:
+            break;
     }
+    int status = 0;
+    std::string notice;
+    const StartFolder folder = settleDataFolder(line, status, notice);
+    if (folder == StartFolder::LEAVE) return status;
+
     SdlBackend sdl;
-    if (!sdl.open()) return 1;
+    if (!sdl.open()) {
+        showWindowFailure(reinterpret_cast<const char*>(
+            u8"Окно программы не открывается. Запустите программу на рабочем столе."));
+        return 1;
+    }
     setBackend(&sdl);
-    const int status = runProgram();
+    if (folder == StartFolder::ASK_IN_WINDOW && !chooseFolderOnTextScreen(notice)) {
+        setBackend(nullptr);
+        return 0;
+    }
+    rememberFolder(currentFolder());
+    status = runProgram();
     setBackend(nullptr);
     return status;
 }

@@ -11,6 +11,7 @@
 #include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/session_end.h"
 #include "shell/folder_title.h"
 #include "shell/instruction_list.h"
 #include "shell/network_name.h"
@@ -284,6 +285,7 @@ int runProgram() {
     drawMainScreen();
     showDataFolderTitle();
     startTypeAhead();
+    pushSessionSave([] { saveStationTable(); });
 
     KeyFeed feed(mainScreenMouseKeys);
     for (;;) {
@@ -344,6 +346,7 @@ int runProgram() {
         }
     }
 
+    popSessionSave();
     bool written = closeStationTable() && !schemeSaveFailed;
     // A file that failed to read was never written over; the user hears
     // which, and the exit status says that not everything was written.

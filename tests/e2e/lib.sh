@@ -10,6 +10,8 @@ E2E_WORK=$(mktemp -d)
 E2E_XVFB=""
 E2E_PID=""
 export SDL_AUDIODRIVER=dummy SUBSTATIONS_ZOOM=1
+# The folder the program remembers for its next start stays in this run.
+export XDG_CONFIG_HOME=$E2E_WORK/config
 
 e2e_cleanup() {
     [ -n "$E2E_PID" ] && kill -9 "$E2E_PID" 2>/dev/null || true

@@ -164,3 +164,18 @@ TEST_F(Win32Layer, TheProgramsOwnViewerShowsAnInstructionWithACyrillicName) {
     backend.onKeyRead(nullptr);
     EXPECT_TRUE(shown);
 }
+
+TEST_F(Win32Layer, OwnFilesAreHiddenAndDataFilesShown) {
+    ASSERT_EQ(replaceDataFile("stations.x", "old", 3), 1);
+    ASSERT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+    ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    bool sawLock = false;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const DWORD a = GetFileAttributesW(e.path().wstring().c_str());
+        const bool own = e.path().filename().wstring().rfind(L".substations-", 0) == 0;
+        sawLock = sawLock || own;
+        EXPECT_EQ((a & FILE_ATTRIBUTE_HIDDEN) != 0, own) << e.path().filename().string();
+    }
+    EXPECT_TRUE(sawLock);
+    unlockDataFile("stations.x");
+}

@@ -3,13 +3,14 @@
 # their unit tests, then substations.exe in a real Wine window driven by X
 # key events beside the Linux program given the same keys, the register and
 # the scheme compared byte for byte; and the start-up time of both.
-# Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM CLOSE-WINDOW-HELPER [LINUX-EXPORT]
+# Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM CLOSE-WINDOW-HELPER [LINUX-EXPORT [BENCHMARKS]]
 # Exit 77 (skipped) only when mingw-w64 or Wine cannot be installed.
 set -euo pipefail
 SOURCE=$(cd "$1" && pwd)
 LINUX_PROGRAM=$(realpath "$2")
 CLOSE_HELPER=$3
 LINUX_EXPORT=${4:+$(realpath "$4")}
+BENCHMARKS=${5:+$(realpath "$5")}
 cd "$SOURCE"
 
 source tools/packages.sh
@@ -69,6 +70,12 @@ elif [ -n "$LINUX_EXPORT" ]; then
     wine "$EXPORT_EXE" --scale 5 --palette print --adapter ega "Z:$SOURCE/demo/2.emp" \
         "Z:$exports/windows/2-ega.png" >"$exports/wine.out" 2>&1 ||
         { echo "FAIL: substations-export.exe could not export demo/2.emp on the EGA screen:"; cat "$exports/wine.out"; status=1; }
+    # A path that code page 1251 cannot spell, in a folder with a blank.
+    mkdir -p "$exports/windows/Выгрузка схем"
+    wine "$EXPORT_EXE" "Z:$SOURCE/demo/1.emp" "Z:$exports/windows/Выгрузка схем/Ω.png" >"$exports/wine.out" 2>&1 ||
+        { echo "FAIL: substations-export.exe could not write Выгрузка схем\Ω.png:"; cat "$exports/wine.out"; status=1; }
+    mkdir -p "$exports/linux/Выгрузка схем"
+    cp "$exports/linux/1.png" "$exports/linux/Выгрузка схем/Ω.png"
     if diff -r "$exports/linux" "$exports/windows" >/dev/null; then
         echo "export under Wine: PNG and CSV of the sample schemes are the Linux tool's, byte for byte"
     else
@@ -197,6 +204,96 @@ if [ -x "$CLOSE_HELPER" ]; then
         fail "closing the window lost the new substation"
 fi
 
+# Waits for a visible window whose title matches $1 and focuses it.
+wait_window() {
+    local i
+    WINDOW=""
+    for i in $(seq 300); do
+        WINDOW=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) || true
+        if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then
+            settle 0.5
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "no window \"$1\" appeared"
+}
+
+# Double-clicked the first time, with no folder remembered: the system's
+# folder dialog; the folder typed into it has no register, so the question
+# names it, and "Yes" begins a register there.
+rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/substations/folder.txt
+chosen=$E2E_WORK/chosen
+mkdir -p "$chosen"
+(cd "$BUILD/app" && exec wine "$EXE" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
+E2E_PID=$!
+wait_window 'Выберите папку данных'
+# The dialog's name field, at the foot of the dialog.
+read -r dialog_w dialog_h < <(xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+xdotool mousemove --window "$WINDOW" $((dialog_w * 2 / 3)) $((dialog_h - 41)) click 1
+settle
+# A Latin path, typed in the Latin layout.
+setxkbmap -layout us
+xdotool type --delay 40 "Z:${chosen//\//\\}"
+setxkbmap -layout ru
+key Return
+wait_window '^Схема электрических цепей$'
+key Return
+wait_window 'chosen · Схема'
+key Escape
+expect_exit 0
+[ -f "$chosen/stations.x" ] || fail "the folder chosen in the dialog got no register"
+[ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
+
+# As a Windows user starts it. The folder dropped on the program (spaces and
+# letters of no DOS or Windows code page in its name) is opened wherever the
+# program was started, and remembered.
+user_started=$(date +%s)
+dropped="$E2E_WORK/Схемы подстанций Ω"
+mkdir -p "$dropped"
+cp demo/stations.x demo/1.emp "$dropped/"
+start_in name "$BUILD/app" wine "$EXE" "Z:$dropped"
+key End Insert
+type_text 'Северная 2'
+key Return Escape
+expect_exit 0
+grep -q "$(printf 'Северная 2' | iconv -t CP866)" "$dropped/stations.x" ||
+    fail "the dropped folder's register was not written"
+[ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
+
+# Double-clicked (started in its own folder) without a folder: the folder of
+# the last run, nothing made beside the program.
+start_in name "$BUILD/app" wine "$EXE"
+key End Insert
+type_text 'Южная 2'
+key Return Escape
+expect_exit 0
+grep -q "$(printf 'Южная 2' | iconv -t CP866)" "$dropped/stations.x" || fail "the remembered folder was not opened"
+[ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
+
+# A folder that is not there: status 2, the reason told, nothing made.
+code=0
+(cd "$BUILD/app" && wine "$EXE" "Z:$E2E_WORK/offline share" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") || code=$?
+[ "$code" = 2 ] || fail "a missing folder argument gave status $code"
+grep -qF "offline share" "$E2E_WORK/err.txt" || fail "the missing folder was not named: $(cat "$E2E_WORK/err.txt")"
+[ ! -e "$E2E_WORK/offline share" ] || fail "the missing folder was made"
+wine "$EXE" --help 2>/dev/null | grep -qF "Использование: substations [ПАПКА]" || fail "--help printed no Russian usage"
+
+# A register with the read-only attribute counts as unreadable: the user is
+# asked, and "no" leaves it as it was.
+readonly_folder=$E2E_WORK/readonly
+mkdir -p "$readonly_folder"
+cp demo/stations.x "$readonly_folder/"
+wine cmd /c attrib +r "Z:$readonly_folder/stations.x" >/dev/null 2>&1
+stat -c %A "$readonly_folder/stations.x" | grep -q w && fail "attrib +r did not make the register read-only"
+start_in name "$E2E_WORK" wine "$EXE" "Z:$readonly_folder"
+type_text 'н'
+expect_exit 0
+cmp -s demo/stations.x "$readonly_folder/stations.x" || fail "the read-only register was changed"
+[ "$(ls -A "$readonly_folder")" = stations.x ] || fail "files were left beside the read-only register"
+echo "as a Windows user under Wine: the folder dialog, a dropped folder, the remembered one, a missing" \
+    "one and a read-only register ($(($(date +%s) - user_started)) s)"
+
 # The end of the Windows session (log-off, shut-down) leaves as Esc does:
 # the substation just added is in the register.
 start_in name "$E2E_WORK/windows" wine "$EXE"
@@ -214,6 +311,38 @@ grep -q "$(printf 'Южная' | iconv -t CP866)" "$E2E_WORK/windows/stations.x"
 echo "end-to-end under Wine: stations.x and 1.emp are the Linux program's, byte for byte;" \
     "Alt-F4 reaches the editor; closing the window and the end of the session save ($(($(date +%s) - e2e_started)) s)"
 
+# A forced log-off with unsaved changes in the editor: the register and the
+# open scheme are written before the window answers the end of the session.
+# The session ended above is ended for good first (this run's own Wine), so
+# that it does not reach the program started next.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+wineserver -p >/dev/null 2>&1 || true
+forced_started=$(date +%s)
+forced=$E2E_WORK/forced
+start_in name "$forced" wine "$EXE"
+key Insert
+type_text 'Восточная'
+key Return Return
+settle 1
+key F1 Return
+key Right Right Down Down F4
+type_text 'Ввод'
+key Return Return
+settle 0.6
+wineboot -e -f >/dev/null 2>&1 || true
+for i in $(seq 300); do
+    kill -0 "$E2E_PID" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$E2E_PID" 2>/dev/null && fail "the program outlived the forced end of the session"
+wait "$E2E_PID" || true
+E2E_PID=""
+grep -q "$(printf 'Восточная' | iconv -t CP866)" "$forced/stations.x" ||
+    fail "the forced end of the session lost the new substation"
+grep -q "$(printf 'Ввод' | iconv -t CP866)" "$forced/1.emp" || fail "the forced end of the session lost the label"
+echo "forced log-off under Wine: the new substation and the label written ($(($(date +%s) - forced_started)) s)"
+
 # Start-up to the first frame, the median of five starts of each.
 first_frame_ms() {
     local runs=() i t0 t1
@@ -229,4 +358,12 @@ linux_ms=$(first_frame_ms "$LINUX_PROGRAM")
 wine_ms=$(first_frame_ms wine "$EXE")
 echo "[ figure   ] start-up to the first frame: Linux ${linux_ms} ms, Windows under Wine ${wine_ms} ms" \
     "(ratio $(awk -v a="$wine_ms" -v b="$linux_ms" 'BEGIN { printf "%.1f", (b > 0) ? a / b : 0 }'))"
+ZIP=$BUILD/substations-windows.zip
+echo "[ figure   ] the zip: $(($(stat -c %s "$ZIP") / 1024)) KB, substations.exe in it" \
+    "$(($(unzip -Zl "$ZIP" substations/substations.exe | awk 'NR == 1 { print $4 }') / 1024)) KB"
+# The same figures through the benchmark program, beside the Linux start-up.
+if [ -n "$BENCHMARKS" ]; then
+    (cd "$E2E_WORK" && SUBSTATIONS_WINDOWS_PROGRAM=$EXE SUBSTATIONS_WINDOWS_ZIP=$ZIP SUBSTATIONS_PROGRAM=$LINUX_PROGRAM \
+        "$BENCHMARKS" --benchmark_filter='StartupToFirstFrame|WindowsZip') 2>&1 | grep -E '^BM_' || true
+fi
 exit "$status"

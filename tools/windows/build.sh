@@ -4,8 +4,10 @@
 # only rebuilds the program), then substations.exe, substations-export.exe
 # and their tests in build/windows/app, and substations-windows.zip.
 #
-#   tools/windows/build.sh            build everything
-#   tools/windows/build.sh --no-zip   the programs and tests only
+#   tools/windows/build.sh                build everything
+#   tools/windows/build.sh --no-zip       the programs and tests only
+#   tools/windows/build.sh --with-cairo   also Cairo and what it needs, for
+#                                         the exporter's vector pictures
 #
 # As root it installs the cross compiler and adds deb-src entries for the
 # suites the machine already uses, if they are missing.
@@ -18,13 +20,46 @@ prefix=$deps/prefix
 jobs=${JOBS:-6}
 export MINGW_PREFIX=$prefix
 make_zip=1
-[ "${1:-}" = --no-zip ] && make_zip=0
-
-source tools/packages.sh
-# shellcheck disable=SC2086
-ensure_packages $WINDOWS_PACKAGES
+with_cairo=0
+for argument in "$@"; do
+    case $argument in
+        --no-zip) make_zip=0 ;;
+        --with-cairo) with_cairo=1 ;;
+        *) echo "usage: build.sh [--no-zip] [--with-cairo]" >&2; exit 2 ;;
+    esac
+done
 
 log() { echo "windows: $*" >&2; }
+
+# Another apt-get or dpkg (an update running in the background, a second
+# build) holds the package system's locks for a while: wait for it rather
+# than fail. The locks are the ones apt and dpkg take with fcntl.
+wait_for_package_lock() {
+    [ "$(id -u)" -eq 0 ] || return 0
+    local waited=0
+    while ! python3 - /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock \
+        /var/cache/apt/archives/lock <<'PY'; do
+import fcntl, os, sys
+for path in sys.argv[1:]:
+    if not os.path.exists(path):
+        continue
+    with open(path, "a") as f:
+        try:
+            fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            sys.exit(1)
+PY
+        [ $waited = 0 ] && log "waiting for another apt-get or dpkg to finish"
+        waited=$((waited + 1))
+        [ $waited -gt 600 ] && { echo "the package system stayed locked for 10 minutes" >&2; exit 1; }
+        sleep 1
+    done
+}
+
+source tools/packages.sh
+wait_for_package_lock
+# shellcheck disable=SC2086
+ensure_packages $WINDOWS_PACKAGES $BUILD_PACKAGES
 
 # apt-get source needs deb-src entries; they are added for exactly the
 # suites and mirrors the machine's deb entries name.
@@ -41,6 +76,7 @@ ensure_deb_src() {
     else
         grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/debian-src.list
     fi
+    wait_for_package_lock
     apt-get update -q >/dev/null
 }
 
@@ -54,7 +90,7 @@ fetch_source() {
     mkdir -p "$deps/dl-$package" "$deps/src"
     local versions version ok=0
     versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq)
-    [ -n "$versions" ] || { apt-get update -q >/dev/null; versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); }
+    [ -n "$versions" ] || { wait_for_package_lock; apt-get update -q >/dev/null; versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); }
     for version in $versions; do
         if (cd "$deps/dl-$package" && apt-get source -q --download-only "$package=$version" >/dev/null 2>&1); then
             ok=1
@@ -108,13 +144,92 @@ PC
     touch "$deps/zlib.done"
 }
 
+# The icon: the program's own picture, drawn by tools/make_icon built for
+# this machine, in the sizes Explorer shows, packed into one .ico.
+build_icon() {
+    local dir=$out/icon
+    icon=$dir/substations.ico
+    [ -f "$icon" ] && [ "$icon" -nt tools/make_icon.cpp ] && [ "$icon" -nt tools/windows/pack_ico.py ] && return 0
+    log "drawing the icon"
+    cmake -S "$root" -B "$out/host" -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=OFF >"$out/host.log" 2>&1 ||
+        { cat "$out/host.log" >&2; exit 1; }
+    cmake --build "$out/host" --target make_icon -j"$jobs" >>"$out/host.log" 2>&1 || { cat "$out/host.log" >&2; exit 1; }
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    local size
+    for size in 32 48 64 128 256; do "$out/host/tools/make_icon" $size "$dir/$size.png"; done
+    python3 tools/windows/pack_ico.py "$icon" "$dir"/*.png
+}
+
+# The upstream sources of a package as Debian ships them (its .orig
+# tarball), unpacked into $deps/src/NAME. Debian's own changes are only
+# packaging; where the archive no longer holds them, the original sources
+# alone are enough.
+fetch_orig() {
+    local package=$1 dir=$deps/src/$1
+    [ -f "$dir/.unpacked" ] && return 0
+    ensure_deb_src
+    rm -rf "$dir" "$deps/dl-$package"
+    mkdir -p "$deps/dl-$package" "$dir"
+    (cd "$deps/dl-$package" && apt-get source -q --download-only "$package" >/dev/null 2>&1) || true
+    local tarball
+    tarball=$(find "$deps/dl-$package" -maxdepth 1 -name '*.orig.tar.*' ! -name '*.asc' | sort | head -n 1)
+    [ -n "$tarball" ] || { echo "cannot download the source of $package" >&2; exit 1; }
+    tar -xf "$tarball" -C "$dir" --strip-components=1
+    touch "$dir/.unpacked"
+    log "$package $(basename "$tarball") unpacked"
+}
+
+# Cairo with PNG, PDF and SVG, its fonts through FreeType and fontconfig,
+# and what those need (libpng, pixman, expat), all static, in a prefix of
+# their own: the exporter's build takes Cairo from there only once its
+# vector pictures build for Windows.
+cairo_prefix=$deps/cairo-prefix
+build_cairo() {
+    [ -f "$cairo_prefix/lib/libcairo.a" ] && [ -f "$deps/cairo.done" ] && return 0
+    # shellcheck disable=SC2086
+    ensure_packages gperf
+    local host=x86_64-w64-mingw32 package
+    for package in libpng1.6 pixman expat freetype fontconfig cairo; do fetch_orig $package; done
+    log "building Cairo for Windows"
+    mkdir -p "$cairo_prefix/lib/pkgconfig"
+    (
+        export CC=$host-gcc-posix AR=$host-ar RANLIB=$host-ranlib
+        export PKG_CONFIG_LIBDIR=$cairo_prefix/lib/pkgconfig:$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+        export CPPFLAGS="-I$cairo_prefix/include -I$prefix/include" LDFLAGS="-L$cairo_prefix/lib -L$prefix/lib"
+        configure() {
+            ./configure --host=$host --prefix="$cairo_prefix" --enable-static --disable-shared "$@"
+        }
+        set -x
+        cd "$deps/src/libpng1.6" && configure && make -j"$jobs" && make install
+        cd "$deps/src/pixman" && configure --disable-gtk --disable-libpng && make -j"$jobs" -C pixman &&
+            make -C pixman install && cp pixman-1.pc "$cairo_prefix/lib/pkgconfig/"
+        cmake -S "$deps/src/expat/expat" -B "$deps/build-expat" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DCMAKE_INSTALL_PREFIX="$cairo_prefix" -DCMAKE_BUILD_TYPE=Release -DEXPAT_SHARED_LIBS=OFF \
+            -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF &&
+            cmake --build "$deps/build-expat" -j"$jobs" && cmake --install "$deps/build-expat"
+        cd "$deps/src/freetype" && configure --with-zlib=yes --with-png=yes --with-bzip2=no --with-harfbuzz=no \
+            --with-brotli=no && make -j"$jobs" && make install
+        cd "$deps/src/fontconfig" && configure --disable-docs --disable-nls --disable-cache-build &&
+            make -j"$jobs" && make install
+        cd "$deps/src/cairo" && configure --enable-win32 --enable-ft --enable-fc --enable-png --enable-pdf \
+            --enable-svg --enable-ps --disable-xlib --disable-xcb --disable-gobject --disable-interpreter \
+            --disable-trace --disable-test-surfaces --disable-full-testing \
+            CFLAGS="-O2 -DCAIRO_WIN32_STATIC_BUILD" && make -j"$jobs" -C src && make -C src install &&
+            cp src/cairo*.pc "$cairo_prefix/lib/pkgconfig/"
+    ) >"$deps/cairo.log" 2>&1 || { tail -n 40 "$deps/cairo.log" >&2; echo "the build of Cairo failed" >&2; exit 1; }
+    touch "$deps/cairo.done"
+}
+
 build_sdl2
 build_zlib
+build_icon
+[ $with_cairo = 1 ] && build_cairo
 
 log "building the programs"
 
 cmake -S "$root" -B "$out/app" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMINGW_PREFIX="$prefix" \
-    -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=ON >"$out/configure.log" 2>&1 ||
+    -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=ON -DSUBSTATIONS_WINDOWS_ICON="$icon" >"$out/configure.log" 2>&1 ||
     { cat "$out/configure.log" >&2; exit 1; }
 # A program the configuration no longer builds must not linger from before.
 rm -f "$out/app/src/export/substations-export.exe"

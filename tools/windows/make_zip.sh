@@ -13,8 +13,18 @@ top=$stage/substations
 mkdir -p "$top/demo" "$top/guide/docs"
 cp README.md "$top/guide/"
 cp docs/*.png "$top/guide/docs/"
-cp "$app/substations.exe" "$top/"
-cp "$app/src/export/substations-export.exe" "$top/"
+# The programs without their debugging information; that is kept beside the
+# zip (substations-windows-symbols/), where a crash report's addresses can be
+# read back with it.
+symbols=${zip_file%.zip}-symbols
+rm -rf "$symbols"
+mkdir -p "$symbols"
+for exe in "$app/substations.exe" "$app/src/export/substations-export.exe"; do
+    name=$(basename "$exe")
+    x86_64-w64-mingw32-objcopy --only-keep-debug "$exe" "$symbols/$name.debug"
+    x86_64-w64-mingw32-strip --strip-all -o "$top/$name" "$exe"
+    (cd "$symbols" && x86_64-w64-mingw32-objcopy --add-gnu-debuglink="$name.debug" "$top/$name")
+done
 cp demo/* "$top/demo/"
 # Notepad reads UTF-8 with its byte-order mark and Windows line ends.
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' tools/windows/README.txt; } >"$top/README.txt"

@@ -1,5 +1,5 @@
 // The files of substations-export on Windows. Paths come from the command
-// line in the ANSI code page and go to the wide-character calls; the output
+// line in UTF-8 (read as UTF-16) and go to the wide-character calls; the output
 // is written to a temporary file beside it, flushed and moved over the old
 // one with write-through, as the data files are.
 #include "export/export_files.h"
@@ -20,9 +20,9 @@
 namespace {
 
 std::wstring wide(const std::string& path) {
-    const int n = MultiByteToWideChar(CP_ACP, 0, path.data(), int(path.size()), nullptr, 0);
+    const int n = MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), nullptr, 0);
     std::wstring out(size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, path.data(), int(path.size()), out.data(), n);
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, path.data(), int(path.size()), out.data(), n);
     return out;
 }
 

@@ -92,10 +92,14 @@ bool SdlBackend::open() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Alt-F4 is one of the editor's keys, not a request to close the window.
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
-    // While the window has the focus it takes the whole keyboard, so that the
-    // desktop's own shortcuts (Alt-F1 to Alt-F4 among them) reach the screens;
-    // SDL lets the keyboard go whenever the window loses the focus.
-    const bool grabKeyboard = !isSet("SUBSTATIONS_NO_KEYBOARD_GRAB");
+    // Where the window manager would take the editor's keys (Alt-F1 to Alt-F4
+    // among them), the window takes the whole keyboard while it has the
+    // focus; SDL lets the keyboard go whenever the window loses the focus.
+    // The layout switch still works under the grab, since the X server
+    // switches layouts itself. Windows needs no grab: Alt-F4 stays the
+    // editor's by the hint above, and a grab there would be a keyboard hook
+    // that keeps Alt-Tab and the layout switch from the whole system.
+    const bool grabKeyboard = sdl_system::keyboardGrabNeeded() && !isSet("SUBSTATIONS_NO_KEYBOARD_GRAB");
     // Without a desktop SDL would fall back to drawing into memory, and the
     // program would run where nobody can see it. A video driver chosen by
     // hand (SDL_VIDEODRIVER) is taken as it is.

@@ -1,8 +1,9 @@
-// The end of a Windows session (log-off, shut-down, restart) for the window:
-// the program must not be ended in the middle of its work, so the question
-// whether the session may end is answered "not yet", with the reason shown
-// by Windows, and the program is asked to leave as on Esc. Windows goes on
-// ending the session once the program has saved and gone.
+// The end of a Windows session (log-off, shut-down, restart) for the window.
+// Asked whether the session may end, the program writes what it holds at
+// once, answers "not yet" with the reason shown by Windows, and leaves as on
+// Esc; Windows goes on ending the session once it has gone. Told that the
+// session ends regardless (a forced log-off), it writes what it holds before
+// it answers, since Windows may end the process as soon as it has.
 #ifdef _WIN32
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 
 #include "platform/sdl/sdl_system.h"
+#include "platform/session_end.h"
 
 namespace {
 
@@ -20,12 +22,12 @@ void (*quit)(int) = nullptr;
 LRESULT CALLBACK sessionProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_QUERYENDSESSION) {
         ShutdownBlockReasonCreate(window, L"Записываются данные программы");
+        saveForSessionEnd();
         if (quit) quit(SIGTERM);
         return FALSE;
     }
     if (message == WM_ENDSESSION && wParam) {
-        // Ending regardless (a forced log-off): nothing can be saved later
-        // than now, and the program is asked to leave all the same.
+        saveForSessionEnd();
         if (quit) quit(SIGTERM);
         return 0;
     }

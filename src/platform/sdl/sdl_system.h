@@ -20,6 +20,17 @@ inline bool desktopPresent() {
 #endif
 }
 
+// Whether the window must take the whole keyboard so that the desktop does
+// not take the editor's keys. On Windows it need not, and must not: SDL's
+// grab there is a low-level keyboard hook.
+inline bool keyboardGrabNeeded() {
+#ifdef _WIN32
+    return false;
+#else
+    return true;
+#endif
+}
+
 inline void (*quitHandler)(int) = nullptr;
 
 #ifdef _WIN32

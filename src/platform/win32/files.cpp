@@ -85,6 +85,24 @@ HANDLE handleOf(int fd) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
 
+// The program's own temporary and lock files are hidden, so that Explorer
+// shows the data files only. A file renamed from one kind of name to the
+// other (a temporary file into the data file's place) takes the look of its
+// new name.
+bool isOwnFile(std::wstring_view path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    const std::wstring_view name = slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+    return name.substr(0, 13) == L".substations-";
+}
+
+void showAsItsName(const std::wstring& path) {
+    const DWORD a = GetFileAttributesW(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return;
+    const DWORD wanted =
+        isOwnFile(path) ? (a | FILE_ATTRIBUTE_HIDDEN) : (a & ~DWORD(FILE_ATTRIBUTE_HIDDEN));
+    if (wanted != a) SetFileAttributesW(path.c_str(), wanted ? wanted : FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace
 
 int FileOps::open(const char* path, int flags, int /*mode*/) {
@@ -102,9 +120,11 @@ int FileOps::open(const char* path, int flags, int /*mode*/) {
     // Another program may read, write, rename or delete the file while it is
     // open here, as on the other systems; the saves rely on renaming over a
     // file that a second copy of the program has open for reading.
-    const HANDLE h =
-        CreateFileW(name.c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(
+        name.c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        disposition,
+        (flags & O_CREAT) && isOwnFile(name) ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL,
+        nullptr);
     if (h == INVALID_HANDLE_VALUE) return failWithLastError();
     // Only files on disk: a name that reaches a device (a console, a port, a
     // pipe) is refused.
@@ -145,10 +165,12 @@ int FileOps::fsync(int fd) {
 }
 
 int FileOps::rename(const char* from, const char* to) {
-    return MoveFileExW(win32::widen(from).c_str(), win32::widen(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : failWithLastError();
+    const std::wstring target = win32::widen(to);
+    if (!MoveFileExW(win32::widen(from).c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return failWithLastError();
+    showAsItsName(target);
+    return 0;
 }
 
 int FileOps::close(int fd) {

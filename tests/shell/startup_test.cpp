@@ -1,0 +1,160 @@
+// The start: the command line, and which data folder the program goes into.
+#include "shell/startup.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string u8s(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+std::string utf8Of(const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+}  // namespace
+
+TEST(CommandLineTest, ActionsFolderAndMistakes) {
+    struct Case {
+        std::vector<std::string> arguments;
+        CommandLine::Action action;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {{}, CommandLine::RUN, ""},
+        {{"D:\\Схемы"}, CommandLine::RUN, "D:\\Схемы"},
+        {{"--", "--help"}, CommandLine::RUN, "--help"},  // a folder of that name
+        {{"-"}, CommandLine::RUN, "-"},
+        {{"--help"}, CommandLine::HELP, ""},
+        {{"/?"}, CommandLine::HELP, ""},
+        {{"data", "--version"}, CommandLine::VERSION, "data"},
+        {{"--bogus"}, CommandLine::WRONG, ""},
+        {{"a", "b"}, CommandLine::WRONG, "a"},
+        {{""}, CommandLine::WRONG, ""},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parseCommandLine(c.arguments);
+        std::string shown;
+        for (const auto& a : c.arguments) shown += "[" + a + "]";
+        EXPECT_EQ(line.action, c.action) << shown;
+        EXPECT_EQ(line.folder, c.folder) << shown;
+        EXPECT_EQ(line.problem.empty(), c.action != CommandLine::WRONG) << shown;
+    }
+    EXPECT_NE(parseCommandLine({"--bogus"}).problem.find("--bogus"), std::string::npos);
+}
+
+// A folder of its own with a name that neither code page 866 nor 1251 can
+// spell, the current directory and the settings put back afterwards.
+class StartFolderTest : public SystemTest {
+  protected:
+    void SetUp() override {
+        SystemTest::SetUp();
+        root = folder / fs::u8path(u8"Выгрузка схем Ω");
+        fs::create_directories(root / "data");
+        std::ofstream(root / "file.txt") << "x";
+#ifndef _WIN32
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        savedConfig = config ? config : "";
+        ::setenv("XDG_CONFIG_HOME", utf8Of(folder / "config").c_str(), 1);
+#endif
+        saved = rememberedFolder();
+    }
+    void TearDown() override {
+        if (!saved.empty()) rememberFolder(saved);
+#ifndef _WIN32
+        if (savedConfig.empty())
+            ::unsetenv("XDG_CONFIG_HOME");
+        else
+            ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+#endif
+        SystemTest::TearDown();
+    }
+    fs::path root;
+    std::string saved, savedConfig;
+};
+
+TEST_F(StartFolderTest, FolderStatesAndTheirMessages) {
+    EXPECT_EQ(folderState(utf8Of(root / "data")), FolderState::USABLE);
+    EXPECT_EQ(folderState(utf8Of(root / "none")), FolderState::MISSING);
+    EXPECT_EQ(folderState(utf8Of(root / "file.txt")), FolderState::NOT_A_FOLDER);
+    EXPECT_EQ(folderProblem(FolderState::USABLE, "x"), "");
+    const std::string named = u8s(u8"«D:\\x»");
+    for (FolderState s : {FolderState::MISSING, FolderState::NOT_A_FOLDER, FolderState::UNREADABLE})
+        EXPECT_NE(folderProblem(s, "D:\\x").find(named), std::string::npos);
+}
+
+TEST_F(StartFolderTest, FolderArgumentIsEnteredOrRefusedWithNothingMade) {
+    int status = -1;
+    std::string notice;
+    CommandLine line;
+    line.folder = utf8Of(root / "data");
+    EXPECT_EQ(settleDataFolder(line, status, notice), StartFolder::ENTERED);
+    EXPECT_TRUE(sameFolder(currentFolder(), line.folder));
+    EXPECT_FALSE(folderHasRegister(currentFolder()));
+
+    for (const char* bad : {"none", "file.txt"}) {
+        line.folder = utf8Of(root / bad);
+        EXPECT_EQ(settleDataFolder(line, status, notice), StartFolder::LEAVE) << bad;
+        EXPECT_EQ(status, 2) << bad;
+    }
+    EXPECT_FALSE(fs::exists(root / "none"));
+    EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / "data")));
+    EXPECT_TRUE(fs::is_empty(root / "data"));
+}
+
+TEST_F(StartFolderTest, RememberedFolderRoundTrip) {
+    const std::string path = utf8Of(root / "data");
+    ASSERT_TRUE(rememberFolder(path));
+    EXPECT_EQ(rememberedFolder(), path);
+    EXPECT_FALSE(rememberFolder("two\nlines"));
+    EXPECT_EQ(rememberedFolder(), path);
+}
+
+TEST_F(StartFolderTest, ChosenCurrentFolderIsKept) {
+    // A folder the user went to, with or without a register, stays the data
+    // folder, as a start from a terminal always was.
+    int status = -1;
+    std::string notice;
+    fs::current_path(root / "data");
+    EXPECT_FALSE(isDesktopStartFolder(currentFolder()));
+    EXPECT_EQ(settleDataFolder(CommandLine{}, status, notice), StartFolder::ENTERED);
+    EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / "data")));
+}
+
+#ifndef _WIN32
+TEST_F(StartFolderTest, HomeStartOpensTheRememberedFolderAndNeverReplacesAGoneOne) {
+    const char* oldHome = std::getenv("HOME");
+    const std::string home = oldHome ? oldHome : "";
+    const char* oldDisplay = std::getenv("DISPLAY");
+    const std::string display = oldDisplay ? oldDisplay : "";
+    ::setenv("HOME", utf8Of(root).c_str(), 1);
+    ::unsetenv("DISPLAY");
+    int status = -1;
+    std::string notice;
+
+    ASSERT_TRUE(rememberFolder(utf8Of(root / "data")));
+    fs::current_path(root);
+    EXPECT_TRUE(isDesktopStartFolder(currentFolder()));
+    EXPECT_EQ(settleDataFolder(CommandLine{}, status, notice), StartFolder::ENTERED);
+    EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / "data")));
+
+    // The share is offline: the user is told, and asked on the program's
+    // own screen when the desktop has no dialog; nothing is made.
+    ASSERT_TRUE(rememberFolder(utf8Of(root / "offline")));
+    fs::current_path(root);
+    EXPECT_EQ(settleDataFolder(CommandLine{}, status, notice), StartFolder::ASK_IN_WINDOW);
+    EXPECT_NE(notice.find("offline"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root / "offline"));
+    EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root)));
+
+    ::setenv("HOME", home.c_str(), 1);
+    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+}
+#endif
