@@ -14,6 +14,8 @@ export SDL_AUDIODRIVER=dummy SUBSTATIONS_ZOOM=1
 e2e_cleanup() {
     [ -n "$E2E_PID" ] && kill -9 "$E2E_PID" 2>/dev/null || true
     [ -n "$E2E_XVFB" ] && kill "$E2E_XVFB" 2>/dev/null || true
+    # E2E_KEEP=DIR keeps the screenshots and files of a run for a look.
+    [ -n "${E2E_KEEP:-}" ] && mkdir -p "$E2E_KEEP" && cp -r "$E2E_WORK/." "$E2E_KEEP/" 2>/dev/null
     rm -rf "$E2E_WORK"
 }
 trap e2e_cleanup EXIT
@@ -89,6 +91,37 @@ expect_pixel() {
     local got
     got=$(pixel "$1" "$2" "$3")
     [ "$got" = "$4" ] || fail "pixel ($2, $3) of $1 is $got, expected $4"
+}
+
+# How many pixels of two screenshots differ, within the region WxH+X+Y when
+# one is given. A screenshot that is missing or cannot be read fails the
+# test: it never counts as a difference.
+differing_pixels() {
+    local out status=0
+    if [ -n "${3:-}" ]; then
+        out=$(compare -metric AE -extract "$3" "$E2E_WORK/$1.png" "$E2E_WORK/$2.png" null: 2>&1) || status=$?
+    else
+        out=$(compare -metric AE "$E2E_WORK/$1.png" "$E2E_WORK/$2.png" null: 2>&1) || status=$?
+    fi
+    if [ "$status" -gt 1 ] || ! [[ $out =~ ^[0-9]+$ ]]; then
+        echo "cannot compare $1 with $2: $out" >&2
+        return 2
+    fi
+    echo "$out"
+}
+
+# expect_changed BEFORE AFTER REGION WHAT: the region must differ.
+expect_changed() {
+    local n
+    n=$(differing_pixels "$1" "$2" "$3") || fail "$4: the screenshots could not be compared"
+    [ "$n" != 0 ] || fail "$4"
+}
+
+# expect_unchanged BEFORE AFTER REGION WHAT: the region must be the same.
+expect_unchanged() {
+    local n
+    n=$(differing_pixels "$1" "$2" "$3") || fail "$4: the screenshots could not be compared"
+    [ "$n" = 0 ] || fail "$4 ($n pixels differ)"
 }
 
 # Waits for the program to end and checks its status.

@@ -262,6 +262,7 @@ TEST_F(PrintExportTest, TheDemoSchemesComeOutWhole) {
             expectPdfWhole(pdf, n == 1 || n == 2 ? std::vector<std::string>{utf8(u8"ТН-2")}
                                                  : std::vector<std::string>{});
     }
+    if (!poppler) GTEST_SKIP() << "poppler-utils are missing: the PDFs were not looked at";
 }
 
 TEST(SheetLayout, FitsCentresAndTurnsThePicture) {
@@ -345,6 +346,8 @@ TEST_F(PrintExportTest, ASheetCarriesTheTitleBlock) {
     std::filesystem::remove(folder / "stations.x");
     ASSERT_EQ(runTool({"7.emp", "a4.svg", "--paper", "A4"}).status, 0);
     EXPECT_NE(readFile("a4.svg").find(utf8(u8">Подстанция 7</text>")), std::string::npos);
+    if (!havePoppler())
+        GTEST_SKIP() << "poppler-utils are missing: the PDFs' text was not looked at";
 }
 
 class AlbumTest : public ExportTest {
