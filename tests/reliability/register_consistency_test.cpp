@@ -167,7 +167,7 @@ TEST_F(RegisterConsistency, ADeletionTheRegisterCannotRecordKeepsTheScheme) {
     writeFile("stations.x", registerImage({{1, "Северная"}, {2, "Южная"}, {3, "Западная"}}));
     writeFile("1.emp", drawing());
     writeFile("2.emp", drawing());
-    FailingOps failing(1, EIO);
+    FaultyFileOps failing(1, EIO);
     failing.armed = false;
     int boxes = 0;
     int read = 0;
@@ -200,14 +200,14 @@ TEST_F(RegisterConsistency, TheExitStatusTellsWhetherASaveFailed) {
     writeFile("stations.x", registerImage({{1, "Северная"}}));
     EXPECT_EQ(run("<Esc>"), 0);
 
-    FailingOps failing(1, ENOSPC);
+    FaultyFileOps failing(1, ENOSPC);
     failing.armed = false;
     backend.onKeyRead([&](KeyCode) { failing.armed = true; });
     setFileOps(&failing);
     EXPECT_EQ(run("<Esc><Esc>"), EXIT_SAVE_FAILED);  // the register; its box
     setFileOps(nullptr);
 
-    FailingOps failingScheme(1, ENOSPC);
+    FaultyFileOps failingScheme(1, ENOSPC);
     failingScheme.armed = false;
     backend.onKeyRead(
         [&](KeyCode key) { failingScheme.armed = key == KEY_ESC && !schemeSaveFailed; });

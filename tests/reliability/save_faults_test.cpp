@@ -43,7 +43,7 @@ class SaveFaults : public SystemTest {
     // Plays the keys; the file calls are counted and failed only from the
     // key `armAt` on (the one that starts the save) until the next key, which
     // is the error box's if the save failed.
-    Outcome play(const char* script, size_t armAt, const char* message, FailingOps& ops,
+    Outcome play(const char* script, size_t armAt, const char* message, FaultyFileOps& ops,
                  int16_t (*run)()) {
         ops.armed = false;
         size_t read = 0;
@@ -108,7 +108,7 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
                 writeFile("stations.x", oldRegister);
                 writeFile("1.emp", oldScheme);
                 stationTable = StationTable{};
-                FailingOps ops(k, error);
+                FaultyFileOps ops(k, error);
                 const Outcome outcome = play(save.script, save.armAt, save.message, ops, save.run);
                 if (outcome.completed) {
                     EXPECT_TRUE(fileExists(save.file));

@@ -56,3 +56,22 @@ std::string schemeBytes(const Scheme& s) {
     }
     return bytes;
 }
+
+std::string firstDifference(const std::string& got, const std::string& expected) {
+    if (got == expected) return {};
+    size_t at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+    const auto hex = [at](const std::string& bytes) {
+        static const char digits[] = "0123456789abcdef";
+        std::string text;
+        for (size_t i = at; i < bytes.size() && i < at + 24; ++i) {
+            text += digits[uint8_t(bytes[i]) >> 4];
+            text += digits[uint8_t(bytes[i]) & 15];
+            text += ' ';
+        }
+        return text;
+    };
+    return "differ at byte " + std::to_string(at) + " of " + std::to_string(got.size()) +
+           " (expected " + std::to_string(expected.size()) + "): got " + hex(got) + "| expected " +
+           hex(expected);
+}

@@ -33,3 +33,7 @@ std::string registerBytes(const StationTable& table);
 
 // A scheme file laid out field by field from the tables in memory.
 std::string schemeBytes(const Scheme& s);
+
+// Empty when the two images are the same; otherwise where they first differ
+// and the bytes around, in hex, for a readable failure.
+std::string firstDifference(const std::string& got, const std::string& expected);
