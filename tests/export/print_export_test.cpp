@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "shell/network_name.h"
 #include "shell/station_table.h"
+#include "support/file_images.h"
 
 namespace {
 
@@ -142,19 +143,6 @@ void expectPdfWhole(const std::string& pdf, const std::vector<std::string>& must
                 for (int c = 0; c < 3; ++c)
                     drawnAtEdge += rgb[(size_t(y) * size_t(w) + size_t(x)) * 3 + c] > 40;
     EXPECT_EQ(drawnAtEdge, 0) << pdf;
-}
-
-// A register image with the given rows.
-std::string registerBytes(const std::vector<std::pair<int16_t, std::string>>& rows) {
-    StationTable table{};
-    table.count = int16_t(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        table.rows[i].id = rows[i].first;
-        std::strncpy(table.rows[i].name, rows[i].second.c_str(), STATION_NAME_SIZE - 1);
-    }
-    uint8_t image[STATION_FILE_SIZE];
-    encodeStationTable(table, image);
-    return std::string(reinterpret_cast<const char*>(image), sizeof image);
 }
 
 void setModified(const std::filesystem::path& path, int year, int month, int day) {
@@ -474,7 +462,7 @@ TEST_F(AlbumTest, AWholeFolderIsDrawnAndABadOneRefused) {
 // Enough sheets to be drawn by several processes: they come back in order,
 // each with its bookmark and its row's link.
 TEST_F(AlbumTest, ALargeAlbumComesTogetherInOrder) {
-    std::vector<std::pair<int16_t, std::string>> rows;
+    std::vector<RegisterRow> rows;
     for (int16_t n = 20; n >= 6; --n) {
         writeFile("net/" + std::to_string(n) + ".emp", readFile(n % 2 ? "net/3.EMP" : "net/4.emp"));
         rows.push_back({n, "ПС-" + std::to_string(n)});
@@ -484,10 +472,10 @@ TEST_F(AlbumTest, ALargeAlbumComesTogetherInOrder) {
     ASSERT_EQ(r.status, 0) << r.errors;
     const std::string pdf = readFile("big.pdf");
     for (const auto& row : rows)
-        EXPECT_NE(pdf.find("/Title " + pdfHexTitle(std::to_string(row.first) + "  " +
-                                                   shownTextUtf8Name(row.second))),
+        EXPECT_NE(pdf.find("/Title " + pdfHexTitle(std::to_string(row.id) + "  " +
+                                                   shownTextUtf8Name(row.name))),
                   std::string::npos)
-            << row.first;
+            << row.id;
     size_t links = 0;
     for (size_t at = pdf.find("/Subtype /Link"); at != std::string::npos;
          at = pdf.find("/Subtype /Link", at + 1))

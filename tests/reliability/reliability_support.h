@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the reliability tests: the file layer that fails one chosen system
 // call, the data folder's listing, register and scheme images, the tables'
-// invariants, and the figures the tests print.
+// invariants, and the figures the tests print. File images come from
+// support/file_images.h, laid out byte by byte.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -36,32 +37,6 @@ inline int temporaryFiles(const std::filesystem::path& folder) {
     for (const std::string& name : folderContents(folder))
         n += isTemporaryFileName(name.c_str()) ? 1 : 0;
     return n;
-}
-
-// The file image of a register with the given rows.
-inline std::string registerImage(const std::vector<std::pair<int, std::string>>& rows) {
-    StationTable t{};
-    t.count = int16_t(rows.size());
-    t.visibleRows = 36;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        t.rows[i].id = int16_t(rows[i].first);
-        std::strncpy(t.rows[i].name, rows[i].second.c_str(), STATION_NAME_SIZE - 1);
-    }
-    uint8_t bytes[STATION_FILE_SIZE];
-    encodeStationTable(t, bytes);
-    return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
-}
-
-inline std::string registerImage(const StationTable& t) {
-    uint8_t bytes[STATION_FILE_SIZE];
-    encodeStationTable(t, bytes);
-    return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
-}
-
-inline std::string schemeImage(const Scheme& s) {
-    std::vector<uint8_t> bytes(MAX_SCHEME_FILE_SIZE);
-    const int length = encodeScheme(s, bytes.data());
-    return std::string(reinterpret_cast<char*>(bytes.data()), size_t(length));
 }
 
 // What the tables promise every screen: counts within capacity, the cursors

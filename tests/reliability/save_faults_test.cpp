@@ -70,13 +70,13 @@ class SaveFaults : public SystemTest {
 }  // namespace
 
 TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
-    const std::string oldRegister = registerImage({{1, "Северная"}, {4, "Южная"}});
+    const std::string oldRegister = registerBytes({{1, "Северная"}, {4, "Южная"}});
     Scheme old{};
     old.elementCount = 1;
     old.elements[0] = {3, 1, 9, 5, 5};
     old.lineCount = 1;
     old.lines[0] = {LINE_KIND_BUS, 4, 2, 2, 8, 2};
-    const std::string oldScheme = schemeImage(old);
+    const std::string oldScheme = schemeBytes(old);
     const std::string none;  // the file did not exist before
 
     struct Save {
