@@ -68,6 +68,10 @@ bool applyEditKey(LineEdit& e, KeyCode key) {
     }
     // The text ends after its length, and the first key is past, whatever it was.
     b[e.length] = '\0';
+    // Nothing of an older, longer text stays behind the zero, where a file
+    // would keep it; Esc has put back the field as it was, tail and all.
+    if (key != KEY_ESC && e.length < e.maxLength)
+        std::memset(b + e.length + 1, 0, size_t(e.maxLength - e.length));
     e.firstKey = false;
     return key == KEY_ENTER || key == KEY_ESC;
 }

@@ -21,9 +21,10 @@ struct LineEdit {
 LineEdit startLineEdit(char* buffer, const char* original, const char* allowed, int maxLength,
                        int originalSize);
 
-// Performs one key: Backspace, Enter, Esc (the original text back), Home,
+// Performs one key: Backspace, Enter, Esc (the original field back), Home,
 // Left, Right, End, Del, or an allowed character (inserted; the very first
 // key replaces the whole text). Any other key is refused with the 261 Hz
-// beep, a character that finds the text full with the 130 Hz one. Returns
+// beep, a character that finds the text full with the 130 Hz one. After any
+// key but Esc the bytes from the text's zero to maxLength are zeros. Returns
 // true when the key ends the editing (Enter or Esc).
 bool applyEditKey(LineEdit& edit, KeyCode key);

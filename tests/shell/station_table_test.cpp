@@ -86,6 +86,19 @@ TEST_F(Register, ANewNameFillsItsWholeField) {
         "");
 }
 
+// A shorter name typed over an old one with F5 leaves nothing of the old
+// one behind its zero; Esc puts the old field back byte for byte.
+TEST_F(Register, ARenamedNameFillsItsWholeField) {
+    std::string kept = "Long name";
+    kept += '\0';
+    kept += "with a tail!";  // what an old program left after the zero
+    writeFile("stations.x", registerBytes({{1, "Long old station nam"}, {2, kept}}));
+    keys("<F5>x<Enter><Down><F5>Other<Esc><Esc>");
+    runProgram();
+    EXPECT_EQ(firstDifference(readFile("stations.x"), registerBytes({{1, "x"}, {2, kept}}, {0, 1})),
+              "");
+}
+
 TEST_F(Register, AFullRegisterRefusesAnotherWithoutAPrompt) {
     std::vector<RegisterRow> rows;
     for (int i = 1; i <= 100; ++i) rows.push_back({i, "n" + std::to_string(i)});
