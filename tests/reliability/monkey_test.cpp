@@ -199,10 +199,7 @@ TEST_F(Monkey, RandomKeysKeepTheTablesAndTheFilesSound) {
             if (name == "stations.x") {
                 same = bytes == registerBytes(stationTable);
             } else {
-                static Scheme loaded;
-                same = decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                    int(bytes.size()), loaded) &&
-                       schemeBytes(loaded) == schemeBytes(scheme);
+                same = bytes == schemeBytes(scheme);
             }
             if (!same && filesWrong++ == 0)
                 firstWrongFile = name + " after key " + std::to_string(monkey.played);
