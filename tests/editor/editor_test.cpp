@@ -7,22 +7,9 @@
 #include "graphui/graph_menu.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "support/faulty_file_ops.h"
 
 namespace {
-
-// Counts what is written to the data folder.
-class CountingFiles : public FileOps {
-  public:
-    long write(int fd, const void* buffer, size_t length) override {
-        ++writes;
-        return FileOps::write(fd, buffer, length);
-    }
-    int rename(const char* from, const char* to) override {
-        ++renames;
-        return FileOps::rename(from, to);
-    }
-    int writes = 0, renames = 0;
-};
 
 bool textScreenShows(const char* text) {
     for (int row = 0; row < 25; ++row) {
@@ -79,14 +66,14 @@ TEST_F(EditorLoopTest, AnUnreadableSchemeIsReportedAndNotWritten) {
                                 std::string(6, '\x05') + std::string(4, '\0');
     writeFile("7.emp", content);
     std::filesystem::permissions(folder / "7.emp", std::filesystem::perms::owner_read);
-    CountingFiles files;
+    FaultyFileOps files;  // fails nothing, notes every call
     setFileOps(&files);
     recordScreens();
     keys("<Esc>");  // closes the error box
     EXPECT_EQ(edit(), 0);
     EXPECT_FALSE(graphicsActive());
-    EXPECT_EQ(files.writes, 0);
-    EXPECT_EQ(files.renames, 0);
+    EXPECT_TRUE(files.logOf(FaultyFileOps::WRITE).empty());
+    EXPECT_TRUE(files.logOf(FaultyFileOps::RENAME).empty());
     EXPECT_EQ(readFile("7.emp"), content);
 
     // What was shown is the graphics error box with the reading error over

@@ -19,15 +19,6 @@ using namespace reliability;
 
 namespace {
 
-// A file system without system locks.
-class NoLocks : public FileOps {
-  public:
-    int lockFile(int) override {
-        errno = ENOLCK;
-        return -1;
-    }
-};
-
 class TwoCopies : public SystemTest {
   protected:
     void TearDown() override {
@@ -158,7 +149,8 @@ TEST_F(TwoCopies, AViewOnlyCopyTouchesNoSchemeFileOfTheOtherCopy) {
 }
 
 TEST_F(TwoCopies, WithoutSystemLocksTheLockFileKeepsTheSecondCopyOutUntilTheFirstIsGone) {
-    NoLocks noLocks;
+    // A file system without system locks.
+    FaultyFileOps noLocks = FaultyFileOps::failingEvery(FaultyFileOps::LOCK, ENOLCK);
     const std::string theirs = registerBytes({{1, "Северная"}});
     writeFile("stations.x", theirs);
     startOther({"stations.x"}, &noLocks);
