@@ -36,6 +36,9 @@ folder-not-flushed | src/platform/posix/files.cpp | const bool ok = flushFile(fd
 export-right-margin-halved | src/export/export_picture.cpp | right = std::max(right, box.right + 1 + PICTURE_MARGIN_PX); | right = std::max(right, box.right + 1 + PICTURE_MARGIN_PX / 2);
 export-top-margin-dropped | src/export/export_picture.cpp | if (box.top < top + EDGE) top = std::min(top, box.top - PICTURE_MARGIN_PX); | if (box.top < top + EDGE) top = std::min(top, box.top);
 hidden-labels-size-the-picture | src/export/export_picture.cpp | if (!g.labels) return box; | if (false) return box;
+renamed-name-keeps-the-old-tail | src/textui/edit_keys.cpp | if (key != KEY_ESC && e.length < e.maxLength) | if (false)
+scheme-texts-written-up-to-their-zero | src/scheme/scheme_file.cpp | std::memcpy(out_ + length_, field, TEXT_FIELD_SIZE); | std::strncpy(reinterpret_cast<char*>(out_ + length_), field, TEXT_FIELD_SIZE);
+new-number-after-the-last | src/shell/station_table.cpp | int16_t id = 1; | int16_t id = int16_t(s.count + 1);
 symbol-9-stroke-halved | src/editor/symbols.cpp | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 4, 0)}}, | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 0, 0)}},
 symbols-turn-the-wrong-way | src/editor/symbols.cpp | t.points[type][o][i] = {int16_t(-p.dy), p.dx}; | t.points[type][o][i] = {p.dy, int16_t(-p.dx)};
 ctrl-key-text-kept | src/platform/sdl/sdl_backend.cpp | swallowText_ = r.kind != KeyDownResult::TEXT; | swallowText_ = false;
@@ -89,8 +92,8 @@ PY
         echo "-- $name: SURVIVED, every unit test passed"
     else
         caught+=("$name")
-        failed=$(grep -c '(Failed)\|(Timeout)\|\*\*\*' "$work/ctest.log" || true)
-        echo "-- $name: caught ($failed tests failed: $(grep -E '^\s+[0-9]+ - ' "$work/ctest.log" | sed 's/^ *[0-9]* - //; s/ (.*//' | head -n 3 | tr '\n' ' '))"
+        failed=$(grep -E '^\s+[0-9]+ - ' "$work/ctest.log" | sed 's/^\s*[0-9]* - //; s/ (.*//' || true)
+        echo "-- $name: caught by $(grep -c . <<<"$failed") tests: $(head -n 3 <<<"$failed" | tr '\n' ' ')"
     fi
     cp -p "$work/original" "$target"
     # The restored file is older than the objects built from the fault.
