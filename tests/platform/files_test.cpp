@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "support/faulty_file_ops.h"
@@ -66,10 +67,16 @@ TEST_F(Files, AFailureAtAnyStepOfASaveLeavesTheOldFile) {
 // What a save does, seen at the file layer: the new content goes to a
 // temporary file that is given the old file's mode and flushed before it is
 // renamed over the old one, and the folder is flushed after the rename. And
-// on the disk: the mode stays, a new file is readable and writable.
+// on the disk: the mode stays, a new file is readable and writable. A file
+// system without permission bits (FAT) is asked for the mode it shows.
 TEST_F(Files, ASaveFlushesTheNewFileAndTheFolderAndKeepsTheMode) {
     writeFile("stations.x", "old");
     chmod((folder / "stations.x").c_str(), 0640);
+    struct stat st {};
+    ASSERT_EQ(stat("stations.x", &st), 0);
+    const unsigned mode = st.st_mode & 07777;
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%o", mode);
     FaultyFileOps ops;
     setFileOps(&ops);
     ASSERT_EQ(replaceDataFile("stations.x", "new", 3), 1);
@@ -84,7 +91,7 @@ TEST_F(Files, ASaveFlushesTheNewFileAndTheFolderAndKeepsTheMode) {
             << entry << " is missing from " << testing::PrintToString(ops.log);
         return it - ops.log.begin();
     };
-    const auto chmodAt = at("fchmod " + temp + " 640");
+    const auto chmodAt = at("fchmod " + temp + " " + octal);
     const auto flushAt = at("fsync " + temp);
     const auto renameAt = at("rename " + temp + " stations.x");
     const auto folderFlushAt = at("fsync .");
@@ -92,10 +99,11 @@ TEST_F(Files, ASaveFlushesTheNewFileAndTheFolderAndKeepsTheMode) {
     EXPECT_LT(flushAt, renameAt);
     EXPECT_LT(renameAt, folderFlushAt);
 
-    struct stat st {};
+    EXPECT_EQ(readFile("stations.x"), "new");
+    if (mode != 0640)
+        GTEST_SKIP() << "this file system keeps no permission bits: the flushes were checked";
     ASSERT_EQ(stat("stations.x", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(readFile("stations.x"), "new");
     chmod("stations.x", 0604);
     ASSERT_EQ(replaceDataFile("stations.x", "newer", 5), 1);
     ASSERT_EQ(stat("stations.x", &st), 0);
@@ -110,7 +118,10 @@ TEST_F(Files, ASaveFlushesTheNewFileAndTheFolderAndKeepsTheMode) {
 TEST_F(Files, ASaveKeepsTheFilesOwner) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     writeFile("stations.x", "old");
-    ASSERT_EQ(chown("stations.x", 65534, 65533), 0);
+    struct stat st {};
+    if (chown("stations.x", 65534, 65533) != 0 || stat("stations.x", &st) != 0 ||
+        st.st_uid != 65534)
+        GTEST_SKIP() << "this file system keeps no owners";
     FaultyFileOps ops;
     setFileOps(&ops);
     ASSERT_EQ(replaceDataFile("stations.x", "new", 3), 1);
@@ -119,7 +130,6 @@ TEST_F(Files, ASaveKeepsTheFilesOwner) {
     ASSERT_EQ(chowns.size(), 1u) << testing::PrintToString(ops.log);
     EXPECT_TRUE(isTemporaryFileName(chowns[0].substr(0, chowns[0].find(' ')).c_str())) << chowns[0];
     EXPECT_NE(chowns[0].find(" 65534 65533"), std::string::npos) << chowns[0];
-    struct stat st {};
     ASSERT_EQ(stat("stations.x", &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65533u);
