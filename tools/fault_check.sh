@@ -14,8 +14,8 @@
 #
 # Each fault is a line of the table below: a name, the file, the text as it
 # stands (exactly once in the file) and the text that replaces it, separated
-# by " | ". A fault whose text is no longer in its file is reported as stale,
-# never counted as caught.
+# by " | "; lines from "#" are comments. A fault whose text is no longer in
+# its file is reported as stale, never counted as caught.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -26,7 +26,8 @@ jobs="${FAULT_CHECK_JOBS:-8}"
 FAULTS=$(cat <<'EOF'
 new-name-up-to-its-zero | src/shell/station_table.cpp | std::memcpy(row.name, buffer, STATION_NAME_SIZE); | std::strcpy(row.name, buffer);
 register-names-written-up-to-their-zero | src/shell/station_table.cpp | std::memcpy(slot + 2, table.rows[k].name, STATION_NAME_SIZE); | std::strncpy(reinterpret_cast<char*>(slot + 2), table.rows[k].name, STATION_NAME_SIZE);
-new-label-record-not-cleared | src/editor/lines_labels.cpp | std::memset(label.text, 0, sizeof label.text); | ;
+# Not checked: leaving out the clearing of a new label's record cannot be
+# seen from outside, since the line editor clears the field behind the text.
 new-card-record-not-cleared | src/editor/card.cpp | std::memset(scheme.cards[index].textLines, 0, sizeof scheme.cards[index].textLines); | ;
 esc-puts-back-only-the-text | src/textui/edit_keys.cpp | std::memcpy(b, e.original, size_t(e.originalSize)); | std::memcpy(b, e.original, size_t(e.length) + 1);
 save-resets-the-mode | src/platform/posix/files.cpp | keep.mode = int(st.st_mode & 07777); | keep.mode = 0644;
@@ -48,9 +49,12 @@ EOF
 
 mkdir -p "$work/src" "$work/build"
 echo "== copying the sources to $work/src"
-# The private copy: everything but the builds and the repository itself.
-# Unchanged files keep their times, so that the build stays incremental.
-rsync -a --delete --exclude /build/ --exclude /.git "$root/" "$work/src/"
+# The private copy: everything but the builds and the repository itself,
+# made afresh; the files keep their times, so that the build stays
+# incremental.
+rm -rf "$work/src"
+mkdir -p "$work/src"
+tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/src" -xpf -
 
 build() { cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1; }
 unit_tests() {
@@ -66,6 +70,7 @@ unit_tests || { tail -n 40 "$work/ctest.log" >&2; echo "the unit tests fail with
 caught=() survived=() stale=() unbuilt=()
 while IFS= read -r line; do
     [ -n "$line" ] || continue
+    [[ $line == \#* ]] && continue
     name=$(awk -F' [|] ' '{print $1}' <<<"$line")
     grep -qE "$pattern" <<<"$name" || continue
     file=$(awk -F' [|] ' '{print $2}' <<<"$line")
