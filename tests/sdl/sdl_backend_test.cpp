@@ -145,6 +145,30 @@ TEST_F(SdlBackendTest, ClicksLandOnThePicturePixelUnderThem) {
     EXPECT_EQ(backend.readInput().kind, InputEvent::Kind::DOUBLE_CLICK);
 }
 
+// A window wider than the picture's 4:3 shows it in the middle with black
+// bands beside it: a click there lands on nothing, one on the picture on
+// the pixel under it.
+TEST_F(SdlBackendTest, ClicksOnTheBlackBandsLandNowhere) {
+    SDL_SetWindowSize(backend.window(), 1600, 960);
+    SDL_PumpEvents();
+    backend.present();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(backend.window(), &w, &h);
+    ASSERT_EQ(w, 1600);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    click(100, 480);
+    click(1500, 480);
+    EXPECT_FALSE(backend.inputWaiting());
+    click(800, 480);
+    click(160, 0);
+    for (const auto& [x, y] : {std::pair{320, 200}, std::pair{0, 0}}) {
+        ASSERT_TRUE(backend.inputWaiting());
+        const InputEvent e = backend.readInput();
+        EXPECT_EQ(e.x, x);
+        EXPECT_EQ(e.y, y);
+    }
+}
+
 // Titles reach the window whole, characters the C locale cannot convert
 // included, and the program's locale stays as it was.
 TEST_F(SdlBackendTest, TheTitleIsSetWhole) {
