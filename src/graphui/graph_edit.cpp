@@ -122,17 +122,19 @@ int16_t graphEditLine(char* buffer, const char* allowed, int16_t maxLength) {
     void* under = std::malloc(imagesize(0, 0, f.charWidth - 1, f.cursorHeight - 1));
     if (under == nullptr) return 0;
     int length = int(std::strlen(buffer));
-    // The text as it was, for Esc; kept whole however long it is.
-    char* original = static_cast<char*>(std::malloc(size_t(length) + 1));
+    // The field as it was, for Esc: the text however long it is, and the
+    // bytes after it that typing can reach.
+    const size_t originalSize = size_t(std::max(length, int(maxLength))) + 1;
+    char* original = static_cast<char*>(std::malloc(originalSize));
     if (original == nullptr) {
         std::free(under);
         return 0;
     }
-    std::memcpy(original, buffer, size_t(length) + 1);
+    std::memcpy(original, buffer, originalSize);
     setcolor(f.textColour);
     settextjustify(LEFT_TEXT, BOTTOM_TEXT);
 
-    LineEdit edit = startLineEdit(buffer, original, allowed, maxLength);
+    LineEdit edit = startLineEdit(buffer, original, allowed, maxLength, int(originalSize));
     KeyCode key;
     do {
         flushKeyboard();

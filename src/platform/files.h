@@ -55,6 +55,8 @@ class FileOps {
     virtual int link(const char* from, const char* to);
     // Sets the permission bits of an open file (POSIX mode bits).
     virtual int fchmod(int fd, int mode);
+    // Gives an open file to an owner and a group (-1 leaves either as it is).
+    virtual int fchown(int fd, int owner, int group);
     // Sets the length of an open file.
     virtual int ftruncate(int fd, long long length);
     // Writes at an offset, without moving the file position.

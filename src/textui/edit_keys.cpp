@@ -16,8 +16,10 @@ bool isAllowed(KeyCode key, const char* allowed) {
 
 }  // namespace
 
-LineEdit startLineEdit(char* buffer, const char* original, const char* allowed, int maxLength) {
-    return LineEdit{buffer, original, allowed, maxLength, int(std::strlen(buffer)), 0, true};
+LineEdit startLineEdit(char* buffer, const char* original, const char* allowed, int maxLength,
+                       int originalSize) {
+    return LineEdit{buffer,    original, originalSize, allowed, maxLength, int(std::strlen(buffer)), 0,
+                    true};
 }
 
 bool applyEditKey(LineEdit& e, KeyCode key) {
@@ -33,7 +35,7 @@ bool applyEditKey(LineEdit& e, KeyCode key) {
         case KEY_ENTER: break;
         case KEY_ESC:
             e.length = int(std::strlen(e.original));
-            std::memcpy(b, e.original, size_t(e.length) + 1);
+            std::memcpy(b, e.original, size_t(e.originalSize));
             break;
         case KEY_HOME: e.point = 0; break;
         case KEY_LEFT:
@@ -66,6 +68,10 @@ bool applyEditKey(LineEdit& e, KeyCode key) {
     }
     // The text ends after its length, and the first key is past, whatever it was.
     b[e.length] = '\0';
+    // Nothing of an older, longer text stays behind the zero, where a file
+    // would keep it; Esc has put back the field as it was, tail and all.
+    if (key != KEY_ESC && e.length < e.maxLength)
+        std::memset(b + e.length + 1, 0, size_t(e.maxLength - e.length));
     e.firstKey = false;
     return key == KEY_ENTER || key == KEY_ESC;
 }

@@ -65,8 +65,10 @@ int16_t askUntilValid(const char* title, int16_t fieldWidth, const char* allowed
 }  // namespace
 
 int16_t editLine(char* buffer, const char* allowed, int16_t width) {
-    const std::string original(buffer);
-    LineEdit edit = startLineEdit(buffer, original.c_str(), allowed, width);
+    // The whole field typing can reach, for Esc.
+    const size_t length = std::strlen(buffer);
+    const std::string original(buffer, std::max(length, size_t(width)) + 1);
+    LineEdit edit = startLineEdit(buffer, original.data(), allowed, width, int(original.size()));
     const int x = consoleCursorColumn();
     const int y = consoleCursorRow();
     int16_t insert = 1;

@@ -72,8 +72,7 @@ full_screen_both_ways() {
     after=$(geometry)
     [ "$before" = "$after" ] || fail "$1: the window was $before and is $after after full screen"
     shot again
-    [ "$(compare -metric AE "$E2E_WORK/windowed.png" "$E2E_WORK/again.png" null: 2>&1)" = 0 ] ||
-        fail "$1: the picture changed after full screen"
+    expect_unchanged windowed again "" "$1: the picture changed after full screen"
 }
 
 check_files() {
@@ -94,9 +93,14 @@ if data != expected:
     print(wm, "got     ", data[:80].hex(), len(data), file=sys.stderr)
     print(wm, "expected", expected[:80].hex(), len(expected), file=sys.stderr)
     sys.exit(1)
+# Beta (2) added before Alpha (1), the bar on Beta at the top when the
+# window closed; the key typed into the other window added nothing.
+register = struct.pack("<hhhh", 2, 0, 0, 36) + struct.pack("<h", 2) + text("Beta")
+register += struct.pack("<h", 1) + text("Alpha") + bytes(23 * 98)
 stations = open(folder + "/stations.x", "rb").read()
-if struct.unpack("<h", stations[:2])[0] != 2:
-    print(wm, "register:", stations[:40].hex(), file=sys.stderr)
+if stations != register:
+    print(wm, "register got     ", stations[:60].hex(), len(stations), file=sys.stderr)
+    print(wm, "register expected", register[:60].hex(), len(register), file=sys.stderr)
     sys.exit(1)
 PY
 }
@@ -180,8 +184,7 @@ for wm in ${E2E_WMS:-openbox xfwm4 mutter kwin}; do
     for k in alt+F2 alt+F3; do
         key $k
         shot second_point
-        [ "$(compare -metric AE -extract 640x10+0+469 "$E2E_WORK/editing.png" "$E2E_WORK/second_point.png" null: 2>&1)" != 0 ] ||
-            fail "$wm: $k did not reach the editor"
+        expect_changed editing second_point 640x10+0+469 "$wm: $k did not reach the editor"
         key Escape
     done
     # The wheel pages down, a click there, an element, and back up.

@@ -22,8 +22,7 @@ expect_pixel opened 320 240 000000
 for i in $(seq 39); do xdotool key Right; done
 settle
 shot scrolled
-[ "$(convert "$E2E_WORK/opened.png" -crop 200x9+440+0 +repage "$E2E_WORK/scrolled.png" -crop 200x9+440+0 +repage \
-    -compose difference -composite -format '%[fx:maxima]' info:)" != "0" ] || fail "the view did not scroll"
+expect_changed opened scrolled 200x9+440+0 "the view did not scroll"
 key ctrl+Home
 
 # An element: turn the first type, take the next one instead.
@@ -43,11 +42,21 @@ key Return Escape
 key F9 Return Tab Tab Return
 key Right F1 Return
 shot drawn
+# The second element in green beside the first, the yellow line along row 3
+# and the bus down column 5.
+expect_pixel drawn 20 15 00aa00
+expect_pixel drawn 40 49 ffff55
+expect_pixel drawn 72 80 ffff55
 # Scale doubled.
 key F9 Down Return
 type_text '2'
 key Return
 shot scaled
+# Everything twice as far from the corner: the element, the line now along
+# y 89, and nothing left where it was.
+expect_pixel scaled 40 21 00aa00
+expect_pixel scaled 80 89 ffff55
+expect_pixel scaled 40 49 000000
 # Erase the second element, and the bus through (5, 3).
 key alt+F1
 key Right Right Right Down Down alt+F3 Return

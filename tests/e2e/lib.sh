@@ -16,6 +16,8 @@ export XDG_CONFIG_HOME=$E2E_WORK/config
 e2e_cleanup() {
     [ -n "$E2E_PID" ] && kill -9 "$E2E_PID" 2>/dev/null || true
     [ -n "$E2E_XVFB" ] && kill "$E2E_XVFB" 2>/dev/null || true
+    # E2E_KEEP=DIR keeps the screenshots and files of a run for a look.
+    [ -n "${E2E_KEEP:-}" ] && mkdir -p "$E2E_KEEP" && cp -r "$E2E_WORK/." "$E2E_KEEP/" 2>/dev/null
     rm -rf "$E2E_WORK"
 }
 trap e2e_cleanup EXIT
@@ -65,32 +67,115 @@ start_program() {
         sleep 0.05
     done
     [ -n "$WINDOW" ] || fail "no window appeared"
-    settle
+    wait_idle
 }
 
 settle() { sleep "${1:-0.4}"; }
 
+# How long a check waits for the screen it expects, and a key for the
+# program to take it, in seconds.
+E2E_DEADLINE=${E2E_DEADLINE:-10}
+
+deadline_ns() { echo $(($(date +%s%N) + ${1:-$E2E_DEADLINE} * 1000000000)); }
+
+# Waits until the program has taken the keys sent to it: it sleeps in its
+# wait for input at three looks in a row. A program that still works (or
+# waits for the CPU on a loaded machine) is running, and is waited for, up
+# to the deadline. The graphics line editor drops keys typed ahead of it, so
+# keys go one screen at a time.
+wait_idle() {
+    sleep 0.05
+    # A program started through a wrapper (Wine) cannot be watched: the
+    # fixed pause it always had.
+    if [ "$(cat "/proc/$E2E_PID/comm" 2>/dev/null)" != "$(basename "$E2E_PROGRAM" | cut -c1-15)" ]; then
+        settle
+        return 0
+    fi
+    local quiet=0 state end
+    end=$(deadline_ns)
+    while [ "$(date +%s%N)" -lt "$end" ]; do
+        state=$(awk '{print $3}' "/proc/$E2E_PID/stat" 2>/dev/null) || return 0
+        [ -n "$state" ] || return 0
+        case $state in
+            S) quiet=$((quiet + 1)); [ "$quiet" -ge 3 ] && return 0 ;;
+            Z | X) return 0 ;;
+            *) quiet=0 ;;
+        esac
+        sleep 0.03
+    done
+}
+
 key() {
     xdotool key --delay 60 "$@"
-    settle
+    wait_idle
 }
 
 type_text() {
     xdotool type --delay 80 "$1"
-    settle
+    wait_idle
 }
 
 shot() { import -window "$WINDOW" "$E2E_WORK/$1.png"; }
+
+# poll NAME CHECK...: runs the check until it holds, taking screenshot NAME
+# again before each new try, up to the deadline; its status is the check's
+# last. Checks poll right after their screenshot, before the next key.
+poll() {
+    local name=$1 end
+    shift
+    end=$(deadline_ns)
+    until "$@"; do
+        [ "$(date +%s%N)" -lt "$end" ] || return 1
+        sleep 0.1
+        shot "$name"
+    done
+}
 
 # The colour of a pixel of a screenshot as RRGGBB.
 pixel() {
     convert "$E2E_WORK/$1.png" -format "%[hex:u.p{$2,$3}]" info: | cut -c1-6 | tr "A-F" "a-f"
 }
 
+pixel_is() { [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }
+
+# expect_pixel NAME X Y RRGGBB: waits for the pixel to have that colour.
 expect_pixel() {
-    local got
-    got=$(pixel "$1" "$2" "$3")
-    [ "$got" = "$4" ] || fail "pixel ($2, $3) of $1 is $got, expected $4"
+    poll "$1" pixel_is "$@" || fail "pixel ($2, $3) of $1 is $(pixel "$1" "$2" "$3"), expected $4"
+}
+
+# How many pixels of two screenshots differ, within the region WxH+X+Y when
+# one is given. A screenshot that is missing or cannot be read fails the
+# test: it never counts as a difference.
+differing_pixels() {
+    local out status=0
+    if [ -n "${3:-}" ]; then
+        out=$(compare -metric AE -extract "$3" "$E2E_WORK/$1.png" "$E2E_WORK/$2.png" null: 2>&1) || status=$?
+    else
+        out=$(compare -metric AE "$E2E_WORK/$1.png" "$E2E_WORK/$2.png" null: 2>&1) || status=$?
+    fi
+    if [ "$status" -gt 1 ] || ! [[ $out =~ ^[0-9]+$ ]]; then
+        echo "cannot compare $1 with $2: $out" >&2
+        return 2
+    fi
+    echo "$out"
+}
+
+regions_differ() {
+    local n
+    n=$(differing_pixels "$1" "$2" "$3") || fail "$4: the screenshots could not be compared"
+    [ "$n" != 0 ]
+}
+
+# expect_changed BEFORE AFTER REGION WHAT: waits for the region of AFTER to
+# differ from BEFORE's.
+expect_changed() { poll "$2" regions_differ "$@" || fail "$4"; }
+
+# expect_unchanged BEFORE AFTER REGION WHAT: the region must be the same;
+# taken after the program has gone idle, so nothing is waited for.
+expect_unchanged() {
+    local n
+    n=$(differing_pixels "$1" "$2" "$3") || fail "$4: the screenshots could not be compared"
+    [ "$n" = 0 ] || fail "$4 ($n pixels differ)"
 }
 
 # Waits for the program to end and checks its status.

@@ -13,11 +13,12 @@ expect_pixel start 4 474 0000aa
 expect_pixel start 320 240 000000
 key Tab
 shot tab
-[ "$(convert "$E2E_WORK/start.png" -crop 640x19+0+461 +repage "$E2E_WORK/tab.png" -crop 640x19+0+461 +repage \
-    -compose difference -composite -format '%[fx:maxima]' info:)" != "0" ] || fail "Tab did not change the help line"
+expect_changed start tab 640x19+0+461 "Tab did not change the help line"
 key Escape
 expect_exit 0
-grep -q "1.0" "$E2E_WORK/out.txt" || fail "no credit line on standard output"
+# The credit line, alone on standard output.
+[ "$(wc -l <"$E2E_WORK/out.txt")" = 1 ] && grep -qxE 'Схемы электроподстанций [0-9]+(\.[0-9]+)+: работа окончена\.' "$E2E_WORK/out.txt" ||
+    fail "no credit line on standard output: $(cat "$E2E_WORK/out.txt")"
 [ -f "$E2E_WORK/data/stations.x" ] || fail "the register was not written"
 [ "$(stat -c %s "$E2E_WORK/data/stations.x")" = 2308 ] || fail "the register is not 2308 bytes"
 

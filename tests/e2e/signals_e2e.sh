@@ -55,9 +55,10 @@ check_files() {
             ;;
     esac
     if ls -A "$data" | grep -q '^\.substations-save-'; then fail "$what: a temporary file was left"; fi
+    kept=$((kept + 1))
 }
 
-tried=0
+tried=0 kept=0
 for how in close TERM HUP; do
     for screen in main prompt question editor menu card second-point; do
         if [ "$how" = HUP ] && [ "$screen" != main ] && [ "$screen" != card ]; then continue; fi
@@ -69,4 +70,4 @@ for how in close TERM HUP; do
         tried=$((tried + 1))
     done
 done
-echo "signals end-to-end: $tried screens tried, changes lost 0"
+echo "signals end-to-end: $tried screens tried, the changes kept on $kept"

@@ -30,12 +30,26 @@ key Return
 # The second copy: its box, a substation of its own, Esc, the box that it was
 # not written, and it ends.
 start_program
-key Escape Insert
+shot second_start
+# The red box of the register held by the first copy, three lines high and
+# narrower than the one at the end.
+expect_pixel second_start 320 160 aa0000
+expect_pixel second_start 138 230 000000
+key Escape
+shot second_main
+# Its box gone, the main screen shows the first copy's substation.
+expect_pixel second_main 320 160 000000
+expect_pixel second_main 20 104 00aaaa
+key Insert
 type_text 'Вторая'
-key Return Escape Escape
-for i in $(seq 100); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$E2E_PID" 2>/dev/null && fail "the second copy did not end"
-wait "$E2E_PID" || true
+key Return Escape
+shot second_unwritten
+# The box that the changes were not written: two lines, wider, lower.
+expect_pixel second_unwritten 138 230 aa0000
+expect_pixel second_unwritten 320 160 000000
+key Escape
+# Changes it could not write end it with the status of a failed save.
+expect_exit 3
 first_copys_register || fail "the second copy wrote the register"
 
 # The first copy leaves and writes its work.

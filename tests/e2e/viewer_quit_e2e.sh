@@ -24,6 +24,7 @@ gone() {
     [ -z "$state" ] || [ "$state" = Z ]
 }
 
+ways=0
 for how in close TERM; do
     echo "$how while a stubborn viewer runs"
     prepare
@@ -57,6 +58,7 @@ EOF
         done
         gone "$pid" || fail "$how: process $pid of the viewer still runs"
     done
+    ways=$((ways + 1))
 done
 
 echo "a DOS readme.com"
@@ -77,4 +79,4 @@ expect_pixel viewer 316 211 0000aa
 expect_pixel back 316 211 000000
 key Escape
 expect_exit 0
-echo "viewer end-to-end: 2 ways of leaving tried, DOS viewer shown"
+echo "viewer end-to-end: $ways ways of leaving tried, DOS viewer shown"

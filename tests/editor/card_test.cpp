@@ -1,6 +1,7 @@
 #include "editor/card.h"
 
 #include "editor/editor_fixture2.h"
+#include "support/file_images.h"
 
 namespace {
 
@@ -40,6 +41,25 @@ TEST_F(CardTest, NewCardIsStoredOnlyWhenSomethingIsWrittenOnIt) {
     EXPECT_EQ(stored.point.row, 8);
     EXPECT_STREQ(stored.textLines[2], "110 кВ");
     for (int line : {0, 1, 3, 19}) EXPECT_STREQ(stored.textLines[line], "") << line;
+}
+
+// A new card goes into the record a removed card left behind; its lines
+// take their whole fields, old text and all: saved, each line is followed by
+// zeros only.
+TEST_F(CardTest, ANewCardFillsItsWholeFields) {
+    element(2, 7, 8);
+    ElementCard& old = card(1, 1, "Старая характеристи");
+    for (auto& line : old.textLines) std::memset(line, 'Z', TEXT_FIELD_SIZE - 1);
+    scheme.cardCount = 0;
+    putCursor(7, 8);
+    keys("<Down><Enter>110 кВ<Enter><Esc>");
+    ASSERT_EQ(openCard(), 1);
+    ASSERT_EQ(saveScheme("1.emp"), 1);
+    std::string lines = textField("") + textField("110 кВ");
+    for (int i = 2; i < CARD_LINES; ++i) lines += textField("");
+    const std::string expected = le16(1) + std::string{2, 0, 14, 7, 8} + le16(0) + le16(0) +
+                                 le16(1) + std::string{7, 8} + lines;
+    EXPECT_EQ(firstDifference(readFile("1.emp"), expected), "");
 }
 
 TEST_F(CardTest, KeysMoveBetweenTheTwentyLines) {

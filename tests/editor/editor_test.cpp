@@ -7,30 +7,9 @@
 #include "graphui/graph_menu.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "support/faulty_file_ops.h"
 
 namespace {
-
-// Counts what is written to the data folder.
-class CountingFiles : public FileOps {
-  public:
-    long write(int fd, const void* buffer, size_t length) override {
-        ++writes;
-        return FileOps::write(fd, buffer, length);
-    }
-    int rename(const char* from, const char* to) override {
-        ++renames;
-        return FileOps::rename(from, to);
-    }
-    long read(int fd, void* buffer, size_t length) override {
-        if (failReads) {
-            errno = EIO;
-            return -1;
-        }
-        return FileOps::read(fd, buffer, length);
-    }
-    int writes = 0, renames = 0;
-    bool failReads = false;  // as a share that has dropped out answers
-};
 
 bool textScreenShows(const char* text) {
     for (int row = 0; row < 25; ++row) {
@@ -86,15 +65,14 @@ TEST_F(EditorLoopTest, AnUnreadableSchemeIsReportedAndNotWritten) {
     const std::string content = std::string(2, '\0') + std::string("\x01\x00", 2) +
                                 std::string(6, '\x05') + std::string(4, '\0');
     writeFile("7.emp", content);
-    CountingFiles files;
-    files.failReads = true;
+    FaultyFileOps files = FaultyFileOps::failingEvery(FaultyFileOps::READ);  // as a dropped share
     setFileOps(&files);
     recordScreens();
     keys("<Esc>");  // closes the error box
     EXPECT_EQ(edit(), 0);
     EXPECT_FALSE(graphicsActive());
-    EXPECT_EQ(files.writes, 0);
-    EXPECT_EQ(files.renames, 0);
+    EXPECT_TRUE(files.logOf(FaultyFileOps::WRITE).empty());
+    EXPECT_TRUE(files.logOf(FaultyFileOps::RENAME).empty());
     EXPECT_EQ(readFile("7.emp"), content);
     EXPECT_TRUE(dataFileUnreadable("7.emp"));
     forgetUnreadableDataFiles();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/editor_fixture2.h"
+#include "support/file_images.h"
 
 namespace {
 
@@ -209,6 +210,22 @@ TEST_F(LabelsTest, LabelGetsTextDirectionPointAndColour) {
         EXPECT_EQ(drawn, afterFullRedraw());
         column += 5;
     }
+}
+
+// The free record a new label is typed into may hold an erased label's text.
+// The new text takes the whole field: saved, it is followed by zeros only.
+TEST_F(LabelsTest, ANewLabelFillsItsWholeField) {
+    label("Подстанция", 2, 2);
+    putCursor(2, 2);
+    EXPECT_EQ(eraseLabel(), 1);
+    putCursor(6, 5);
+    editor.drawColour = 12;
+    keys("x<Enter><Down><Enter>");
+    ASSERT_EQ(addLabel(), 1);
+    ASSERT_EQ(saveScheme("1.emp"), 1);
+    const std::string expected =
+        le16(0) + le16(0) + le16(1) + std::string{1, 12, 6, 5} + textField("x") + le16(0);
+    EXPECT_EQ(firstDifference(readFile("1.emp"), expected), "");
 }
 
 TEST_F(LabelsTest, HiddenLabelIsStoredButNotShown) {

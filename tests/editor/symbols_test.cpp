@@ -1,56 +1,177 @@
 #include "editor/symbols.h"
 
+#include <sstream>
+#include <string>
+
 #include "editor/editor_fixture.h"
 
 namespace {
 
-bool samePoint(SymbolPoint a, SymbolPoint b) {
-    return a.dx == b.dx && a.dy == b.dy;
+// The symbols as the library describes them: the program of each type in
+// orientation 0, points in units (dx to the right, dy downwards), "F:" and
+// "L:" the switches to the fill and the line colour group. The test reads
+// this text itself, so that it judges the drawing by the description and
+// not by the tables the drawing is made from.
+const char* const PROGRAMS[22] = {
+    // 0 blade
+    "F: bar (-2,-2) - (2,0). L: line (-4,0) - (-2,0); line (-2,-2) - (2,0); line (2,0) - (4,0).",
+    // 1 gap with stop
+    "F: bar (-2,-1) - (2,1). L: line (-4,0) - (-2,0); line (-2,-1) - (-2,1); line (2,0) - (4,0).",
+    // 2 blade with stop
+    "F: bar (-2,-3) - (2,1). L: line (-4,0) - (-2,0); line (-2,-1) - (-2,1); line (-2,-2) - (2,0); "
+    "line (2,0) - (4,0).",
+    // 3 blade with stop and inward arrow
+    "F: bar (-2,-3) - (2,1). L: line (-4,0) - (-2,0); line (-2,-1) - (-2,1); line (-2,-2) - (2,0); "
+    "line (2,0) - (4,0); line (0,-1) - (-1,-2); line (0,-1) - (1,-2); line (0,-1) - (0,-3).",
+    // 4 blade with stop and outward arrow
+    "F: bar (-2,-3) - (2,1). L: line (-4,0) - (-2,0); line (-2,-1) - (-2,1); line (-2,-2) - (2,0); "
+    "line (2,0) - (4,0); line (0,-3) - (0,-1); line (0,-3) - (-1,-2); line (0,-3) - (1,-2).",
+    // 5 open square
+    "F: bar (-2,-2) - (2,2). L: rectangle (-2,-2) - (2,2); line (-4,0) - (-2,0); line (2,0) - "
+    "(4,0).",
+    // 6 solid square
+    "L: bar (-2,-2) - (2,2); line (-4,0) - (-2,0); line (2,0) - (4,0).",
+    // 7 open square with chevrons
+    "F: bar (-2,-2) - (2,2). L: rectangle (-2,-2) - (2,2); line (-4,0) - (-3,-1); line (-4,0) - "
+    "(-3,1); line (-3,0) - (-2,-1); line (-3,0) - (-2,1); line (4,0) - (3,-1); line (4,0) - (3,1); "
+    "line (3,0) - (2,-1); line (3,0) - (2,1).",
+    // 8 solid square with chevrons
+    "L: bar (-2,-2) - (2,2); line (-4,0) - (-3,-1); line (-4,0) - (-3,1); line (-3,0) - (-2,-1); "
+    "line (-3,0) - (-2,1); line (4,0) - (3,-1); line (4,0) - (3,1); line (3,0) - (2,-1); line "
+    "(3,0) - (2,1).",
+    // 9 rectangle with centre line
+    "F: bar (-4,-2) - (4,2). L: rectangle (-4,-2) - (4,2); line (-4,0) - (4,0).",
+    // 10 rectangle in four cells
+    "F: bar (-4,-2) - (4,2). L: rectangle (-4,-2) - (4,2); line (-2,-2) - (-2,2); line (0,-2) - "
+    "(0,2); line (2,-2) - (2,2).",
+    // 11 four strokes
+    "F: bar (-4,-4) - (4,4). L: line (-4,-4) - (-4,4); line (-2,-3) - (-2,3); line (0,-2) - (0,2); "
+    "line (2,-1) - (2,1).",
+    // 12 small ring
+    "F: disc 1 at (0,0). L: circle 1 at (0,0).",
+    // 13 dot
+    "L: disc 1 at (0,0).",
+    // 14 arrowhead
+    "F: bar (0,-2) - (4,2). L: line (-4,0) - (0,0); line (0,-2) - (0,2); line (0,-2) - (4,0); line "
+    "(0,2) - (4,0).",
+    // 15 double ring with two strokes
+    "F: disc 4 at (0,0). L: circle 4 at (0,0); circle 3 at (0,0); line (-1,-1) - (1,-1); line "
+    "(-1,1) - (1,1).",
+    // 16 circle with marked quarter
+    "F: disc 4 at (0,0). L: arc 4 from 90 to 360; line (0,0) - (-4,0); line (0,0) - (0,-4).",
+    // 17 circle with star
+    "F: disc 5 at (0,0). L: circle 5 at (0,0); line (0,0) - (-2,0); line (0,0) - (2,-2); line "
+    "(0,0) - (2,2).",
+    // 18 circle with triangle
+    "F: disc 5 at (0,0). L: circle 5 at (0,0); line (2,-2) - (-2,0); line (2,2) - (2,-2); line "
+    "(-2,0) - (2,2).",
+    // 19 hook with ring
+    "L: arc 2 from 0 to 180; line (-4,0) - (-2,0). F: disc 2 at (2,0). L: circle 2 at (2,0).",
+    // 20 three rings
+    "F: bar (-4,-4) - (4,4). L: circle 2 at (-2,-2); circle 2 at (2,-2); circle 2 at (0,2).",
+    // 21 hump
+    "F: disc 2 at (0,0). L: arc 2 from 0 to 180; line (-4,0) - (-2,0); line (2,0) - (4,0).",
+};
+
+// The arcs' angles in the four orientations: start and end in degrees.
+struct Angles {
+    int type;
+    int start[4], end[4];
+};
+const Angles ANGLES[] = {
+    {16, {90, 0, -90, -180}, {360, 270, 180, 90}},
+    {19, {0, -90, 180, 90}, {180, 90, 360, 270}},
+    {21, {0, -90, 180, 90}, {180, 90, 360, 270}},
+};
+
+const Angles* anglesOf(int type) {
+    for (const Angles& a : ANGLES)
+        if (a.type == type) return &a;
+    return nullptr;
 }
 
-// Whether actual[i], actual[j] are the corners (left-top, right-bottom) of
-// the rectangle spanned by turned[i], turned[j].
-bool cornersOf(SymbolPoint ai, SymbolPoint aj, SymbolPoint ti, SymbolPoint tj) {
-    const SymbolPoint lo{std::min(ti.dx, tj.dx), std::min(ti.dy, tj.dy)};
-    const SymbolPoint hi{std::max(ti.dx, tj.dx), std::max(ti.dy, tj.dy)};
-    return (samePoint(ai, lo) && samePoint(aj, hi)) || (samePoint(aj, lo) && samePoint(ai, hi));
+// Draws what the description says with the graphics primitives themselves:
+// each point turned a quarter turn clockwise (dx, dy -> -dy, dx) per step of
+// the orientation, bar and rectangle corners back into left-top and
+// right-bottom order, rows truncated.
+void drawFromDescription(int type, int orientation, int x, int y, int s, double aspect, int fill,
+                         int lineColour) {
+    std::string text = PROGRAMS[type];
+    const std::string dash = " - ";  // between the two points of a primitive
+    for (size_t at; (at = text.find(dash)) != std::string::npos;)
+        text.replace(at, dash.size(), " ");
+    for (char& c : text)
+        if (c == '(' || c == ')' || c == ',' || c == ';' || c == '.' || c == ':') c = ' ';
+    auto turn = [&](int& dx, int& dy) {
+        for (int k = 0; k < orientation; ++k) {
+            const int t = dx;
+            dx = -dy;
+            dy = t;
+        }
+    };
+    auto px = [&](int dx) { return x + s * dx; };
+    auto py = [&](int dy) { return int(double(y) + aspect * double(s * dy)); };
+    std::istringstream in(text);
+    std::string word;
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    while (in >> word) {
+        if (word == "F" || word == "L") {
+            const int colour = word == "F" ? fill : lineColour;
+            setfillstyle(SOLID_FILL, colour);
+            setcolor(colour);
+        } else if (word == "bar" || word == "rectangle" || word == "line") {
+            int ax, ay, bx, by;
+            in >> ax >> ay >> bx >> by;
+            turn(ax, ay);
+            turn(bx, by);
+            if (word == "line") {
+                line(px(ax), py(ay), px(bx), py(by));
+                continue;
+            }
+            const int l = std::min(ax, bx), t = std::min(ay, by), r = std::max(ax, bx),
+                      b = std::max(ay, by);
+            if (word == "bar")
+                bar(px(l), py(t), px(r), py(b));
+            else
+                rectangle(px(l), py(t), px(r), py(b));
+        } else if (word == "disc" || word == "circle") {
+            int r, cx, cy;
+            std::string at;
+            in >> r >> at >> cx >> cy;
+            turn(cx, cy);
+            if (word == "disc")
+                fillellipse(px(cx), py(cy), r * s, int(r * s * aspect));
+            else
+                circle(px(cx), py(cy), r * s);
+        } else if (word == "arc") {
+            int r, a0, b0;
+            std::string from, to;
+            in >> r >> from >> a0 >> to >> b0;
+            const Angles* a = anglesOf(type);
+            ASSERT_NE(a, nullptr) << type;
+            ASSERT_EQ(a->start[0], a0) << type;
+            ASSERT_EQ(a->end[0], b0) << type;
+            arc(x, y, a->start[orientation], a->end[orientation], r * s);
+        } else {
+            FAIL() << "type " << type << ": unknown word " << word;
+        }
+    }
 }
 
 }  // namespace
 
-// Row k + 1 of every point table is row k turned a quarter turn clockwise;
-// where two points are the corners of a bar or a rectangle, they may have
-// been put back into left-top, right-bottom order. The arcs turn with them.
-TEST(SymbolTables, EachOrientationIsAQuarterTurnOfThePrevious) {
+// The angle tables hold exactly the angles of the three arcs.
+TEST(SymbolTables, ArcsHaveTheirAnglesInEveryOrientation) {
     for (int type = 0; type < 22; ++type) {
-        const int n = symbolPointCount(type);
-        ASSERT_GT(n, 0) << type;
+        const Angles* expected = anglesOf(type);
         for (int o = 0; o < 4; ++o) {
-            const int next = (o + 1) % 4;
-            for (int i = 0; i < n; ++i) {
-                const SymbolPoint p = symbolPoint(type, o, i);
-                const SymbolPoint turned{int16_t(-p.dy), p.dx};
-                const SymbolPoint actual = symbolPoint(type, next, i);
-                if (samePoint(actual, turned)) continue;
-                bool corner = false;
-                for (int j : {i - 1, i + 1}) {
-                    if (j < 0 || j >= n) continue;
-                    const SymbolPoint q = symbolPoint(type, o, j);
-                    corner = corner || cornersOf(actual, symbolPoint(type, next, j), turned,
-                                                 {int16_t(-q.dy), q.dx});
-                }
-                EXPECT_TRUE(corner) << "type " << type << " orientation " << next << " point " << i;
-            }
-            int16_t s0, e0, s1, e1;
-            if (symbolAngles(type, o, s0, e0)) {
-                ASSERT_TRUE(symbolAngles(type, next, s1, e1));
-                EXPECT_EQ(e1 - s1, e0 - s0) << type;
-                EXPECT_EQ(((s0 - 90 - s1) % 360 + 360) % 360, 0) << type << " orientation " << next;
-            }
+            int16_t start = 0, end = 0;
+            ASSERT_EQ(symbolAngles(type, o, start, end), expected != nullptr) << type;
+            if (!expected) continue;
+            EXPECT_EQ(start, expected->start[o]) << "type " << type << " orientation " << o;
+            EXPECT_EQ(end, expected->end[o]) << "type " << type << " orientation " << o;
         }
-        int16_t start, end;
-        EXPECT_EQ(symbolAngles(type, 0, start, end), type == 16 || type == 19 || type == 21)
-            << type;
+        EXPECT_GT(symbolPointCount(type), 0) << type;
     }
     EXPECT_EQ(symbolPointCount(22), 0);
     EXPECT_EQ(symbolPointCount(-1), 0);
@@ -65,6 +186,43 @@ class SymbolTest : public EditorTest {
         clearviewport();
     }
 };
+
+// Every type in every orientation, pixel for pixel as its description draws
+// it, at the scales of the scheme and of the element strip and on screens
+// whose units are not square.
+TEST_F(SymbolTest, EveryTypeInEveryOrientationIsItsDescription) {
+    const double aspects[] = {view.aspect, 0.75, 1.37};
+    for (double aspect : aspects) {
+        for (int16_t s : {1, 2, 3, 7}) {
+            for (int16_t type = 0; type < 22; ++type) {
+                for (int16_t o = 0; o < 4; ++o) {
+                    SCOPED_TRACE(testing::Message() << "type " << type << " orientation " << o
+                                                    << " scale " << s << " aspect " << aspect);
+                    setfillstyle(SOLID_FILL, 0);
+                    clearviewport();
+                    drawFromDescription(type, o, 300, 200, s, aspect, 1, 14);
+                    const std::vector<uint8_t> expected = frame();
+                    ASSERT_GT(countColour(14, 0, 0, 639, 479), 0);
+                    clearviewport();
+                    view.aspect = aspect;
+                    drawElementSymbol(type, o, 300, 200, s, 1, 14);
+                    view.aspect = aspects[0];
+                    if (expected == frame()) continue;
+                    int differ = 0, firstX = 0, firstY = 0;
+                    for (int y = 0; y < 480; ++y)
+                        for (int x = 0; x < 640; ++x)
+                            if (expected[size_t(y) * frameWidth() + x] != pixel(x, y) &&
+                                !differ++) {
+                                firstX = x - 300;
+                                firstY = y - 200;
+                            }
+                    ADD_FAILURE() << differ << " pixels differ, the first at (" << firstX << ", "
+                                  << firstY << ") from the grid point";
+                }
+            }
+        }
+    }
+}
 
 TEST_F(SymbolTest, TypesOutsideTheLibraryDrawNothingAndResetTheLineStyle) {
     const std::vector<uint8_t> blank = frame();

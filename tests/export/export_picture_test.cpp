@@ -172,3 +172,110 @@ TEST_F(ExportTest, LabelsCanBeLeftOut) {
     EXPECT_GT(std::count(with.begin(), with.end(), 15), 10);
     EXPECT_EQ(std::count(without.begin(), without.end(), 0), ptrdiff_t(without.size()));
 }
+
+namespace {
+
+// Where the picture's ink lies: the first and last column and row that hold
+// anything but the background.
+struct Ink {
+    int left, top, right, bottom;
+};
+Ink inkOf(const PictureGeometry& g, const std::vector<uint8_t>& pixels) {
+    Ink ink{g.widthPx, g.heightPx, -1, -1};
+    for (int y = 0; y < g.heightPx; ++y)
+        for (int x = 0; x < g.widthPx; ++x)
+            if (pixels[size_t(y) * size_t(g.widthPx) + size_t(x)] != 0) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+    return ink;
+}
+
+}  // namespace
+
+// Whatever reaches beyond the grid's cells widens the picture on that side
+// by itself and a blank margin of 8 pixels (a few more where a label's box
+// is wider than the ink of its letters), and on no other side, where the picture
+// ends with the grid's cells: from column and row 1 to one beyond the
+// largest used. A label left out of the picture widens nothing.
+TEST_F(ExportTest, ThePictureReachesAsFarAsItsDrawingOnEachSide) {
+    enum { LEFT, TOP, RIGHT, BOTTOM };
+    const char* const SIDES[] = {"left", "top", "right", "bottom"};
+    struct Case {
+        const char* what;
+        void (*build)();
+        int lastColumn, lastRow;  // the largest used grid point
+        bool beyond[4];           // the sides the drawing reaches beyond the cells
+        bool byLabels;            // and it is labels that reach there
+    };
+    const Case cases[] = {
+        {"a long label on the right",
+         [] { addLabel(0, 15, 5, 3, "Long label text"); },
+         5,
+         3,
+         {false, false, true, false},
+         true},
+        {"a vertical label at the top",
+         [] { addLabel(1, 15, 3, 1, "Upwards"); },
+         3,
+         3,
+         {false, true, false, false},
+         true},
+        {"a ring on the left",
+         [] { addElement(17, 0, 14, 1, 4); },
+         3,
+         4,
+         {true, false, false, false},
+         false},
+        {"a ring at the bottom",
+         [] { addElement(17, 0, 14, 4, 6); },
+         4,
+         6,
+         {false, false, false, false},
+         false},
+        {"labels on three sides",
+         [] {
+             addLabel(0, 15, 5, 3, "Long label text");
+             addLabel(1, 15, 1, 2, "Upwards");
+         },
+         5,
+         3,
+         {true, true, true, false},
+         true},
+    };
+    for (const Case& c : cases) {
+        for (bool labels : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (labels ? "" : ", labels left out"));
+            clearScheme();
+            c.build();
+            addElement(0, 0, 14, 3, 3);
+            PictureGeometry g{};
+            std::string error;
+            ASSERT_EQ(preparePicture(VGA, 2, labels, g, error), 1) << error;
+            std::vector<uint8_t> pixels;
+            drawPicture(g, pixels);
+            const Ink ink = inkOf(g, pixels);
+            ASSERT_GE(ink.right, 0);
+            const int blank[4] = {ink.left, ink.top, g.widthPx - 1 - ink.right,
+                                  g.heightPx - 1 - ink.bottom};
+            const int32_t gridEdge[4] = {0, 0, (c.lastColumn + 1) * g.cellWidth,
+                                         (c.lastRow + 1) * g.cellHeight};
+            const int32_t edge[4] = {g.originX, g.originY, g.originX + g.widthPx,
+                                     g.originY + g.heightPx};
+            for (int side : {LEFT, TOP, RIGHT, BOTTOM}) {
+                SCOPED_TRACE(testing::Message() << "side " << SIDES[side]);
+                const bool beyond = c.beyond[side] && (labels || !c.byLabels);
+                if (beyond) {
+                    EXPECT_GE(blank[side], 8);
+                    EXPECT_LE(blank[side], 12);
+                    EXPECT_TRUE(side < RIGHT ? edge[side] < gridEdge[side]
+                                             : edge[side] > gridEdge[side]);
+                } else {
+                    EXPECT_EQ(edge[side], gridEdge[side]);
+                }
+            }
+        }
+    }
+}

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "shell/network_name.h"
 #include "shell/station_table.h"
+#include "support/file_images.h"
 
 namespace {
 
@@ -145,19 +146,6 @@ void expectPdfWhole(const std::string& pdf, const std::vector<std::string>& must
     EXPECT_EQ(drawnAtEdge, 0) << pdf;
 }
 
-// A register image with the given rows.
-std::string registerBytes(const std::vector<std::pair<int16_t, std::string>>& rows) {
-    StationTable table{};
-    table.count = int16_t(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        table.rows[i].id = rows[i].first;
-        std::strncpy(table.rows[i].name, rows[i].second.c_str(), STATION_NAME_SIZE - 1);
-    }
-    uint8_t image[STATION_FILE_SIZE];
-    encodeStationTable(table, image);
-    return std::string(reinterpret_cast<const char*>(image), sizeof image);
-}
-
 void setModified(const std::filesystem::path& path, int year, int month, int day) {
     std::tm t{};
     t.tm_year = year - 1900;
@@ -263,6 +251,7 @@ TEST_F(PrintExportTest, TheDemoSchemesComeOutWhole) {
             expectPdfWhole(pdf, n == 1 || n == 2 ? std::vector<std::string>{utf8(u8"ТН-2")}
                                                  : std::vector<std::string>{});
     }
+    if (!poppler) GTEST_SKIP() << "poppler-utils are missing: the PDFs were not looked at";
 }
 
 TEST(SheetLayout, FitsCentresAndTurnsThePicture) {
@@ -348,6 +337,8 @@ TEST_F(PrintExportTest, ASheetCarriesTheTitleBlock) {
     std::filesystem::remove(folder / "stations.x");
     ASSERT_EQ(runTool({"7.emp", "a4.svg", "--paper", "A4", "--frame", "none"}).status, 0);
     EXPECT_NE(readFile("a4.svg").find(utf8(u8">Подстанция 7</text>")), std::string::npos);
+    if (!havePoppler())
+        GTEST_SKIP() << "poppler-utils are missing: the PDFs' text was not looked at";
 }
 
 class AlbumTest : public ExportTest {
@@ -477,7 +468,7 @@ TEST_F(AlbumTest, AWholeFolderIsDrawnAndABadOneRefused) {
 // Enough sheets to be drawn by several processes: they come back in order,
 // each with its bookmark and its row's link.
 TEST_F(AlbumTest, ALargeAlbumComesTogetherInOrder) {
-    std::vector<std::pair<int16_t, std::string>> rows;
+    std::vector<RegisterRow> rows;
     for (int16_t n = 20; n >= 6; --n) {
         writeFile("net/" + std::to_string(n) + ".emp", readFile(n % 2 ? "net/3.EMP" : "net/4.emp"));
         rows.push_back({n, "ПС-" + std::to_string(n)});
@@ -487,10 +478,10 @@ TEST_F(AlbumTest, ALargeAlbumComesTogetherInOrder) {
     ASSERT_EQ(r.status, 0) << r.errors;
     const std::string pdf = readFile("big.pdf");
     for (const auto& row : rows)
-        EXPECT_NE(pdf.find("/Title " + pdfHexTitle(std::to_string(row.first) + "  " +
-                                                   shownTextUtf8Name(row.second))),
+        EXPECT_NE(pdf.find("/Title " + pdfHexTitle(std::to_string(row.id) + "  " +
+                                                   shownTextUtf8Name(row.name))),
                   std::string::npos)
-            << row.first;
+            << row.id;
     size_t links = 0;
     for (size_t at = pdf.find("/Subtype /Link"); at != std::string::npos;
          at = pdf.find("/Subtype /Link", at + 1))

@@ -3,51 +3,24 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
+#include "support/faulty_file_ops.h"
 #include "support/test_support.h"
 
 namespace {
 
-// Fails the k-th system call below the data files (counted from 1) with a
-// full disk or an I/O error, and lets all others through.
-class FailingOps : public FileOps {
-public:
-    explicit FailingOps(int failAt, int error) : failAt_(failAt), error_(error) {}
-    int calls = 0;
-
-    int open(const char* path, int flags, int mode) override { return fail() ? -1 : FileOps::open(path, flags, mode); }
-    long read(int fd, void* b, size_t n) override { return fail() ? -1 : FileOps::read(fd, b, n); }
-    long write(int fd, const void* b, size_t n) override { return fail() ? -1 : FileOps::write(fd, b, n); }
-    int fsync(int fd) override { return fail() ? -1 : FileOps::fsync(fd); }
-    int rename(const char* a, const char* b) override { return fail() ? -1 : FileOps::rename(a, b); }
-    int close(int fd) override {
-        // A failed close still releases the descriptor.
-        const bool f = fail();
-        const int r = FileOps::close(fd);
-        return f ? -1 : r;
-    }
-    int unlink(const char* p) override { return FileOps::unlink(p); }
-    int link(const char* a, const char* b) override { return fail() ? -1 : FileOps::link(a, b); }
-
-private:
-    bool fail() {
-        if (++calls != failAt_) return false;
-        errno = error_;
-        return true;
-    }
-    int failAt_, error_;
-};
-
 class Files : public SystemTest {
-protected:
+  protected:
     void TearDown() override {
         setFileOps(nullptr);
         SystemTest::TearDown();
     }
     std::vector<std::string> folderContents() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -71,7 +44,8 @@ TEST_F(Files, AFailureAtAnyStepOfASaveLeavesTheOldFile) {
     for (int error : {ENOSPC, EIO}) {
         for (int k = 1;; ++k) {
             writeFile("stations.x", "the old register");
-            FailingOps ops(k, error);
+            FaultyFileOps ops(k, error,
+                              FaultyFileOps::SAVE_CALLS | FaultyFileOps::bit(FaultyFileOps::READ));
             setFileOps(&ops);
             const int result = replaceDataFile("stations.x", "the new register, longer", 24);
             setFileOps(nullptr);
@@ -88,6 +62,78 @@ TEST_F(Files, AFailureAtAnyStepOfASaveLeavesTheOldFile) {
         }
     }
     EXPECT_GE(tried, 10);
+}
+
+// What a save does, seen at the file layer: the new content goes to a
+// temporary file that is given the old file's mode and flushed before it is
+// renamed over the old one, and the folder is flushed after the rename. And
+// on the disk: the mode stays, a new file is readable and writable. A file
+// system without permission bits (FAT) is asked for the mode it shows.
+TEST_F(Files, ASaveFlushesTheNewFileAndTheFolderAndKeepsTheMode) {
+    writeFile("stations.x", "old");
+    chmod((folder / "stations.x").c_str(), 0640);
+    struct stat st {};
+    ASSERT_EQ(stat("stations.x", &st), 0);
+    const unsigned mode = st.st_mode & 07777;
+    char octal[8];
+    std::snprintf(octal, sizeof octal, "%o", mode);
+    FaultyFileOps ops;
+    setFileOps(&ops);
+    ASSERT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+    setFileOps(nullptr);
+    std::string temp;
+    for (const std::string& opened : ops.logOf(FaultyFileOps::OPEN))
+        if (isTemporaryFileName(opened.c_str()) && temp.empty()) temp = opened;
+    ASSERT_FALSE(temp.empty()) << testing::PrintToString(ops.log);
+    const auto at = [&](const std::string& entry) {
+        const auto it = std::find(ops.log.begin(), ops.log.end(), entry);
+        EXPECT_NE(it, ops.log.end())
+            << entry << " is missing from " << testing::PrintToString(ops.log);
+        return it - ops.log.begin();
+    };
+    const auto chmodAt = at("fchmod " + temp + " " + octal);
+    const auto flushAt = at("fsync " + temp);
+    const auto renameAt = at("rename " + temp + " stations.x");
+    const auto folderFlushAt = at("fsync .");
+    EXPECT_LT(chmodAt, flushAt);
+    EXPECT_LT(flushAt, renameAt);
+    EXPECT_LT(renameAt, folderFlushAt);
+
+    EXPECT_EQ(readFile("stations.x"), "new");
+    if (mode != 0640)
+        GTEST_SKIP() << "this file system keeps no permission bits: the flushes were checked";
+    ASSERT_EQ(stat("stations.x", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    chmod("stations.x", 0604);
+    ASSERT_EQ(replaceDataFile("stations.x", "newer", 5), 1);
+    ASSERT_EQ(stat("stations.x", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    ASSERT_EQ(replaceDataFile("fresh.x", "x", 1), 1);
+    ASSERT_EQ(stat("fresh.x", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// Root saving a file of another user gives the new file back to its owner
+// and group; the file layer is asked for exactly that.
+TEST_F(Files, ASaveKeepsTheFilesOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    writeFile("stations.x", "old");
+    struct stat st {};
+    if (chown("stations.x", 65534, 65533) != 0 || stat("stations.x", &st) != 0 ||
+        st.st_uid != 65534)
+        GTEST_SKIP() << "this file system keeps no owners";
+    FaultyFileOps ops;
+    setFileOps(&ops);
+    ASSERT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+    setFileOps(nullptr);
+    const std::vector<std::string> chowns = ops.logOf(FaultyFileOps::FCHOWN);
+    ASSERT_EQ(chowns.size(), 1u) << testing::PrintToString(ops.log);
+    EXPECT_TRUE(isTemporaryFileName(chowns[0].substr(0, chowns[0].find(' ')).c_str())) << chowns[0];
+    EXPECT_NE(chowns[0].find(" 65534 65533"), std::string::npos) << chowns[0];
+    ASSERT_EQ(stat("stations.x", &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65533u);
+    EXPECT_EQ(readFile("stations.x"), "new");
 }
 
 TEST_F(Files, ReadOnlyFilesCannotBeOpenedNorReplaced) {

@@ -96,11 +96,11 @@ class FullDisk : public SystemTest {
 }  // namespace
 
 TEST_F(FullDisk, SavesFailWithTheirMessagesAndTheOldFilesStay) {
-    const std::string oldRegister = registerImage({{1, "Северная"}, {2, "Южная"}});
+    const std::string oldRegister = registerBytes({{1, "Северная"}, {2, "Южная"}});
     Scheme old{};
     old.elementCount = 1;
     old.elements[0] = {3, 1, 9, 5, 5};
-    const std::string oldScheme = schemeImage(old);
+    const std::string oldScheme = schemeBytes(old);
     write("stations.x", oldRegister);
     write("1.emp", oldScheme);
     const size_t filled = fill();

@@ -72,12 +72,12 @@ void makeScheme(int version) {
 
 std::string registerVersion(int version) {
     makeRegister(version);
-    return registerImage(stationTable);
+    return registerBytes(stationTable);
 }
 
 std::string schemeVersion(int version) {
     makeScheme(version);
-    return schemeImage(scheme);
+    return schemeBytes(scheme);
 }
 
 [[noreturn]] void saveForEver(Progress* progress) {

@@ -157,7 +157,7 @@ TEST_F(Monkey, RandomKeysKeepTheTablesAndTheFilesSound) {
     writeFile("instruct.mnu", "ins1.txt Первая инструкция\r\nins2.txt Вторая\r\n");
     // Substation 1 starts a few records short of every table's capacity, so
     // that the refusals of a full table come up too; 2 has a small scheme.
-    writeFile("stations.x", registerImage({{1, "Полная"}, {2, "Малая"}, {3, "Пустая"}}));
+    writeFile("stations.x", registerBytes({{1, "Полная"}, {2, "Малая"}, {3, "Пустая"}}));
     static Scheme start;
     start.elementCount = MAX_ELEMENTS - 3;
     for (int i = 0; i < start.elementCount; ++i)
@@ -181,12 +181,12 @@ TEST_F(Monkey, RandomKeysKeepTheTablesAndTheFilesSound) {
         start.cards[i] = {{start.elements[i].column, start.elements[i].row}, {}};
         std::snprintf(start.cards[i].textLines[0], TEXT_FIELD_SIZE, "card %d", i);
     }
-    writeFile("1.emp", schemeImage(start));
+    writeFile("1.emp", schemeBytes(start));
     start.elementCount = 40;
     start.lineCount = 60;
     start.labelCount = 10;
     start.cardCount = 5;
-    writeFile("2.emp", schemeImage(start));
+    writeFile("2.emp", schemeBytes(start));
     WatchedFiles files;
     setFileOps(&files);
 
@@ -199,12 +199,9 @@ TEST_F(Monkey, RandomKeysKeepTheTablesAndTheFilesSound) {
             ++filesChecked;
             bool same = false;
             if (name == "stations.x") {
-                same = bytes == registerImage(stationTable);
+                same = bytes == registerBytes(stationTable);
             } else {
-                static Scheme loaded;
-                same = decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                    int(bytes.size()), loaded) &&
-                       schemeImage(loaded) == schemeImage(scheme);
+                same = bytes == schemeBytes(scheme);
             }
             if (!same && filesWrong++ == 0)
                 firstWrongFile = name + " after key " + std::to_string(monkey.played);

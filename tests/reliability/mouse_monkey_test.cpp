@@ -107,7 +107,7 @@ TEST_F(MouseMonkey, RandomMouseActionsKeepTheTablesSound) {
     MouseMonkeyBackend monkey(events);
     setBackend(&monkey);
     writeFile("instruct.mnu", "ins1.txt Первая инструкция\r\nins2.txt Вторая\r\n");
-    writeFile("stations.x", registerImage({{1, "Первая"}, {2, "Вторая"}}));
+    writeFile("stations.x", registerBytes({{1, "Первая"}, {2, "Вторая"}}));
 
     long checks = 0, violations = 0, runs = 0;
     std::string firstViolation;

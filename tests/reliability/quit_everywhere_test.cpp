@@ -117,22 +117,32 @@ class QuitEverywhere : public SystemTest {
     QuittingBackend quitting;
 };
 
-bool sameRecords(const Scheme& a, const Scheme& b) {
-    Scheme x = a, y = b;
-    x.cardCount = y.cardCount = 0;
-    return schemeImage(x) == schemeImage(y);
+// The files the work writes, laid out here byte by byte: the register with
+// the new substation before Alpha, and the new substation's scheme with its
+// element at (1, 1), the bus from (3, 1) to it, the label and, where the
+// screen completes one, the element's card.
+std::string registerAfterWork() {
+    return registerBytes({{2, "Новая"}, {1, "Alpha"}});
+}
+std::string schemeAfterWork(const char* cardLine) {
+    std::string bytes = le16(1) + std::string{1, 0, 14, 1, 1};
+    bytes += le16(1) + std::string{LINE_KIND_BUS, 14, 3, 1, 1, 1};
+    bytes += le16(1) + std::string{0, 14, 1, 2} + textField("Ввод");
+    if (!cardLine) return bytes + le16(0);
+    bytes += le16(1) + std::string{1, 1} + textField(cardLine);
+    for (int i = 1; i < CARD_LINES; ++i) bytes += textField("");
+    return bytes;
 }
 
 }  // namespace
 
 TEST_F(QuitEverywhere, EveryScreenLeavesAsEscLeavesItAndNothingIsLost) {
-    static Scheme schemeBefore;
     int tried = 0, lost = 0;
     for (const Screen& screen : SCREENS) {
         SCOPED_TRACE(screen.name);
         for (const auto& e : std::filesystem::directory_iterator(folder))
             std::filesystem::remove_all(e.path());
-        std::string oldRegister = registerImage({{1, "Alpha"}});
+        std::string oldRegister = registerBytes({{1, "Alpha"}});
         if (screen.setup == Screen::MALFORMED_REGISTER)
             oldRegister[0] = 101;  // a count out of range
         writeFile("stations.x", oldRegister);
@@ -153,28 +163,11 @@ TEST_F(QuitEverywhere, EveryScreenLeavesAsEscLeavesItAndNothingIsLost) {
         quitting.quit = false;
         quitting.escapes = 0;
         quitting.quitWhileIdle = screen.setup == Screen::VIEWER;
-        // The tables as the work left them, before the screen's own keys:
-        // what the files must hold, whatever the screen had begun to change.
-        StationTable registerBefore{};
-        bool editorOpen = false, taken = false;
-        const auto takeTables = [&] {
-            if (taken) return;
-            registerBefore = stationTable;
-            schemeBefore = scheme;
-            taken = true;
-        };
+        bool editorOpen = false;
         quitting.pushKeys(screen.work == Screen::SCHEME     ? SCHEME_WORK
                           : screen.work == Screen::REGISTER ? REGISTER_WORK
                                                             : "");
-        const size_t workKeys = quitting.keysLeft();
-        size_t read = 0;
-        quitting.onKeyRead([&](KeyCode) {
-            if (read++ == workKeys) takeTables();
-        });
-        quitting.onQuit = [&] {
-            takeTables();
-            editorOpen = graphicsActive();
-        };
+        quitting.onQuit = [&] { editorOpen = graphicsActive(); };
         quitting.pushKeys(screen.keys);
         {
             QuietStdout quiet;
@@ -186,32 +179,25 @@ TEST_F(QuitEverywhere, EveryScreenLeavesAsEscLeavesItAndNothingIsLost) {
         EXPECT_EQ(editorOpen, screen.work == Screen::SCHEME);
         EXPECT_FALSE(graphicsActive());
 
+        // The work done before the screen is all in the files, whatever the
+        // screen had begun to change; the register's view fields are the
+        // screen's own.
         bool kept = true;
         const std::string registerNow = readFile("stations.x");
         if (screen.work == Screen::NONE) {
             kept = registerNow == oldRegister;
         } else {
-            // The rows as they stood; the view fields are the screen's.
-            const std::string expected = registerImage(registerBefore);
+            const std::string expected = registerAfterWork();
             kept = registerNow.size() == expected.size() &&
                    registerNow.substr(0, 2) == expected.substr(0, 2) &&
-                   registerNow.substr(8) == expected.substr(8) && registerBefore.count == 2;
+                   registerNow.substr(8) == expected.substr(8);
+            EXPECT_EQ(firstDifference(registerNow.substr(8), expected.substr(8)), "");
         }
         if (screen.work == Screen::SCHEME) {
-            const std::string file = readFile("2.emp");
-            Scheme saved{};
-            kept = kept &&
-                   decodeScheme(reinterpret_cast<const uint8_t*>(file.data()), int(file.size()),
-                                saved) &&
-                   sameRecords(saved, schemeBefore) && saved.elementCount == 1 &&
-                   saved.lineCount == 1 && saved.labelCount == 1;
-            if (screen.cardLine) {
-                kept = kept && saved.cardCount == 1 &&
-                       std::string(saved.cards[0].textLines[0]) == screen.cardLine &&
-                       saved.cards[0].textLines[1][0] == 0;
-            } else {
-                kept = kept && saved.cardCount == 0;
-            }
+            const std::string difference =
+                firstDifference(readFile("2.emp"), schemeAfterWork(screen.cardLine));
+            EXPECT_EQ(difference, "");
+            kept = kept && difference.empty();
         }
         EXPECT_TRUE(kept) << "work was lost";
         lost += kept ? 0 : 1;

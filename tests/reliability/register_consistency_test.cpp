@@ -88,7 +88,7 @@ std::string drawing() {
     Scheme s{};
     s.elementCount = 1;
     s.elements[0] = {3, 1, 9, 5, 5};
-    return schemeImage(s);
+    return schemeBytes(s);
 }
 
 }  // namespace
@@ -97,9 +97,9 @@ std::string drawing() {
 // the power goes: the register knows number 11, and the next new substation
 // gets 12 and an empty drawing.
 TEST_F(RegisterConsistency, ASchemeDrawnBeforeACrashKeepsItsSubstation) {
-    std::vector<std::pair<int, std::string>> rows;
+    std::vector<RegisterRow> rows;
     for (int i = 1; i <= 10; ++i) rows.push_back({i, "ПС " + std::to_string(i)});
-    writeFile("stations.x", registerImage(rows));
+    writeFile("stations.x", registerBytes(rows));
     ASSERT_TRUE(runKilled("<Ins>ПС Авария<Enter><Enter><F1><Enter><Esc><Esc>",
                           [this] { return fileExists("11.emp"); }));
     const std::string drawn = readFile("11.emp");
@@ -123,7 +123,7 @@ TEST_F(RegisterConsistency, ASchemeDrawnBeforeACrashKeepsItsSubstation) {
 // the scheme left behind is not given to the next new substation of that
 // number but moved aside, the first free of N.bak, N.b01...
 TEST_F(RegisterConsistency, ADeletionCutShortLeavesNoRowWithoutItsScheme) {
-    writeFile("stations.x", registerImage({{1, "Северная"}, {2, "Южная"}}));
+    writeFile("stations.x", registerBytes({{1, "Северная"}, {2, "Южная"}}));
     writeFile("1.emp", drawing());
     writeFile("2.emp", drawing());
     writeFile("1.BAK", "not ours");
@@ -155,7 +155,7 @@ TEST_F(RegisterConsistency, ALeftoverThatCantBeMovedAsideKeepsItsNumber) {
         std::snprintf(name, sizeof name, "2.b%02d", k);
         writeFile(name, "");
     }
-    writeFile("stations.x", registerImage({{1, "Северная"}}));
+    writeFile("stations.x", registerBytes({{1, "Северная"}}));
     EXPECT_EQ(run("<End><Ins>Новая<Enter><Esc>"), 0);
     const StationTable t = reread();
     EXPECT_EQ(idOf(t, "Новая"), 3);
@@ -166,10 +166,10 @@ TEST_F(RegisterConsistency, ALeftoverThatCantBeMovedAsideKeepsItsNumber) {
 // stays, since the register on disk still names it; the failure is shown
 // once, and the exit, which writes, ends with status 0.
 TEST_F(RegisterConsistency, ADeletionTheRegisterCannotRecordKeepsTheScheme) {
-    writeFile("stations.x", registerImage({{1, "Северная"}, {2, "Южная"}, {3, "Западная"}}));
+    writeFile("stations.x", registerBytes({{1, "Северная"}, {2, "Южная"}, {3, "Западная"}}));
     writeFile("1.emp", drawing());
     writeFile("2.emp", drawing());
-    FailingOps failing(1, EIO);
+    FaultyFileOps failing(1, EIO);
     failing.armed = false;
     int boxes = 0;
     int read = 0;
@@ -199,17 +199,17 @@ TEST_F(RegisterConsistency, ADeletionTheRegisterCannotRecordKeepsTheScheme) {
 // The exit status: 0 when everything was written, EXIT_SAVE_FAILED when the
 // register at exit or a scheme during the session could not be written.
 TEST_F(RegisterConsistency, TheExitStatusTellsWhetherASaveFailed) {
-    writeFile("stations.x", registerImage({{1, "Северная"}}));
+    writeFile("stations.x", registerBytes({{1, "Северная"}}));
     EXPECT_EQ(run("<Esc>"), 0);
 
-    FailingOps failing(1, ENOSPC);
+    FaultyFileOps failing(1, ENOSPC);
     failing.armed = false;
     backend.onKeyRead([&](KeyCode) { failing.armed = true; });
     setFileOps(&failing);
     EXPECT_EQ(run("<Esc><Esc>"), EXIT_SAVE_FAILED);  // the register; its box
     setFileOps(nullptr);
 
-    FailingOps failingScheme(1, ENOSPC);
+    FaultyFileOps failingScheme(1, ENOSPC);
     failingScheme.armed = false;
     backend.onKeyRead(
         [&](KeyCode key) { failingScheme.armed = key == KEY_ESC && !schemeSaveFailed; });

@@ -1,7 +1,8 @@
 #pragma once
-// Shared by the reliability tests: a file layer that fails one chosen system
+// Shared by the reliability tests: the file layer that fails one chosen system
 // call, the data folder's listing, register and scheme images, the tables'
-// invariants, and the figures the tests print.
+// invariants, and the figures the tests print. File images come from
+// support/file_images.h, laid out byte by byte.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,50 +19,10 @@
 #include "scheme/scheme.h"
 #include "shell/instruction_list.h"
 #include "shell/station_table.h"
+#include "support/faulty_file_ops.h"
+#include "support/file_images.h"
 
 namespace reliability {
-
-// Fails the k-th call (counted from 1 while armed) of the calls a save makes,
-// open, write, flush, rename, link and close, with the given error. Unlink
-// only cleans up, and is let through. Calls made while disarmed are neither
-// failed nor counted.
-class FailingOps : public FileOps {
-  public:
-    FailingOps(int failAt, int error) : failAt_(failAt), error_(error) {}
-    bool armed = true;
-    int calls = 0;
-    std::string failedCall;  // the name of the call that was failed, if any
-
-    int open(const char* p, int f, int m) override {
-        return fail("open") ? -1 : FileOps::open(p, f, m);
-    }
-    long read(int fd, void* b, size_t n) override { return FileOps::read(fd, b, n); }
-    long write(int fd, const void* b, size_t n) override {
-        return fail("write") ? -1 : FileOps::write(fd, b, n);
-    }
-    int fsync(int fd) override { return fail("fsync") ? -1 : FileOps::fsync(fd); }
-    int rename(const char* a, const char* b) override {
-        return fail("rename") ? -1 : FileOps::rename(a, b);
-    }
-    int link(const char* a, const char* b) override {
-        return fail("link") ? -1 : FileOps::link(a, b);
-    }
-    int close(int fd) override {
-        // A failed close still releases the descriptor, as the system's does.
-        const bool f = fail("close");
-        const int r = FileOps::close(fd);
-        return f ? -1 : r;
-    }
-
-  private:
-    bool fail(const char* name) {
-        if (!armed || ++calls != failAt_) return false;
-        failedCall = name;
-        errno = error_;
-        return true;
-    }
-    int failAt_, error_;
-};
 
 inline std::vector<std::string> folderContents(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -76,32 +37,6 @@ inline int temporaryFiles(const std::filesystem::path& folder) {
     for (const std::string& name : folderContents(folder))
         n += isTemporaryFileName(name.c_str()) ? 1 : 0;
     return n;
-}
-
-// The file image of a register with the given rows.
-inline std::string registerImage(const std::vector<std::pair<int, std::string>>& rows) {
-    StationTable t{};
-    t.count = int16_t(rows.size());
-    t.visibleRows = 36;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        t.rows[i].id = int16_t(rows[i].first);
-        std::strncpy(t.rows[i].name, rows[i].second.c_str(), STATION_NAME_SIZE - 1);
-    }
-    uint8_t bytes[STATION_FILE_SIZE];
-    encodeStationTable(t, bytes);
-    return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
-}
-
-inline std::string registerImage(const StationTable& t) {
-    uint8_t bytes[STATION_FILE_SIZE];
-    encodeStationTable(t, bytes);
-    return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
-}
-
-inline std::string schemeImage(const Scheme& s) {
-    std::vector<uint8_t> bytes(MAX_SCHEME_FILE_SIZE);
-    const int length = encodeScheme(s, bytes.data());
-    return std::string(reinterpret_cast<char*>(bytes.data()), size_t(length));
 }
 
 // What the tables promise every screen: counts within capacity, the cursors

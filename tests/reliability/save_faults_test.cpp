@@ -43,7 +43,7 @@ class SaveFaults : public SystemTest {
     // Plays the keys; the file calls are counted and failed only from the
     // key `armAt` on (the one that starts the save) until the next key, which
     // is the error box's if the save failed.
-    Outcome play(const char* script, size_t armAt, const char* message, FailingOps& ops,
+    Outcome play(const char* script, size_t armAt, const char* message, FaultyFileOps& ops,
                  int16_t (*run)()) {
         ops.armed = false;
         size_t read = 0;
@@ -70,13 +70,13 @@ class SaveFaults : public SystemTest {
 }  // namespace
 
 TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
-    const std::string oldRegister = registerImage({{1, "Северная"}, {4, "Южная"}});
+    const std::string oldRegister = registerBytes({{1, "Северная"}, {4, "Южная"}});
     Scheme old{};
     old.elementCount = 1;
     old.elements[0] = {3, 1, 9, 5, 5};
     old.lineCount = 1;
     old.lines[0] = {LINE_KIND_BUS, 4, 2, 2, 8, 2};
-    const std::string oldScheme = schemeImage(old);
+    const std::string oldScheme = schemeBytes(old);
     const std::string none;  // the file did not exist before
 
     struct Save {
@@ -89,8 +89,8 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
     } saves[] = {
         // A new substation writes the register at once, so the change that
         // only the exit save writes is the bar's move.
-        {"stations.x", oldRegister, "<Down><Esc><Esc>", 1,
-         "Ошибка записи списка подстанций", [] { return int16_t(runProgram() == 0); }},
+        {"stations.x", oldRegister, "<Down><Esc><Esc>", 1, "Ошибка записи списка подстанций",
+         [] { return int16_t(runProgram() == 0); }},
         {"1.emp", oldScheme, "<F1><Enter><Esc><Esc>", 2, "Записи схемы",
          [] { return editScheme("Северная", "1.emp"); }},
         {"2.emp", none, "<F1><Enter><Esc><Esc>", 2, "Записи схемы",
@@ -98,6 +98,7 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
     };
 
     int tried = 0;
+    int notKept = 0;  // injection points after which a file or the box was not as it must be
     std::map<std::string, int> failedCalls;
     for (const Save& save : saves) {
         for (int error : {ENOSPC, EIO}) {
@@ -107,7 +108,7 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
                 writeFile("stations.x", oldRegister);
                 writeFile("1.emp", oldScheme);
                 stationTable = StationTable{};
-                FailingOps ops(k, error);
+                FaultyFileOps ops(k, error);
                 const Outcome outcome = play(save.script, save.armAt, save.message, ops, save.run);
                 if (outcome.completed) {
                     EXPECT_TRUE(fileExists(save.file));
@@ -121,6 +122,11 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
                 }
                 ++tried;
                 ++failedCalls[ops.failedCall];
+                const bool kept =
+                    folderContents(folder) == std::vector<std::string>{"1.emp", "stations.x"} &&
+                    readFile("stations.x") == oldRegister && readFile("1.emp") == oldScheme &&
+                    outcome.messageShown;
+                if (!kept) ++notKept;
                 EXPECT_EQ(folderContents(folder),
                           (std::vector<std::string>{"1.emp", "stations.x"}));
                 EXPECT_EQ(readFile("stations.x"), oldRegister);
@@ -136,8 +142,7 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
     }
     std::string calls;
     for (const auto& [name, n] : failedCalls) calls += " " + name + " " + std::to_string(n);
-    figure("save fault injection: " + std::to_string(tried) + " injection points tried (" +
-           calls.substr(1) +
-           "), failures: " + std::to_string(::testing::Test::HasFailure() ? 1 : 0));
     EXPECT_GE(tried, 50);
+    figure("save fault injection: " + std::to_string(tried) + " injection points tried (" +
+           calls.substr(1) + "), the old files not kept after " + std::to_string(notKept));
 }

@@ -15,6 +15,7 @@
 #include "platform/file_policy.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
+#include "support/file_images.h"
 #include "support/test_support.h"
 
 using namespace reliability;
@@ -91,7 +92,7 @@ class SharedFolder : public SystemTest {
 };
 
 TEST_F(SharedFolder, ARegisterThatStopsAnsweringIsNeverWrittenAndTheExitSaysSo) {
-    const std::string theirs = registerImage({{1, "Северная"}, {2, "Южная"}});
+    const std::string theirs = registerBytes({{1, "Северная"}, {2, "Южная"}});
     writeFile("stations.x", theirs);
     for (int error : {EIO, ETIMEDOUT, ESTALE, ENOTCONN, EACCES}) {
         DroppedShare share;
@@ -112,8 +113,8 @@ TEST_F(SharedFolder, ARegisterThatStopsAnsweringIsNeverWrittenAndTheExitSaysSo) 
 }
 
 TEST_F(SharedFolder, ASchemeThatCannotBeReadIsNeitherOpenedEmptyNorWritten) {
-    writeFile("stations.x", registerImage({{1, "Северная"}}));
-    const std::string drawn = schemeImage(oneElement());
+    writeFile("stations.x", registerBytes({{1, "Северная"}}));
+    const std::string drawn = schemeBytes(oneElement());
     writeFile("1.emp", drawn);
     DroppedShare share;
     share.lookError = EIO;
@@ -140,8 +141,8 @@ TEST_F(SharedFolder, ASchemeThatCannotBeReadIsNeitherOpenedEmptyNorWritten) {
 }
 
 TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
-    const std::string reg = registerImage({{1, "Северная"}});
-    const std::string drawn = schemeImage(oneElement());
+    const std::string reg = registerBytes({{1, "Северная"}});
+    const std::string drawn = schemeBytes(oneElement());
     writeFile("stations.x", reg);
     writeFile("1.emp", drawn);
     ::chmod("stations.x", 0444);
@@ -175,7 +176,7 @@ TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
 }
 
 TEST_F(SharedFolder, AnotherPcsCopyIsNamedAndCanBeTakenOver) {
-    const std::string theirs = registerImage({{1, "Северная"}});
+    const std::string theirs = registerBytes({{1, "Северная"}});
     writeFile("stations.x", theirs);
     const std::string otherPc = file_policy::lockFileText({"petrov", "pc-2", 1766609025, 4242, 99});
     writeFile(".substations-lock-stations.x", otherPc);
@@ -198,8 +199,8 @@ TEST_F(SharedFolder, AnotherPcsCopyIsNamedAndCanBeTakenOver) {
 }
 
 TEST_F(SharedFolder, ASchemeTakenOverWhileItIsEditedIsNotWritten) {
-    writeFile("stations.x", registerImage({{1, "Северная"}}));
-    const std::string drawn = schemeImage(oneElement());
+    writeFile("stations.x", registerBytes({{1, "Северная"}}));
+    const std::string drawn = schemeBytes(oneElement());
     writeFile("1.emp", drawn);
     const std::string otherPc = file_policy::lockFileText({"petrov", "pc-2", 1766609025, 4242, 99});
     // Enter, an element placed, and before Esc another PC's copy takes the
@@ -226,8 +227,8 @@ TEST_F(SharedFolder, ASchemeTakenOverWhileItIsEditedIsNotWritten) {
 }
 
 TEST_F(SharedFolder, DelKeepsTheSchemeAsideOrKeepsTheRow) {
-    const std::string drawn = schemeImage(oneElement());
-    writeFile("stations.x", registerImage({{1, "Северная"}, {2, "Южная"}}));
+    const std::string drawn = schemeBytes(oneElement());
+    writeFile("stations.x", registerBytes({{1, "Северная"}, {2, "Южная"}}));
     writeFile("1.emp", drawn);
     writeFile("1.bak", "older");
     run("<Del>д<Esc>");
@@ -258,8 +259,8 @@ TEST_F(SharedFolder, DelKeepsTheSchemeAsideOrKeepsTheRow) {
 
 TEST_F(SharedFolder, DamagedRegistersNeverLoseASchemeThatARowNames) {
     // Two rows of one number: deleting one keeps the scheme the other names.
-    const std::string drawn = schemeImage(oneElement());
-    writeFile("stations.x", registerImage({{3, "Первая"}, {3, "Вторая"}}));
+    const std::string drawn = schemeBytes(oneElement());
+    writeFile("stations.x", registerBytes({{3, "Первая"}, {3, "Вторая"}}));
     writeFile("3.emp", drawn);
     run("<Del>д<Esc>");
     EXPECT_EQ(readFile("3.emp"), drawn);
@@ -267,7 +268,7 @@ TEST_F(SharedFolder, DamagedRegistersNeverLoseASchemeThatARowNames) {
 
     // Leftovers 1.emp and 1.EMP that no row names: a new substation 1 takes
     // neither, both are kept aside, and its editor opens empty.
-    writeFile("stations.x", registerImage({{3, "Вторая"}}));
+    writeFile("stations.x", registerBytes({{3, "Вторая"}}));
     writeFile("1.emp", drawn);
     writeFile("1.EMP", drawn);
     run("<Ins>Новая<Enter><Enter><Esc><Esc>");

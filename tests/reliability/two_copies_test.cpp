@@ -19,15 +19,6 @@ using namespace reliability;
 
 namespace {
 
-// A file system without system locks.
-class NoLocks : public FileOps {
-  public:
-    int lockFile(int) override {
-        errno = ENOLCK;
-        return -1;
-    }
-};
-
 class TwoCopies : public SystemTest {
   protected:
     void TearDown() override {
@@ -88,11 +79,11 @@ class TwoCopies : public SystemTest {
 }  // namespace
 
 TEST_F(TwoCopies, TheSecondCopyIsToldAndWritesNothingOverTheFirstOnesWork) {
-    const std::string theirs = registerImage({{1, "Северная"}, {2, "Южная"}});
+    const std::string theirs = registerBytes({{1, "Северная"}, {2, "Южная"}});
     Scheme old{};
     old.elementCount = 1;
     old.elements[0] = {3, 1, 9, 5, 5};
-    const std::string theirScheme = schemeImage(old);
+    const std::string theirScheme = schemeBytes(old);
     writeFile("stations.x", theirs);
     writeFile("1.emp", theirScheme);
     startOther({"stations.x", "1.emp"});
@@ -133,11 +124,11 @@ TEST_F(TwoCopies, TheSecondCopyIsToldAndWritesNothingOverTheFirstOnesWork) {
 // move that scheme aside as unowned, nor delete or overwrite a scheme, nor
 // complain of failed writes that it never tried.
 TEST_F(TwoCopies, AViewOnlyCopyTouchesNoSchemeFileOfTheOtherCopy) {
-    const std::string theirs = registerImage({{1, "Северная"}});
+    const std::string theirs = registerBytes({{1, "Северная"}});
     Scheme drawn{};
     drawn.elementCount = 1;
     drawn.elements[0] = {3, 1, 9, 5, 5};
-    const std::string theirScheme = schemeImage(drawn);
+    const std::string theirScheme = schemeBytes(drawn);
     writeFile("stations.x", theirs);
     writeFile("1.emp", theirScheme);
     writeFile("2.emp", theirScheme);
@@ -153,13 +144,14 @@ TEST_F(TwoCopies, AViewOnlyCopyTouchesNoSchemeFileOfTheOtherCopy) {
     EXPECT_EQ(readFile("stations.x"), theirs);
     EXPECT_EQ(readFile("1.emp"), theirScheme);
     EXPECT_EQ(readFile("2.emp"), theirScheme);
-    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{".substations-lock-stations.x", "1.emp",
-                                                                "2.emp", "stations.x"}));
+    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{".substations-lock-stations.x",
+                                                                "1.emp", "2.emp", "stations.x"}));
 }
 
 TEST_F(TwoCopies, WithoutSystemLocksTheLockFileKeepsTheSecondCopyOutUntilTheFirstIsGone) {
-    NoLocks noLocks;
-    const std::string theirs = registerImage({{1, "Северная"}});
+    // A file system without system locks.
+    FaultyFileOps noLocks = FaultyFileOps::failingEvery(FaultyFileOps::LOCK, ENOLCK);
+    const std::string theirs = registerBytes({{1, "Северная"}});
     writeFile("stations.x", theirs);
     startOther({"stations.x"}, &noLocks);
     setFileOps(&noLocks);

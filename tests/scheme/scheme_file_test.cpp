@@ -1,7 +1,7 @@
-#include <cstring>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "scheme/scheme.h"
 #include "scheme_test_support.h"
+#include "support/faulty_file_ops.h"
 #include "support/test_support.h"
 
 namespace {
@@ -112,8 +113,8 @@ TEST_F(SchemeFileTest, FullTablesWithLeftoversAfterTextsComeBackByteForByte) {
 // A text field that an old file filled to all 21 bytes without a zero still
 // ends inside its record, and goes back to the file as it came.
 TEST_F(SchemeFileTest, TextFieldsWithoutTheirZeroStayInsideTheirRecords) {
-    std::string image(2, '\0');            // no elements
-    image += std::string(2, '\0');         // no lines
+    std::string image(2, '\0');           // no elements
+    image += std::string(2, '\0');        // no lines
     image += std::string("\x01\x00", 2);  // one label
     image += std::string("\x00\x0E\x03\x04", 4) + std::string(21, 'X');
     image += std::string("\x01\x00", 2);  // one card
@@ -207,43 +208,26 @@ TEST_F(SchemeFileTest, FileIsFoundWhateverItsCaseAndKeepsItsName) {
     EXPECT_EQ(file.size(), size_t(8 + 2 * 5 + 6));
 }
 
-// File operations that fail on request, one step at a time.
-class FailingOps : public FileOps {
-  public:
-    enum Step { WRITE, FSYNC, RENAME, CLOSE };
-    explicit FailingOps(Step step) : step_(step) {}
-    long write(int fd, const void* buffer, size_t length) override {
-        if (step_ == WRITE) {
-            if (length > 1) return FileOps::write(fd, buffer, length / 2);
-            errno = EIO;
-            return -1;
-        }
-        return FileOps::write(fd, buffer, length);
-    }
-    int fsync(int fd) override { return step_ == FSYNC ? -1 : FileOps::fsync(fd); }
-    int rename(const char* from, const char* to) override {
-        return step_ == RENAME ? -1 : FileOps::rename(from, to);
-    }
-    int close(int fd) override {
-        const int result = FileOps::close(fd);
-        return step_ == CLOSE ? -1 : result;
-    }
-
-  private:
-    Step step_;
-};
-
 TEST_F(SchemeFileTest, FailedSaveLeavesTheOldFileAsItWas) {
     const std::string image = schemeImage(5, 5, 5, 5);
-    const FailingOps::Step steps[] = {FailingOps::WRITE, FailingOps::FSYNC, FailingOps::RENAME,
-                                      FailingOps::CLOSE};
-    for (FailingOps::Step step : steps) {
-        SCOPED_TRACE(int(step));
+    struct Case {
+        const char* what;
+        FaultyFileOps ops;
+    };
+    FaultyFileOps shortThenFailing(3, EIO, FaultyFileOps::bit(FaultyFileOps::WRITE));
+    shortThenFailing.shortWrites = true;
+    Case cases[] = {
+        {"writes cut short, then one failing", shortThenFailing},
+        {"every flush failing", FaultyFileOps::failingEvery(FaultyFileOps::FSYNC)},
+        {"every rename failing", FaultyFileOps::failingEvery(FaultyFileOps::RENAME)},
+        {"every close failing", FaultyFileOps::failingEvery(FaultyFileOps::CLOSE)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
         writeFile("9.emp", image);
         clearScheme();
         addElement(1, 2);
-        FailingOps ops(step);
-        setFileOps(&ops);
+        setFileOps(&c.ops);
         const int16_t saved = saveScheme("9.emp");
         setFileOps(nullptr);
         EXPECT_EQ(saved, 0);

@@ -5,21 +5,15 @@
 #include "shell/instruction_list.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
+#include "support/file_images.h"
 #include "support/test_support.h"
 
 namespace {
 
 std::string registerOf(int stations) {
-    StationTable t{};
-    t.count = int16_t(stations);
-    t.visibleRows = 36;
-    for (int i = 0; i < stations; ++i) {
-        t.rows[i].id = int16_t(i + 1);
-        std::snprintf(t.rows[i].name, sizeof t.rows[i].name, "Station %d", i + 1);
-    }
-    uint8_t bytes[STATION_FILE_SIZE];
-    encodeStationTable(t, bytes);
-    return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
+    std::vector<RegisterRow> rows;
+    for (int i = 1; i <= stations; ++i) rows.push_back({i, "Station " + std::to_string(i)});
+    return registerBytes(rows);
 }
 
 // A click or double click at the middle of a text cell.

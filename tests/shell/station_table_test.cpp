@@ -8,12 +8,14 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "shell/main_screen.h"
+#include "support/faulty_file_ops.h"
+#include "support/file_images.h"
 #include "support/test_support.h"
 
 namespace {
 
 class Register : public SystemTest {
-protected:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         stationTable = StationTable{};
@@ -21,19 +23,6 @@ protected:
     void TearDown() override {
         setFileOps(nullptr);
         SystemTest::TearDown();
-    }
-    // A register image with the given names, numbered as given.
-    static std::string image(const std::vector<std::pair<int, std::string>>& rows) {
-        StationTable t{};
-        t.count = int16_t(rows.size());
-        t.visibleRows = 36;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            t.rows[i].id = int16_t(rows[i].first);
-            std::strncpy(t.rows[i].name, rows[i].second.c_str(), STATION_NAME_SIZE);
-        }
-        uint8_t bytes[STATION_FILE_SIZE];
-        encodeStationTable(t, bytes);
-        return std::string(reinterpret_cast<char*>(bytes), sizeof bytes);
     }
     std::vector<int> ids() const {
         std::vector<int> v;
@@ -64,17 +53,17 @@ TEST_F(Register, NumbersAreTheSmallestFreeOnes) {
     EXPECT_EQ(nameAt(0), "D");
     EXPECT_EQ(nameAt(2), "C");
 
-    writeFile("stations.x", image({{2, "two"}, {1, "one"}}));
+    writeFile("stations.x", registerBytes({{2, "two"}, {1, "one"}}));
     keys("<Ins>x<Enter><Esc>");
     runProgram();
     EXPECT_EQ(ids(), (std::vector<int>{3, 2, 1}));
 }
 
 TEST_F(Register, InsertionAtTheCursorEscAndEmptyNames) {
-    writeFile("stations.x", image({{1, "one"}, {2, "two"}}));
-    keys("<Ins>new<Enter>");          // row 0: before "one"
-    keys("<End><Ins><Enter>");        // appended, with an empty name
-    keys("<Ins>ignored<Esc><Esc>");   // Esc in the prompt adds nothing
+    writeFile("stations.x", registerBytes({{1, "one"}, {2, "two"}}));
+    keys("<Ins>new<Enter>");         // row 0: before "one"
+    keys("<End><Ins><Enter>");       // appended, with an empty name
+    keys("<Ins>ignored<Esc><Esc>");  // Esc in the prompt adds nothing
     runProgram();
     EXPECT_EQ(stationTable.count, 4);
     EXPECT_EQ(nameAt(0), "new");
@@ -83,10 +72,37 @@ TEST_F(Register, InsertionAtTheCursorEscAndEmptyNames) {
     EXPECT_EQ(stationTable.rows[3].id, 4);
 }
 
+// A slot that a removed substation left behind, or a renamed name's old
+// tail, holds bytes after the zero. A name typed for a new substation takes
+// the whole field: zeros after it, nothing of what the slot held before.
+TEST_F(Register, ANewNameFillsItsWholeField) {
+    writeFile("stations.x", registerBytes({{1, "Kept"}, {7, "Old long station nam"}}, {}, 1));
+    keys("<End><Ins>x<Enter><Home><Ins><Enter><Esc>");
+    runProgram();
+    // x went into slot 1 with number 2, the empty name then before Kept
+    // with number 3, and x moved down to slot 2.
+    EXPECT_EQ(
+        firstDifference(readFile("stations.x"), registerBytes({{3, ""}, {1, "Kept"}, {2, "x"}})),
+        "");
+}
+
+// A shorter name typed over an old one with F5 leaves nothing of the old
+// one behind its zero; Esc puts the old field back byte for byte.
+TEST_F(Register, ARenamedNameFillsItsWholeField) {
+    std::string kept = "Long name";
+    kept += '\0';
+    kept += "with a tail!";  // what an old program left after the zero
+    writeFile("stations.x", registerBytes({{1, "Long old station nam"}, {2, kept}}));
+    keys("<F5>x<Enter><Down><F5>Other<Esc><Esc>");
+    runProgram();
+    EXPECT_EQ(firstDifference(readFile("stations.x"), registerBytes({{1, "x"}, {2, kept}}, {0, 1})),
+              "");
+}
+
 TEST_F(Register, AFullRegisterRefusesAnotherWithoutAPrompt) {
-    std::vector<std::pair<int, std::string>> rows;
+    std::vector<RegisterRow> rows;
     for (int i = 1; i <= 100; ++i) rows.push_back({i, "n" + std::to_string(i)});
-    writeFile("stations.x", image(rows));
+    writeFile("stations.x", registerBytes(rows));
     std::string box;
     backend.onKeyRead([&](KeyCode) { box += screenText(11) + "|"; });
     keys("<Ins><Esc><Esc>");
@@ -96,11 +112,11 @@ TEST_F(Register, AFullRegisterRefusesAnotherWithoutAPrompt) {
 }
 
 TEST_F(Register, DeletionTakesTheSchemeFileAndAsksFirst) {
-    writeFile("stations.x", image({{1, "one"}, {2, "two"}}));
+    writeFile("stations.x", registerBytes({{1, "one"}, {2, "two"}}));
     writeFile("1.emp", std::string(8, '\0'));
     writeFile("2.emp", std::string(8, '\0'));
-    keys("<Del>н");       // answered no: everything stays
-    keys("<Del>Д");       // yes: "one" and 1.emp go
+    keys("<Del>н");             // answered no: everything stays
+    keys("<Del>Д");             // yes: "one" and 1.emp go
     keys("<Down><Del>д<Esc>");  // the empty row: nothing to delete
     runProgram();
     EXPECT_EQ(ids(), (std::vector<int>{2}));
@@ -109,8 +125,8 @@ TEST_F(Register, DeletionTakesTheSchemeFileAndAsksFirst) {
 }
 
 TEST_F(Register, RenameEditsTheNameInPlace) {
-    writeFile("stations.x", image({{1, "Северная"}}));
-    keys("<F5><End>-2<Enter>");  // keeps the name, appends
+    writeFile("stations.x", registerBytes({{1, "Северная"}}));
+    keys("<F5><End>-2<Enter>");   // keeps the name, appends
     keys("<F5>Южная<Esc><Esc>");  // Esc restores
     runProgram();
     EXPECT_EQ(nameAt(0), "Северная-2");
@@ -128,7 +144,7 @@ TEST_F(Register, EnterOnTheEmptyRowSaysNoSubstationIsGiven) {
 // its view fields: the bytes after each name's zero and the rows left behind
 // in the slots from `count` on stay as they were.
 TEST_F(Register, AnOldRegisterIsWrittenBackByteForByte) {
-    std::string old = image({{5, "Alpha"}, {9, "Beta"}});
+    std::string old = registerBytes({{5, "Alpha"}, {9, "Beta"}});
     for (size_t i = 8; i < old.size(); ++i) {
         if (old[i] == 0 && (i - 8) % 23 > 1) old[i] = char(0xAA + i % 7);
     }
@@ -146,7 +162,7 @@ TEST_F(Register, AnOldRegisterIsWrittenBackByteForByte) {
 }
 
 TEST_F(Register, ShortAndLongFilesAndCountsOutOfRange) {
-    std::string full = image({{1, "one"}, {2, "two"}});
+    std::string full = registerBytes({{1, "one"}, {2, "two"}});
     writeFile("stations.x", full.substr(0, 8 + 23 + 5));  // cut inside the second slot
     EXPECT_EQ(loadStationTable(), 1);
     EXPECT_EQ(stationTable.count, 2);
@@ -166,7 +182,7 @@ TEST_F(Register, ShortAndLongFilesAndCountsOutOfRange) {
 }
 
 TEST_F(Register, AMalformedRegisterAsksWhetherToStartANewOne) {
-    std::string malformed = image({{1, "one"}});
+    std::string malformed = registerBytes({{1, "one"}});
     malformed[0] = 101;  // a count out of range
     writeFile("stations.x", malformed);
     keys("н");
@@ -180,42 +196,16 @@ TEST_F(Register, AMalformedRegisterAsksWhetherToStartANewOne) {
     EXPECT_EQ(readFile("stations.x").substr(0, 2), std::string("\0\0", 2));
 }
 
-namespace {
-class FailNth : public FileOps {
-public:
-    explicit FailNth(int n) : n_(n) {}
-    int calls = 0;
-    int open(const char* p, int f, int m) override { return hit() ? -1 : FileOps::open(p, f, m); }
-    long write(int fd, const void* b, size_t n) override { return hit() ? -1 : FileOps::write(fd, b, n); }
-    int fsync(int fd) override { return hit() ? -1 : FileOps::fsync(fd); }
-    int rename(const char* a, const char* b) override { return hit() ? -1 : FileOps::rename(a, b); }
-    int link(const char* a, const char* b) override { return hit() ? -1 : FileOps::link(a, b); }
-    int close(int fd) override {
-        const bool f = hit();
-        const int r = FileOps::close(fd);
-        return f ? -1 : r;
-    }
-
-private:
-    bool hit() {
-        if (++calls != n_) return false;
-        errno = ENOSPC;
-        return true;
-    }
-    int n_;
-};
-}  // namespace
-
 // The exit's save failed at each of its steps in turn: the old register
 // stays byte for byte, and the user is told.
 TEST_F(Register, AFailedSaveAtExitKeepsTheOldFileAndSaysSo) {
-    const std::string old = image({{1, "one"}});
+    const std::string old = registerBytes({{1, "one"}});
     for (int k = 1;; ++k) {
         writeFile("stations.x", old);
         stationTable = StationTable{};
         ASSERT_EQ(loadStationTable(), 1);
         stationTable.rows[0].name[0] = 'O';
-        FailNth ops(k);
+        FaultyFileOps ops(k, ENOSPC);
         setFileOps(&ops);
         std::string box;
         backend.onKeyRead([&](KeyCode) { box += screenText(11); });

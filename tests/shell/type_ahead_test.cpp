@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "shell/folder_title.h"
 #include "shell/main_screen.h"
+#include "support/file_images.h"
 #include "support/test_support.h"
 
 namespace {
@@ -115,11 +116,7 @@ class MainScreenExtras : public SystemTest {
         SystemTest::SetUp();
         stationTable = StationTable{};
     }
-    void writeRegister(const StationTable& table) {
-        uint8_t bytes[STATION_FILE_SIZE];
-        encodeStationTable(table, bytes);
-        writeFile("stations.x", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
-    }
+    void writeRegister(const StationTable& table) { writeFile("stations.x", registerBytes(table)); }
 };
 
 // Typing on the substation panel scrolls to the name and marks it; the

@@ -69,6 +69,9 @@ int FileOps::link(const char* from, const char* to) {
 int FileOps::fchmod(int fd, int mode) {
     return ::fchmod(fd, mode_t(mode));
 }
+int FileOps::fchown(int fd, int owner, int group) {
+    return ::fchown(fd, uid_t(owner), gid_t(group));
+}
 int FileOps::ftruncate(int fd, long long length) {
     return ::ftruncate(fd, off_t(length));
 }
@@ -353,11 +356,20 @@ bool readWhole(const std::string& path, std::string& bytes) {
 
 namespace {
 
-// Writes a new temporary file in `folder` with the bytes and the mode, flushed
-// and closed; its name, or an empty one when that failed (nothing is left).
-// `refused` tells whether the folder refused the new file itself.
-std::string writeTemporary(const std::string& folder, const void* data, size_t length, int mode,
-                           bool* refused = nullptr) {
+// What a rewritten file keeps of the old one: its permission bits and, where
+// this process may give them, its owner and group (-1: the process's own).
+struct Keep {
+    int mode = 0644;
+    int owner = -1;
+    int group = -1;
+};
+
+// Writes a new temporary file in `folder` with the bytes, the mode and the
+// owner, flushed and closed; its name, or an empty one when that failed
+// (nothing is left). `refused` tells whether the folder refused the new file
+// itself.
+std::string writeTemporary(const std::string& folder, const void* data, size_t length,
+                           const Keep& keep, bool* refused = nullptr) {
     const std::string temp = inFolder(folder, temporaryName());
     const int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (refused) *refused = fd < 0 && folderRefusesFiles(errno);
@@ -367,7 +379,12 @@ std::string writeTemporary(const std::string& folder, const void* data, size_t l
     // its rename the file's age tells the same (OTHER_MACHINE_GRACE_S).
     ops->lockFile(fd);
     bool ok = writeFully(fd, data, length);
-    ok = ok && (ops->fchmod(fd, mode) == 0 || noPermissions(errno));
+    // The owner first: giving a file away clears its set-id bits, which the
+    // mode then puts back. Only root may give a file to another user, and a
+    // user only to a group of their own; elsewhere the file becomes theirs.
+    if (ok && (keep.owner >= 0 || keep.group >= 0))
+        ok = ops->fchown(fd, keep.owner, keep.group) == 0 || noPermissions(errno);
+    ok = ok && (ops->fchmod(fd, keep.mode) == 0 || noPermissions(errno));
     ok = ok && flushFile(fd);
     int error = errno;
     if (ops->close(fd) != 0 && ok) {
@@ -384,15 +401,15 @@ std::string writeTemporary(const std::string& folder, const void* data, size_t l
 
 // Puts `old` back under `path` after a failed save whose new content is
 // already there; best effort, the save has failed either way.
-void putBack(const Place& place, const std::string& old, int mode) {
-    const std::string temp = writeTemporary(place.folder, old.data(), old.size(), mode);
+void putBack(const Place& place, const std::string& old, const Keep& keep) {
+    const std::string temp = writeTemporary(place.folder, old.data(), old.size(), keep);
     if (temp.empty()) return;
     if (renameOver(temp.c_str(), place.path.c_str()) != 0) ops->unlink(temp.c_str());
     flushFolder(place.folder);
 }
 
 // The save when the old file cannot be kept under a second name by a link.
-int replaceWithoutLink(const Place& place, const std::string& temp, int mode) {
+int replaceWithoutLink(const Place& place, const std::string& temp, const Keep& keep) {
     std::string old;
     if (!readWhole(place.path, old)) {
         ops->unlink(temp.c_str());
@@ -400,7 +417,7 @@ int replaceWithoutLink(const Place& place, const std::string& temp, int mode) {
     }
     if (renameOver(temp.c_str(), place.path.c_str()) == 0) {
         if (flushFolder(place.folder)) return 1;
-        putBack(place, old, mode);
+        putBack(place, old, keep);
         return 0;
     }
     if (!noReplacingRename(errno)) {
@@ -529,7 +546,8 @@ int replaceDataFile(const char* name, const void* data, size_t length) {
 int replaceFileAtPath(const std::string& path, const void* data, size_t length, int newMode) {
     Place place;
     if (!locate(path, place)) return 0;
-    int mode = newMode;
+    Keep keep;
+    keep.mode = newMode;
     bool existed = false;
     struct stat st;
     if (::stat(place.path.c_str(), &st) == 0) {
@@ -537,11 +555,13 @@ int replaceFileAtPath(const std::string& path, const void* data, size_t length, 
             errno = S_ISREG(st.st_mode) ? EACCES : EINVAL;
             return 0;
         }
-        mode = int(st.st_mode & 07777);
+        keep.mode = int(st.st_mode & 07777);
+        if (st.st_uid != ::geteuid()) keep.owner = int(st.st_uid);
+        if (st.st_gid != ::getegid()) keep.group = int(st.st_gid);
         existed = true;
     }
     bool refused = false;
-    const std::string temp = writeTemporary(place.folder, data, length, mode, &refused);
+    const std::string temp = writeTemporary(place.folder, data, length, keep, &refused);
     if (temp.empty()) return existed && refused ? rewriteInPlace(place.path, data, length) : 0;
     if (!existed) {
         if (renameOver(temp.c_str(), place.path.c_str()) != 0) {
@@ -558,7 +578,7 @@ int replaceFileAtPath(const std::string& path, const void* data, size_t length, 
     // safely in place, so that a failure up to the end can put it back.
     const std::string backup = inFolder(place.folder, temporaryName());
     if (ops->link(place.path.c_str(), backup.c_str()) != 0) {
-        if (noHardLinks(errno)) return replaceWithoutLink(place, temp, mode);
+        if (noHardLinks(errno)) return replaceWithoutLink(place, temp, keep);
         ops->unlink(temp.c_str());
         return 0;
     }

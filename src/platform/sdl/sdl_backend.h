@@ -34,6 +34,9 @@ public:
     // Draws the current screen into the window now.
     void present();
 
+    // The window, for the back-end's tests; null before open.
+    SDL_Window* window() const { return window_; }
+
 private:
     void handle(const SDL_Event& event, bool keepKeys);
     void pumpEvents(bool keepKeys);

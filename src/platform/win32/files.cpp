@@ -191,6 +191,11 @@ int FileOps::link(const char* from, const char* to) {
                : failWithLastError();
 }
 
+// Windows files have no POSIX owner to keep.
+int FileOps::fchown(int, int, int) {
+    errno = ENOSYS;
+    return -1;
+}
 int FileOps::fchmod(int fd, int mode) {
     // The one permission Windows keeps: the read-only attribute.
     FILE_BASIC_INFO info{};
