@@ -1,5 +1,6 @@
 #include "textui/line_editor.h"
 
+#include <cstring>
 #include <vector>
 
 #include "textui/keyboard.h"
@@ -91,7 +92,8 @@ TEST_F(TextUiTest, LineEditorFieldAndCursor) {
     consoleSetWindow(11, 5, 60, 10);
     consoleSetAttribute(0x1F);
     consoleGoto(3, 2);
-    char buffer[32] = "Ивано";
+    char buffer[32] = {};
+    std::strcpy(buffer, "Ивано");
     struct Seen {
         std::string field;
         int column;
@@ -165,7 +167,8 @@ TEST_F(TextUiTest, PromptForANewSubstation) {
 
 TEST_F(TextUiTest, PromptTypesAName) {
     consoleGoto(40, 12);
-    char name[21] = "Старое";
+    char name[21] = {};
+    std::strcpy(name, "Старое");
     backend.onKeyRead([&](KeyCode key) {
         if (key == KEY_ENTER) {
             EXPECT_EQ(screenText(12, 27, 46), "Новая" + std::string(15, ' '));
