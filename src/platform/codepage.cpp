@@ -20,7 +20,9 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-char32_t cp866ToUnicode(uint8_t byte) { return byte < 0x80 ? char32_t(byte) : CP866_HIGH_HALF[byte - 0x80]; }
+char32_t cp866ToUnicode(uint8_t byte) {
+    return byte < 0x80 ? char32_t(byte) : CP866_HIGH_HALF[byte - 0x80];
+}
 
 int unicodeToCp866(char32_t codePoint) {
     if (codePoint < 0x80) return int(codePoint);
