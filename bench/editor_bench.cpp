@@ -29,6 +29,7 @@
 #include "editor/scheme_view.h"
 #include "editor/symbols.h"
 #include "editor/view_geometry.h"
+#include "platform/cp866_literal.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "scheme/scheme.h"
@@ -80,14 +81,14 @@ void buildLargestScheme() {
              uint8_t(pick(1, 40)),
              uint8_t(pick(1, 28)),
              {}};
-        std::snprintf(l.text, sizeof l.text, "Т-%d 10кВ яч.%d", i % 7, i);
+        std::snprintf(l.text, sizeof l.text, "Т-%d 10кВ яч.%d"_cp, i % 7, i);
     }
     scheme.cardCount = 0;
 }
 
 void openEditorView(const char* adapter, int16_t scale) {
     setenv("SUBSTATIONS_ADAPTER", adapter, 1);
-    if (!startGraphics("Бенчмарк")) std::abort();
+    if (!startGraphics("Бенчмарк"_cp)) std::abort();
     buildLargestScheme();
     setScale(scale);
 }

@@ -24,6 +24,7 @@
 #include "graphui/graph_window.h"
 #include "platform/backend.h"
 #include "platform/codepage.h"
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "scheme/scheme.h"
 #include "textui/keyboard.h"
@@ -32,15 +33,15 @@
 bool schemeSaveFailed = false;
 
 const char* const EDITOR_HELP_TEXT =
-    "~CR~раскрыть   ~Ins~нарисовать   ~Del~стереть   ~F9~параметры_экрана   ~Esc~выход";
+    "~CR~раскрыть   ~Ins~нарисовать   ~Del~стереть   ~F9~параметры_экрана   ~Esc~выход"_cp;
 
 namespace {
 
-const char* const DRAW_MENU_TITLE = " Нарисовать ";
-const char* const DRAW_MENU_ITEMS = "Элемент (F1)\nЛинию   (F2)\nШину    (F3)\nНадпись (F4)";
-const char* const ERASE_MENU_TITLE = " Стереть ";
+const char* const DRAW_MENU_TITLE = " Нарисовать "_cp;
+const char* const DRAW_MENU_ITEMS = "Элемент (F1)\nЛинию   (F2)\nШину    (F3)\nНадпись (F4)"_cp;
+const char* const ERASE_MENU_TITLE = " Стереть "_cp;
 const char* const ERASE_MENU_ITEMS =
-    "Элемент (Alt-F1)\nЛинию   (Alt-F2)\nШину    (Alt-F3)\nНадпись (Alt-F4)";
+    "Элемент (Alt-F1)\nЛинию   (Alt-F2)\nШину    (Alt-F3)\nНадпись (Alt-F4)"_cp;
 
 const char* utf8(const char8_t* text) {
     return reinterpret_cast<const char*>(text);
@@ -167,7 +168,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     // A scheme that another copy of the program is editing is only shown.
     const int lock = schemesViewOnly ? LOCK_BUSY : lockDataFile(schemeFileName);
     if (!loadScheme(schemeFileName)) {
-        graphErrorBox("Чтения схемы");
+        graphErrorBox("Чтения схемы"_cp);
         closegraph();
         showProgramTitle();
         unlockDataFile(schemeFileName);
@@ -186,9 +187,12 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     redrawScheme();
     showHelpLine();
     if (lock == LOCK_BUSY)
-        graphErrorBox(schemesViewOnly ? "Данные открыты другой копией программы:\nизменения не будут записаны"
-                                      : "Схема открыта другой копией программы:\nизменения не будут записаны");
-    if (lock == LOCK_UNAVAILABLE) graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы");
+        graphErrorBox(
+            schemesViewOnly
+                ? "Данные открыты другой копией программы:\nизменения не будут записаны"_cp
+                : "Схема открыта другой копией программы:\nизменения не будут записаны"_cp);
+    if (lock == LOCK_UNAVAILABLE)
+        graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы"_cp);
     startHistory();
     startEditorTitle();
 
@@ -225,14 +229,14 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
         now.resize(size_t(encodeScheme(scheme, now.data())));
         if (now == asRead) return 1;
         schemeSaveFailed = true;
-        errorBox("Схема не записана:\nона открыта другой копией программы");
+        errorBox("Схема не записана:\nона открыта другой копией программы"_cp);
         return 0;
     }
     const int16_t saved = saveScheme(schemeFileName);
     unlockDataFile(schemeFileName);
     if (!saved) {
         schemeSaveFailed = true;
-        errorBox("Записи схемы");
+        errorBox("Записи схемы"_cp);
         return 0;
     }
     return 1;

@@ -18,6 +18,7 @@
 
 #include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
+#include "platform/cp866_literal.h"
 #include "textui/calendar.h"
 #include "textui/edit_keys.h"
 #include "textui/keyboard.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int16_t PROMPT_FRAME = 3, PROMPT_BORDER = 14, PROMPT_FILL = 3, PROMPT_TEXT = 0;
 
-constexpr const char* BOUNDS_TEXT = "Число должно быть в границах";
+constexpr const char* BOUNDS_TEXT = "Число должно быть в границах"_cp;
 
 struct Field {
     int x, y;  // the anchor: left end, bottom line of the text
@@ -170,7 +171,7 @@ int16_t graphEditReal(double& value, double low, double high) {
             value = entered;
             return 1;
         }
-        graphErrorBox("Число должно быть в границах\nот %.2f до %.2f", low, high);
+        graphErrorBox("Число должно быть в границах\nот %.2f до %.2f"_cp, low, high);
     }
 }
 
@@ -184,7 +185,7 @@ int16_t graphEditInteger(int16_t& value, int16_t low, int16_t high) {
             value = int16_t(entered);
             return 1;
         }
-        graphErrorBox("%s\noт %d до %d ", BOUNDS_TEXT, low, high);
+        graphErrorBox("%s\noт %d до %d "_cp, BOUNDS_TEXT, low, high);
     }
 }
 
@@ -197,7 +198,7 @@ int16_t graphEditDate(char* date) {
             std::strcpy(date, text);
             return 1;
         }
-        graphErrorBox("Даты %s не существует", text);
+        graphErrorBox("Даты %s не существует"_cp, text);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "graphui/graph_window.h"
+#include "platform/cp866_literal.h"
 #include "textui/keyboard.h"
 
 namespace {
@@ -142,13 +143,13 @@ void graphErrorBox(const char* format, ...) {
 
     const CallerState caller = centreOnScreen();
     const int16_t columns = int16_t(std::max<int16_t>(m.longest, 20) + 2);
-    if (openGraphWindow(columns, int16_t(m.lines + 1), " Ошибка ", 4, 15, 4, 15)) {
+    if (openGraphWindow(columns, int16_t(m.lines + 1), " Ошибка "_cp, 4, 15, 4, 15)) {
         setWindowCursor(2, 1);
         writeLinesAtCursor(m.text);
         setWindowFillColour(4);
         setWindowTextColour(0);
         setWindowCursor(2, int16_t(m.lines + 1));
-        writeCentredRow("Нажмите ESC");
+        writeCentredRow("Нажмите ESC"_cp);
         while (readKey() != KEY_ESC) {
         }
         closeGraphWindow();
@@ -163,7 +164,7 @@ int16_t graphAskYesNo(const char* format, ...) {
     formatMessage(m, format, args);
     va_end(args);
 
-    static const char TITLE[] = " Ответьте Д/Н (да/нет) ";
+    static const auto& TITLE = " Ответьте Д/Н (да/нет) "_cpa;
     const CallerState caller = centreOnScreen();
     const int16_t columns = int16_t(std::max<int>(int(sizeof TITLE - 1), m.longest) + 2);
     KeyCode answer = KEY_ESC;

@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "shell/main_screen.h"
 #include "textui/line_editor.h"
@@ -58,7 +59,7 @@ bool writeRegister() {
         return true;
     }
     registerLags = true;
-    if (!lagReported) errorBox("Ошибка записи списка подстанций");
+    if (!lagReported) errorBox("Ошибка записи списка подстанций"_cp);
     lagReported = true;
     return false;
 }
@@ -154,10 +155,14 @@ int16_t openStationTable() {
     const int lock = lockDataFile(STATION_FILE);
     registerViewOnly = lock == LOCK_BUSY;
     schemesViewOnly = registerViewOnly;
-    if (lock == LOCK_BUSY) errorBox("Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения не будут записаны");
-    if (lock == LOCK_UNAVAILABLE) errorBox("Список подстанций нельзя заблокировать:\nне открывайте эту папку в другой\nкопии программы");
+    if (lock == LOCK_BUSY)
+        errorBox(
+            "Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения не будут записаны"_cp);
+    if (lock == LOCK_UNAVAILABLE)
+        errorBox(
+            "Список подстанций нельзя заблокировать:\nне открывайте эту папку в другой\nкопии программы"_cp);
     if (!loadStationTable()) {
-        if (!askYesNo("Ощибка чтения списка подстанций.\nСоздавать новый?")) {
+        if (!askYesNo("Ощибка чтения списка подстанций.\nСоздавать новый?"_cp)) {
             unlockDataFile(STATION_FILE);
             return 0;
         }
@@ -171,7 +176,7 @@ int16_t closeStationTable() {
     schemesViewOnly = false;
     if (registerViewOnly) {
         if (sameRows(stationTable, registerAsRead)) return 1;
-        errorBox("Изменения списка подстанций не записаны:\nон открыт другой копией программы");
+        errorBox("Изменения списка подстанций не записаны:\nон открыт другой копией программы"_cp);
         return 0;
     }
     const int16_t saved = saveStationTable();
@@ -181,7 +186,7 @@ int16_t closeStationTable() {
         lagReported = false;
         return 1;
     }
-    errorBox("Ошибка записи списка подстанций");
+    errorBox("Ошибка записи списка подстанций"_cp);
     return 0;
 }
 
@@ -190,7 +195,7 @@ std::string schemeFileName(int16_t id) { return std::to_string(id) + ".emp"; }
 void openStationScheme() {
     StationTable& s = stationTable;
     if (s.cursor == s.count) {
-        errorBox("Не указана подстанция");
+        errorBox("Не указана подстанция"_cp);
         return;
     }
     // The editor writes the scheme file when it closes: the register on disk
@@ -214,14 +219,14 @@ void renameStation() {
 void addStation() {
     StationTable& s = stationTable;
     if (s.count == MAX_STATIONS) {
-        errorBox("Слишком много подстанций");
+        errorBox("Слишком много подстанций"_cp);
         return;
     }
     char buffer[STATION_NAME_SIZE] = {};
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
     consoleGoto(SCREEN_COLUMNS / 2, SCREEN_ROWS / 2);
     setPopupPlacement(0x11);
-    if (!promptText("Введите название подстанции", buffer, "", 20)) return;
+    if (!promptText("Введите название подстанции"_cp, buffer, "", 20)) return;
 
     int16_t id = 1;
     // A copy that only shows the register moves no file aside: what looks
@@ -240,7 +245,7 @@ void addStation() {
 void deleteStation() {
     StationTable& s = stationTable;
     if (s.count == 0 || s.cursor == s.count) return;
-    if (!askYesNo("Удалять подстанцию ?")) return;
+    if (!askYesNo("Удалять подстанцию ?"_cp)) return;
     const std::string scheme = schemeFileName(s.rows[s.cursor].id);
     for (int i = s.cursor; i < s.count - 1; ++i) s.rows[i] = s.rows[i + 1];
     --s.count;

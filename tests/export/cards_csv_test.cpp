@@ -1,6 +1,7 @@
 #include "export/cards_csv.h"
 
 #include "export/export_fixture.h"
+#include "platform/cp866_literal.h"
 
 namespace {
 
@@ -60,10 +61,10 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text, bool& we
 TEST_F(ExportTest, CardsRoundTripThroughACsvReader) {
     addElement(12, 0, 14, 5, 7);
     addElement(3, 2, 14, 200, 9);
-    addCard(5, 7, {"ВМП-10, 630 А", "say \"hi\"", "", "   ", "a,\"b\",c"});
+    addCard(5, 7, {"ВМП-10, 630 А"_cp, "say \"hi\"", "", "   ", "a,\"b\",c"});
     std::string full(TEXT_FIELD_SIZE, 'x');  // no terminating zero in the field
     addCard(200, 9, {full, "\x0d\x0a"});
-    addCard(77, 8, {"без элемента"});
+    addCard(77, 8, {"без элемента"_cp});
 
     bool wellFormed = false;
     const auto records = parseCsv(cardsCsv(), wellFormed);

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "graphui_fixture.h"
+#include "platform/cp866_literal.h"
 
 namespace {
 
 using GraphMenuMouseTest = GraphUiTest;
 
-const char* const ITEMS = "Элемент (F1)\nЛинию   (F2)\nШину    (F3)\nНадпись (F4)";
+const char* const ITEMS = "Элемент (F1)\nЛинию   (F2)\nШину    (F3)\nНадпись (F4)"_cp;
 
 }  // namespace
 
@@ -19,7 +20,7 @@ TEST_F(GraphMenuMouseTest, AClickChoosesTheItemUnderIt) {
     keys("<Esc>");
     anchorAtCentre();
     int16_t unused = 0;
-    ASSERT_EQ(graphMenu(" Нарисовать ", unused, ITEMS), 0);
+    ASSERT_EQ(graphMenu(" Нарисовать "_cp, unused, ITEMS), 0);
     atEachKey([] {});
     // Item i is on row i + 2 of the inside, 10 pixels a row.
     auto item = [&](int i, int dx = 20) {
@@ -57,7 +58,7 @@ TEST_F(GraphMenuMouseTest, AClickChoosesTheItemUnderIt) {
         keys(c.script);
         anchorAtCentre();
         int16_t chosen = 1;
-        EXPECT_EQ(graphMenu(" Нарисовать ", chosen, ITEMS), c.result);
+        EXPECT_EQ(graphMenu(" Нарисовать "_cp, chosen, ITEMS), c.result);
         EXPECT_EQ(chosen, c.item);
         EXPECT_EQ(backend.keysLeft(), 0u);
         EXPECT_TRUE(screen() == before);
