@@ -45,6 +45,10 @@ bool isSet(const char* name) {
 }
 
 int initialZoom() {
+#ifdef __EMSCRIPTEN__
+    // The page scales the canvas itself, by whole pixels (web/page.html).
+    return 1;
+#endif
     if (const char* z = std::getenv("SUBSTATIONS_ZOOM")) {
         const int n = std::atoi(z);
         if (n >= 1 && n <= 16) return n;
@@ -101,7 +105,7 @@ bool SdlBackend::open() {
     const int zoom = initialZoom();
     window_ = SDL_CreateWindow(reinterpret_cast<const char*>(u8"Схема электрических цепей"), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, 640 * zoom, 480 * zoom,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               sdl_system::WINDOW_FLAGS);
     if (window_ == nullptr) {
         std::fprintf(stderr, "substations: cannot open a window (%s)\n", SDL_GetError());
         return false;

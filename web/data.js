@@ -1,0 +1,184 @@
+// The page's data folder, filled before the program starts (see
+// src/platform/web/web_files.h):
+//   PAGE.html?folder=URL   a published folder, for viewing only; URL is
+//                          relative to the page
+//   PAGE.html?pick         a folder of this computer, chosen with a button
+//                          (browsers with the File System Access API)
+//   PAGE.html              the browser's own storage (its origin-private
+//                          file system), kept between visits
+// Whatever goes wrong, the program does not start on a partial folder: the
+// page says what is missing, and nothing is written anywhere.
+
+var SUBSTATIONS_FOLDER = '/data';
+var STATION_FILE_SIZE = 2308;
+
+function substationsMessage(text) {
+  var box = document.getElementById('message');
+  if (box) {
+    box.textContent = text;
+    box.style.display = 'block';
+  }
+  document.title = 'Схема электрических цепей';
+}
+
+function SubstationsFolderError(text) {
+  this.message = text;
+}
+
+// One file of a published folder: its bytes, null when the server has no
+// such file (404), an error for anything else, an error page included.
+async function substationsFetch(base, name) {
+  var names = [name, name.toUpperCase()];
+  for (var i = 0; i < names.length; ++i) {
+    var response;
+    try {
+      response = await fetch(new URL(names[i], base), { cache: 'no-cache' });
+    } catch (e) {
+      throw new SubstationsFolderError('Сервер не отвечает: файл ' + name + ' не получен.');
+    }
+    if (response.status === 404 || response.status === 410) continue;
+    if (!response.ok)
+      throw new SubstationsFolderError('Сервер не отдал файл ' + name + ' (ответ ' + response.status + ').');
+    var bytes = new Uint8Array(await response.arrayBuffer());
+    var type = (response.headers.get('Content-Type') || '').toLowerCase();
+    var head = String.fromCharCode.apply(null, bytes.subarray(0, 64)).trimStart().toLowerCase();
+    if (type.indexOf('text/html') >= 0 || head.startsWith('<!doctype') || head.startsWith('<html'))
+      throw new SubstationsFolderError('Сервер ответил страницей вместо файла ' + name +
+                                       ': папка опубликована неправильно.');
+    return bytes;
+  }
+  return null;
+}
+
+function substationsInt16(bytes, at) {
+  var v = bytes[at] | (bytes[at + 1] << 8);
+  return v >= 0x8000 ? v - 0x10000 : v;
+}
+
+// The names the register and the instruction list refer to.
+function substationsSchemeNames(stations) {
+  var count = substationsInt16(stations, 0);
+  if (stations.length !== STATION_FILE_SIZE || count < 0 || count > 100)
+    throw new SubstationsFolderError('Файл stations.x опубликованной папки повреждён или неполон.');
+  var names = [];
+  for (var k = 0; k < count; ++k) names.push(substationsInt16(stations, 8 + 23 * k) + '.emp');
+  return names;
+}
+
+function substationsInstructionNames(menu) {
+  var names = [];
+  var text = String.fromCharCode.apply(null, menu);
+  text.split(/\r?\n/).forEach(function (line) {
+    var name = line.trim().split(/\s+/)[0];
+    if (name && /^[\x21-\x7e]+$/.test(name) && name.indexOf('/') < 0 && name.indexOf('\\') < 0)
+      names.push(name);
+  });
+  return names;
+}
+
+async function substationsLoadPublished(url) {
+  var base = new URL(url.endsWith('/') ? url : url + '/', document.baseURI);
+  var files = {};
+  var stations = await substationsFetch(base, 'stations.x');
+  if (stations === null)
+    throw new SubstationsFolderError('В опубликованной папке ' + base.pathname +
+                                     ' нет списка подстанций (stations.x).');
+  files['stations.x'] = stations;
+  var wanted = substationsSchemeNames(stations);
+  var menu = await substationsFetch(base, 'instruct.mnu');
+  if (menu !== null) {
+    files['instruct.mnu'] = menu;
+    wanted = wanted.concat(substationsInstructionNames(menu));
+  }
+  var got = await Promise.all(wanted.map(function (name) { return substationsFetch(base, name); }));
+  wanted.forEach(function (name, i) { if (got[i] !== null) files[name] = got[i]; });
+  return { kind: 0, files: files };
+}
+
+// A folder of the browser's file system: read whole at start, then every
+// finished save of a data file is written through a writable stream, which
+// replaces the file only when it is closed whole.
+async function substationsLoadHandle(folder) {
+  var files = {};
+  for await (var entry of folder.values()) {
+    if (entry.kind !== 'file' || entry.name.startsWith('.')) continue;
+    var file = await entry.getFile();
+    files[entry.name] = new Uint8Array(await file.arrayBuffer());
+  }
+  return {
+    kind: 1,
+    files: files,
+    writeThrough: async function (name) {
+      try {
+        var bytes = FS.readFile(SUBSTATIONS_FOLDER + '/' + name);
+        var handle = await folder.getFileHandle(name, { create: true });
+        var stream = await handle.createWritable();
+        await stream.write(bytes);
+        await stream.close();
+        return 1;
+      } catch (e) {
+        console.warn('writing ' + name + ': ' + e);
+        return 0;
+      }
+    },
+    removeThrough: async function (name) {
+      try {
+        await folder.removeEntry(name);
+      } catch (e) {
+        if (e.name !== 'NotFoundError') return 0;
+      }
+      return 1;
+    },
+  };
+}
+
+async function substationsPickFolder() {
+  var button = document.getElementById('pick');
+  button.style.display = 'block';
+  var folder = await new Promise(function (resolve, reject) {
+    button.onclick = function () {
+      window.showDirectoryPicker({ mode: 'readwrite' }).then(resolve, function () {
+        reject(new SubstationsFolderError('Папка данных не выбрана.'));
+      });
+    };
+  });
+  button.style.display = 'none';
+  return substationsLoadHandle(folder);
+}
+
+async function substationsLoadFolder() {
+  var params = new URLSearchParams(window.location.search);
+  if (params.has('folder')) return substationsLoadPublished(params.get('folder'));
+  if (params.has('pick')) {
+    if (!window.showDirectoryPicker)
+      throw new SubstationsFolderError('Этот браузер не умеет открывать папки компьютера.\n' +
+                                       'Откройте страницу в Chromium, Chrome, Edge или Opera.');
+    return substationsPickFolder();
+  }
+  if (navigator.storage && navigator.storage.getDirectory) {
+    var root = await navigator.storage.getDirectory();
+    return substationsLoadHandle(await root.getDirectoryHandle('substations', { create: true }));
+  }
+  return { kind: 2, files: {} };
+}
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  addRunDependency('substations-folder');
+  substationsLoadFolder().then(function (folder) {
+    FS.mkdir(SUBSTATIONS_FOLDER);
+    Object.keys(folder.files).forEach(function (name) {
+      FS.writeFile(SUBSTATIONS_FOLDER + '/' + name, folder.files[name]);
+    });
+    FS.chdir(SUBSTATIONS_FOLDER);
+    Module.substationsFolder = folder;
+    removeRunDependency('substations-folder');
+  }, function (error) {
+    substationsMessage(error instanceof SubstationsFolderError ? error.message :
+                       'Папку данных не удалось открыть: ' + error);
+  });
+});
+
+Module.onExit = function () {
+  substationsMessage('Работа с программой закончена.\nОбновите страницу, чтобы начать снова.');
+};
