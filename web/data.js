@@ -9,7 +9,10 @@
 // Whatever goes wrong, the program does not start on a partial folder: the
 // page says what is missing, and nothing is written anywhere.
 
-var SUBSTATIONS_FOLDER = '/data';
+// The folder's path in the page's memory, which the main screen's title
+// shows: the published folder's path on the server, the picked folder's
+// name, or /substations for the browser's own storage.
+var SUBSTATIONS_FOLDER = '/substations';
 var STATION_FILE_SIZE = 2308;
 
 function substationsMessage(text) {
@@ -79,6 +82,7 @@ function substationsInstructionNames(menu) {
 async function substationsLoadPublished(url) {
   var base = new URL(url.endsWith('/') ? url : url + '/', document.baseURI);
   var files = {};
+  var path = decodeURIComponent(base.pathname).replace(/\/+$/, '');
   var stations = await substationsFetch(base, 'stations.x');
   if (stations === null)
     throw new SubstationsFolderError('В опубликованной папке ' + base.pathname +
@@ -92,13 +96,13 @@ async function substationsLoadPublished(url) {
   }
   var got = await Promise.all(wanted.map(function (name) { return substationsFetch(base, name); }));
   wanted.forEach(function (name, i) { if (got[i] !== null) files[name] = got[i]; });
-  return { kind: 0, files: files };
+  return { kind: 0, files: files, path: path || '/' + base.host };
 }
 
 // A folder of the browser's file system: read whole at start, then every
 // finished save of a data file is written through a writable stream, which
 // replaces the file only when it is closed whole.
-async function substationsLoadHandle(folder) {
+async function substationsLoadHandle(folder, path) {
   var files = {};
   for await (var entry of folder.values()) {
     if (entry.kind !== 'file' || entry.name.startsWith('.')) continue;
@@ -108,6 +112,7 @@ async function substationsLoadHandle(folder) {
   return {
     kind: 1,
     files: files,
+    path: path,
     writeThrough: async function (name) {
       try {
         var bytes = FS.readFile(SUBSTATIONS_FOLDER + '/' + name);
@@ -143,7 +148,7 @@ async function substationsPickFolder() {
     };
   });
   button.style.display = 'none';
-  return substationsLoadHandle(folder);
+  return substationsLoadHandle(folder, '/' + folder.name);
 }
 
 async function substationsLoadFolder() {
@@ -157,16 +162,18 @@ async function substationsLoadFolder() {
   }
   if (navigator.storage && navigator.storage.getDirectory) {
     var root = await navigator.storage.getDirectory();
-    return substationsLoadHandle(await root.getDirectoryHandle('substations', { create: true }));
+    return substationsLoadHandle(await root.getDirectoryHandle('substations', { create: true }), '/substations');
   }
-  return { kind: 2, files: {} };
+  return { kind: 2, files: {}, path: '/substations' };
 }
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   addRunDependency('substations-folder');
   substationsLoadFolder().then(function (folder) {
-    FS.mkdir(SUBSTATIONS_FOLDER);
+    // The runtime's own folders stay its own.
+    SUBSTATIONS_FOLDER = /^\/(dev|tmp|proc|home)(\/|$)/.test(folder.path) ? '/web' + folder.path : folder.path;
+    FS.mkdirTree(SUBSTATIONS_FOLDER);
     Object.keys(folder.files).forEach(function (name) {
       FS.writeFile(SUBSTATIONS_FOLDER + '/' + name, folder.files[name]);
     });
@@ -179,6 +186,7 @@ Module.preRun.push(function () {
   });
 });
 
-Module.onExit = function () {
-  substationsMessage('Работа с программой закончена.\nОбновите страницу, чтобы начать снова.');
-};
+function substationsEnded(status) {
+  substationsMessage(status === 0 ? 'Работа с программой закончена.\nОбновите страницу, чтобы начать снова.'
+                                  : 'Программа завершилась с ошибкой (' + status + ').\nОбновите страницу.');
+}

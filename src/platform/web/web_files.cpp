@@ -35,13 +35,17 @@ WebFolder webFolder() {
     }
 }
 
+// A save's last step renames its temporary file over the data file: the data
+// file's new bytes go to the folder then. A data file renamed to another
+// name gets there under the new name before the old name goes.
 int WebFileOps::rename(const char* from, const char* to) {
     const int result = FileOps::rename(from, to);
-    if (result == 0 && writtenThrough(to) && !webWriteThrough(to)) {
+    if (result != 0) return result;
+    if ((writtenThrough(to) && !webWriteThrough(to)) || (writtenThrough(from) && !webRemoveThrough(from))) {
         errno = EIO;
         return -1;
     }
-    return result;
+    return 0;
 }
 
 int WebFileOps::unlink(const char* path) {
