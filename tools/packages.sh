@@ -7,7 +7,9 @@ BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev console-cyrillic libcairo2
 WINDOWS_PACKAGES="cmake make g++-mingw-w64-x86-64-posix dpkg-dev googletest zip wine wine64 xvfb xauth xdotool"
 # The web page (web/build.sh): emscripten, and SDL2's Debian sources built with it.
 WEB_PACKAGES="emscripten nodejs dpkg-dev"
-TEST_PACKAGES="$WEB_PACKAGES python3 less poppler-utils libxml2-dev libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-xkb-utils libbenchmark-dev libcairo2-dev clang libclang-rt-14-dev lintian desktop-file-utils dpkg-dev openbox xfwm4 mutter kwin-x11 x11-utils wmctrl dbus-daemon fuse3 fusefat exfat-fuse exfatprogs dosfstools ntfs-3g"
+# The page's tests: headless Chromium driven through Selenium.
+WEB_TEST_PACKAGES="chromium chromium-driver python3-selenium"
+TEST_PACKAGES="$WEB_PACKAGES $WEB_TEST_PACKAGES python3 less poppler-utils libxml2-dev libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-xkb-utils libbenchmark-dev libcairo2-dev clang libclang-rt-14-dev lintian desktop-file-utils dpkg-dev openbox xfwm4 mutter kwin-x11 x11-utils wmctrl dbus-daemon fuse3 fusefat exfat-fuse exfatprogs dosfstools ntfs-3g"
 
 ensure_packages() {
     local missing=()

@@ -106,6 +106,14 @@ def pixel(driver, x, y):
         x, y)
 
 
+def red_box(driver):
+    """Whether an error box (red, colour 4) stands in the middle of the picture."""
+    return driver.execute_script(
+        "var d = document.getElementById('canvas').getContext('2d').getImageData(220, 200, 200, 80).data;"
+        "var n = 0; for (var i = 0; i < d.length; i += 4) if (d[i] == 0xaa && !d[i + 1] && !d[i + 2]) ++n;"
+        "return n;") > 4000
+
+
 def press(driver, *keys, pause=0.08):
     for k in keys:
         ActionChains(driver).send_keys(k).perform()
@@ -173,7 +181,7 @@ def published_demo(driver, base):
     check(started(driver) is not None, "the published demo folder starts the program")
     time.sleep(0.5)
     # Told as a second copy is told: the register is for viewing only.
-    check(pixel(driver, 320, 215) == "aa0000", "the published folder is told to be view-only (red box)")
+    check(red_box(driver), "the published folder is told to be view-only (red box)")
     press(driver, Keys.ESCAPE)
     time.sleep(0.3)
     main_title = driver.title
@@ -183,7 +191,7 @@ def published_demo(driver, base):
     check(title is not None, "the page's title follows the editor: %r" % driver.title)
     time.sleep(0.5)
     # The scheme too is for viewing only; the box goes with Esc.
-    check(pixel(driver, 320, 240) == "aa0000", "the scheme is told to be view-only (red box)")
+    check(red_box(driver), "the scheme is told to be view-only (red box)")
     press(driver, Keys.ESCAPE)
     time.sleep(0.3)
     # The status line along the top and the help line along the bottom, blue;
