@@ -103,9 +103,9 @@ bool SdlBackend::open() {
     sdl_system::catchQuitRequests(onQuitSignal);
 
     const int zoom = initialZoom();
-    window_ = SDL_CreateWindow(reinterpret_cast<const char*>(u8"Схема электрических цепей"), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, 640 * zoom, 480 * zoom,
-                               sdl_system::WINDOW_FLAGS);
+    window_ = SDL_CreateWindow(reinterpret_cast<const char*>(u8"Схема электрических цепей"),
+                               SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * zoom,
+                               480 * zoom, sdl_system::WINDOW_FLAGS);
     if (window_ == nullptr) {
         std::fprintf(stderr, "substations: cannot open a window (%s)\n", SDL_GetError());
         return false;

@@ -19,19 +19,21 @@ bool writtenThrough(const char* path) {
 
 // The page's storage answers asynchronously; the program waits for it here
 // (Asyncify), so a save returns only once the file is in the folder.
-EM_ASYNC_JS(int, webWriteThrough, (const char* name), {
-    return await Module.substationsFolder.writeThrough(UTF8ToString(name));
-});
-EM_ASYNC_JS(int, webRemoveThrough, (const char* name), {
-    return await Module.substationsFolder.removeThrough(UTF8ToString(name));
-});
-EM_JS(int, webFolderKind, (), { return Module.substationsFolder ? Module.substationsFolder.kind : 2; });
+EM_ASYNC_JS(int, webWriteThrough, (const char* name),
+            { return await Module.substationsFolder.writeThrough(UTF8ToString(name)); });
+EM_ASYNC_JS(int, webRemoveThrough, (const char* name),
+            { return await Module.substationsFolder.removeThrough(UTF8ToString(name)); });
+EM_JS(int, webFolderKind, (),
+      { return Module.substationsFolder ? Module.substationsFolder.kind : 2; });
 
 WebFolder webFolder() {
     switch (webFolderKind()) {
-        case 0: return WebFolder::PUBLISHED;
-        case 1: return WebFolder::WRITTEN_THROUGH;
-        default: return WebFolder::MEMORY_ONLY;
+        case 0:
+            return WebFolder::PUBLISHED;
+        case 1:
+            return WebFolder::WRITTEN_THROUGH;
+        default:
+            return WebFolder::MEMORY_ONLY;
     }
 }
 
@@ -41,7 +43,8 @@ WebFolder webFolder() {
 int WebFileOps::rename(const char* from, const char* to) {
     const int result = FileOps::rename(from, to);
     if (result != 0) return result;
-    if ((writtenThrough(to) && !webWriteThrough(to)) || (writtenThrough(from) && !webRemoveThrough(from))) {
+    if ((writtenThrough(to) && !webWriteThrough(to)) ||
+        (writtenThrough(from) && !webRemoveThrough(from))) {
         errno = EIO;
         return -1;
     }

@@ -18,7 +18,7 @@ WebFolder webFolder();
 // The file operations of the page: the system's own, with the locks and the
 // writing through of the folder kind above.
 class WebFileOps : public FileOps {
-public:
+  public:
     int rename(const char* from, const char* to) override;
     int unlink(const char* path) override;
     int lockFile(int fd) override;
