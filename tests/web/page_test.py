@@ -120,6 +120,11 @@ def press(driver, *keys, pause=0.08):
         time.sleep(pause)
 
 
+def chord(driver, modifier, key):
+    ActionChains(driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+    time.sleep(0.1)
+
+
 def type_text(driver, text):
     for ch in text:
         press(driver, ch, pause=0.05)
@@ -256,6 +261,56 @@ def register_in_browser_storage(driver, base):
     return expected
 
 
+def editor_in_browser_storage(driver, base):
+    """The key script of the desktop editor test, in the origin-private
+    folder: the same 1.emp, byte for byte."""
+    opfs_reset(driver, {})
+    driver.get(base + "/substations.html")
+    started(driver)
+    time.sleep(0.5)
+    press(driver, Keys.INSERT)
+    type_text(driver, "ПС 35/10 Озёрная")
+    press(driver, Keys.ENTER, Keys.ENTER)
+    time.sleep(0.6)
+    press(driver, *[Keys.RIGHT] * 39, pause=0.03)
+    chord(driver, Keys.CONTROL, Keys.HOME)
+    press(driver, Keys.F1, Keys.TAB, Keys.RIGHT, Keys.ENTER)
+    press(driver, Keys.DOWN, Keys.DOWN, Keys.F2, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.ENTER)
+    press(driver, Keys.F3, Keys.DOWN, Keys.DOWN, Keys.DOWN, Keys.ENTER)
+    press(driver, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.DOWN, Keys.DOWN, Keys.F4)
+    type_text(driver, "Ввод")
+    press(driver, Keys.ENTER, Keys.DOWN, Keys.ENTER)
+    chord(driver, Keys.CONTROL, Keys.HOME)
+    press(driver, Keys.ENTER, Keys.ENTER)
+    type_text(driver, "ВМТ-110")
+    press(driver, Keys.ENTER, Keys.ESCAPE)
+    press(driver, Keys.F9, Keys.ENTER, Keys.TAB, Keys.TAB, Keys.ENTER)
+    press(driver, Keys.RIGHT, Keys.F1, Keys.ENTER)
+    press(driver, Keys.F9, Keys.DOWN, Keys.ENTER)
+    type_text(driver, "2")
+    press(driver, Keys.ENTER)
+    chord(driver, Keys.ALT, Keys.F1)
+    press(driver, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.DOWN, Keys.DOWN)
+    chord(driver, Keys.ALT, Keys.F3)
+    press(driver, Keys.ENTER)
+    type_text(driver, "д")
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.3)
+    press(driver, Keys.ESCAPE, Keys.ESCAPE)
+    wait_for(driver, "var m = document.getElementById('message'); return m.style.display === 'block';")
+
+    def text(s):
+        raw = s.encode("cp866")
+        return raw + bytes(21 - len(raw))
+    expected = struct.pack("<h", 1) + bytes([1, 0, 14, 1, 1])
+    expected += struct.pack("<h", 1) + bytes([1, 14, 1, 3, 5, 3])
+    expected += struct.pack("<h", 1) + bytes([1, 14, 8, 8]) + text("Ввод")
+    expected += struct.pack("<h", 1) + bytes([1, 1]) + text("ВМТ-110") + bytes(21 * 19)
+    got = opfs_files(driver).get("1.emp", b"")
+    check(got == expected, "1.emp in the browser's folder is the desktop program's, byte for byte"
+          + ("" if got == expected else " (got %d bytes: %s)" % (len(got), got[:60].hex())))
+
+
 def interrupted_save(driver, base, old):
     """A save cut short by closing the page leaves the old file or the new one."""
     seen = set()
@@ -292,6 +347,7 @@ def main():
         published_demo(driver, base)
         bad_folders(driver, base)
         written = register_in_browser_storage(driver, base)
+        editor_in_browser_storage(driver, base)
         interrupted_save(driver, base, written)
     finally:
         driver.quit()
