@@ -21,3 +21,13 @@ function(substations_web_page target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/page.html" "${web}/data.js"
     "${web}/library.js")
 endfunction()
+
+# The full redraw benchmark in the page (bench/web_page_bench.py); built only
+# when asked for by name.
+function(substations_web_redraw_timing)
+  add_executable(redraw_timing EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/redraw_timing.cpp)
+  target_include_directories(redraw_timing PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+  target_link_libraries(redraw_timing PRIVATE substations_core)
+  target_link_options(redraw_timing PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=1
+    -sMINIFY_HTML=0)
+endfunction()
