@@ -48,5 +48,7 @@ cmake --build "$work/app" --target substations -j"$jobs" >>"$work/app.log" 2>&1 
 mkdir -p "$out"
 cp "$work/app/substations.html" "$work/app/substations.js" "$work/app/substations.wasm" "$out/"
 rm -rf "$out/demo"
-cp -R "$root/demo" "$out/demo"
+mkdir -p "$out/demo"
+# The data files only, not the repository's own dot files.
+find "$root/demo" -maxdepth 1 -type f ! -name '.*' -exec cp {} "$out/demo/" \;
 echo "$out"

@@ -6,6 +6,8 @@
 //                          (browsers with the File System Access API)
 //   PAGE.html              the browser's own storage (its origin-private
 //                          file system), kept between visits
+//   PAGE.html?import       the same, filled first from a zip of a DOS folder
+//   PAGE.html?export       the browser's own folder offered as a zip
 // Whatever goes wrong, the program does not start on a partial folder: the
 // page says what is missing, and nothing is written anywhere.
 
@@ -162,8 +164,16 @@ async function substationsLoadFolder() {
   }
   if (navigator.storage && navigator.storage.getDirectory) {
     var root = await navigator.storage.getDirectory();
-    return substationsLoadHandle(await root.getDirectoryHandle('substations', { create: true }), '/substations');
+    var own = await root.getDirectoryHandle('substations', { create: true });
+    if (params.has('export')) {
+      await substationsExportZip(own);
+      return { kind: 'export' };
+    }
+    if (params.has('import')) await substationsImportZip(own);
+    return substationsLoadHandle(own, '/substations');
   }
+  if (params.has('import') || params.has('export'))
+    throw new SubstationsFolderError('В этом браузере нет своего хранилища для папки данных.');
   return { kind: 2, files: {}, path: '/substations' };
 }
 
@@ -171,6 +181,7 @@ Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   addRunDependency('substations-folder');
   substationsLoadFolder().then(function (folder) {
+    if (folder.kind === 'export') return;  // the page offers the zip and runs nothing
     // The runtime's own folders stay its own.
     SUBSTATIONS_FOLDER = /^\/(dev|tmp|proc|home)(\/|$)/.test(folder.path) ? '/web' + folder.path : folder.path;
     FS.mkdirTree(SUBSTATIONS_FOLDER);

@@ -12,8 +12,10 @@ import os
 import shutil
 import struct
 import sys
+import tempfile
 import threading
 import time
+import zipfile
 
 try:
     from selenium import webdriver
@@ -311,6 +313,67 @@ def editor_in_browser_storage(driver, base):
           + ("" if got == expected else " (got %d bytes: %s)" % (len(got), got[:60].hex())))
 
 
+def demo_files():
+    folder = os.path.join(PAGE, "demo")
+    return {n: open(os.path.join(folder, n), "rb").read() for n in sorted(os.listdir(folder))
+            if not n.startswith(".")}
+
+
+def make_zip(path, entries):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in entries.items():
+            z.writestr(name, data)
+    return path
+
+
+def import_zip(driver, base, path):
+    driver.get(base + "/substations.html?import")
+    wait_for(driver, "return document.getElementById('zip-label').style.display === 'block'")
+    driver.find_element("id", "zip").send_keys(path)
+
+
+def zip_in_and_out(driver, base):
+    """A DOS folder brought into the browser's storage as a zip and taken out
+    again; zips with anything but one folder's data files are refused whole."""
+    demo = demo_files()
+    scratch = tempfile.mkdtemp()
+    try:
+        import_zip(driver, base, make_zip(os.path.join(scratch, "demo.zip"),
+                                          {"demo/" + n: d for n, d in demo.items()}))
+        check(started(driver) is not None, "the program starts on the folder brought in as a zip")
+        time.sleep(0.5)
+        check(opfs_files(driver) == demo, "the browser's folder holds the zip's files, byte for byte")
+
+        driver.get(base + "/substations.html?export")
+        wait_for(driver, "return document.getElementById('download').style.display === 'block'")
+        packed = driver.execute_async_script("""
+          var done = arguments[arguments.length - 1];
+          fetch(document.getElementById('download').href).then(function (r) { return r.arrayBuffer(); })
+            .then(function (b) { var u = new Uint8Array(b), s = '';
+                                 for (var i = 0; i < u.length; ++i) s += String.fromCharCode(u[i]);
+                                 done(btoa(s)); });""")
+        path = os.path.join(scratch, "out.zip")
+        open(path, "wb").write(base64.b64decode(packed))
+        with zipfile.ZipFile(path) as z:
+            out = {n: z.read(n) for n in z.namelist()}
+            check(z.testzip() is None, "the zip taken out is sound")
+        check(out == demo, "the zip taken out holds the folder's files, byte for byte")
+
+        for entries, what in (({"stations.x": demo["stations.x"], "../evil.txt": b"x"}, "a name outside the folder"),
+                              ({"stations.x": demo["stations.x"], "notes.docx": b"x"}, "a file that is no DOS data file"),
+                              ({"a/stations.x": demo["stations.x"], "b/1.emp": demo["1.emp"]}, "two folders"),
+                              ({"1.emp": demo["1.emp"]}, "no register"),
+                              ({"stations.x": b"<html>"}, "a damaged register")):
+            import_zip(driver, base, make_zip(os.path.join(scratch, "bad.zip"), entries))
+            text = wait_for(driver, "var m = document.getElementById('message');"
+                                    "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
+            ran = driver.execute_script("return Module.calledRun === true")
+            check(bool(text) and "не принят" in text and not ran and opfs_files(driver) == demo,
+                  "a zip with %s is refused whole, nothing written (%r)" % (what, text))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 def interrupted_save(driver, base, old):
     """A save cut short by closing the page leaves the old file or the new one."""
     seen = set()
@@ -349,6 +412,7 @@ def main():
         written = register_in_browser_storage(driver, base)
         editor_in_browser_storage(driver, base)
         interrupted_save(driver, base, written)
+        zip_in_and_out(driver, base)
     finally:
         driver.quit()
         server.shutdown()
