@@ -104,13 +104,22 @@ async function substationsLoadPublished(url) {
 // A folder of the browser's file system: read whole at start, then every
 // finished save of a data file is written through a writable stream, which
 // replaces the file only when it is closed whole.
+//
+// One copy works on a folder at a time, as on the desktop: a page holds the
+// browser's lock on the folder (another tab of this browser on it opens it
+// for viewing only), and a folder with a desktop copy's lock files in it
+// (.substations-lock-*) opens for viewing only too.
 async function substationsLoadHandle(folder, path) {
   var files = {};
+  var desktopCopy = false;
   for await (var entry of folder.values()) {
+    if (entry.name.startsWith('.substations-lock-')) desktopCopy = true;
     if (entry.kind !== 'file' || entry.name.startsWith('.')) continue;
     var file = await entry.getFile();
     files[entry.name] = new Uint8Array(await file.arrayBuffer());
   }
+  var held = await substationsHoldFolder(path);
+  if (desktopCopy || !held) return { kind: 0, files: files, path: path };
   return {
     kind: 1,
     files: files,
@@ -137,6 +146,18 @@ async function substationsLoadHandle(folder, path) {
       return 1;
     },
   };
+}
+
+// Takes the browser's lock on the folder for as long as the page lives;
+// false when another page holds it. Without the Web Locks API, true.
+async function substationsHoldFolder(path) {
+  if (!navigator.locks) return true;
+  return new Promise(function (resolve) {
+    navigator.locks.request('substations-folder:' + path, { ifAvailable: true }, function (lock) {
+      resolve(lock !== null);
+      return lock === null ? null : new Promise(function () {});  // held until the page goes
+    });
+  });
 }
 
 async function substationsPickFolder() {

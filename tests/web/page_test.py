@@ -374,6 +374,27 @@ def zip_in_and_out(driver, base):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def two_tabs(driver, base):
+    """A second page on the browser's folder is a second copy: view only."""
+    driver.get(base + "/substations.html")
+    started(driver)
+    first = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    driver.get(base + "/substations.html")
+    check(started(driver) is not None, "a second page on the same folder starts")
+    time.sleep(0.5)
+    check(red_box(driver), "the second page is told the folder is open in another copy")
+    driver.close()
+    driver.switch_to.window(first)
+    driver.get(base + "/substations.html?folder=demo/")  # lets the first page's lock go
+    started(driver)
+    opfs_reset(driver, {".substations-lock-stations.x": b"desktop"})
+    driver.get(base + "/substations.html")
+    started(driver)
+    time.sleep(0.5)
+    check(red_box(driver), "a folder with a desktop copy's lock file opens for viewing only")
+
+
 def interrupted_save(driver, base, old):
     """A save cut short by closing the page leaves the old file or the new one."""
     seen = set()
@@ -412,6 +433,7 @@ def main():
         written = register_in_browser_storage(driver, base)
         editor_in_browser_storage(driver, base)
         interrupted_save(driver, base, written)
+        two_tabs(driver, base)
         zip_in_and_out(driver, base)
     finally:
         driver.quit()
