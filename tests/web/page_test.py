@@ -212,6 +212,16 @@ def published_demo(driver, base):
     press(driver, Keys.ESCAPE)
     back = wait_for(driver, "return document.title === %r" % main_title)
     check(back is not None, "the title goes back when the editor is left")
+    # The mouse: a double click on the first substation opens its scheme.
+    canvas = driver.find_element("id", "canvas")
+    scale = driver.execute_script("return document.getElementById('canvas').clientWidth / 640")
+    ActionChains(driver).move_to_element_with_offset(
+        canvas, int((80 - 320) * scale), int((98 - 240) * scale)).double_click().perform()
+    title = wait_for(driver, "return document.title.indexOf('Северная') >= 0 ? document.title : ''", timeout=5)
+    check(title is not None, "a double click on a substation opens its scheme: %r" % driver.title)
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.3)
+    press(driver, Keys.ESCAPE)
 
 
 def bad_folders(driver, base):
