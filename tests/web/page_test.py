@@ -323,6 +323,53 @@ def editor_in_browser_storage(driver, base):
           + ("" if got == expected else " (got %d bytes: %s)" % (len(got), got[:60].hex())))
 
 
+def undo_and_titles(driver, base):
+    """The key script of the desktop undo test in the browser's folder: the
+    page's title follows the editor, undo and redo give the same 2.emp."""
+    opfs_reset(driver, {})
+    driver.get(base + "/substations.html")
+    started(driver)
+    time.sleep(0.5)
+    program = TITLE
+    check(driver.title == "/substations · " + program, "the main screen's title: %r" % driver.title)
+    for name in ("Северная", "Южная №2", "Озёрная"):
+        press(driver, Keys.END, Keys.INSERT)
+        type_text(driver, name)
+        press(driver, Keys.ENTER)
+    press(driver, Keys.HOME)
+    type_text(driver, "юж")
+    press(driver, Keys.ENTER)
+    time.sleep(0.6)
+    titles = [driver.title]
+    press(driver, Keys.RIGHT)
+    titles.append(driver.title)
+    press(driver, Keys.F1, Keys.RIGHT)
+    titles.append(driver.title)
+    press(driver, Keys.ENTER, Keys.F2, Keys.DOWN, Keys.DOWN, Keys.ENTER)
+    titles.append(driver.title)
+    check(titles == [program + " — Южная №2",
+                     "Южная №2 · столбец 2, строка 1 · масштаб 2 · цвет жёлтый · " + program,
+                     "Южная №2 · элемент 2 из 22: разрыв с упором · " + program,
+                     "Южная №2 · столбец 2, строка 3 · масштаб 2 · цвет жёлтый · " + program],
+          "the page's title follows the editor: %r" % titles)
+    chord(driver, Keys.CONTROL, "z")
+    chord(driver, Keys.CONTROL, "z")
+    ActionChains(driver).key_down(Keys.CONTROL).key_down(Keys.SHIFT).send_keys("z").key_up(Keys.SHIFT) \
+        .key_up(Keys.CONTROL).perform()
+    time.sleep(0.1)
+    chord(driver, Keys.CONTROL, "y")
+    chord(driver, Keys.CONTROL, "z")
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.6)
+    check(driver.title == "/substations · " + program, "the title after the editor: %r" % driver.title)
+    press(driver, Keys.ESCAPE)
+    wait_for(driver, "var m = document.getElementById('message'); return m.style.display === 'block';")
+    expected = struct.pack("<h", 1) + bytes([1, 0, 14, 2, 1]) + bytes(6)
+    got = opfs_files(driver).get("2.emp", b"")
+    check(got == expected, "undo and redo leave the desktop program's 2.emp" +
+          ("" if got == expected else " (got %s)" % got.hex()))
+
+
 def demo_files():
     folder = os.path.join(PAGE, "demo")
     return {n: open(os.path.join(folder, n), "rb").read() for n in sorted(os.listdir(folder))
@@ -442,6 +489,7 @@ def main():
         bad_folders(driver, base)
         written = register_in_browser_storage(driver, base)
         editor_in_browser_storage(driver, base)
+        undo_and_titles(driver, base)
         interrupted_save(driver, base, written)
         two_tabs(driver, base)
         zip_in_and_out(driver, base)
