@@ -101,36 +101,128 @@ async function substationsLoadPublished(url) {
   return { kind: 0, files: files, path: path || '/' + base.host };
 }
 
-// A folder of the browser's file system: read whole at start, then every
-// finished save of a data file is written through a writable stream, which
-// replaces the file only when it is closed whole.
+// Where a writable folder's files are kept: a folder of the browser's file
+// system (a picked one or the origin-private one), or, in browsers whose
+// file system cannot write files (no writable streams), the browser's
+// IndexedDB. Each store reads the whole folder, writes one file so that the
+// old bytes stay until the new ones are whole (the writable stream replaces
+// the file when it is closed; an IndexedDB transaction is all or nothing),
+// removes one, and replaces everything.
+function substationsHandleStore(folder) {
+  var write = async function (name, bytes) {
+    var handle = await folder.getFileHandle(name, { create: true });
+    var stream = await handle.createWritable();
+    await stream.write(bytes);
+    await stream.close();
+  };
+  return {
+    load: async function () {
+      var files = {};
+      var desktopCopy = false;
+      for await (var entry of folder.values()) {
+        if (entry.name.startsWith('.substations-lock-')) desktopCopy = true;
+        if (entry.kind !== 'file' || entry.name.startsWith('.')) continue;
+        files[entry.name] = new Uint8Array(await (await entry.getFile()).arrayBuffer());
+      }
+      return { files: files, desktopCopy: desktopCopy };
+    },
+    write: write,
+    remove: async function (name) {
+      try {
+        await folder.removeEntry(name);
+      } catch (e) {
+        if (e.name !== 'NotFoundError') throw e;
+      }
+    },
+    replaceAll: async function (files) {
+      for await (var entry of folder.values()) {
+        if (entry.kind === 'file') await folder.removeEntry(entry.name);
+      }
+      for (var name of Object.keys(files)) await write(name, files[name]);
+    },
+  };
+}
+
+function substationsIndexedDbStore() {
+  var open = function () {
+    return new Promise(function (resolve, reject) {
+      var request = indexedDB.open('substations', 1);
+      request.onupgradeneeded = function () { request.result.createObjectStore('files'); };
+      request.onsuccess = function () { resolve(request.result); };
+      request.onerror = function () { reject(request.error); };
+    });
+  };
+  var run = async function (mode, work) {
+    var db = await open();
+    return new Promise(function (resolve, reject) {
+      var t = db.transaction('files', mode);
+      var result = work(t.objectStore('files'));
+      t.oncomplete = function () { db.close(); resolve(result && result.result); };
+      t.onerror = t.onabort = function () { db.close(); reject(t.error); };
+    });
+  };
+  return {
+    load: async function () {
+      var files = {};
+      var db = await open();
+      await new Promise(function (resolve, reject) {
+        var t = db.transaction('files', 'readonly');
+        var cursor = t.objectStore('files').openCursor();
+        cursor.onsuccess = function () {
+          var c = cursor.result;
+          if (!c) return;
+          files[c.key] = new Uint8Array(c.value);
+          c.continue();
+        };
+        t.oncomplete = function () { db.close(); resolve(); };
+        t.onerror = function () { db.close(); reject(t.error); };
+      });
+      return { files: files, desktopCopy: false };
+    },
+    write: function (name, bytes) {
+      return run('readwrite', function (store) { return store.put(bytes.slice(), name); });
+    },
+    remove: function (name) {
+      return run('readwrite', function (store) { return store.delete(name); });
+    },
+    replaceAll: function (files) {
+      return run('readwrite', function (store) {
+        store.clear();
+        Object.keys(files).forEach(function (name) { store.put(files[name], name); });
+      });
+    },
+  };
+}
+
+// The browser's own store for the page's folder.
+async function substationsOwnStore() {
+  if (navigator.storage && navigator.storage.getDirectory && window.FileSystemFileHandle &&
+      FileSystemFileHandle.prototype.createWritable) {
+    var root = await navigator.storage.getDirectory();
+    return substationsHandleStore(await root.getDirectoryHandle('substations', { create: true }));
+  }
+  if (window.indexedDB) return substationsIndexedDbStore();
+  return null;
+}
+
+// A writable folder: read whole at start, then every finished save of a
+// data file is written through to the store.
 //
 // One copy works on a folder at a time, as on the desktop: a page holds the
 // browser's lock on the folder (another tab of this browser on it opens it
 // for viewing only), and a folder with a desktop copy's lock files in it
 // (.substations-lock-*) opens for viewing only too.
-async function substationsLoadHandle(folder, path) {
-  var files = {};
-  var desktopCopy = false;
-  for await (var entry of folder.values()) {
-    if (entry.name.startsWith('.substations-lock-')) desktopCopy = true;
-    if (entry.kind !== 'file' || entry.name.startsWith('.')) continue;
-    var file = await entry.getFile();
-    files[entry.name] = new Uint8Array(await file.arrayBuffer());
-  }
+async function substationsOpenStore(store, path) {
+  var loaded = await store.load();
   var held = await substationsHoldFolder(path);
-  if (desktopCopy || !held) return { kind: 0, files: files, path: path };
+  if (loaded.desktopCopy || !held) return { kind: 0, files: loaded.files, path: path };
   return {
     kind: 1,
-    files: files,
+    files: loaded.files,
     path: path,
     writeThrough: async function (name) {
       try {
-        var bytes = FS.readFile(SUBSTATIONS_FOLDER + '/' + name);
-        var handle = await folder.getFileHandle(name, { create: true });
-        var stream = await handle.createWritable();
-        await stream.write(bytes);
-        await stream.close();
+        await store.write(name, FS.readFile(SUBSTATIONS_FOLDER + '/' + name));
         return 1;
       } catch (e) {
         console.warn('writing ' + name + ': ' + e);
@@ -139,11 +231,12 @@ async function substationsLoadHandle(folder, path) {
     },
     removeThrough: async function (name) {
       try {
-        await folder.removeEntry(name);
+        await store.remove(name);
+        return 1;
       } catch (e) {
-        if (e.name !== 'NotFoundError') return 0;
+        console.warn('removing ' + name + ': ' + e);
+        return 0;
       }
-      return 1;
     },
   };
 }
@@ -171,7 +264,7 @@ async function substationsPickFolder() {
     };
   });
   button.style.display = 'none';
-  return substationsLoadHandle(folder, '/' + folder.name);
+  return substationsOpenStore(substationsHandleStore(folder), '/' + folder.name);
 }
 
 async function substationsLoadFolder() {
@@ -183,19 +276,16 @@ async function substationsLoadFolder() {
                                        'Откройте страницу в Chromium, Chrome, Edge или Opera.');
     return substationsPickFolder();
   }
-  if (navigator.storage && navigator.storage.getDirectory) {
-    var root = await navigator.storage.getDirectory();
-    var own = await root.getDirectoryHandle('substations', { create: true });
-    if (params.has('export')) {
-      await substationsExportZip(own);
-      return { kind: 'export' };
-    }
-    if (params.has('import')) await substationsImportZip(own);
-    return substationsLoadHandle(own, '/substations');
+  var own = await substationsOwnStore();
+  if (own === null)
+    throw new SubstationsFolderError('В этом браузере нет хранилища для папки данных:\n' +
+                                     'откройте опубликованную папку (адрес ...?folder=) или другой браузер.');
+  if (params.has('export')) {
+    await substationsExportZip(own);
+    return { kind: 'export' };
   }
-  if (params.has('import') || params.has('export'))
-    throw new SubstationsFolderError('В этом браузере нет своего хранилища для папки данных.');
-  return { kind: 2, files: {}, path: '/substations' };
+  if (params.has('import')) await substationsImportZip(own);
+  return substationsOpenStore(own, '/substations');
 }
 
 Module.preRun = Module.preRun || [];

@@ -139,7 +139,7 @@ function substationsWriteZip(files) {
 }
 
 // PAGE.html?import: a zip chosen on the page replaces the browser's folder.
-async function substationsImportZip(folder) {
+async function substationsImportZip(store) {
   var input = document.getElementById('zip');
   var label = document.getElementById('zip-label');
   label.style.display = 'block';
@@ -147,28 +147,14 @@ async function substationsImportZip(folder) {
     input.onchange = function () { if (input.files.length) resolve(input.files[0]); };
   });
   label.style.display = 'none';
-  var files = await substationsReadZip(new Uint8Array(await file.arrayBuffer()));
-  // Checked whole; now the folder is emptied and filled.
-  for await (var entry of folder.values()) {
-    if (entry.kind === 'file') await folder.removeEntry(entry.name);
-  }
-  for (var name of Object.keys(files)) {
-    var handle = await folder.getFileHandle(name, { create: true });
-    var stream = await handle.createWritable();
-    await stream.write(files[name]);
-    await stream.close();
-  }
+  // Checked whole before the folder is touched.
+  await store.replaceAll(await substationsReadZip(new Uint8Array(await file.arrayBuffer())));
 }
 
 // PAGE.html?export: the browser's folder as a zip, offered as a download.
-async function substationsExportZip(folder) {
-  var files = {};
-  for await (var entry of folder.values()) {
-    if (entry.kind !== 'file' || entry.name.startsWith('.')) continue;
-    files[entry.name] = new Uint8Array(await (await entry.getFile()).arrayBuffer());
-  }
+async function substationsExportZip(store) {
   var link = document.getElementById('download');
-  link.href = URL.createObjectURL(substationsWriteZip(files));
+  link.href = URL.createObjectURL(substationsWriteZip((await store.load()).files));
   link.download = 'substations.zip';
   link.style.display = 'block';
 }

@@ -370,6 +370,46 @@ def undo_and_titles(driver, base):
           ("" if got == expected else " (got %s)" % got.hex()))
 
 
+def indexeddb_fallback(base):
+    """A browser whose file system cannot write files keeps the folder in
+    IndexedDB, written through as well: a register made there is there on
+    the next visit."""
+    driver = browser()
+    try:
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": "delete FileSystemFileHandle.prototype.createWritable;"})
+        driver.get(base + "/substations.html")
+        check(started(driver) is not None, "without writable files the program starts on IndexedDB")
+        time.sleep(0.5)
+        press(driver, Keys.INSERT)
+        type_text(driver, "Северная")
+        press(driver, Keys.ENTER, Keys.ESCAPE)
+        wait_for(driver, "var m = document.getElementById('message'); return m.style.display === 'block';")
+        stored = driver.execute_async_script("""
+          var done = arguments[arguments.length - 1];
+          var r = indexedDB.open('substations', 1);
+          r.onsuccess = function () {
+            var g = r.result.transaction('files').objectStore('files').get('stations.x');
+            g.onsuccess = function () {
+              var u = new Uint8Array(g.result || []), s = '';
+              for (var i = 0; i < u.length; ++i) s += String.fromCharCode(u[i]);
+              done(btoa(s));
+            };
+          };""")
+        got = base64.b64decode(stored)
+        check(len(got) == 2308 and got[:2] == b"\x01\x00" and got[8:31] == slot(1, "Северная"),
+              "the register is in IndexedDB (%d bytes)" % len(got))
+        driver.get(base + "/substations.html")
+        started(driver)
+        time.sleep(0.5)
+        # End goes to the empty row after the last substation: the second row.
+        press(driver, Keys.END)
+        check(pixel(driver, 100, 125) == "00aaaa" and pixel(driver, 100, 105) != "00aaaa",
+              "the next visit opens the register kept there")
+    finally:
+        driver.quit()
+
+
 def demo_files():
     folder = os.path.join(PAGE, "demo")
     return {n: open(os.path.join(folder, n), "rb").read() for n in sorted(os.listdir(folder))
@@ -493,6 +533,7 @@ def main():
         interrupted_save(driver, base, written)
         two_tabs(driver, base)
         zip_in_and_out(driver, base)
+        indexeddb_fallback(base)
     finally:
         driver.quit()
         server.shutdown()

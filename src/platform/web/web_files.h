@@ -4,10 +4,12 @@
 // the program starts, from one of three places:
 //   - a published folder (a URL): read-only; its locks are answered as held
 //     by another copy, so the screens show it for viewing only;
-//   - a folder of the browser's file system (one the user picked, or the
-//     origin-private one): every finished save and every deletion of a data
-//     file is written through to it at once;
-//   - nothing: a folder that lives only as long as the page.
+//   - a folder of the browser's (one the user picked, the origin-private
+//     one, or in browsers that cannot write those, IndexedDB): every
+//     finished save and every deletion of a data file is written through to
+//     it at once;
+//   - nothing (a page that loaded no folder): a folder that lives only as
+//     long as the page.
 #include "platform/files.h"
 
 enum class WebFolder { PUBLISHED, WRITTEN_THROUGH, MEMORY_ONLY };
