@@ -17,11 +17,31 @@ jobs="${WEB_JOBS:-8}"
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 mkdir -p "$work"
 
+# apt-get source needs deb-src entries; as root they are added for exactly
+# the suites and mirrors the machine's deb entries name, as the Windows
+# build does.
+ensure_deb_src() {
+    if grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "web/build.sh: apt-get source needs a deb-src entry; as root, add one for the suites in" >&2
+        echo "/etc/apt/sources.list.d/debian.sources (Types: deb-src) and run apt-get update" >&2
+        exit 1
+    fi
+    local src=/etc/apt/sources.list.d/debian.sources
+    if [ -f "$src" ]; then
+        sed 's/^Types: deb$/Types: deb-src/' "$src" >/etc/apt/sources.list.d/debian-src.sources
+    else
+        grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/debian-src.list
+    fi
+    apt-get update -q >/dev/null
+}
+
 sdl="$work/sdl2"
 if [[ ! -f "$sdl/install/lib/libSDL2.a" ]]; then
     rm -rf "$sdl"
     mkdir -p "$sdl/source"
     echo "web/build.sh: SDL2 for emscripten, from Debian's source package (once)" >&2
+    ensure_deb_src
     (cd "$sdl/source" && apt-get source -q libsdl2 >"$sdl/source.log" 2>&1) || {
         cat "$sdl/source.log" >&2
         echo "web/build.sh: apt-get source libsdl2 failed (are deb-src lines in the apt sources?)" >&2
