@@ -24,6 +24,7 @@
 
 #include "export/album.h"
 #include "export/export_command.h"
+#include "platform/cp866_literal.h"
 #include "scheme/scheme.h"
 #include "shell/station_table.h"
 
@@ -62,14 +63,14 @@ void buildLargestSpreadScheme() {
              uint8_t(pick(1, 254)),
              uint8_t(pick(1, 254)),
              {}};
-        std::snprintf(l.text, sizeof l.text, "Т-%d 10кВ яч.%d", i % 7, i);
+        std::snprintf(l.text, sizeof l.text, "Т-%d 10кВ яч.%d"_cp, i % 7, i);
     }
     scheme.cardCount = MAX_CARDS;
     for (int i = 0; i < MAX_CARDS; ++i) {
         ElementCard& c = scheme.cards[i];
         c = {{scheme.elements[i].column, scheme.elements[i].row}, {}};
         for (int line = 0; line < CARD_LINES; ++line)
-            std::snprintf(c.textLines[line], TEXT_FIELD_SIZE, "строка %d, \"%d\"", line, i);
+            std::snprintf(c.textLines[line], TEXT_FIELD_SIZE, "строка %d, \"%d\""_cp, line, i);
     }
 }
 
@@ -108,7 +109,7 @@ const std::string& hundredFolder() {
         table.count = MAX_STATIONS;
         for (int i = 0; i < MAX_STATIONS; ++i) {
             table.rows[i].id = int16_t(i + 1);
-            std::snprintf(table.rows[i].name, STATION_NAME_SIZE, "ПС 110/10 №%d", i + 1);
+            std::snprintf(table.rows[i].name, STATION_NAME_SIZE, "ПС 110/10 №%d"_cp, i + 1);
             std::filesystem::copy_file(scheme, made + "/" + schemeFileName(int16_t(i + 1)));
         }
         uint8_t image[STATION_FILE_SIZE];

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "platform/cp866_literal.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 
@@ -270,7 +271,7 @@ void BM_FillEllipseCairo(benchmark::State& state) {
 
 // 8 x 8 text: labels of 20 characters.
 
-constexpr char LABEL[] = "Ввод 10 кВ Т-1 яч.12";
+constexpr const auto& LABEL = "Ввод 10 кВ Т-1 яч.12"_cpa;
 constexpr int LABEL_LENGTH = sizeof LABEL - 1;
 
 void BM_Text(benchmark::State& state) {

@@ -21,6 +21,7 @@
 
 #include "demo_schemes.h"
 #include "platform/codepage.h"
+#include "platform/cp866_literal.h"
 #include "scheme/scheme.h"
 #include "shell/station_table.h"
 
@@ -34,10 +35,10 @@ struct Instruction {
 };
 
 const Instruction INSTRUCTIONS[] = {
-    {"trans.txt", "Вывод в ремонт трансформатора"},
-    {"shiny.txt", "Работы на сборных шинах 10 кВ"},
-    {"zazeml.txt", "Порядок наложения заземлений"},
-    {"osmotr.txt", "Осмотр подстанции"},
+    {"trans.txt", "Вывод в ремонт трансформатора"_cp},
+    {"shiny.txt", "Работы на сборных шинах 10 кВ"_cp},
+    {"zazeml.txt", "Порядок наложения заземлений"_cp},
+    {"osmotr.txt", "Осмотр подстанции"_cp},
 };
 
 bool writeBytes(const fs::path& path, const std::string& bytes) {

@@ -13,6 +13,7 @@
 #include "graphui/graph_edit.h"
 #include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
+#include "platform/cp866_literal.h"
 #include "scheme/scheme.h"
 #include "textui/keyboard.h"
 
@@ -94,13 +95,13 @@ int16_t openCard() {
     const uint8_t row = editor.cursorRow;
     int16_t index;
     if (!findElementAt(column, row, index)) {
-        graphErrorBox("Укажите курсором элемент");
+        graphErrorBox("Укажите курсором элемент"_cp);
         return 0;
     }
     const bool existing = findCardAt(column, row, index) != 0;
     if (!existing) {
         if (scheme.cardCount >= MAX_CARDS) {
-            graphErrorBox("Слишком много характеристик");
+            graphErrorBox("Слишком много характеристик"_cp);
             return 0;
         }
         index = scheme.cardCount;
@@ -109,9 +110,9 @@ int16_t openCard() {
     ElementCard& card = scheme.cards[index];
 
     centreForPopup();
-    if (!openGraphWindow(CARD_COLUMNS, CARD_LINES, " Характеристики ", 3, 0, CARD_FILL_COLOUR,
+    if (!openGraphWindow(CARD_COLUMNS, CARD_LINES, " Характеристики "_cp, 3, 0, CARD_FILL_COLOUR,
                          CARD_TEXT_COLOUR)) {
-        graphErrorBox("Маловато памяти");
+        graphErrorBox("Маловато памяти"_cp);
         return 0;
     }
     editCardLines(card);

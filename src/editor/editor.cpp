@@ -24,6 +24,7 @@
 #include "graphui/graph_window.h"
 #include "platform/backend.h"
 #include "platform/codepage.h"
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "platform/session_end.h"
 #include "scheme/scheme.h"
@@ -33,15 +34,15 @@
 bool schemeSaveFailed = false;
 
 const char* const EDITOR_HELP_TEXT =
-    "~CR~раскрыть   ~Ins~нарисовать   ~Del~стереть   ~F9~параметры_экрана   ~Esc~выход";
+    "~CR~раскрыть   ~Ins~нарисовать   ~Del~стереть   ~F9~параметры_экрана   ~Esc~выход"_cp;
 
 namespace {
 
-const char* const DRAW_MENU_TITLE = " Нарисовать ";
-const char* const DRAW_MENU_ITEMS = "Элемент (F1)\nЛинию   (F2)\nШину    (F3)\nНадпись (F4)";
-const char* const ERASE_MENU_TITLE = " Стереть ";
+const char* const DRAW_MENU_TITLE = " Нарисовать "_cp;
+const char* const DRAW_MENU_ITEMS = "Элемент (F1)\nЛинию   (F2)\nШину    (F3)\nНадпись (F4)"_cp;
+const char* const ERASE_MENU_TITLE = " Стереть "_cp;
 const char* const ERASE_MENU_ITEMS =
-    "Элемент (Alt-F1)\nЛинию   (Alt-F2)\nШину    (Alt-F3)\nНадпись (Alt-F4)";
+    "Элемент (Alt-F1)\nЛинию   (Alt-F2)\nШину    (Alt-F3)\nНадпись (Alt-F4)"_cp;
 
 void showEditorTitle(const char* stationName) {
     backend().setTitle(windowTitle(cp866ToUtf8(stationName)).c_str());
@@ -167,9 +168,9 @@ enum class SchemeAccess { EDIT, HELD_ELSEWHERE, DATA_VIEW_ONLY, READ_ONLY };
 bool askForTheScheme(const char* schemeFileName) {
     const LockHolder holder = lockHolderOf(schemeFileName);
     if (!holder.mayTakeOver) return false;
-    graphErrorBox("Схема открыта другой копией программы:\n%s, ПК %s, с %s", holder.user.c_str(),
+    graphErrorBox("Схема открыта другой копией программы:\n%s, ПК %s, с %s"_cp, holder.user.c_str(),
                   holder.host.c_str(), holder.since.c_str());
-    if (!graphAskYesNo("Если та копия уже закрыта, схему\nможно взять себе. Взять схему?"))
+    if (!graphAskYesNo("Если та копия уже закрыта, схему\nможно взять себе. Взять схему?"_cp))
         return false;
     return takeOverDataFileLock(schemeFileName) == LOCK_TAKEN;
 }
@@ -183,7 +184,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     // A scheme that another copy of the program is editing is only shown.
     int lock = schemesViewOnly ? LOCK_BUSY : lockDataFile(schemeFileName);
     if (!loadScheme(schemeFileName)) {
-        graphErrorBox("Чтения схемы");
+        graphErrorBox("Чтения схемы"_cp);
         closegraph();
         showProgramTitle();
         unlockDataFile(schemeFileName);
@@ -209,25 +210,26 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     updateEditorTitle();
     if (schemesViewOnly) {
         access = SchemeAccess::DATA_VIEW_ONLY;
-        graphErrorBox("%s",
-                      schemesViewOnlyNote
-                          ? schemesViewOnlyNote
-                          : "Данные открыты другой копией программы:\nизменения не будут записаны");
+        graphErrorBox(
+            "%s", schemesViewOnlyNote
+                      ? schemesViewOnlyNote
+                      : "Данные открыты другой копией программы:\nизменения не будут записаны"_cp);
     } else if (schemeFileReadOnly()) {
         // A file that may not be written is shown; its lock is of no use.
         if (lock == LOCK_TAKEN) unlockDataFile(schemeFileName);
         lock = LOCK_BUSY;
         access = SchemeAccess::READ_ONLY;
-        graphErrorBox("Схема только для чтения:\nизменения не будут записаны");
+        graphErrorBox("Схема только для чтения:\nизменения не будут записаны"_cp);
     } else if (lock == LOCK_BUSY) {
         if (askForTheScheme(schemeFileName)) {
             lock = LOCK_TAKEN;
         } else {
             access = SchemeAccess::HELD_ELSEWHERE;
-            graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны");
+            graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны"_cp);
         }
     }
-    if (lock == LOCK_UNAVAILABLE) graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы");
+    if (lock == LOCK_UNAVAILABLE)
+        graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы"_cp);
     startHistory();
     setEditorViewOnly(access != SchemeAccess::EDIT);
     updateEditorTitle();
@@ -272,18 +274,18 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
         if (now == asRead) return 1;
         schemeSaveFailed = true;
         if (lost)
-            errorBox("Схема не записана:\nеё взяла другая копия программы");
+            errorBox("Схема не записана:\nеё взяла другая копия программы"_cp);
         else if (access == SchemeAccess::READ_ONLY)
-            errorBox("Схема не записана:\nфайл только для чтения");
+            errorBox("Схема не записана:\nфайл только для чтения"_cp);
         else
-            errorBox("Схема не записана:\nона открыта другой копией программы");
+            errorBox("Схема не записана:\nона открыта другой копией программы"_cp);
         return 0;
     }
     const int16_t saved = saveScheme(schemeFileName);
     unlockDataFile(schemeFileName);
     if (!saved) {
         schemeSaveFailed = true;
-        errorBox("Записи схемы");
+        errorBox("Записи схемы"_cp);
         return 0;
     }
     return 1;

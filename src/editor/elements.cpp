@@ -15,6 +15,7 @@
 #include "editor/view_geometry.h"
 #include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
+#include "platform/cp866_literal.h"
 #include "scheme/scheme.h"
 #include "textui/keyboard.h"
 
@@ -70,7 +71,7 @@ void drawPaletteCell(int16_t type, int16_t fillColour, int16_t colour) {
 }
 
 int16_t choosePaletteElement() {
-    graphHelpLine("Рисование элемента:   ~Tab~повернуть   ~CR~выбрать   ~Esc~отменить");
+    graphHelpLine("Рисование элемента:   ~Tab~повернуть   ~CR~выбрать   ~Esc~отменить"_cp);
     const ScreenRegion& strip = view.menuStrip;
     if (editor.elementMenuOn) {
         useRegion(strip);
@@ -149,12 +150,12 @@ int16_t choosePaletteElement() {
 
 int16_t placeElement() {
     if (scheme.elementCount >= MAX_ELEMENTS) {
-        graphErrorBox("Слишком много элементов");
+        graphErrorBox("Слишком много элементов"_cp);
         return 0;
     }
     int16_t index;
     if (findElementAt(editor.cursorColumn, editor.cursorRow, index)) {
-        graphErrorBox("Дублирующий элемент");
+        graphErrorBox("Дублирующий элемент"_cp);
         return 0;
     }
     if (!choosePaletteElement()) return 0;
@@ -176,7 +177,7 @@ int16_t placeElement() {
 int16_t eraseElement() {
     int16_t index;
     if (!findElementAt(editor.cursorColumn, editor.cursorRow, index)) {
-        graphErrorBox("Элемент отсутствует");
+        graphErrorBox("Элемент отсутствует"_cp);
         return 0;
     }
     removeElement(index);

@@ -13,6 +13,7 @@
 #include "graphui/graph_edit.h"
 #include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
+#include "platform/cp866_literal.h"
 #include "scheme/scheme.h"
 #include "textui/keyboard.h"
 
@@ -60,10 +61,10 @@ void redrawElementAt(int column, int row) {
 
 int16_t addLine(int16_t kind) {
     if (scheme.lineCount >= MAX_LINES) {
-        graphErrorBox("Слишком много линий (шин)");
+        graphErrorBox("Слишком много линий (шин)"_cp);
         return 0;
     }
-    graphHelpLine("Рисование линии (шины):   ~CR~конец_линии   ~Esc~отменить");
+    graphHelpLine("Рисование линии (шины):   ~CR~конец_линии   ~Esc~отменить"_cp);
     const uint8_t column1 = editor.cursorColumn;
     const uint8_t row1 = editor.cursorRow;
     if (!chooseSecondPoint()) return 0;
@@ -72,7 +73,7 @@ int16_t addLine(int16_t kind) {
     if (column1 == column2 && row1 == row2) return 0;
     int16_t index;
     if (lineExists(column1, row1, column2, row2, kind, index)) {
-        graphErrorBox("Дублирование линии (шины)");
+        graphErrorBox("Дублирование линии (шины)"_cp);
         return 0;
     }
 
@@ -97,13 +98,13 @@ int16_t addLine(int16_t kind) {
 }
 
 int16_t eraseLines(int16_t kind) {
-    graphHelpLine("Удаление линий (шин):    ~CR~вторая_точка    ~Esc~отменить");
+    graphHelpLine("Удаление линий (шин):    ~CR~вторая_точка    ~Esc~отменить"_cp);
     const uint8_t column1 = editor.cursorColumn;
     const uint8_t row1 = editor.cursorRow;
     if (!chooseSecondPoint()) return 0;
     const uint8_t column2 = editor.cursorColumn;
     const uint8_t row2 = editor.cursorRow;
-    if (!graphAskYesNo("Удалить все линии,\nпроходящие через\nуказанные точки?")) return 0;
+    if (!graphAskYesNo("Удалить все линии,\nпроходящие через\nуказанные точки?"_cp)) return 0;
 
     // A removal moves the next record into the freed slot, so the search goes
     // on from the same position.
@@ -114,14 +115,14 @@ int16_t eraseLines(int16_t kind) {
 }
 
 int16_t addLabel() {
-    graphHelpLine("Рисование надписи:   ~CR~ввести    ~Esc~отменить");
+    graphHelpLine("Рисование надписи:   ~CR~ввести    ~Esc~отменить"_cp);
     if (scheme.labelCount >= MAX_LABELS) {
-        graphErrorBox("Слишком много надписей");
+        graphErrorBox("Слишком много надписей"_cp);
         return 0;
     }
     int16_t index;
     if (findLabelAt(editor.cursorColumn, editor.cursorRow, index)) {
-        graphErrorBox("Дублирующая надпись");
+        graphErrorBox("Дублирующая надпись"_cp);
         return 0;
     }
 
@@ -130,10 +131,11 @@ int16_t addLabel() {
     SchemeLabel& label = scheme.labels[scheme.labelCount];
     std::memset(label.text, 0, sizeof label.text);
     centreForPopup();
-    if (!graphPromptText(" Введите надпись ", label.text, "", TEXT_FIELD_SIZE - 1)) return 0;
+    if (!graphPromptText(" Введите надпись "_cp, label.text, "", TEXT_FIELD_SIZE - 1)) return 0;
     centreForPopup();
     int16_t direction = 0;
-    if (!graphMenu(" Выберите направление ", direction, "Горизонтальное\nВертикальное")) return 0;
+    if (!graphMenu(" Выберите направление "_cp, direction, "Горизонтальное\nВертикальное"_cp))
+        return 0;
 
     label.direction = uint8_t(direction);
     label.column = editor.cursorColumn;
@@ -151,7 +153,7 @@ int16_t addLabel() {
 int16_t eraseLabel() {
     int16_t index;
     if (!findLabelAt(editor.cursorColumn, editor.cursorRow, index)) {
-        graphErrorBox("Надпись отсутствует");
+        graphErrorBox("Надпись отсутствует"_cp);
         return 0;
     }
     removeLabel(index);

@@ -11,6 +11,7 @@
 #include "editor/view_geometry.h"
 #include "graphui/graph_edit.h"
 #include "graphui/graph_menu.h"
+#include "platform/cp866_literal.h"
 #include "textui/keyboard.h"
 
 namespace {
@@ -25,7 +26,7 @@ void chooseDrawColour() {
     hideCursor();
     int16_t candidate = editor.drawColour;
     editor.cursorColour = candidate;
-    graphHelpLine("~Tab~переключить_цвет      ~CR~выбрать_цвет      ~Esc~отменить");
+    graphHelpLine("~Tab~переключить_цвет      ~CR~выбрать_цвет      ~Esc~отменить"_cp);
     // The mouse has the help line's keys; the right button is Esc.
     KeyFeed feed([](const InputEvent& e, std::vector<KeyCode>& keys) {
         if (e.kind == InputEvent::Kind::RIGHT_CLICK) {
@@ -61,7 +62,7 @@ uint8_t clampToLast(uint8_t position, uint8_t first, uint8_t visible) {
 void chooseScale() {
     centreForPopup();
     double factor = 1;
-    if (!graphPromptReal(" Введите масштаб ", factor, 0, 20)) return;
+    if (!graphPromptReal(" Введите масштаб "_cp, factor, 0, 20)) return;
     double product = std::trunc(view.scale * factor);
     if (product < MIN_SCALE) product = MIN_SCALE;
     if (product > MAX_SCALE) product = MAX_SCALE;
@@ -79,11 +80,11 @@ void chooseScale() {
 void screenParameters() {
     centreForPopup();
     int16_t item = 0;
-    if (!graphMenu(" Параметры экрана ", item,
+    if (!graphMenu(" Параметры экрана "_cp, item,
                    "Ввести цвет рисования\n"
                    "Ввести масштаб схемы\n"
                    "Меню элементов   (Вкл/Выкл)\n"
-                   "Надписи на схеме (Вкл/Выкл)")) {
+                   "Надписи на схеме (Вкл/Выкл)"_cp)) {
         return;
     }
     switch (item) {

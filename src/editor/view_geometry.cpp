@@ -13,6 +13,7 @@
 #include "editor/cursor.h"
 #include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
+#include "platform/cp866_literal.h"
 #include "textui/message_box.h"
 
 ViewGeometry view;
@@ -67,7 +68,7 @@ int16_t startGraphics(const char* stationName) {
     int16_t mode = 0;
     detectgraph(&driver, &mode);
     if (!adapterAccepted(driver)) {
-        errorBox("Требуется EGA/VGA адаптер");
+        errorBox("Требуется EGA/VGA адаптер"_cp);
         return 0;
     }
     graphresult();  // whatever an earlier session left behind
@@ -77,13 +78,13 @@ int16_t startGraphics(const char* stationName) {
     if (error != grOk) {
         // The library's own words go on the line below, so that the box
         // reads as a graphics mode error and then says what went wrong.
-        errorBox("Графического режима\n%s", grapherrormsg(error));
+        errorBox("Графического режима\n%s"_cp, grapherrormsg(error));
         return 0;
     }
     initgraph(&driver, &mode, "");
     error = graphresult();
     if (error != grOk) {
-        errorBox("Графического режима\n%s", grapherrormsg(error));
+        errorBox("Графического режима\n%s"_cp, grapherrormsg(error));
         return 0;
     }
 
@@ -151,9 +152,9 @@ void setScale(int16_t n) {
 void drawStatusLine() {
     char left[64];
     char right[32];
-    std::snprintf(left, sizeof left, " Схема эл. цепей подстанции %s",
+    std::snprintf(left, sizeof left, " Схема эл. цепей подстанции %s"_cp,
                   editor.stationName ? editor.stationName : "");
-    std::snprintf(right, sizeof right, "(Лево %3d Верх %3d) ", view.firstColumn, view.firstRow);
+    std::snprintf(right, sizeof right, "(Лево %3d Верх %3d) "_cp, view.firstColumn, view.firstRow);
 
     int16_t width = 0;
     int16_t height = 0;
@@ -193,7 +194,7 @@ int16_t preparePalette() {
               int16_t(0));
     const ScreenRegion& m = view.menuStrip;
     if (!allocateBlock(editor.paletteSave, imagesize(m.left, m.top, m.right, m.bottom))) {
-        graphErrorBox("Мало оперативной памяти");
+        graphErrorBox("Мало оперативной памяти"_cp);
         return 0;
     }
     return 1;

@@ -10,14 +10,17 @@
 #include "graphui/graph_edit.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
+#include "platform/cp866_literal.h"
 #include "textui/calendar.h"
 #include "textui/edit_keys.h"
 #include "textui/keyboard.h"
@@ -26,7 +29,7 @@ namespace {
 
 constexpr int16_t PROMPT_FRAME = 3, PROMPT_BORDER = 14, PROMPT_FILL = 3, PROMPT_TEXT = 0;
 
-constexpr const char* BOUNDS_TEXT = "Число должно быть в границах";
+constexpr const char* BOUNDS_TEXT = "Число должно быть в границах"_cp;
 
 struct Field {
     int x, y;  // the anchor: left end, bottom line of the text
@@ -97,12 +100,26 @@ double leadingNumber(const char* text) {
     // from_chars knows no leading "+" and never looks at the locale.
     const char* first = *text == '+' ? text + 1 : text;
     double value = 0;
+#if defined(__cpp_lib_to_chars)
     const auto [end, error] = std::from_chars(first, p, value, std::chars_format::general);
-    if (error == std::errc::result_out_of_range) {
+    const bool outOfRange = error == std::errc::result_out_of_range;
+    const bool wrong = error != std::errc() || end != p;
+#else
+    // A C++ library without the floating-point from_chars (emscripten's): the
+    // C library's strtod on exactly the checked characters, in the only
+    // locale such a build has, "C".
+    const std::string checked(first, p);
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(checked.c_str(), &end);
+    const bool outOfRange = errno == ERANGE;
+    const bool wrong = end != checked.c_str() + checked.size();
+#endif
+    if (outOfRange) {
         const double magnitude = negativeExponent ? 0.0 : HUGE_VAL;
         return *text == '-' ? -magnitude : magnitude;
     }
-    if (error != std::errc() || end != p) return 0;
+    if (wrong) return 0;
     return value;
 }
 
@@ -163,16 +180,21 @@ int16_t graphEditLine(char* buffer, const char* allowed, int16_t maxLength) {
 int16_t graphEditReal(double& value, double low, double high) {
     for (;;) {
         char text[18];
+#if defined(__cpp_lib_to_chars)
         const auto formatted =
             std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 2);
         *(formatted.ec == std::errc() ? formatted.ptr : text) = '\0';
+#else
+        const int n = std::snprintf(text, sizeof text, "%.2f", value);
+        if (n < 0 || n >= int(sizeof text)) text[0] = '\0';
+#endif
         if (!graphEditLine(text, "+-0123456789.eE", 15)) return 0;
         const double entered = leadingNumber(text);
         if (low <= entered && entered <= high) {
             value = entered;
             return 1;
         }
-        graphErrorBox("Число должно быть в границах\nот %.2f до %.2f", low, high);
+        graphErrorBox("Число должно быть в границах\nот %.2f до %.2f"_cp, low, high);
     }
 }
 
@@ -186,7 +208,7 @@ int16_t graphEditInteger(int16_t& value, int16_t low, int16_t high) {
             value = int16_t(entered);
             return 1;
         }
-        graphErrorBox("%s\noт %d до %d ", BOUNDS_TEXT, low, high);
+        graphErrorBox("%s\noт %d до %d "_cp, BOUNDS_TEXT, low, high);
     }
 }
 
@@ -199,7 +221,7 @@ int16_t graphEditDate(char* date) {
             std::strcpy(date, text);
             return 1;
         }
-        graphErrorBox("Даты %s не существует", text);
+        graphErrorBox("Даты %s не существует"_cp, text);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphui/graph_window.h"
+#include "platform/cp866_literal.h"
 #include "textui/help_line.h"
 #include "textui/keyboard.h"
 
@@ -81,7 +82,7 @@ void giveBack(const CallerState& s) {
 }
 
 constexpr int16_t NO_ANSWER_HZ = 261, NO_ANSWER_MS = 50;
-const char QUESTION_TITLE[] = " Ответьте Д/Н (да/нет) ";
+const auto& QUESTION_TITLE = " Ответьте Д/Н (да/нет) "_cpa;
 
 // The answer that the word of the question's title under a pixel gives:
 // "Д" and "да" yes, "Н" and "нет" no, anything else none. The title stands
@@ -105,8 +106,8 @@ KeyCode titleAnswerAt(int x, int y) {
     while (from > 0 && letter(from - 1)) --from;
     while (to + 1 < title.size() && letter(to + 1)) ++to;
     const std::string_view word = title.substr(from, to - from + 1);
-    if (word == "Д" || word == "да") return KEY_CAPITAL_DE;
-    if (word == "Н" || word == "нет") return KEY_CAPITAL_EN;
+    if (word == "Д"_cp || word == "да"_cp) return KEY_CAPITAL_DE;
+    if (word == "Н"_cp || word == "нет"_cp) return KEY_CAPITAL_EN;
     return KeyCode(0);
 }
 
@@ -184,13 +185,13 @@ void graphErrorBox(const char* format, ...) {
 
     const CallerState caller = centreOnScreen();
     const int16_t columns = int16_t(std::max<int16_t>(m.longest, 20) + 2);
-    if (openGraphWindow(columns, int16_t(m.lines + 1), " Ошибка ", 4, 15, 4, 15)) {
+    if (openGraphWindow(columns, int16_t(m.lines + 1), " Ошибка "_cp, 4, 15, 4, 15)) {
         setWindowCursor(2, 1);
         writeLinesAtCursor(m.text);
         setWindowFillColour(4);
         setWindowTextColour(0);
         setWindowCursor(2, int16_t(m.lines + 1));
-        writeCentredRow("Нажмите ESC");
+        writeCentredRow("Нажмите ESC"_cp);
         // A click inside the box is its Esc, as is one outside it; a click
         // on the frame is taken for a slip and does nothing.
         KeyFeed feed([](const InputEvent& e, std::vector<KeyCode>& keys) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cp866_literal.h"
 #include "platform/graphics_state.h"
 
 namespace gfx {
@@ -168,23 +169,23 @@ int16_t graphresult() {
 const char* grapherrormsg(int16_t errorCode) {
     switch (errorCode) {
         case grOk:
-            return "Нет ошибки";
+            return "Нет ошибки"_cp;
         case grNoInitGraph:
-            return "Графика не инициализирована";
+            return "Графика не инициализирована"_cp;
         case grNotDetected:
-            return "Графический адаптер не обнаружен";
+            return "Графический адаптер не обнаружен"_cp;
         case grFileNotFound:
-            return "Файл драйвера не найден";
+            return "Файл драйвера не найден"_cp;
         case grInvalidDriver:
-            return "Неверный графический драйвер";
+            return "Неверный графический драйвер"_cp;
         case grNoLoadMem:
-            return "Мало памяти для загрузки драйвера";
+            return "Мало памяти для загрузки драйвера"_cp;
         case grInvalidMode:
-            return "Неверный графический режим";
+            return "Неверный графический режим"_cp;
         case grError:
-            return "Ошибка графики";
+            return "Ошибка графики"_cp;
         default:
-            return "Неизвестная ошибка графики";
+            return "Неизвестная ошибка графики"_cp;
     }
 }
 

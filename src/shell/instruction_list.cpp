@@ -79,12 +79,12 @@ int16_t loadInstructionList() {
 }
 
 void openInstructionList() {
-    if (!loadInstructionList()) errorBox("Ощибка чтения списка инструкций");
+    if (!loadInstructionList()) errorBox("Ощибка чтения списка инструкций"_cp);
 }
 
 void showInstruction(const char* fileName) {
     if (!dataFileExists(VIEWER)) {
-        errorBox("Отсутствует программа\nпросмотра текста\n%s", VIEWER);
+        errorBox("Отсутствует программа\nпросмотра текста\n%s"_cp, VIEWER);
         return;
     }
     // The viewer is started directly, with the file name as its one argument:

@@ -10,6 +10,7 @@
 
 #include "editor/editor.h"
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "platform/session_end.h"
 #include "shell/folder_title.h"
@@ -30,8 +31,8 @@ constexpr int16_t R = ROWS_PER_COLUMN;
 constexpr int16_t PAGE = R - 2;
 
 const char* const STATION_HELP =
-    "~CR~схема  ~Tab~инструкции  ~F5~название  ~Ins~добавить  ~Del~удалить  ~Esc~выход";
-const char* const INSTRUCTION_HELP = "~CR~показать_инструкцию    ~Tab~подстанции    ~Esc~выход";
+    "~CR~схема  ~Tab~инструкции  ~F5~название  ~Ins~добавить  ~Del~удалить  ~Esc~выход"_cp;
+const char* const INSTRUCTION_HELP = "~CR~показать_инструкцию    ~Tab~подстанции    ~Esc~выход"_cp;
 
 uint16_t savedCursorShape = 0;
 
@@ -211,15 +212,15 @@ void drawScreenFrame() {
     consoleSetWindow(1, 1, SCREEN_COLUMNS, 2);
     consoleSetAttribute(0x1F);
     consoleClear();
-    printCentred(40, 1, "Схема электрических цепей");
+    printCentred(40, 1, "Схема электрических цепей"_cp);
     printCentred(40, 2, networkTitleLine(networkName()).c_str());
 
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
     consoleSetAttribute(0x0C);
     consoleGoto(20, 4);
-    consoleWrite("Подстанции");
+    consoleWrite("Подстанции"_cp);
     consoleGoto(60, 4);
-    consoleWrite("Инструкции");
+    consoleWrite("Инструкции"_cp);
     consoleGoto(46, 6);
     setLineStyle(2);
     drawVerticalLine(18);
@@ -352,7 +353,7 @@ int runProgram() {
     // which, and the exit status says that not everything was written.
     const std::string unread = unreadableDataFiles();
     if (!unread.empty()) {
-        errorBox("Не прочитаны и потому не записаны:\n%s", unread.c_str());
+        errorBox("Не прочитаны и потому не записаны:\n%s"_cp, unread.c_str());
         written = false;
     }
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);

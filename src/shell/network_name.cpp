@@ -3,12 +3,13 @@
 #include <cstdlib>
 
 #include "platform/codepage.h"
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 
 namespace {
 
-const char* const DEFAULT_NETWORK = "Тарвенской ПЭС";
-const char* const TITLE_WORD = "электроподстанций  ";
+const char* const DEFAULT_NETWORK = "Тарвенской ПЭС"_cp;
+const char* const TITLE_WORD = "электроподстанций  "_cp;
 
 // One line of text: up to the first line end, control characters blanked,
 // blanks at both ends taken off.

@@ -12,6 +12,7 @@
 
 #include "platform/codepage.h"
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "shell/main_screen.h"
 #include "textui/line_editor.h"
 #include "textui/message_box.h"
@@ -170,7 +171,7 @@ StartFolder settleDataFolder(const CommandLine& line, int& status, std::string& 
 bool chooseFolderOnTextScreen(const std::string& notice) {
     // The main screen's frame, empty, with the prompt in the middle.
     drawScreenFrame();
-    drawHelpLine("~CR~открыть папку    ~Esc~выход");
+    drawHelpLine("~CR~открыть папку    ~Esc~выход"_cp);
     if (!notice.empty()) errorBox("%s", toScreen(notice).c_str());
     constexpr int16_t WIDTH = 60;
     std::string start = rememberedFolder();
@@ -182,7 +183,7 @@ bool chooseFolderOnTextScreen(const std::string& notice) {
         consoleSetWindow(1, 1, 80, 25);
         consoleGoto(40, 13);
         setPopupPlacement(0x11);
-        if (!promptText(" Папка данных (Esc - выход) ", buffer, "", WIDTH)) return false;
+        if (!promptText(" Папка данных (Esc - выход) "_cp, buffer, "", WIDTH)) return false;
         const std::string path = cp866ToUtf8(buffer);
         if (path.empty()) continue;
         const FolderState state = folderState(path);
@@ -192,7 +193,7 @@ bool chooseFolderOnTextScreen(const std::string& notice) {
         }
         if (!folderHasRegister(path) &&
             !askYesNo(
-                "В папке\n%s\nнет реестра подстанций (stations.x).\nНачать в ней новый реестр?",
+                "В папке\n%s\nнет реестра подстанций (stations.x).\nНачать в ней новый реестр?"_cp,
                 buffer))
             continue;
         if (enterFolder(path)) return true;

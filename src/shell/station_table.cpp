@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "shell/folder_title.h"
 #include "shell/main_screen.h"
@@ -69,7 +70,7 @@ bool writeRegister() {
     if (dataFileLockLost(STATION_FILE)) {
         setViewOnly(RegisterAccess::TAKEN_OVER);
         schemesViewOnly = true;
-        errorBox("Список подстанций взят другой копией\nпрограммы: изменения не будут записаны");
+        errorBox("Список подстанций взят другой копией\nпрограммы: изменения не будут записаны"_cp);
         return false;
     }
     if (saveStationTable()) {
@@ -78,7 +79,7 @@ bool writeRegister() {
         return true;
     }
     registerLags = true;
-    if (!lagReported) errorBox("Ошибка записи списка подстанций");
+    if (!lagReported) errorBox("Ошибка записи списка подстанций"_cp);
     lagReported = true;
     return false;
 }
@@ -198,19 +199,20 @@ int askForTheRegister() {
     if (!holder.mayTakeOver && (holder.thisMachine || holder.host == "?")) {
         errorBox(
             "Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения "
-            "не будут записаны");
+            "не будут записаны"_cp);
         return LOCK_BUSY;
     }
     errorBox(
         "Список подстанций открыт другой копией\nпрограммы: %s, ПК %s, с %s.\nЗдесь только "
-        "просмотр, изменения\nне будут записаны",
+        "просмотр, изменения\nне будут записаны"_cp,
         holder.user.c_str(), holder.host.c_str(), holder.since.c_str());
     if (!holder.mayTakeOver) return LOCK_BUSY;  // a system lock shows that copy runs
-    if (!askYesNo("Если та копия уже закрыта, список можно\nвзять себе. Взять список подстанций?"))
+    if (!askYesNo(
+            "Если та копия уже закрыта, список можно\nвзять себе. Взять список подстанций?"_cp))
         return LOCK_BUSY;
     const int lock = takeOverDataFileLock(STATION_FILE);
     if (lock == LOCK_BUSY)
-        errorBox("Та копия программы ещё работает:\nсписок не взят, здесь только просмотр");
+        errorBox("Та копия программы ещё работает:\nсписок не взят, здесь только просмотр"_cp);
     return lock;
 }
 
@@ -239,12 +241,12 @@ int16_t openStationTable() {
             stationTable = StationTable{};
             setViewOnly(RegisterAccess::UNREADABLE);
             schemesViewOnly = true;
-            schemesViewOnlyNote = "Список подстанций не прочитан:\nизменения не будут записаны";
+            schemesViewOnlyNote = "Список подстанций не прочитан:\nизменения не будут записаны"_cp;
             errorBox(
                 "Список подстанций не читается (сбой\nдиска или сети): здесь только просмотр,\nон "
-                "не будет записан");
+                "не будет записан"_cp);
         } else {
-            if (!askYesNo("Ощибка чтения списка подстанций.\nСоздавать новый?")) {
+            if (!askYesNo("Ощибка чтения списка подстанций.\nСоздавать новый?"_cp)) {
                 unlockDataFile(STATION_FILE);
                 return 0;
             }
@@ -255,12 +257,12 @@ int16_t openStationTable() {
         setViewOnly(RegisterAccess::READ_ONLY);
         errorBox(
             "Список подстанций только для чтения:\nздесь только просмотр, изменения\nне будут "
-            "записаны");
+            "записаны"_cp);
     }
     if (lock == LOCK_UNAVAILABLE && !registerViewOnly)
         errorBox(
             "Список подстанций нельзя заблокировать:\nне открывайте эту папку в другой\nкопии "
-            "программы");
+            "программы"_cp);
     registerAsRead = stationTable;
     showViewOnlyInTitle();
     return 1;
@@ -275,17 +277,17 @@ int16_t closeStationTable() {
         if (sameRows(stationTable, registerAsRead)) return 1;
         switch (registerAccess) {
             case RegisterAccess::READ_ONLY:
-                errorBox("Изменения списка подстанций не записаны:\nфайл только для чтения");
+                errorBox("Изменения списка подстанций не записаны:\nфайл только для чтения"_cp);
                 break;
             case RegisterAccess::TAKEN_OVER:
                 errorBox(
-                    "Изменения списка подстанций не записаны:\nего взяла другая копия программы");
+                    "Изменения списка подстанций не записаны:\nего взяла другая копия программы"_cp);
                 break;
             case RegisterAccess::UNREADABLE:  // told with every unread file at the exit
                 break;
             default:
                 errorBox(
-                    "Изменения списка подстанций не записаны:\nон открыт другой копией программы");
+                    "Изменения списка подстанций не записаны:\nон открыт другой копией программы"_cp);
                 break;
         }
         return 0;
@@ -297,7 +299,7 @@ int16_t closeStationTable() {
         lagReported = false;
         return 1;
     }
-    errorBox("Ошибка записи списка подстанций");
+    errorBox("Ошибка записи списка подстанций"_cp);
     return 0;
 }
 
@@ -308,7 +310,7 @@ std::string schemeFileName(int16_t id) {
 void openStationScheme() {
     StationTable& s = stationTable;
     if (s.cursor == s.count) {
-        errorBox("Не указана подстанция");
+        errorBox("Не указана подстанция"_cp);
         return;
     }
     // The editor writes the scheme file when it closes: the register on disk
@@ -332,14 +334,14 @@ void renameStation() {
 void addStation() {
     StationTable& s = stationTable;
     if (s.count == MAX_STATIONS) {
-        errorBox("Слишком много подстанций");
+        errorBox("Слишком много подстанций"_cp);
         return;
     }
     char buffer[STATION_NAME_SIZE] = {};
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
     consoleGoto(SCREEN_COLUMNS / 2, SCREEN_ROWS / 2);
     setPopupPlacement(0x11);
-    if (!promptText("Введите название подстанции", buffer, "", 20)) return;
+    if (!promptText("Введите название подстанции"_cp, buffer, "", 20)) return;
 
     int16_t id = 1;
     // A copy that only shows the register moves no file aside: what looks
@@ -358,7 +360,7 @@ void addStation() {
 void deleteStation() {
     StationTable& s = stationTable;
     if (s.count == 0 || s.cursor == s.count) return;
-    if (!askYesNo("Удалять подстанцию ?")) return;
+    if (!askYesNo("Удалять подстанцию ?"_cp)) return;
     const StationRecord row = s.rows[s.cursor];
     for (int i = s.cursor; i < s.count - 1; ++i) s.rows[i] = s.rows[i + 1];
     --s.count;
@@ -378,5 +380,5 @@ void deleteStation() {
     ++s.count;
     drawStationPanel();
     writeRegister();
-    errorBox("Схему подстанции нельзя убрать из папки:\nподстанция не удалена");
+    errorBox("Схему подстанции нельзя убрать из папки:\nподстанция не удалена"_cp);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "shell/main_screen.h"
 #include "textui/keyboard.h"
@@ -28,8 +29,8 @@ constexpr int SIDEWAYS_STEP = 8;
 
 const char* const VIEWER_HELP =
     "~\x18\x19~строка  ~PgUp~/~PgDn~страница  ~Home~начало  ~End~конец  ~\x1B\x1A~сдвиг  "
-    "~Esc~выход";
-const char* const CUT_NOTE = "Файл длиннее 2 Мбайт: дальше текст не показан";
+    "~Esc~выход"_cp;
+const char* const CUT_NOTE = "Файл длиннее 2 Мбайт: дальше текст не показан"_cp;
 
 enum class ReadResult { READ, MISSING, UNREADABLE };
 
@@ -77,7 +78,7 @@ void drawPage(const ViewedText& text, TextViewPosition at) {
     // Where the page stands, on the bottom side of the frame.
     const int32_t last = std::min(at.firstLine + TEXT_VIEW_ROWS, rowCount(text));
     char where[64];
-    std::snprintf(where, sizeof where, " Строки %d-%d из %d ", int(at.firstLine + 1), int(last),
+    std::snprintf(where, sizeof where, " Строки %d-%d из %d "_cp, int(at.firstLine + 1), int(last),
                   int(rowCount(text)));
     std::string side(40, char(DOUBLE_HORIZONTAL));
     const size_t length = std::min(std::strlen(where), side.size());
@@ -174,10 +175,10 @@ void showInstructionText(const char* fileName, const char* title) {
     bool cut = false;
     switch (readBounded(fileName, bytes, cut)) {
         case ReadResult::MISSING:
-            errorBox("Не найден файл инструкции\n%s", fileName);
+            errorBox("Не найден файл инструкции\n%s"_cp, fileName);
             return;
         case ReadResult::UNREADABLE:
-            errorBox("Ошибка чтения файла инструкции\n%s", fileName);
+            errorBox("Ошибка чтения файла инструкции\n%s"_cp, fileName);
             return;
         case ReadResult::READ:
             break;

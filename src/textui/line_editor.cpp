@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "textui/calendar.h"
 #include "textui/edit_keys.h"
 #include "textui/keyboard.h"
@@ -121,7 +122,7 @@ int16_t promptInteger(const char* title, int16_t& value, int16_t low, int16_t hi
                 return true;
             }
             // The message keeps its old spelling, with a Latin "o" in "oт".
-            errorBox(" %s\n oт %d до %d ", "Число должно быть в границах", low, high);
+            errorBox(" %s\n oт %d до %d "_cp, "Число должно быть в границах"_cp, low, high);
             return false;
         });
 }
@@ -143,7 +144,7 @@ int16_t promptReal(const char* title, double& value, double low, double high) {
                 "от "
                 "%f"
                 " до "
-                "%f",
+                "%f"_cp,
                 low, high);
             return false;
         });
@@ -158,7 +159,7 @@ int16_t promptDate(const char* title, char* date) {
                 std::snprintf(date, 13, "%.12s", text);
                 return true;
             }
-            errorBox("Даты %s не существует", text);
+            errorBox("Даты %s не существует"_cp, text);
             return false;
         });
 }
@@ -172,7 +173,7 @@ int16_t promptTime(const char* title, char* time) {
                 std::snprintf(time, 9, "%.8s", text);
                 return true;
             }
-            errorBox("Время %s ошибочно", text);
+            errorBox("Время %s ошибочно"_cp, text);
             return false;
         });
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "textui/keyboard.h"
 #include "textui/popup.h"
 #include "textui/text_lines.h"
@@ -152,13 +153,13 @@ void errorBox(const char* format, ...) {
 
     const int16_t width = int16_t(std::max<int>(m.longest, 20) + 2);
     const int16_t height = int16_t(m.lines + 1);
-    const CentredBox box = openCentredBox(width, height, " Ошибка ", 0x4F, 0xCF, 0x4F);
+    const CentredBox box = openCentredBox(width, height, " Ошибка "_cp, 0x4F, 0xCF, 0x4F);
     printLines(m.text);
     consoleSetAttribute(0x47);
     if (box.opened) {
-        printCentred(width / 2, height, "Нажмите ESC");
+        printCentred(width / 2, height, "Нажмите ESC"_cp);
     } else {
-        consoleWrite("Нажмите ESC");
+        consoleWrite("Нажмите ESC"_cp);
     }
     KeyFeed feed(errorBoxMouseKeys);
     while (feed.next() != KEY_ESC) {
@@ -175,7 +176,7 @@ int16_t askYesNo(const char* format, ...) {
 
     const int16_t width = int16_t(std::max<int>(m.longest, 30) + 2);
     const CentredBox box =
-        openCentredBox(width, m.lines, " Ответьте Д/Н (да/нет) ", 0x70, 0x70, 0x70);
+        openCentredBox(width, m.lines, " Ответьте Д/Н (да/нет) "_cp, 0x70, 0x70, 0x70);
     printLines(m.text);
     // A key that answers nothing is refused aloud, so that a user on a
     // Latin layout hears why the box stays.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/cp866_literal.h"
 #include "platform/process.h"
 #include "shell/main_screen.h"
 #include "support/test_support.h"
@@ -231,5 +232,5 @@ TEST_F(ReadmeViewerTest, NoTerminalAtAllLeavesTheTextToTheProgramsOwnViewer) {
     setenv("PATH", path.c_str(), 1);
     EXPECT_NE(readFile("err.txt").find(utf8(u8"терминал no-such-terminal (SUBSTATIONS_TERMINAL) не найден")),
               std::string::npos);
-    EXPECT_NE(frame.find(" Вывод в ремонт трансформатора "), std::string::npos) << frame;
+    EXPECT_NE(frame.find(" Вывод в ремонт трансформатора "_cp), std::string::npos) << frame;
 }

@@ -1,6 +1,7 @@
 #include "editor/card.h"
 
 #include "editor/editor_fixture2.h"
+#include "platform/cp866_literal.h"
 #include "support/file_images.h"
 
 namespace {
@@ -12,7 +13,7 @@ TEST_F(CardTest, NoElementUnderTheCursor) {
     putCursor(5, 5);
     keys("<Esc>");
     EXPECT_EQ(openCard(), 0);
-    EXPECT_TRUE(shown("Укажите курсором элемент"));
+    EXPECT_TRUE(shown("Укажите курсором элемент"_cp));
     EXPECT_EQ(scheme.cardCount, 1);
 }
 
@@ -26,7 +27,7 @@ TEST_F(CardTest, NewCardIsStoredOnlyWhenSomethingIsWrittenOnIt) {
         {"<Esc>", 0},
         {"<Enter>   <Enter><Down><Enter> <Enter><Esc>", 0},  // spaces only
         {"<Enter>abc<Esc><Esc>", 0},                         // the typing was undone
-        {"<Down><Down><Enter>110 кВ<Enter><Esc>", 1},
+        {"<Down><Down><Enter>110 кВ<Enter><Esc>"_cp, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -39,7 +40,7 @@ TEST_F(CardTest, NewCardIsStoredOnlyWhenSomethingIsWrittenOnIt) {
     const ElementCard& stored = scheme.cards[0];
     EXPECT_EQ(stored.point.column, 7);
     EXPECT_EQ(stored.point.row, 8);
-    EXPECT_STREQ(stored.textLines[2], "110 кВ");
+    EXPECT_STREQ(stored.textLines[2], "110 кВ"_cp);
     for (int line : {0, 1, 3, 19}) EXPECT_STREQ(stored.textLines[line], "") << line;
 }
 
@@ -48,14 +49,14 @@ TEST_F(CardTest, NewCardIsStoredOnlyWhenSomethingIsWrittenOnIt) {
 // zeros only.
 TEST_F(CardTest, ANewCardFillsItsWholeFields) {
     element(2, 7, 8);
-    ElementCard& old = card(1, 1, "Старая характеристи");
+    ElementCard& old = card(1, 1, "Старая характеристи"_cp);
     for (auto& line : old.textLines) std::memset(line, 'Z', TEXT_FIELD_SIZE - 1);
     scheme.cardCount = 0;
     putCursor(7, 8);
-    keys("<Down><Enter>110 кВ<Enter><Esc>");
+    keys("<Down><Enter>110 кВ<Enter><Esc>"_cp);
     ASSERT_EQ(openCard(), 1);
     ASSERT_EQ(saveScheme("1.emp"), 1);
-    std::string lines = textField("") + textField("110 кВ");
+    std::string lines = textField("") + textField("110 кВ"_cp);
     for (int i = 2; i < CARD_LINES; ++i) lines += textField("");
     const std::string expected = le16(1) + std::string{2, 0, 14, 7, 8} + le16(0) + le16(0) +
                                  le16(1) + std::string{7, 8} + lines;
@@ -95,17 +96,17 @@ TEST_F(CardTest, ExistingCardIsEditedInPlaceAndRemovedWhenLeftBlank) {
     element(1, 3, 3);
     element(1, 9, 3);
     card(1, 1, "first");
-    ElementCard& mine = card(3, 3, "Т-1000");
-    std::strcpy(mine.textLines[1], "старое");
+    ElementCard& mine = card(3, 3, "Т-1000"_cp);
+    std::strcpy(mine.textLines[1], "старое"_cp);
     card(9, 3, "last");
     putCursor(3, 3);
 
     // A changed line stays; Esc in the second one gives back its old text.
-    keys("<Enter>ТМ-1000<Enter><Down><Enter>xyz<Esc><Esc>");
+    keys("<Enter>ТМ-1000<Enter><Down><Enter>xyz<Esc><Esc>"_cp);
     EXPECT_EQ(openCard(), 1);
     ASSERT_EQ(scheme.cardCount, 3);
-    EXPECT_STREQ(scheme.cards[1].textLines[0], "ТМ-1000");
-    EXPECT_STREQ(scheme.cards[1].textLines[1], "старое");
+    EXPECT_STREQ(scheme.cards[1].textLines[0], "ТМ-1000"_cp);
+    EXPECT_STREQ(scheme.cards[1].textLines[1], "старое"_cp);
 
     // Emptied, and the other line made spaces: the card goes, the later one moves down.
     keys("<Enter><Del><Del><Del><Del><Del><Del><Del><Enter><Down><Enter>  <Enter><Esc>");
@@ -117,12 +118,12 @@ TEST_F(CardTest, ExistingCardIsEditedInPlaceAndRemovedWhenLeftBlank) {
 TEST_F(CardTest, FullTableRefusesOnlyANewCard) {
     element(1, 3, 3);
     element(1, 5, 3);
-    card(5, 3, "Т-1");
+    card(5, 3, "Т-1"_cp);
     while (scheme.cardCount < MAX_CARDS) card(250, 250, "filler");
     putCursor(3, 3);
     keys("<Esc>");
     EXPECT_EQ(openCard(), 0);
-    EXPECT_TRUE(shown("Слишком много характеристик"));
+    EXPECT_TRUE(shown("Слишком много характеристик"_cp));
     EXPECT_EQ(scheme.cardCount, MAX_CARDS);
 
     putCursor(5, 3);
@@ -134,7 +135,7 @@ TEST_F(CardTest, FullTableRefusesOnlyANewCard) {
 
 TEST_F(CardTest, CardWindowShowsTheLinesInItsColours) {
     element(1, 3, 3);
-    card(3, 3, "Ратинг 25");
+    card(3, 3, "Ратинг 25"_cp);
     putCursor(3, 3);
     ASSERT_EQ(frameHeight(), 480);
     // 22 columns by 20 lines centred on the screen: the inside is 231..407 by
@@ -148,8 +149,8 @@ TEST_F(CardTest, CardWindowShowsTheLinesInItsColours) {
     };
     keys("<Down><Esc>");  // the first line is highlighted until Down
     EXPECT_EQ(openCard(), 1);
-    EXPECT_TRUE(shown("Характеристики", 0));
-    EXPECT_TRUE(shown("Ратинг 25", 1));
+    EXPECT_TRUE(shown("Характеристики"_cp, 0));
+    EXPECT_TRUE(shown("Ратинг 25"_cp, 1));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/view_geometry.h"
+#include "platform/cp866_literal.h"
 #include "platform/graphics.h"
 #include "scheme/scheme.h"
 #include "support/test_support.h"
@@ -60,5 +61,5 @@ class EditorTest : public SystemTest {
         return n;
     }
 
-    static constexpr const char* STATION = "Южная";
+    static constexpr const char* STATION = "Южная"_cp;
 };

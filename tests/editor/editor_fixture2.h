@@ -14,6 +14,7 @@
 #include "editor/scheme_view.h"
 #include "editor/view_geometry.h"
 #include "graphui/graph_menu.h"
+#include "platform/cp866_literal.h"
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "scheme/scheme.h"
@@ -150,7 +151,7 @@ class EditorCommandTest : public SystemTest {
         return c;
     }
 
-    static constexpr const char* STATION = "Тестовая";
+    static constexpr const char* STATION = "Тестовая"_cp;
 
   private:
     std::vector<Frame> seen_;

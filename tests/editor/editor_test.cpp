@@ -6,6 +6,7 @@
 #include "editor/editor_fixture.h"
 #include "graphui/graph_menu.h"
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "support/faulty_file_ops.h"
 
@@ -86,7 +87,7 @@ TEST_F(EditorLoopTest, AnUnreadableSchemeIsReportedAndNotWritten) {
     keys("<Esc>");
     setenv("SUBSTATIONS_ADAPTER", "vga", 1);
     ASSERT_EQ(startGraphics(STATION), 1);
-    graphErrorBox("Чтения схемы");
+    graphErrorBox("Чтения схемы"_cp);
     ASSERT_EQ(screens.size(), 1u);
     EXPECT_TRUE(shown == screens[0]);
     EXPECT_FALSE(shown == frame());  // the box has closed: it was on the screen
@@ -96,7 +97,7 @@ TEST_F(EditorLoopTest, WithoutAnAdapterTheTextScreenSaysSo) {
     setenv("SUBSTATIONS_ADAPTER", "none", 1);
     bool shown = false;
     backend.onKeyRead(
-        [&](KeyCode) { shown = shown || textScreenShows("Требуется EGA/VGA адаптер"); });
+        [&](KeyCode) { shown = shown || textScreenShows("Требуется EGA/VGA адаптер"_cp); });
     keys("<Esc>");
     EXPECT_EQ(edit(), 0);
     EXPECT_TRUE(shown);
@@ -114,8 +115,9 @@ TEST_F(EditorLoopTest, AFailedWriteIsReportedInTextMode) {
     } files;
     setFileOps(&files);
     bool shown = false;
-    backend.onKeyRead(
-        [&](KeyCode) { shown = shown || (!graphicsActive() && textScreenShows("Записи схемы")); });
+    backend.onKeyRead([&](KeyCode) {
+        shown = shown || (!graphicsActive() && textScreenShows("Записи схемы"_cp));
+    });
     keys("<Esc><Esc>");
     EXPECT_EQ(edit(), 0);
     EXPECT_TRUE(shown);

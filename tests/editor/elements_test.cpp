@@ -2,6 +2,7 @@
 
 #include "editor/card.h"
 #include "editor/editor_fixture2.h"
+#include "platform/cp866_literal.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ TEST_F(ElementsTest, PlacingIsRefusedBeforeTheMenuOpensFullTableFirst) {
         bool fullTable, pointTaken;
         const char* message;
     } cases[] = {
-        {true, true, "Слишком много элементов"},
-        {true, false, "Слишком много элементов"},
-        {false, true, "Дублирующий элемент"},
+        {true, true, "Слишком много элементов"_cp},
+        {true, false, "Слишком много элементов"_cp},
+        {false, true, "Дублирующий элемент"_cp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -141,7 +142,7 @@ TEST_F(ElementsTest, ErasingAtAnEmptyPointIsRefused) {
     const Frame before = screenAboveHelp();
     keys("<Esc>");
     EXPECT_EQ(eraseElement(), 0);
-    EXPECT_TRUE(shown("Элемент отсутствует"));
+    EXPECT_TRUE(shown("Элемент отсутствует"_cp));
     EXPECT_EQ(scheme.elementCount, 1);
     EXPECT_EQ(scheme.cardCount, 1);
     EXPECT_EQ(screenAboveHelp(), before);
@@ -194,8 +195,8 @@ TEST_F(EditorWorkflowTest, CommandsOfTheEditorEndUpInTheSchemeFile) {
         "<Enter><Down><Enter>Т-40<Enter><Esc>"  // its card, second line
         "<F3><Right><Right><Right><Enter>"      // a bus from (1, 1) to (4, 1)
         "<F4>Ввод<Enter><Down><Enter>"          // a vertical label at (4, 1)
-        "<Esc>");
-    EXPECT_EQ(editScheme("Тестовая", "7.emp"), 1);
+        "<Esc>"_cp);
+    EXPECT_EQ(editScheme("Тестовая"_cp, "7.emp"), 1);
     EXPECT_EQ(backend.keysLeft(), 0u);
     ASSERT_EQ(loadScheme("7.emp"), 1);
     ASSERT_EQ(scheme.elementCount, 1);
@@ -203,12 +204,12 @@ TEST_F(EditorWorkflowTest, CommandsOfTheEditorEndUpInTheSchemeFile) {
     EXPECT_EQ(scheme.elements[0].orientation, 1);
     EXPECT_EQ(scheme.elements[0].colour, 14);
     ASSERT_EQ(scheme.cardCount, 1);
-    EXPECT_STREQ(scheme.cards[0].textLines[1], "Т-40");
+    EXPECT_STREQ(scheme.cards[0].textLines[1], "Т-40"_cp);
     ASSERT_EQ(scheme.lineCount, 1);
     EXPECT_EQ(scheme.lines[0].kind, 3);
     EXPECT_EQ(scheme.lines[0].column2, 4);
     ASSERT_EQ(scheme.labelCount, 1);
-    EXPECT_STREQ(scheme.labels[0].text, "Ввод");
+    EXPECT_STREQ(scheme.labels[0].text, "Ввод"_cp);
     EXPECT_EQ(scheme.labels[0].direction, 1);
     EXPECT_EQ(scheme.labels[0].column, 4);
 }

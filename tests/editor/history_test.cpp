@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_fixture.h"
+#include "platform/cp866_literal.h"
 #include "platform/key_codes.h"
 #include "platform/key_translate.h"
 
@@ -51,10 +52,10 @@ class History : public EditorTest {
         addSchemeLine(LINE_KIND_BUS, 11, 1, 8, 10, 8);
         SchemeLabel& label = scheme.labels[scheme.labelCount++];
         label = {0, 14, 4, 4, {}};
-        std::memcpy(label.text, "Т1\0old bytes", 12);
+        std::memcpy(label.text, "Т1\0old bytes"_cp, 12);
         ElementCard& card = scheme.cards[scheme.cardCount++];
         card = {{3, 3}, {}};
-        std::memcpy(card.textLines[0], "ТМН-6300\0xyz", 12);
+        std::memcpy(card.textLines[0], "ТМН-6300\0xyz"_cp, 12);
         std::memcpy(card.textLines[1], "110/10\0\x7f\x01", 9);
         writeFile("7.emp", tables());
         clearScheme();
@@ -80,16 +81,16 @@ TEST_F(History, EveryCommandIsUndoneAndRedone) {
         {"Alt-F1 element with its card", "<Right><Right><Down><Down><a-F1>"},
         {"F2 line", "<F2><Down><Down><Enter>"},
         {"F3 bus", "<F3><Right><Right><Enter>"},
-        {"Alt-F2 lines", "<a-F2><Right><Right><Right><Right><Enter>д"},
-        {"Alt-F3 buses", "<Down><Down><Down><Down><Down><Down><Down><a-F3><Right><Enter>Д"},
-        {"F4 label", "<F4>Ввод<Enter><Down><Enter>"},
+        {"Alt-F2 lines", "<a-F2><Right><Right><Right><Right><Enter>д"_cp},
+        {"Alt-F3 buses", "<Down><Down><Down><Down><Down><Down><Down><a-F3><Right><Enter>Д"_cp},
+        {"F4 label", "<F4>Ввод<Enter><Down><Enter>"_cp},
         {"Alt-F4 label", "<Right><Right><Right><Down><Down><Down><a-F4>"},
         {"Del menu, label", "<Right><Right><Right><Down><Down><Down><Del><End><Enter>"},
-        {"card edited", "<Right><Right><Down><Down><Enter><Down><Enter>35 кВ<Enter><Esc>"},
+        {"card edited", "<Right><Right><Down><Down><Enter><Down><Enter>35 кВ<Enter><Esc>"_cp},
         {"card emptied",
          "<Right><Right><Down><Down><Enter><Enter><Space><Enter><Down><Enter><Space><Enter><Esc>"},
         {"new card",
-         "<Right><Right><Right><Right><Down><Down><Down><Down><Enter><Enter>ЛР-1<Enter><Esc>"},
+         "<Right><Right><Right><Right><Down><Down><Down><Down><Enter><Enter>ЛР-1<Enter><Esc>"_cp},
     };
     for (const Case& c : cases) {
         for (const char* redo : {"<25>", "<496>"}) {
@@ -137,11 +138,11 @@ TEST_F(History, UndoRedrawsTheScheme) {
 TEST_F(History, UndoingEverythingWritesTheFileAsItWas) {
     writeStartingScheme();
     const std::string original = readFile("7.emp");
-    keys("<Right><Right><Down><Down><Enter><Enter>новое<Enter><Esc>");  // card at (3,3)
+    keys("<Right><Right><Down><Down><Enter><Enter>новое<Enter><Esc>"_cp);  // card at (3,3)
     keys("<Right><Right><Down><Down><a-F1>");                           // (5,5)
     keys("<Left><Up><a-F4>");                                           // (4,4)
-    keys("<F4>метка<Enter><Enter>");
-    keys("<Home><c-PgUp><a-F2><End><Enter>Д");  // the line on row 1
+    keys("<F4>метка<Enter><Enter>"_cp);
+    keys("<Home><c-PgUp><a-F2><End><Enter>Д"_cp);  // the line on row 1
     keys("<F3><Down><Enter>");
     keys("<26><26><26><26><26><26>");
     keys("<26>");  // nothing left to undo

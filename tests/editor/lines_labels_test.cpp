@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/editor_fixture2.h"
+#include "platform/cp866_literal.h"
 #include "support/file_images.h"
 
 namespace {
@@ -20,7 +21,7 @@ TEST_F(LinesTest, FullTableIsReportedBeforeTheSecondPointIsChosen) {
     while (scheme.lineCount < MAX_LINES) lineRecord(1, 200, 200, 201, 200);
     keys("<Esc>");  // the box's
     EXPECT_EQ(addLine(3), 0);
-    EXPECT_TRUE(shown("Слишком много линий (шин)"));
+    EXPECT_TRUE(shown("Слишком много линий (шин)"_cp));
     EXPECT_EQ(scheme.lineCount, MAX_LINES);
     EXPECT_EQ(backend.keysLeft(), 0u);
 }
@@ -77,7 +78,7 @@ TEST_F(LinesTest, DuplicateIsRefused) {
     const Frame before = screenAboveHelp();
     keys("<Right><Right><Right><Right><Enter><Esc>");
     EXPECT_EQ(addLine(3), 0);
-    EXPECT_TRUE(shown("Дублирование линии (шины)"));
+    EXPECT_TRUE(shown("Дублирование линии (шины)"_cp));
     EXPECT_EQ(scheme.lineCount, 1);
     putCursor(2, 2);
     EXPECT_EQ(screenAboveHelp(), before);
@@ -117,13 +118,13 @@ TEST_F(LinesTest, ErasingBusesTakesEveryBusThroughBothPointsAndNoLine) {
     lineRecord(3, 1, 5, 20, 5);  // covers it
     lineRecord(3, 4, 2, 4, 9);   // crosses at (4,5) only
     putCursor(4, 5);
-    keys("<Right><Right><Right><Right><Enter>Д");
+    keys("<Right><Right><Right><Right><Enter>Д"_cp);
     EXPECT_EQ(eraseLines(3), 1);
     ASSERT_EQ(scheme.lineCount, 3);
     EXPECT_EQ(scheme.lines[0].kind, 1);
     EXPECT_EQ(scheme.lines[1].column1, 5);
     EXPECT_EQ(scheme.lines[2].column1, 4);
-    EXPECT_TRUE(shown("указанные точки?", 0));
+    EXPECT_TRUE(shown("указанные точки?"_cp, 0));
     const Frame drawn = screenAboveHelp();
     EXPECT_EQ(drawn, afterFullRedraw());
 }
@@ -133,7 +134,7 @@ TEST_F(LinesTest, ErasingWithOnePointTakesEveryLineThroughIt) {
     lineRecord(1, 5, 1, 5, 9);
     lineRecord(1, 4, 1, 7, 9);  // slanted, passes beside (5, 5)
     putCursor(5, 5);
-    keys("<Enter>д");
+    keys("<Enter>д"_cp);
     EXPECT_EQ(eraseLines(1), 1);
     ASSERT_EQ(scheme.lineCount, 1);
     EXPECT_EQ(scheme.lines[0].column1, 4);
@@ -141,7 +142,7 @@ TEST_F(LinesTest, ErasingWithOnePointTakesEveryLineThroughIt) {
 
 TEST_F(LinesTest, AnsweringNoOrEscChangesNothing) {
     for (const char* script :
-         {"<Right><Enter>Н", "<Right><Enter>н", "<Right><Enter><Esc>", "<Right><Esc>"}) {
+         {"<Right><Enter>Н"_cp, "<Right><Enter>н"_cp, "<Right><Enter><Esc>", "<Right><Esc>"}) {
         SCOPED_TRACE(script);
         scheme.lineCount = 0;
         lineRecord(1, 1, 3, 9, 3);
@@ -158,13 +159,13 @@ TEST_F(LabelsTest, RefusalsComeBeforeThePrompt) {
     putCursor(3, 3);
     keys("<Esc>");
     EXPECT_EQ(addLabel(), 0);
-    EXPECT_TRUE(shown("Дублирующая надпись"));
+    EXPECT_TRUE(shown("Дублирующая надпись"_cp));
     EXPECT_EQ(scheme.labelCount, 1);
 
     while (scheme.labelCount < MAX_LABELS) label("x", 200, 200);
     keys("<Esc>");
     EXPECT_EQ(addLabel(), 0);  // the full table is reported even here, where the point is taken
-    EXPECT_TRUE(shown("Слишком много надписей"));
+    EXPECT_TRUE(shown("Слишком много надписей"_cp));
     EXPECT_EQ(scheme.labelCount, MAX_LABELS);
     EXPECT_EQ(backend.keysLeft(), 0u);
 }
@@ -187,7 +188,7 @@ TEST_F(LabelsTest, LabelGetsTextDirectionPointAndColour) {
         const char* text;
         int direction;
     } cases[] = {
-        {"Ввод 10кВ<Enter><Enter>", "Ввод 10кВ", 0},
+        {"Ввод 10кВ<Enter><Enter>"_cp, "Ввод 10кВ"_cp, 0},
         {"T1<Enter><Down><Enter>", "T1", 1},
         {"<Enter><Enter>", "", 0},  // an empty text is a label too
     };
@@ -215,7 +216,7 @@ TEST_F(LabelsTest, LabelGetsTextDirectionPointAndColour) {
 // The free record a new label is typed into may hold an erased label's text.
 // The new text takes the whole field: saved, it is followed by zeros only.
 TEST_F(LabelsTest, ANewLabelFillsItsWholeField) {
-    label("Подстанция", 2, 2);
+    label("Подстанция"_cp, 2, 2);
     putCursor(2, 2);
     EXPECT_EQ(eraseLabel(), 1);
     putCursor(6, 5);
@@ -232,19 +233,19 @@ TEST_F(LabelsTest, HiddenLabelIsStoredButNotShown) {
     editor.labelsOn = 0;
     putCursor(4, 4);
     const Frame before = screenAboveHelp();
-    keys("Ш1<Enter><Enter>");
+    keys("Ш1<Enter><Enter>"_cp);
     EXPECT_EQ(addLabel(), 1);
     EXPECT_EQ(scheme.labelCount, 1);
     EXPECT_EQ(screenAboveHelp(), before);
 }
 
 TEST_F(LabelsTest, LabelIsErasedByItsAnchorOnly) {
-    label("Секция", 4, 4);
+    label("Секция"_cp, 4, 4);
     editor.labelsOn = 0;  // hidden labels can be erased as well
     putCursor(5, 4);      // under the text, not the anchor
     keys("<Esc>");
     EXPECT_EQ(eraseLabel(), 0);
-    EXPECT_TRUE(shown("Надпись отсутствует"));
+    EXPECT_TRUE(shown("Надпись отсутствует"_cp));
     EXPECT_EQ(scheme.labelCount, 1);
 
     putCursor(4, 4);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/editor_fixture2.h"
+#include "platform/cp866_literal.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ TEST_F(ScreenParametersTest, MenuShowsItsItemsAndEscDoesNothing) {
     keys("<Down><Esc>");
     screenParameters();
     EXPECT_EQ(screenAboveHelp(), before);
-    for (const char* item : {"Ввести цвет рисования", "Ввести масштаб схемы",
-                             "Меню элементов   (Вкл/Выкл)", "Надписи на схеме (Вкл/Выкл)"}) {
+    for (const char* item : {"Ввести цвет рисования"_cp, "Ввести масштаб схемы"_cp,
+                             "Меню элементов   (Вкл/Выкл)"_cp, "Надписи на схеме (Вкл/Выкл)"_cp}) {
         EXPECT_TRUE(shown(item, 0)) << item;
     }
-    EXPECT_TRUE(shown("Параметры экрана", 14));
+    EXPECT_TRUE(shown("Параметры экрана"_cp, 14));
     EXPECT_EQ(editor.drawColour, 14);
     EXPECT_EQ(view.scale, 2);
 }
@@ -75,7 +76,7 @@ TEST_F(ScreenParametersTest, RefusedOrCancelledScaleChangesNothing) {
     const Frame before = screenAboveHelp();
     keys("<Down><Enter>25<Enter><Esc><Esc>");
     screenParameters();
-    EXPECT_TRUE(shown("Число должно быть в границах"));
+    EXPECT_TRUE(shown("Число должно быть в границах"_cp));
     EXPECT_EQ(view.scale, 2);
     EXPECT_EQ(screenAboveHelp(), before);
 }
@@ -107,18 +108,18 @@ TEST_F(ScreenParametersTest, SwitchesForTheElementMenuAndTheLabels) {
     EXPECT_EQ(editor.elementMenuOn, 0);
     EXPECT_EQ(view.schemeArea.top, view.statusArea.bottom + 1);
 
-    label("Ячейка 3", 5, 5);
+    label("Ячейка 3"_cp, 5, 5);
     redrawScheme();
     keys("<End><Enter>");
     screenParameters();
     EXPECT_EQ(editor.labelsOn, 0);
-    EXPECT_FALSE(frameShowsText(currentFrame(), "Ячейка 3", 14));
+    EXPECT_FALSE(frameShowsText(currentFrame(), "Ячейка 3"_cp, 14));
     label("new", 9, 9);  // added while hidden
     keys("<End><Enter>");
     screenParameters();
     EXPECT_EQ(editor.labelsOn, 1);
     const Frame f = currentFrame();
-    EXPECT_TRUE(frameShowsText(f, "Ячейка 3", 14));
+    EXPECT_TRUE(frameShowsText(f, "Ячейка 3"_cp, 14));
     EXPECT_TRUE(frameShowsText(f, "new", 14));
 }
 

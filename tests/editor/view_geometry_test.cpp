@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "editor/editor_fixture.h"
+#include "platform/cp866_literal.h"
 
 namespace {
 
@@ -174,10 +175,10 @@ TEST_F(ViewGeometryTest, StatusLineShowsTheStationAndThePaddedView) {
     bar(0, 0, 639, 8);
     setcolor(7);
     settextjustify(RIGHT_TEXT, BOTTOM_TEXT);
-    outtextxy(639, 8, "(Лево   7 Верх 123) ");
+    outtextxy(639, 8, "(Лево   7 Верх 123) "_cp);
     setcolor(14);
     settextjustify(LEFT_TEXT, BOTTOM_TEXT);
-    outtextxy(0, 8, " Схема эл. цепей подстанции Южная");
+    outtextxy(0, 8, " Схема эл. цепей подстанции Южная"_cp);
     EXPECT_TRUE(drawn == frame());
     EXPECT_GT(countColour(14, 0, 0, 639, 8), 0);
     EXPECT_GT(countColour(7, 0, 0, 639, 8), 0);

@@ -2,6 +2,7 @@
 
 #include "editor/editor_title.h"
 #include "export/export_fixture.h"
+#include "platform/cp866_literal.h"
 
 namespace {
 
@@ -63,10 +64,10 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text, bool& we
 TEST_F(ExportTest, CardsRoundTripThroughACsvReader) {
     addElement(12, 0, 14, 5, 7);
     addElement(3, 2, 14, 200, 9);
-    addCard(5, 7, {"ВМП-10, 630 А", "say \"hi\"", "", "   ", "a,\"b\",c"});
+    addCard(5, 7, {"ВМП-10, 630 А"_cp, "say \"hi\"", "", "   ", "a,\"b\",c"});
     std::string full(TEXT_FIELD_SIZE, 'x');  // no terminating zero in the field
     addCard(200, 9, {full, "\x0d\x0a"});
-    addCard(77, 8, {"без элемента"});
+    addCard(77, 8, {"без элемента"_cp});
 
     bool wellFormed = false;
     const auto records = parseCsv(cardsCsv(), wellFormed);
@@ -114,7 +115,7 @@ TEST_F(ExportTest, NoCardsGiveTheHeaderAlone) {
 // keeps every text as it is.
 TEST_F(ExportTest, TheSpreadsheetFormOpensAsItIsWritten) {
     addElement(1, 0, 14, 5, 7);
-    const std::vector<std::string> lines = {"=1+2",   "@SUM(A1)", "+7", "-10 кВ",
+    const std::vector<std::string> lines = {"=1+2",   "@SUM(A1)", "+7", "-10 кВ"_cp,
                                             "1,78 %", "a;b",      "x=1"};
     addCard(5, 7, lines);
     const std::string excel = cardsCsv(CardsForm::CsvExcel);

@@ -9,6 +9,7 @@
 #include "export/export_command.h"
 #include "export/export_fixture.h"
 #include "export/export_text.h"
+#include "platform/cp866_literal.h"
 #include "shell/station_table.h"
 
 namespace {
@@ -128,7 +129,7 @@ class CardsWorkbookTest : public ExportTest {
     void SetUp() override {
         ExportTest::SetUp();
         addElement(12, 0, 14, 5, 7);
-        addCard(5, 7, {"=1+2", "@SUM(A1)", "+7", "-10 кВ", "1,78 %", "\"кавычки\""});
+        addCard(5, 7, {"=1+2", "@SUM(A1)", "+7", "-10 кВ"_cp, "1,78 %", "\"кавычки\""_cp});
         std::vector<std::string> everyByte;
         for (int line = 0; line < CARD_LINES; ++line) {
             std::string text;
@@ -139,7 +140,7 @@ class CardsWorkbookTest : public ExportTest {
             everyByte.push_back(text);
         }
         addCard(9, 9, everyByte);
-        addCard(77, 8, {"без элемента"});
+        addCard(77, 8, {"без элемента"_cp});
         firstCards = scheme.cardCount;
         for (int c = 0; c < scheme.cardCount; ++c)
             for (const char* line : scheme.cards[c].textLines)
@@ -147,10 +148,10 @@ class CardsWorkbookTest : public ExportTest {
         saveSchemeAs("3.emp");
         clearScheme();
         addElement(1, 0, 14, 2, 2);
-        addCard(2, 2, {"ВМП-10"});
+        addCard(2, 2, {"ВМП-10"_cp});
         saveSchemeAs("4.emp");
         writeFile("stations.x",
-                  registerBytes({{3, "ПС 110/10 Северная"}, {5, "ТП-5"}, {4, "РП-4"}}));
+                  registerBytes({{3, "ПС 110/10 Северная"_cp}, {5, "ТП-5"_cp}, {4, "РП-4"_cp}}));
     }
     int firstCards = 0;
     std::vector<std::string> lines3;  // code page 866, card by card

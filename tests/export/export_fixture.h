@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp866_literal.h"
 #include "platform/graphics.h"
 #include "scheme/scheme.h"
 #include "support/test_support.h"
@@ -67,17 +68,17 @@ class ExportTest : public SystemTest {
                        uint8_t(10 + (i % 3) * 5));
             addElement(uint8_t(21 - i), uint8_t((i + 1) % 4), uint8_t(10 + i % 4), c, 24);
             addElement(uint8_t(i), uint8_t((i + 2) % 4), 9, uint8_t(c + 1), 36);
-            if (i % 3 == 0) addLabel(1, 7, uint8_t(c - 1), 29, "Ф-10");
+            if (i % 3 == 0) addLabel(1, 7, uint8_t(c - 1), 29, "Ф-10"_cp);
         }
         addLine(LINE_KIND_BUS, 12, 3, 6, 70, 6);
         addLine(LINE_KIND_BUS, 4, 3, 30, 70, 30);
         addLine(LINE_KIND_BUS, 12, 40, 6, 40, 30);  // the section tie
-        addLabel(0, 15, 2, 5, "1 с.ш. 10 кВ");
-        addLabel(0, 15, 36, 29, "2 с.ш. 10 кВ");  // runs across a view's right edge
-        addLabel(0, 14, 30, 42, "Т-1 ТМ-630/10");
-        addLabel(1, 10, 45, 40, "ВЛ-35");
+        addLabel(0, 15, 2, 5, "1 с.ш. 10 кВ"_cp);
+        addLabel(0, 15, 36, 29, "2 с.ш. 10 кВ"_cp);  // runs across a view's right edge
+        addLabel(0, 14, 30, 42, "Т-1 ТМ-630/10"_cp);
+        addLabel(1, 10, 45, 40, "ВЛ-35"_cp);
         addLabel(0, 3, 60, 45, "0123456789ABCDEFGHIJK");  // fills the field, no end
-        addCard(5, 10, {"ВМП-10", "630 А"});
+        addCard(5, 10, {"ВМП-10"_cp, "630 А"_cp});
     }
 
     // Writes the scheme in memory to a file of the folder.

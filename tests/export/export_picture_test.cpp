@@ -5,6 +5,7 @@
 #include "editor/scheme_view.h"
 #include "editor/view_geometry.h"
 #include "export/export_fixture.h"
+#include "platform/cp866_literal.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(ExportTest, RasterCellsAreTheEditorsPixels) {
         SCOPED_TRACE(testing::Message() << vc);
         buildSubstation();
         setenv("SUBSTATIONS_ADAPTER", vc.adapter, 1);
-        ASSERT_EQ(startGraphics("Южная"), 1);
+        ASSERT_EQ(startGraphics("Южная"_cp), 1);
         setScale(vc.scale);
         view.firstColumn = vc.firstColumn;
         view.firstRow = vc.firstRow;
@@ -161,7 +162,7 @@ TEST_F(ExportTest, TooLargeARasterIsRefusedWithItsSize) {
 }
 
 TEST_F(ExportTest, LabelsCanBeLeftOut) {
-    addLabel(0, 15, 2, 2, "ТП");
+    addLabel(0, 15, 2, 2, "ТП"_cp);
     PictureGeometry g{};
     std::string error;
     std::vector<uint8_t> with, without;

@@ -15,6 +15,7 @@
 #include "export/export_picture.h"
 #include "export/sheet.h"
 #include "platform/codepage.h"
+#include "platform/cp866_literal.h"
 #include "shell/network_name.h"
 #include "shell/station_table.h"
 #include "support/file_images.h"
@@ -190,20 +191,20 @@ TEST_F(PrintExportTest, NothingTheEditorShowsIsCut) {
          [] {
              addLine(LINE_KIND_LINE, 14, 2, 10, 40, 10);
              addElement(15, 1, 14, 40, 10);
-             addLabel(0, 15, 42, 10, "Т1 ТМ-2500 35/6 кВ");
+             addLabel(0, 15, 42, 10, "Т1 ТМ-2500 35/6 кВ"_cp);
          },
          {utf8(u8"Т1"), utf8(u8"ТМ-2500"), utf8(u8"35/6"), utf8(u8"кВ")}},
         {"labels on the last row, with descenders",
          [] {
              addLine(LINE_KIND_BUS, 12, 2, 20, 30, 20);
-             addLabel(0, 14, 25, 20, "ф-1 Турбаза рр");
-             addLabel(1, 14, 30, 20, "ТН-2");
+             addLabel(0, 14, 25, 20, "ф-1 Турбаза рр"_cp);
+             addLabel(1, 14, 30, 20, "ТН-2"_cp);
          },
          {utf8(u8"Турбаза"), utf8(u8"ТН-2")}},
         {"a vertical label near the top",
          [] {
              addLine(LINE_KIND_LINE, 14, 3, 2, 3, 20);
-             addLabel(1, 10, 4, 2, "ВЛ-35 Л-31 Озёрная");
+             addLabel(1, 10, 4, 2, "ВЛ-35 Л-31 Озёрная"_cp);
          },
          {utf8(u8"Озёрная")}},
         {"symbols in the first and last cells",
@@ -296,7 +297,7 @@ TEST_F(PrintExportTest, ASheetCarriesTheTitleBlock) {
     buildSubstation();
     saveSchemeAs("7.emp");
     setModified(folder / "7.emp", 2024, 3, 15);
-    writeFile("stations.x", registerBytes({{3, "ПС 35/10 Озёрная"}, {7, "ПС 35/6 Южная"}}));
+    writeFile("stations.x", registerBytes({{3, "ПС 35/10 Озёрная"_cp}, {7, "ПС 35/6 Южная"_cp}}));
     writeFile(NETWORK_FILE, utf8(u8"Северных электросетей\n"));
     struct Case {
         std::vector<const char*> args;
@@ -353,18 +354,18 @@ class AlbumTest : public ExportTest {
         saveSchemeAs("net/3.EMP");  // from DOS, in capitals
         clearScheme();
         addLine(LINE_KIND_BUS, 12, 2, 4, 20, 4);
-        addLabel(0, 15, 3, 3, "Ввод 10 кВ");
-        addCard(5, 4, {"ВМП-10", "630 А, \"б\""});
+        addLabel(0, 15, 3, 3, "Ввод 10 кВ"_cp);
+        addCard(5, 4, {"ВМП-10"_cp, "630 А, \"б\""_cp});
         addElement(1, 0, 14, 5, 4);
         saveSchemeAs("net/4.emp");
         writeFile("net/1.emp", readFile("net/4.emp").substr(0, 30));
         writeFile("net/2.emp", readFile("net/4.emp"));
         chmod((folder / "net/2.emp").c_str(), 0444);
-        writeFile("net/stations.x", registerBytes({{3, "ПС 110/10 Северная"},
-                                                   {5, "ТП-5 без схемы"},
-                                                   {1, "Испорченная"},
-                                                   {2, "Только чтение"},
-                                                   {4, "РП-4, \"Садовый\""}}));
+        writeFile("net/stations.x", registerBytes({{3, "ПС 110/10 Северная"_cp},
+                                                   {5, "ТП-5 без схемы"_cp},
+                                                   {1, "Испорченная"_cp},
+                                                   {2, "Только чтение"_cp},
+                                                   {4, "РП-4, \"Садовый\""_cp}}));
         writeFile("net/network.txt", utf8(u8"Северных электросетей"));
     }
 };
@@ -432,7 +433,7 @@ TEST_F(AlbumTest, TheCardsOfAFolderAreOneTable) {
 }
 
 TEST_F(AlbumTest, AWholeFolderIsDrawnAndABadOneRefused) {
-    writeFile("net/stations.x", registerBytes({{4, "РП-4"}, {3, "ПС-3"}}));
+    writeFile("net/stations.x", registerBytes({{4, "РП-4"_cp}, {3, "ПС-3"_cp}}));
     Outcome r = runTool({"--album", "net", "album.pdf", "--paper", "A3-landscape", "--no-labels"});
     EXPECT_EQ(r.status, 0) << r.errors;
     EXPECT_EQ(r.errors, "");
@@ -471,7 +472,7 @@ TEST_F(AlbumTest, ALargeAlbumComesTogetherInOrder) {
     std::vector<RegisterRow> rows;
     for (int16_t n = 20; n >= 6; --n) {
         writeFile("net/" + std::to_string(n) + ".emp", readFile(n % 2 ? "net/3.EMP" : "net/4.emp"));
-        rows.push_back({n, "ПС-" + std::to_string(n)});
+        rows.push_back({n, "ПС-"_cp + std::to_string(n)});
     }
     writeFile("net/stations.x", registerBytes(rows));
     const Outcome r = runTool({"--album", "net", "big.pdf"});
@@ -496,7 +497,7 @@ TEST_F(AlbumTest, ALargeAlbumComesTogetherInOrder) {
         // The main inscription names the substation and numbers the sheets
         // through the album.
         for (const std::string& name : {utf8(u8"Подстанция ") + std::to_string(n),
-                                        shownTextUtf8Name("ПС-" + std::to_string(n)) + "\n"})
+                                        shownTextUtf8Name("ПС-"_cp + std::to_string(n)) + "\n"})
             EXPECT_NE(text.find(name), std::string::npos) << "page " << page << "\n" << text;
         EXPECT_NE(text.find(utf8(u8"Лист ") + std::to_string(page) + utf8(u8" Листов 16")),
                   std::string::npos)
@@ -513,7 +514,7 @@ TEST_F(PrintExportTest, DataFilesAndReadOnlyOutputsAreNeverWritten) {
     buildSubstation();
     saveSchemeAs("1.emp");
     saveSchemeAs("2.emp");
-    writeFile("STATIONS.X", registerBytes({{1, "ПС-1"}}));
+    writeFile("STATIONS.X", registerBytes({{1, "ПС-1"_cp}}));
     writeFile("old.png", "old picture");
     writeFile("old.csv", "old table");
     chmod((folder / "old.png").c_str(), 0444);
@@ -544,7 +545,7 @@ TEST_F(PrintExportTest, DataFilesAndReadOnlyOutputsAreNeverWritten) {
         EXPECT_NE(r.errors.find(utf8(c.message)), std::string::npos) << r.errors;
     }
     EXPECT_EQ(readFile("2.emp"), scheme);
-    EXPECT_EQ(readFile("STATIONS.X"), registerBytes({{1, "ПС-1"}}));
+    EXPECT_EQ(readFile("STATIONS.X"), registerBytes({{1, "ПС-1"_cp}}));
     EXPECT_EQ(readFile("old.png"), "old picture");
     EXPECT_EQ(readFile("old.csv"), "old table");
     for (const char* name :

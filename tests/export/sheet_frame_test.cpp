@@ -11,6 +11,7 @@
 #include "export/export_fixture.h"
 #include "export/sheet.h"
 #include "platform/codepage.h"
+#include "platform/cp866_literal.h"
 #include "shell/network_name.h"
 #include "shell/station_table.h"
 
@@ -216,7 +217,7 @@ class FramedSheetTest : public ExportTest {
         buildSubstation();
         saveSchemeAs("7.emp");
         setNoon(folder / "7.emp", 2024, 3, 15);
-        writeFile("stations.x", registerOf(7, "ПС 35/6 Южная"));
+        writeFile("stations.x", registerOf(7, "ПС 35/6 Южная"_cp));
         writeFile(NETWORK_FILE, utf8(u8"Северных электросетей\nРазраб.: Иванов И. И.\n"
                                      u8"Утв.: Смирнов В. В.\n"));
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphui_fixture.h"
+#include "platform/cp866_literal.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(GraphEditTest, ScalePrompt) {
         keys(c.keys);
         anchorAtCentre();
         double scale = 1.0;
-        EXPECT_EQ(graphPromptReal(" Введите масштаб ", scale, 0, 20), c.result);
+        EXPECT_EQ(graphPromptReal(" Введите масштаб "_cp, scale, 0, 20), c.result);
         EXPECT_DOUBLE_EQ(scale, c.value);
         EXPECT_EQ(backend.tones, c.tones);
         ASSERT_FALSE(widths.empty());
@@ -157,7 +158,7 @@ TEST_F(GraphEditTest, LabelPromptRefusesThe21stCharacter) {
     keys(std::string(20, 'a') + "b<Enter>");
     anchorAtCentre();
     char label[21] = "";
-    EXPECT_EQ(graphPromptText(" Введите надпись ", label, "", 20), 1);
+    EXPECT_EQ(graphPromptText(" Введите надпись "_cp, label, "", 20), 1);
     EXPECT_EQ(std::string(label), std::string(20, 'a'));
     EXPECT_EQ(backend.tones, (std::vector<Tone>{{130, 100}}));
     EXPECT_EQ(width, 22 * 8);
@@ -215,7 +216,7 @@ TEST_F(GraphEditTest, IntegerAndDatePrompts) {
         keys(c.keys);
         anchorAtCentre();
         char date[13] = "01-01-2000";
-        EXPECT_EQ(graphPromptDate(" Дата ", date), c.result);
+        EXPECT_EQ(graphPromptDate(" Дата "_cp, date), c.result);
         EXPECT_STREQ(date, c.date);
         EXPECT_EQ(backend.keysLeft(), 0u);
     }

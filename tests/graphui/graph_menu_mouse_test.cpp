@@ -3,13 +3,14 @@
 #include <string>
 
 #include "graphui_fixture.h"
+#include "platform/cp866_literal.h"
 #include "textui/keyboard.h"
 
 namespace {
 
 using GraphMenuMouseTest = GraphUiTest;
 
-const char* const ITEMS = "Элемент (F1)\nЛинию   (F2)\nШину    (F3)\nНадпись (F4)";
+const char* const ITEMS = "Элемент (F1)\nЛинию   (F2)\nШину    (F3)\nНадпись (F4)"_cp;
 
 }  // namespace
 
@@ -20,7 +21,7 @@ TEST_F(GraphMenuMouseTest, AClickChoosesTheItemUnderIt) {
     keys("<Esc>");
     anchorAtCentre();
     int16_t unused = 0;
-    ASSERT_EQ(graphMenu(" Нарисовать ", unused, ITEMS), 0);
+    ASSERT_EQ(graphMenu(" Нарисовать "_cp, unused, ITEMS), 0);
     atEachKey([] {});
     // Item i is on row i + 2 of the inside, 10 pixels a row.
     auto item = [&](int i, int dx = 20) {
@@ -59,7 +60,7 @@ TEST_F(GraphMenuMouseTest, AClickChoosesTheItemUnderIt) {
         keys(c.script);
         anchorAtCentre();
         int16_t chosen = 1;
-        EXPECT_EQ(graphMenu(" Нарисовать ", chosen, ITEMS), c.result);
+        EXPECT_EQ(graphMenu(" Нарисовать "_cp, chosen, ITEMS), c.result);
         EXPECT_EQ(chosen, c.item);
         EXPECT_EQ(backend.keysLeft(), 0u);
         EXPECT_TRUE(screen() == before);
@@ -75,7 +76,7 @@ TEST_F(GraphMenuMouseTest, TheQuestionsTitleAnswersAndAClickClosesAnErrorBox) {
     ScreenRegion inside{};
     atEachKey([&] { inside = viewport(); });
     keys("<Esc>");
-    graphAskYesNo("Удалить все линии?");
+    graphAskYesNo("Удалить все линии?"_cp);
     // The frame is a cell (8 pixels) around the inside; the title of 23
     // cells stands centred on the frame's top side.
     const int outerLeft = inside.left - 8, outerRight = inside.right + 8, outerTop = inside.top - 8;
@@ -93,29 +94,29 @@ TEST_F(GraphMenuMouseTest, TheQuestionsTitleAnswersAndAClickClosesAnErrorBox) {
         size_t left, tones;
     };
     const Case cases[] = {
-        {"Д", letter(10), 1, 0, 0},
-        {"Н", letter(12), 0, 0, 0},
-        {"да", letter(16), 1, 0, 0},
-        {"нет", letter(19), 0, 0, 0},
-        {"outside is Esc", "<click:5,5>Д", 0, 1, 0},
-        {"the right button is Esc", "<rclick:" + middle + ">Д", 0, 1, 0},
+        {"Д"_cp, letter(10), 1, 0, 0},
+        {"Н"_cp, letter(12), 0, 0, 0},
+        {"да"_cp, letter(16), 1, 0, 0},
+        {"нет"_cp, letter(19), 0, 0, 0},
+        {"outside is Esc", "<click:5,5>Д"_cp, 0, 1, 0},
+        {"the right button is Esc", "<rclick:" + middle + ">Д"_cp, 0, 1, 0},
         {"the inside, the frame and the other words do nothing",
-         "<click:" + middle + ">" + letter(3) + letter(11) + "<click:" + std::to_string(outerLeft + 2) +
-             "," + middle.substr(middle.find(',') + 1) + ">Д",
+         "<click:" + middle + ">" + letter(3) + letter(11) + "<click:" +
+             std::to_string(outerLeft + 2) + "," + middle.substr(middle.find(',') + 1) + ">Д"_cp,
          1, 0, 0},
-        {"a key that answers nothing beeps", "<Enter>x<Down>Д", 1, 0, 3},
+        {"a key that answers nothing beeps", "<Enter>x<Down>Д"_cp, 1, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         backend.tones.clear();
         keys(c.script);
-        EXPECT_EQ(graphAskYesNo("Удалить все линии?"), c.answer);
+        EXPECT_EQ(graphAskYesNo("Удалить все линии?"_cp), c.answer);
         EXPECT_EQ(backend.keysLeft(), c.left);
         EXPECT_EQ(backend.tones.size(), c.tones);
         while (backend.keysLeft() > 0) readKey();
     }
     keys("<click:320,240>");
-    graphErrorBox("Укажите курсором элемент");
+    graphErrorBox("Укажите курсором элемент"_cp);
     EXPECT_EQ(backend.keysLeft(), 0u);
     EXPECT_FALSE(backend.exhausted());
 }

@@ -5,6 +5,7 @@
 
 #include "graphui/graph_window.h"
 #include "graphui_fixture.h"
+#include "platform/cp866_literal.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST_F(GraphMenuTest, DirectionMenuMovesWithoutWrappingAndGivesTheScreenBack) {
         keys(c.keys);
         anchorAtCentre();
         int16_t item = c.startItem;
-        EXPECT_EQ(graphMenu(" Выберите направление ", item, "Горизонтальное\nВертикальное"),
+        EXPECT_EQ(graphMenu(" Выберите направление "_cp, item, "Горизонтальное\nВертикальное"_cp),
                   c.result);
         EXPECT_EQ(item, c.item);
         EXPECT_EQ(highlights, c.highlights);
@@ -131,7 +132,8 @@ TEST_F(GraphMenuTest, QuestionBoxAnswersOnlyToDAndN) {
         int16_t answer;
     };
     const Case cases[] = {
-        {"Д", 1}, {"д", 1}, {"Н", 0}, {"н", 0}, {"<Esc>", 0}, {"yYnN<Enter><Space>д", 1},
+        {"Д"_cp, 1}, {"д"_cp, 1},  {"Н"_cp, 0},
+        {"н"_cp, 0}, {"<Esc>", 0}, {"yYnN<Enter><Space>д"_cp, 1},
     };
     paintBackground();
     setOddCallerSettings();
@@ -142,7 +144,7 @@ TEST_F(GraphMenuTest, QuestionBoxAnswersOnlyToDAndN) {
         ScreenRegion inside{};
         atEachKey([&] { inside = viewport(); });
         keys(c.keys);
-        EXPECT_EQ(graphAskYesNo("Удалить все линии,\nпроходящие через\nуказанные точки?"),
+        EXPECT_EQ(graphAskYesNo("Удалить все линии,\nпроходящие через\nуказанные точки?"_cp),
                   c.answer);
         EXPECT_EQ(backend.keysLeft(), 0u);
         EXPECT_EQ(inside.right - inside.left, 25 * 8);
@@ -164,7 +166,7 @@ TEST_F(GraphMenuTest, HelpLineIsCentredWithKeyNamesInWhite) {
         std::string colours;
     };
     const Case cases[] = {
-        {"~CR~раскрыть   ~Ins~нарисовать   ~Del~стереть   ~F9~параметры_экрана   ~Esc~выход", 34,
+        {"~CR~раскрыть   ~Ins~нарисовать   ~Del~стереть   ~F9~параметры_экрана   ~Esc~выход"_cp, 34,
          editorColours},
         {"abc", 306, "GGG"},
         {"~F1~x", 306, "WWG"},

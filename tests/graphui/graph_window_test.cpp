@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphui_fixture.h"
+#include "platform/cp866_literal.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ TEST_F(GraphWindowTest, ClosingTheInnerOfTwoWindowsGivesBackTheOuterOne) {
 
 TEST_F(GraphWindowTest, TitleStandsInAGapOfTheTopBorder) {
     anchorAtCentre();
-    ASSERT_EQ(openGraphWindow(22, 20, " Ошибка ", 4, 15, 4, 15), 1);
+    ASSERT_EQ(openGraphWindow(22, 20, " Ошибка "_cp, 4, 15, 4, 15), 1);
     // The outer box spans x 223 to 415; its middle is 319, the border row 134.
     const int middle = 319, borderRow = 134;
     EXPECT_EQ(pixel(middle - 33, borderRow), 15);
@@ -196,7 +197,7 @@ TEST_F(GraphWindowTest, MeasuresLinesAndTheLongestLine) {
         int16_t lines, longest;
     };
     const Case cases[] = {
-        {"Элемент (F1)\nЛинию   (F2)", 2, 12},
+        {"Элемент (F1)\nЛинию   (F2)"_cp, 2, 12},
         {"", 1, 0},
         {"abc", 1, 3},
         {"ab\n", 2, 2},

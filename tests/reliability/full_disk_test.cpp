@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
 #include "support/test_support.h"
@@ -77,7 +78,7 @@ class FullDisk : public SystemTest {
         stationTable = StationTable{};
         keys("<Enter><F1><Enter><Esc>");  // a new element at the cursor, then the scheme is written
         keys(box);
-        keys("<Ins>Новая<Enter>");  // the register is written at once
+        keys("<Ins>Новая<Enter>"_cp);  // the register is written at once
         keys(box);
         keys("<Esc>");
         keys(box);
@@ -96,7 +97,7 @@ class FullDisk : public SystemTest {
 }  // namespace
 
 TEST_F(FullDisk, SavesFailWithTheirMessagesAndTheOldFilesStay) {
-    const std::string oldRegister = registerBytes({{1, "Северная"}, {2, "Южная"}});
+    const std::string oldRegister = registerBytes({{1, "Северная"_cp}, {2, "Южная"_cp}});
     Scheme old{};
     old.elementCount = 1;
     old.elements[0] = {3, 1, 9, 5, 5};
@@ -107,8 +108,8 @@ TEST_F(FullDisk, SavesFailWithTheirMessagesAndTheOldFilesStay) {
     ASSERT_GT(filled, 100000u);
 
     const std::string seen = edit(true);
-    EXPECT_NE(seen.find("Записи схемы"), std::string::npos);
-    EXPECT_NE(seen.find("Ошибка записи списка подстанций"), std::string::npos);
+    EXPECT_NE(seen.find("Записи схемы"_cp), std::string::npos);
+    EXPECT_NE(seen.find("Ошибка записи списка подстанций"_cp), std::string::npos);
     EXPECT_EQ(read("stations.x"), oldRegister);
     EXPECT_EQ(read("1.emp"), oldScheme);
     EXPECT_EQ(folderContents(disk_), (std::vector<std::string>{"1.emp", "filler", "stations.x"}));
@@ -118,8 +119,8 @@ TEST_F(FullDisk, SavesFailWithTheirMessagesAndTheOldFilesStay) {
     std::filesystem::remove(disk_ / "filler");
     const std::string savedScreens = edit(false);
     EXPECT_EQ(backend.keysLeft(), 0u);
-    EXPECT_EQ(savedScreens.find("Записи схемы"), std::string::npos);
-    EXPECT_EQ(savedScreens.find("Ошибка записи"), std::string::npos);
+    EXPECT_EQ(savedScreens.find("Записи схемы"_cp), std::string::npos);
+    EXPECT_EQ(savedScreens.find("Ошибка записи"_cp), std::string::npos);
     Scheme saved{};
     const std::string now = read("1.emp");
     ASSERT_EQ(decodeScheme(reinterpret_cast<const uint8_t*>(now.data()), int(now.size()), saved),

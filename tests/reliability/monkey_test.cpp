@@ -16,6 +16,7 @@
 #include <set>
 
 #include "platform/backend.h"
+#include "platform/cp866_literal.h"
 #include "platform/graphics.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
@@ -154,10 +155,10 @@ TEST_F(Monkey, RandomKeysKeepTheTablesAndTheFilesSound) {
     setBackend(&monkey);
     ::signal(SIGALRM, onHang);
 
-    writeFile("instruct.mnu", "ins1.txt Первая инструкция\r\nins2.txt Вторая\r\n");
+    writeFile("instruct.mnu", "ins1.txt Первая инструкция\r\nins2.txt Вторая\r\n"_cp);
     // Substation 1 starts a few records short of every table's capacity, so
     // that the refusals of a full table come up too; 2 has a small scheme.
-    writeFile("stations.x", registerBytes({{1, "Полная"}, {2, "Малая"}, {3, "Пустая"}}));
+    writeFile("stations.x", registerBytes({{1, "Полная"_cp}, {2, "Малая"_cp}, {3, "Пустая"_cp}}));
     static Scheme start;
     start.elementCount = MAX_ELEMENTS - 3;
     for (int i = 0; i < start.elementCount; ++i)

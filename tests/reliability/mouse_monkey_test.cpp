@@ -10,6 +10,7 @@
 #include <random>
 
 #include "platform/backend.h"
+#include "platform/cp866_literal.h"
 #include "platform/graphics.h"
 #include "platform/presenter.h"
 #include "reliability/reliability_support.h"
@@ -106,8 +107,8 @@ TEST_F(MouseMonkey, RandomMouseActionsKeepTheTablesSound) {
     const long events = n && std::atol(n) > 0 ? std::atol(n) : 200000;
     MouseMonkeyBackend monkey(events);
     setBackend(&monkey);
-    writeFile("instruct.mnu", "ins1.txt Первая инструкция\r\nins2.txt Вторая\r\n");
-    writeFile("stations.x", registerBytes({{1, "Первая"}, {2, "Вторая"}}));
+    writeFile("instruct.mnu", "ins1.txt Первая инструкция\r\nins2.txt Вторая\r\n"_cp);
+    writeFile("stations.x", registerBytes({{1, "Первая"_cp}, {2, "Вторая"_cp}}));
 
     long checks = 0, violations = 0, runs = 0;
     std::string firstViolation;

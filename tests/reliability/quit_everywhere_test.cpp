@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/graphics.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
@@ -66,18 +67,18 @@ struct Screen {
 // The work done before the screen is opened: a substation added, and in its
 // scheme an element at (1, 1), a bus from (3, 1) to it and a label at (1, 2),
 // where the cursor stays.
-const char* const REGISTER_WORK = "<Ins>Новая<Enter>";
+const char* const REGISTER_WORK = "<Ins>Новая<Enter>"_cp;
 const char* const SCHEME_WORK =
     "<Ins>Новая<Enter><Enter>"
     "<F1><Right><Enter>"                     // an element at the first point
     "<Right><Right><F3><Left><Left><Enter>"  // a bus from two points on back to it
-    "<Down><F4>Ввод<Enter><Enter>";          // a label below
+    "<Down><F4>Ввод<Enter><Enter>"_cp;       // a label below
 
 const Screen SCREENS[] = {
     {"main screen, substation panel", "", 1, Screen::REGISTER},
     {"main screen, instruction panel", "<Tab>", 1, Screen::REGISTER},
     {"line editor of a name", "<F5>xyz", 2, Screen::REGISTER},
-    {"prompt for a new substation", "<Ins>Третья", 2, Screen::REGISTER},
+    {"prompt for a new substation", "<Ins>Третья"_cp, 2, Screen::REGISTER},
     {"error box", "<End><Enter>", 2, Screen::REGISTER},
     {"question box", "<Del>", 2, Screen::REGISTER},
     {"question at start-up", "", 1, Screen::NONE, Screen::MALFORMED_REGISTER},
@@ -86,9 +87,9 @@ const Screen SCREENS[] = {
     {"viewer running", "<Tab><Enter>", 1, Screen::REGISTER, Screen::VIEWER},
     {"editor", "", 2},
     {"element menu", "<F1><Right><Tab>", 3},
-    {"menu Нарисовать", "<Ins><Down>", 3},
-    {"menu Стереть", "<Del><Down>", 3},
-    {"menu Параметры экрана", "<F9>", 3},
+    {"menu Нарисовать"_cp, "<Ins><Down>", 3},
+    {"menu Стереть"_cp, "<Del><Down>", 3},
+    {"menu Параметры экрана"_cp, "<F9>", 3},
     {"second point of a line", "<F2><Right><Down>", 3},
     {"second point of an erasure", "<a-F2><Right>", 3},
     {"question box of an erasure", "<a-F3><Right><Enter>", 3},
@@ -97,10 +98,10 @@ const Screen SCREENS[] = {
     {"direction menu of a label", "<Right><F4>abc<Enter><Down>", 3},
     {"colour choice", "<F9><Enter><Tab>", 3},
     {"prompt of the scale", "<F9><Down><Enter>2", 3},
-    {"card", "<Up><Enter><Enter>Трансформатор<Enter><Down>", 3, Screen::SCHEME, Screen::PLAIN,
-     "Трансформатор"},
-    {"line editor of a card", "<Up><Enter><Enter>ТМ-1000<Enter><Down><Enter>ab", 4, Screen::SCHEME,
-     Screen::PLAIN, "ТМ-1000"},
+    {"card", "<Up><Enter><Enter>Трансформатор<Enter><Down>"_cp, 3, Screen::SCHEME, Screen::PLAIN,
+     "Трансформатор"_cp},
+    {"line editor of a card", "<Up><Enter><Enter>ТМ-1000<Enter><Down><Enter>ab"_cp, 4,
+     Screen::SCHEME, Screen::PLAIN, "ТМ-1000"_cp},
 };
 
 class QuitEverywhere : public SystemTest {
@@ -122,12 +123,12 @@ class QuitEverywhere : public SystemTest {
 // element at (1, 1), the bus from (3, 1) to it, the label and, where the
 // screen completes one, the element's card.
 std::string registerAfterWork() {
-    return registerBytes({{2, "Новая"}, {1, "Alpha"}});
+    return registerBytes({{2, "Новая"_cp}, {1, "Alpha"}});
 }
 std::string schemeAfterWork(const char* cardLine) {
     std::string bytes = le16(1) + std::string{1, 0, 14, 1, 1};
     bytes += le16(1) + std::string{LINE_KIND_BUS, 14, 3, 1, 1, 1};
-    bytes += le16(1) + std::string{0, 14, 1, 2} + textField("Ввод");
+    bytes += le16(1) + std::string{0, 14, 1, 2} + textField("Ввод"_cp);
     if (!cardLine) return bytes + le16(0);
     bytes += le16(1) + std::string{1, 1} + textField(cardLine);
     for (int i = 1; i < CARD_LINES; ++i) bytes += textField("");
@@ -146,7 +147,7 @@ TEST_F(QuitEverywhere, EveryScreenLeavesAsEscLeavesItAndNothingIsLost) {
         if (screen.setup == Screen::MALFORMED_REGISTER)
             oldRegister[0] = 101;  // a count out of range
         writeFile("stations.x", oldRegister);
-        writeFile("instruct.mnu", "ins1.txt Первая инструкция\r\n");
+        writeFile("instruct.mnu", "ins1.txt Первая инструкция\r\n"_cp);
         if (screen.setup == Screen::READ_ONLY_REGISTER)
             chmod((folder / "stations.x").c_str(), 0444);
         if (screen.setup == Screen::UNREADABLE_INSTRUCTIONS) {

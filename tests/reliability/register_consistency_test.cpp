@@ -15,6 +15,7 @@
 
 #include "editor/editor.h"
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
 #include "support/test_support.h"
@@ -98,22 +99,22 @@ std::string drawing() {
 // gets 12 and an empty drawing.
 TEST_F(RegisterConsistency, ASchemeDrawnBeforeACrashKeepsItsSubstation) {
     std::vector<RegisterRow> rows;
-    for (int i = 1; i <= 10; ++i) rows.push_back({i, "ПС " + std::to_string(i)});
+    for (int i = 1; i <= 10; ++i) rows.push_back({i, "ПС "_cp + std::to_string(i)});
     writeFile("stations.x", registerBytes(rows));
-    ASSERT_TRUE(runKilled("<Ins>ПС Авария<Enter><Enter><F1><Enter><Esc><Esc>",
+    ASSERT_TRUE(runKilled("<Ins>ПС Авария<Enter><Enter><F1><Enter><Esc><Esc>"_cp,
                           [this] { return fileExists("11.emp"); }));
     const std::string drawn = readFile("11.emp");
     ASSERT_FALSE(drawn.empty());
 
     StationTable t = reread();
     EXPECT_EQ(t.count, 11);
-    EXPECT_EQ(idOf(t, "ПС Авария"), 11);
+    EXPECT_EQ(idOf(t, "ПС Авария"_cp), 11);
 
     stationTable = StationTable{};
-    EXPECT_EQ(run("<Ins>Новая<Enter><Enter><Esc><Esc>"), 0);
+    EXPECT_EQ(run("<Ins>Новая<Enter><Enter><Esc><Esc>"_cp), 0);
     t = reread();
-    EXPECT_EQ(idOf(t, "ПС Авария"), 11);
-    EXPECT_EQ(idOf(t, "Новая"), 12);
+    EXPECT_EQ(idOf(t, "ПС Авария"_cp), 11);
+    EXPECT_EQ(idOf(t, "Новая"_cp), 12);
     EXPECT_EQ(readFile("11.emp"), drawn);
     EXPECT_NE(readFile("12.emp"), drawn);
 }
@@ -123,23 +124,23 @@ TEST_F(RegisterConsistency, ASchemeDrawnBeforeACrashKeepsItsSubstation) {
 // the scheme left behind is not given to the next new substation of that
 // number but moved aside, the first free of N.bak, N.b01...
 TEST_F(RegisterConsistency, ADeletionCutShortLeavesNoRowWithoutItsScheme) {
-    writeFile("stations.x", registerBytes({{1, "Северная"}, {2, "Южная"}}));
+    writeFile("stations.x", registerBytes({{1, "Северная"_cp}, {2, "Южная"_cp}}));
     writeFile("1.emp", drawing());
     writeFile("2.emp", drawing());
     writeFile("1.BAK", "not ours");
     KilledAtSchemeMove killer;
     ASSERT_TRUE(runKilled(
-        "<Del>д<Esc>", [] { return false; }, &killer));
+        "<Del>д<Esc>"_cp, [] { return false; }, &killer));
 
     StationTable t = reread();
     EXPECT_EQ(t.count, 1);
-    EXPECT_EQ(idOf(t, "Южная"), 2);
+    EXPECT_EQ(idOf(t, "Южная"_cp), 2);
     EXPECT_TRUE(fileExists("1.emp"));  // left over, owned by no row
 
     stationTable = StationTable{};
-    EXPECT_EQ(run("<Ins>Новая<Enter><Enter><Esc><Esc>"), 0);
+    EXPECT_EQ(run("<Ins>Новая<Enter><Enter><Esc><Esc>"_cp), 0);
     t = reread();
-    EXPECT_EQ(idOf(t, "Новая"), 1);
+    EXPECT_EQ(idOf(t, "Новая"_cp), 1);
     EXPECT_EQ(readFile("1.emp"), std::string(8, '\0'));  // its own empty scheme
     EXPECT_EQ(readFile("1.b01"), drawing());
     EXPECT_EQ(readFile("1.BAK"), "not ours");
@@ -155,10 +156,10 @@ TEST_F(RegisterConsistency, ALeftoverThatCantBeMovedAsideKeepsItsNumber) {
         std::snprintf(name, sizeof name, "2.b%02d", k);
         writeFile(name, "");
     }
-    writeFile("stations.x", registerBytes({{1, "Северная"}}));
-    EXPECT_EQ(run("<End><Ins>Новая<Enter><Esc>"), 0);
+    writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+    EXPECT_EQ(run("<End><Ins>Новая<Enter><Esc>"_cp), 0);
     const StationTable t = reread();
-    EXPECT_EQ(idOf(t, "Новая"), 3);
+    EXPECT_EQ(idOf(t, "Новая"_cp), 3);
     EXPECT_EQ(readFile("2.emp"), drawing());
 }
 
@@ -166,7 +167,8 @@ TEST_F(RegisterConsistency, ALeftoverThatCantBeMovedAsideKeepsItsNumber) {
 // stays, since the register on disk still names it; the failure is shown
 // once, and the exit, which writes, ends with status 0.
 TEST_F(RegisterConsistency, ADeletionTheRegisterCannotRecordKeepsTheScheme) {
-    writeFile("stations.x", registerBytes({{1, "Северная"}, {2, "Южная"}, {3, "Западная"}}));
+    writeFile("stations.x",
+              registerBytes({{1, "Северная"_cp}, {2, "Южная"_cp}, {3, "Западная"_cp}}));
     writeFile("1.emp", drawing());
     writeFile("2.emp", drawing());
     FaultyFileOps failing(1, EIO);
@@ -175,7 +177,7 @@ TEST_F(RegisterConsistency, ADeletionTheRegisterCannotRecordKeepsTheScheme) {
     int read = 0;
     backend.onKeyRead([&](KeyCode) {
         for (int row = 1; row <= SCREEN_ROWS; ++row)
-            if (screenText(row).find("Ошибка записи списка подстанций") != std::string::npos) {
+            if (screenText(row).find("Ошибка записи списка подстанций"_cp) != std::string::npos) {
                 ++boxes;
                 failing.calls = 0;  // the next write fails too
                 break;
@@ -186,20 +188,20 @@ TEST_F(RegisterConsistency, ADeletionTheRegisterCannotRecordKeepsTheScheme) {
     setFileOps(&failing);
     // Del answered yes: the register can't be written, the box; Del again:
     // it fails again, silently; the exit writes it.
-    EXPECT_EQ(run("<Del>д<Esc><Del>д<Esc>"), 0);
+    EXPECT_EQ(run("<Del>д<Esc><Del>д<Esc>"_cp), 0);
     backend.onKeyRead(nullptr);
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(fileExists("1.emp"));
     EXPECT_TRUE(fileExists("2.emp"));
     const StationTable t = reread();
     EXPECT_EQ(t.count, 1);
-    EXPECT_EQ(idOf(t, "Западная"), 3);
+    EXPECT_EQ(idOf(t, "Западная"_cp), 3);
 }
 
 // The exit status: 0 when everything was written, EXIT_SAVE_FAILED when the
 // register at exit or a scheme during the session could not be written.
 TEST_F(RegisterConsistency, TheExitStatusTellsWhetherASaveFailed) {
-    writeFile("stations.x", registerBytes({{1, "Северная"}}));
+    writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
     EXPECT_EQ(run("<Esc>"), 0);
 
     FaultyFileOps failing(1, ENOSPC);

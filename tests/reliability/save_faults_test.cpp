@@ -7,6 +7,7 @@
 
 #include "editor/editor.h"
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/graphics.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
@@ -70,7 +71,7 @@ class SaveFaults : public SystemTest {
 }  // namespace
 
 TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
-    const std::string oldRegister = registerBytes({{1, "Северная"}, {4, "Южная"}});
+    const std::string oldRegister = registerBytes({{1, "Северная"_cp}, {4, "Южная"_cp}});
     Scheme old{};
     old.elementCount = 1;
     old.elements[0] = {3, 1, 9, 5, 5};
@@ -89,12 +90,12 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
     } saves[] = {
         // A new substation writes the register at once, so the change that
         // only the exit save writes is the bar's move.
-        {"stations.x", oldRegister, "<Down><Esc><Esc>", 1, "Ошибка записи списка подстанций",
+        {"stations.x", oldRegister, "<Down><Esc><Esc>", 1, "Ошибка записи списка подстанций"_cp,
          [] { return int16_t(runProgram() == 0); }},
-        {"1.emp", oldScheme, "<F1><Enter><Esc><Esc>", 2, "Записи схемы",
-         [] { return editScheme("Северная", "1.emp"); }},
-        {"2.emp", none, "<F1><Enter><Esc><Esc>", 2, "Записи схемы",
-         [] { return editScheme("Южная", "2.emp"); }},
+        {"1.emp", oldScheme, "<F1><Enter><Esc><Esc>", 2, "Записи схемы"_cp,
+         [] { return editScheme("Северная"_cp, "1.emp"); }},
+        {"2.emp", none, "<F1><Enter><Esc><Esc>", 2, "Записи схемы"_cp,
+         [] { return editScheme("Южная"_cp, "2.emp"); }},
     };
 
     int tried = 0;

@@ -12,6 +12,7 @@
 
 #include "editor/editor.h"
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/file_policy.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
@@ -92,7 +93,7 @@ class SharedFolder : public SystemTest {
 };
 
 TEST_F(SharedFolder, ARegisterThatStopsAnsweringIsNeverWrittenAndTheExitSaysSo) {
-    const std::string theirs = registerBytes({{1, "Северная"}, {2, "Южная"}});
+    const std::string theirs = registerBytes({{1, "Северная"_cp}, {2, "Южная"_cp}});
     writeFile("stations.x", theirs);
     for (int error : {EIO, ETIMEDOUT, ESTALE, ENOTCONN, EACCES}) {
         DroppedShare share;
@@ -101,11 +102,11 @@ TEST_F(SharedFolder, ARegisterThatStopsAnsweringIsNeverWrittenAndTheExitSaysSo) 
         setFileOps(&share);
         int status = 0;
         // The box, a new substation, and the exit's box.
-        const std::string seen = run("<Esc><Ins>Новая<Enter><Esc><Esc>", &status);
+        const std::string seen = run("<Esc><Ins>Новая<Enter><Esc><Esc>"_cp, &status);
         setFileOps(nullptr);
-        EXPECT_TRUE(shows(seen, "Список подстанций не читается")) << error;
-        EXPECT_FALSE(shows(seen, "Создавать новый")) << error;
-        EXPECT_TRUE(shows(seen, "Не прочитаны и потому не записаны:")) << error;
+        EXPECT_TRUE(shows(seen, "Список подстанций не читается"_cp)) << error;
+        EXPECT_FALSE(shows(seen, "Создавать новый"_cp)) << error;
+        EXPECT_TRUE(shows(seen, "Не прочитаны и потому не записаны:"_cp)) << error;
         EXPECT_EQ(status, EXIT_SAVE_FAILED) << error;
         EXPECT_EQ(readFile("stations.x"), theirs) << error;
         EXPECT_EQ(folderContents(folder), std::vector<std::string>{"stations.x"}) << error;
@@ -113,7 +114,7 @@ TEST_F(SharedFolder, ARegisterThatStopsAnsweringIsNeverWrittenAndTheExitSaysSo) 
 }
 
 TEST_F(SharedFolder, ASchemeThatCannotBeReadIsNeitherOpenedEmptyNorWritten) {
-    writeFile("stations.x", registerBytes({{1, "Северная"}}));
+    writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
     const std::string drawn = schemeBytes(oneElement());
     writeFile("1.emp", drawn);
     DroppedShare share;
@@ -141,7 +142,7 @@ TEST_F(SharedFolder, ASchemeThatCannotBeReadIsNeitherOpenedEmptyNorWritten) {
 }
 
 TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
-    const std::string reg = registerBytes({{1, "Северная"}});
+    const std::string reg = registerBytes({{1, "Северная"_cp}});
     const std::string drawn = schemeBytes(oneElement());
     writeFile("stations.x", reg);
     writeFile("1.emp", drawn);
@@ -149,11 +150,11 @@ TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
     int status = 0;
     // The box at the start; the rows are shown; Ins adds in memory only; Esc
     // and the box that says the change was not written.
-    std::string seen = run("<Esc><Ins>Новая<Enter><Esc><Esc>", &status);
-    EXPECT_TRUE(shows(seen, "Список подстанций только для чтения"));
-    EXPECT_FALSE(shows(seen, "Создавать новый"));
-    EXPECT_TRUE(shows(seen, "Северная"));
-    EXPECT_TRUE(shows(seen, "файл только для чтения"));
+    std::string seen = run("<Esc><Ins>Новая<Enter><Esc><Esc>"_cp, &status);
+    EXPECT_TRUE(shows(seen, "Список подстанций только для чтения"_cp));
+    EXPECT_FALSE(shows(seen, "Создавать новый"_cp));
+    EXPECT_TRUE(shows(seen, "Северная"_cp));
+    EXPECT_TRUE(shows(seen, "файл только для чтения"_cp));
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
     EXPECT_EQ(readFile("stations.x"), reg);
     ASSERT_FALSE(backend.titles.empty());
@@ -165,7 +166,7 @@ TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
     ::chmod("1.emp", 0444);
     seen = run("<Enter><Esc><F1><Enter><Esc><Esc><Esc>", &status);
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
-    EXPECT_TRUE(shows(seen, "Схема не записана"));
+    EXPECT_TRUE(shows(seen, "Схема не записана"_cp));
     EXPECT_EQ(readFile("1.emp"), drawn);
     bool titled = false;
     for (const std::string& title : backend.titles)
@@ -176,22 +177,22 @@ TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
 }
 
 TEST_F(SharedFolder, AnotherPcsCopyIsNamedAndCanBeTakenOver) {
-    const std::string theirs = registerBytes({{1, "Северная"}});
+    const std::string theirs = registerBytes({{1, "Северная"_cp}});
     writeFile("stations.x", theirs);
     const std::string otherPc = file_policy::lockFileText({"petrov", "pc-2", 1766609025, 4242, 99});
     writeFile(".substations-lock-stations.x", otherPc);
 
     // Н: only shown; the change is not written, the other's lock stays.
     int status = 0;
-    std::string seen = run("<Esc>н<Del>д<Esc><Esc>", &status);
-    EXPECT_TRUE(shows(seen, "petrov, ПК pc-2, с "));
-    EXPECT_TRUE(shows(seen, "Взять список подстанций?"));
+    std::string seen = run("<Esc>н<Del>д<Esc><Esc>"_cp, &status);
+    EXPECT_TRUE(shows(seen, "petrov, ПК pc-2, с "_cp));
+    EXPECT_TRUE(shows(seen, "Взять список подстанций?"_cp));
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
     EXPECT_EQ(readFile("stations.x"), theirs);
     EXPECT_EQ(readFile(".substations-lock-stations.x"), otherPc);
 
     // Д: this copy has the register now, writes it, and lets go at the exit.
-    seen = run("<Esc>д<Del>д<Esc>", &status);
+    seen = run("<Esc>д<Del>д<Esc>"_cp, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(stationTable.count, 0);
     EXPECT_NE(readFile("stations.x"), theirs);
@@ -199,7 +200,7 @@ TEST_F(SharedFolder, AnotherPcsCopyIsNamedAndCanBeTakenOver) {
 }
 
 TEST_F(SharedFolder, ASchemeTakenOverWhileItIsEditedIsNotWritten) {
-    writeFile("stations.x", registerBytes({{1, "Северная"}}));
+    writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
     const std::string drawn = schemeBytes(oneElement());
     writeFile("1.emp", drawn);
     const std::string otherPc = file_policy::lockFileText({"petrov", "pc-2", 1766609025, 4242, 99});
@@ -220,7 +221,7 @@ TEST_F(SharedFolder, ASchemeTakenOverWhileItIsEditedIsNotWritten) {
     }
     backend.onKeyRead(nullptr);
     EXPECT_EQ(backend.keysLeft(), 0u);
-    EXPECT_TRUE(shows(seen, "её взяла другая копия программы"));
+    EXPECT_TRUE(shows(seen, "её взяла другая копия программы"_cp));
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
     EXPECT_EQ(readFile("1.emp"), drawn);
     EXPECT_EQ(readFile(".substations-lock-1.emp"), otherPc);
@@ -228,10 +229,10 @@ TEST_F(SharedFolder, ASchemeTakenOverWhileItIsEditedIsNotWritten) {
 
 TEST_F(SharedFolder, DelKeepsTheSchemeAsideOrKeepsTheRow) {
     const std::string drawn = schemeBytes(oneElement());
-    writeFile("stations.x", registerBytes({{1, "Северная"}, {2, "Южная"}}));
+    writeFile("stations.x", registerBytes({{1, "Северная"_cp}, {2, "Южная"_cp}}));
     writeFile("1.emp", drawn);
     writeFile("1.bak", "older");
-    run("<Del>д<Esc>");
+    run("<Del>д<Esc>"_cp);
     EXPECT_EQ(readFile("1.b01"), drawn);  // mended by a rename back
     EXPECT_EQ(readFile("1.bak"), "older");
     EXPECT_FALSE(fileExists("1.emp"));
@@ -243,8 +244,8 @@ TEST_F(SharedFolder, DelKeepsTheSchemeAsideOrKeepsTheRow) {
     share.renameError = EACCES;
     setFileOps(&share);
     int status = 0;
-    const std::string seen = run("<Del>д<Esc><Esc>", &status);
-    EXPECT_TRUE(shows(seen, "подстанция не удалена"));
+    const std::string seen = run("<Del>д<Esc><Esc>"_cp, &status);
+    EXPECT_TRUE(shows(seen, "подстанция не удалена"_cp));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(stationTable.count, 1);
     EXPECT_EQ(readFile("2.emp"), drawn);
@@ -260,18 +261,18 @@ TEST_F(SharedFolder, DelKeepsTheSchemeAsideOrKeepsTheRow) {
 TEST_F(SharedFolder, DamagedRegistersNeverLoseASchemeThatARowNames) {
     // Two rows of one number: deleting one keeps the scheme the other names.
     const std::string drawn = schemeBytes(oneElement());
-    writeFile("stations.x", registerBytes({{3, "Первая"}, {3, "Вторая"}}));
+    writeFile("stations.x", registerBytes({{3, "Первая"_cp}, {3, "Вторая"_cp}}));
     writeFile("3.emp", drawn);
-    run("<Del>д<Esc>");
+    run("<Del>д<Esc>"_cp);
     EXPECT_EQ(readFile("3.emp"), drawn);
     EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"3.emp", "stations.x"}));
 
     // Leftovers 1.emp and 1.EMP that no row names: a new substation 1 takes
     // neither, both are kept aside, and its editor opens empty.
-    writeFile("stations.x", registerBytes({{3, "Вторая"}}));
+    writeFile("stations.x", registerBytes({{3, "Вторая"_cp}}));
     writeFile("1.emp", drawn);
     writeFile("1.EMP", drawn);
-    run("<Ins>Новая<Enter><Enter><Esc><Esc>");
+    run("<Ins>Новая<Enter><Enter><Esc><Esc>"_cp);
     EXPECT_FALSE(fileExists("1.EMP"));
     EXPECT_EQ(readFile("1.bak"), drawn);
     EXPECT_EQ(readFile("1.b01"), drawn);

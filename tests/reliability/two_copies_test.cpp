@@ -10,6 +10,7 @@
 
 #include "editor/editor.h"
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/graphics.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
@@ -79,7 +80,7 @@ class TwoCopies : public SystemTest {
 }  // namespace
 
 TEST_F(TwoCopies, TheSecondCopyIsToldAndWritesNothingOverTheFirstOnesWork) {
-    const std::string theirs = registerBytes({{1, "Северная"}, {2, "Южная"}});
+    const std::string theirs = registerBytes({{1, "Северная"_cp}, {2, "Южная"_cp}});
     Scheme old{};
     old.elementCount = 1;
     old.elements[0] = {3, 1, 9, 5, 5};
@@ -90,15 +91,15 @@ TEST_F(TwoCopies, TheSecondCopyIsToldAndWritesNothingOverTheFirstOnesWork) {
 
     // The box at the start, a new substation, Esc and the box that it was not
     // written.
-    std::string seen = run("<Esc><Ins>Новая<Enter><Esc><Esc>");
-    EXPECT_NE(seen.find("Список подстанций открыт другой копией"), std::string::npos);
-    EXPECT_NE(seen.find("Изменения списка подстанций не записаны"), std::string::npos);
+    std::string seen = run("<Esc><Ins>Новая<Enter><Esc><Esc>"_cp);
+    EXPECT_NE(seen.find("Список подстанций открыт другой копией"_cp), std::string::npos);
+    EXPECT_NE(seen.find("Изменения списка подстанций не записаны"_cp), std::string::npos);
     EXPECT_EQ(readFile("stations.x"), theirs);
 
     // Substation 1's scheme is being edited there: shown here, an element
     // added, and on Esc the box that it was not written.
     keys("<Esc><F1><Enter><Esc><Esc>");
-    EXPECT_EQ(editScheme("Северная", "1.emp"), 0);
+    EXPECT_EQ(editScheme("Северная"_cp, "1.emp"), 0);
     EXPECT_EQ(backend.keysLeft(), 0u);
     EXPECT_EQ(readFile("1.emp"), theirScheme);
     // Nor can it be deleted from under the other copy.
@@ -108,8 +109,8 @@ TEST_F(TwoCopies, TheSecondCopyIsToldAndWritesNothingOverTheFirstOnesWork) {
     // Once the other copy has gone, its locks go with it, and the start
     // clears its lock files.
     stopOther();
-    seen = run("<Ins>Новая<Enter><Esc>");
-    EXPECT_EQ(seen.find("другой копией"), std::string::npos);
+    seen = run("<Ins>Новая<Enter><Esc>"_cp);
+    EXPECT_EQ(seen.find("другой копией"_cp), std::string::npos);
     EXPECT_NE(readFile("stations.x"), theirs);
     EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
     figure(
@@ -124,7 +125,7 @@ TEST_F(TwoCopies, TheSecondCopyIsToldAndWritesNothingOverTheFirstOnesWork) {
 // move that scheme aside as unowned, nor delete or overwrite a scheme, nor
 // complain of failed writes that it never tried.
 TEST_F(TwoCopies, AViewOnlyCopyTouchesNoSchemeFileOfTheOtherCopy) {
-    const std::string theirs = registerBytes({{1, "Северная"}});
+    const std::string theirs = registerBytes({{1, "Северная"_cp}});
     Scheme drawn{};
     drawn.elementCount = 1;
     drawn.elements[0] = {3, 1, 9, 5, 5};
@@ -138,9 +139,9 @@ TEST_F(TwoCopies, AViewOnlyCopyTouchesNoSchemeFileOfTheOtherCopy) {
     // and left, with the editor's two boxes; the old one deleted; Esc and
     // the exit's box.
     const std::string seen =
-        run("<Esc><Ins>Новая<Enter><Enter><Esc><F1><Enter><Esc><Esc><Down><Del>д<Esc><Esc>");
-    EXPECT_EQ(seen.find("Ошибка записи списка подстанций"), std::string::npos);
-    EXPECT_NE(seen.find("Схема не записана"), std::string::npos);
+        run("<Esc><Ins>Новая<Enter><Enter><Esc><F1><Enter><Esc><Esc><Down><Del>д<Esc><Esc>"_cp);
+    EXPECT_EQ(seen.find("Ошибка записи списка подстанций"_cp), std::string::npos);
+    EXPECT_NE(seen.find("Схема не записана"_cp), std::string::npos);
     EXPECT_EQ(readFile("stations.x"), theirs);
     EXPECT_EQ(readFile("1.emp"), theirScheme);
     EXPECT_EQ(readFile("2.emp"), theirScheme);
@@ -151,21 +152,21 @@ TEST_F(TwoCopies, AViewOnlyCopyTouchesNoSchemeFileOfTheOtherCopy) {
 TEST_F(TwoCopies, WithoutSystemLocksTheLockFileKeepsTheSecondCopyOutUntilTheFirstIsGone) {
     // A file system without system locks.
     FaultyFileOps noLocks = FaultyFileOps::failingEvery(FaultyFileOps::LOCK, ENOLCK);
-    const std::string theirs = registerBytes({{1, "Северная"}});
+    const std::string theirs = registerBytes({{1, "Северная"_cp}});
     writeFile("stations.x", theirs);
     startOther({"stations.x"}, &noLocks);
     setFileOps(&noLocks);
     EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
-    std::string seen = run("<Esc><Del>д<Esc><Esc>");
-    EXPECT_NE(seen.find("Список подстанций открыт другой копией"), std::string::npos);
+    std::string seen = run("<Esc><Del>д<Esc><Esc>"_cp);
+    EXPECT_NE(seen.find("Список подстанций открыт другой копией"_cp), std::string::npos);
     EXPECT_EQ(readFile("stations.x"), theirs);
 
     // Killed: its lock file stays behind, and is taken over since the copy
     // that made it no longer runs.
     stopOther();
     EXPECT_EQ(temporaryFiles(folder), 0);
-    seen = run("<Del>д<Esc>");
-    EXPECT_EQ(seen.find("другой копией"), std::string::npos);
+    seen = run("<Del>д<Esc>"_cp);
+    EXPECT_EQ(seen.find("другой копией"_cp), std::string::npos);
     EXPECT_NE(readFile("stations.x"), theirs);
     EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"stations.x"}));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "scheme/scheme.h"
 #include "scheme_test_support.h"
@@ -29,7 +30,7 @@ std::string schemeImage(int elements, int lines, int labels, int cards) {
         return char((seed >> 16) & 0xFF);
     };
     auto text = [&] {
-        std::string field = "Ячейка";
+        std::string field = "Ячейка"_cp;
         field += '\0';
         while (field.size() < TEXT_FIELD_SIZE) field += next();
         return field;
@@ -70,7 +71,7 @@ TEST_F(SchemeFileTest, WritesEachRecordFieldByFieldInTableOrder) {
     addLine(10, 2, 2, 2, LINE_KIND_BUS, 4);
     addLine(255, 1, 1, 255, LINE_KIND_LINE, 1);
     addCard(5, 6);
-    std::strcpy(scheme.cards[0].textLines[0], "Тип");
+    std::strcpy(scheme.cards[0].textLines[0], "Тип"_cp);
     std::strcpy(scheme.cards[0].textLines[19], "20");
     ASSERT_EQ(saveScheme("12.emp"), 1);
 
@@ -80,7 +81,7 @@ TEST_F(SchemeFileTest, WritesEachRecordFieldByFieldInTableOrder) {
                     18) +
         count16(0) + count16(1) + "\x05\x06";
     std::string card(CARD_LINES * TEXT_FIELD_SIZE, '\0');
-    card.replace(0, 3, "Тип");
+    card.replace(0, 3, "Тип"_cp);
     card.replace(19 * TEXT_FIELD_SIZE, 2, "20");
     expected += card;
     const std::string file = readFile("12.emp");
@@ -103,7 +104,7 @@ TEST_F(SchemeFileTest, FullTablesWithLeftoversAfterTextsComeBackByteForByte) {
     const size_t lastCard = image.size() - CARD_RECORD_SIZE;
     EXPECT_EQ(scheme.cards[MAX_CARDS - 1].point.column, uint8_t(image[lastCard]));
     EXPECT_EQ(scheme.cards[MAX_CARDS - 1].point.row, uint8_t(image[lastCard + 1]));
-    EXPECT_STREQ(scheme.labels[0].text, "Ячейка");
+    EXPECT_STREQ(scheme.labels[0].text, "Ячейка"_cp);
 
     std::filesystem::remove(folder / "3.emp");
     ASSERT_EQ(saveScheme("3.emp"), 1);

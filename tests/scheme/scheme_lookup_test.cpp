@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp866_literal.h"
 #include "scheme/scheme.h"
 #include "scheme_test_support.h"
 #include "support/test_support.h"
@@ -202,22 +203,22 @@ TEST_F(SchemeLookupTest, RemovalWorksOnEveryTable) {
     ASSERT_EQ(scheme.lineCount, 2);
     EXPECT_EQ(scheme.lines[1].column1, 5);
 
-    addLabel(1, 1, "А");
-    addLabel(2, 2, "Б");
-    addLabel(3, 3, "В");
+    addLabel(1, 1, "А"_cp);
+    addLabel(2, 2, "Б"_cp);
+    addLabel(3, 3, "В"_cp);
     removeLabel(0);
     ASSERT_EQ(scheme.labelCount, 2);
-    EXPECT_STREQ(scheme.labels[0].text, "Б");
-    EXPECT_STREQ(scheme.labels[1].text, "В");
+    EXPECT_STREQ(scheme.labels[0].text, "Б"_cp);
+    EXPECT_STREQ(scheme.labels[1].text, "В"_cp);
 
     addCard(1, 1);
     addCard(2, 2);
-    std::strcpy(scheme.cards[1].textLines[19], "последняя");
+    std::strcpy(scheme.cards[1].textLines[19], "последняя"_cp);
     addCard(3, 3);
     removeCard(0);
     ASSERT_EQ(scheme.cardCount, 2);
     EXPECT_EQ(scheme.cards[0].point.column, 2);
-    EXPECT_STREQ(scheme.cards[0].textLines[19], "последняя");
+    EXPECT_STREQ(scheme.cards[0].textLines[19], "последняя"_cp);
     EXPECT_EQ(scheme.cards[1].point.column, 3);
 }
 
@@ -239,7 +240,7 @@ TEST_F(SchemeLookupTest, LargestUsedColumnAndRowTakeEveryTableAndAreAtLeastOne) 
          30, 20},
         {"label",
          [] {
-             addLabel(200, 9, "длинная надпись");
+             addLabel(200, 9, "длинная надпись"_cp);
              addElement(3, 3);
          },
          200, 9},

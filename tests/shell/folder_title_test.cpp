@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "editor/editor.h"
+#include "platform/cp866_literal.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
 #include "support/test_support.h"
@@ -70,9 +71,9 @@ TEST_F(FolderTitle, TheDeleteQuestionNamesTheSubstation) {
     StationTable t{};
     t.count = 2;
     t.rows[0].id = 4;
-    std::strcpy(t.rows[0].name, "Северная");
+    std::strcpy(t.rows[0].name, "Северная"_cp);
     t.rows[1].id = 9;
-    std::strcpy(t.rows[1].name, "Южная");
+    std::strcpy(t.rows[1].name, "Южная"_cp);
     uint8_t bytes[STATION_FILE_SIZE];
     encodeStationTable(t, bytes);
     // The data folder is the current directory.
@@ -81,7 +82,7 @@ TEST_F(FolderTitle, TheDeleteQuestionNamesTheSubstation) {
     backend.onKeyRead([&](KeyCode key) {
         if (key == KEY_SMALL_EN) asked = backend.titles.back();
     });
-    keys("<Down><Del>н<Esc>");
+    keys("<Down><Del>н<Esc>"_cp);
     runProgram();
     const std::string question =
         u8s(u8"ПЭС-2, удалить подстанцию № 9 «Южная»? — Схема электрических цепей");

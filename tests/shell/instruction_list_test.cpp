@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/cp866_literal.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
 #include "support/test_support.h"
@@ -28,28 +29,39 @@ void PrintTo(const Entry& e, std::ostream* os) { *os << "{" << e.fileName << ", 
 }  // namespace
 
 TEST(InstructionListReading, FollowsThePatternOfTheListFile) {
-    const std::string title31 = "Порядок вывода в ремонт трансфs";  // 30 characters, then "s"
+    const std::string title31 = "Порядок вывода в ремонт трансфs"_cp;  // 30 characters, then "s"
     struct Case {
         const char* name;
         std::string contents;
         std::vector<Entry> entries;
     } cases[] = {
-        {"DOS line ends never reach a field", "ins1.txt   Переключения\r\nins2.txt Заземление\r\n",
-         {{"ins1.txt", "Переключения"}, {"ins2.txt", "Заземление"}}},
-        {"Unix line ends", "a.txt Первая\nb.txt Вторая\n", {{"a.txt", "Первая"}, {"b.txt", "Вторая"}}},
+        {"DOS line ends never reach a field",
+         "ins1.txt   Переключения\r\nins2.txt Заземление\r\n"_cp,
+         {{"ins1.txt", "Переключения"_cp}, {"ins2.txt", "Заземление"_cp}}},
+        {"Unix line ends",
+         "a.txt Первая\nb.txt Вторая\n"_cp,
+         {{"a.txt", "Первая"_cp}, {"b.txt", "Вторая"_cp}}},
         {"a long title keeps 30, the rest starts the next entry",
          "a.txt 123456789012345678901234567890rest of line\n",
          {{"a.txt", "123456789012345678901234567890"}, {"rest", "of line"}}},
-        {"the pattern's final s is consumed after a cut title", "a.txt " + title31 + "x.txt next\n",
+        {"the pattern's final s is consumed after a cut title",
+         "a.txt " + title31 + "x.txt next\n",
          {{"a.txt", title31.substr(0, 30)}, {"x.txt", "next"}}},
-        {"a line with only a file name takes the next line as title", "a.txt\nЗаголовок\n",
-         {{"a.txt", "Заголовок"}}},
-        {"a long file name keeps 12, the rest begins the title", "abcdefghijklmnop title\n",
+        {"a line with only a file name takes the next line as title",
+         "a.txt\nЗаголовок\n"_cp,
+         {{"a.txt", "Заголовок"_cp}}},
+        {"a long file name keeps 12, the rest begins the title",
+         "abcdefghijklmnop title\n",
          {{"abcdefghijkl", "mnop title"}}},
-        {"empty lines and leading blanks are skipped", "\r\n\r\n   a.txt  T\r\n\r\n\tb.txt U", {{"a.txt", "T"}, {"b.txt", "U"}}},
+        {"empty lines and leading blanks are skipped",
+         "\r\n\r\n   a.txt  T\r\n\r\n\tb.txt U",
+         {{"a.txt", "T"}, {"b.txt", "U"}}},
         {"an empty file", "", {}},
         {"a name without a title ends the list", "a.txt T\nlonely", {{"a.txt", "T"}}},
-        {"Ctrl-Z ends a DOS text file", "a.txt T\r\n\x1A" "b.txt U\r\n", {{"a.txt", "T"}}},
+        {"Ctrl-Z ends a DOS text file",
+         "a.txt T\r\n\x1A"
+         "b.txt U\r\n",
+         {{"a.txt", "T"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.contents), c.entries) << c.name;
 }
@@ -104,8 +116,8 @@ TEST_F(Viewer, AMissingViewerIsReported) {
     backend.onKeyRead([&](KeyCode) { rows = screenText(10) + screenText(11) + screenText(12); });
     keys("<Esc>");
     showInstruction("ins1.txt");
-    EXPECT_NE(rows.find("Отсутствует программа"), std::string::npos);
-    EXPECT_NE(rows.find("просмотра текста"), std::string::npos);
+    EXPECT_NE(rows.find("Отсутствует программа"_cp), std::string::npos);
+    EXPECT_NE(rows.find("просмотра текста"_cp), std::string::npos);
     EXPECT_NE(rows.find("readme.com"), std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/main_screen.h"
 
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "shell/instruction_list.h"
 #include "shell/station_table.h"
 #include "support/test_support.h"
@@ -84,7 +85,7 @@ TEST_F(MainScreen, DrawsItsFrameAndTheHelpLineOfEachPanel) {
     keys("<Tab><Esc>");
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(helpOfStations.substr(5, 2), "CR");
-    EXPECT_EQ(helpOfStations.substr(5, 12), "CRсхема  Tab");
+    EXPECT_EQ(helpOfStations.substr(5, 12), "CRсхема  Tab"_cp);
     EXPECT_EQ(helpOfInstructions.substr(14, 2), "CR");
     // After Esc the screen is cleared to cyan on black.
     EXPECT_EQ(screenText(1), std::string(80, ' '));
@@ -93,17 +94,17 @@ TEST_F(MainScreen, DrawsItsFrameAndTheHelpLineOfEachPanel) {
 
 TEST_F(MainScreen, ShowsTitleCaptionsDividerAndTheBar) {
     stationTable = StationTable{};
-    writeFile("instruct.mnu", "ins1.txt  Переключения\r\n");
+    writeFile("instruct.mnu", "ins1.txt  Переключения\r\n"_cp);
     backend.onKeyRead([&](KeyCode) {
-        EXPECT_EQ(screenText(1, 29, 53), "Схема электрических цепей");
-        EXPECT_EQ(screenText(2, 25, 57), "электроподстанций  Тарвенской ПЭС");
+        EXPECT_EQ(screenText(1, 29, 53), "Схема электрических цепей"_cp);
+        EXPECT_EQ(screenText(2, 25, 57), "электроподстанций  Тарвенской ПЭС"_cp);
         EXPECT_EQ(attributeAt(1, 1), 0x1F);
-        EXPECT_EQ(screenText(4, 20, 29), "Подстанции");
-        EXPECT_EQ(screenText(4, 60, 69), "Инструкции");
+        EXPECT_EQ(screenText(4, 20, 29), "Подстанции"_cp);
+        EXPECT_EQ(screenText(4, 60, 69), "Инструкции"_cp);
         EXPECT_EQ(attributeAt(20, 4), 0x0C);
         EXPECT_EQ(uint8_t(screenText(6, 46, 46)[0]), 186);   // ║
         EXPECT_EQ(uint8_t(screenText(23, 46, 46)[0]), 186);
-        EXPECT_EQ(screenText(6, 49, 60), "Переключения");
+        EXPECT_EQ(screenText(6, 49, 60), "Переключения"_cp);
         // The bar on the empty row of the substation panel: cyan on black
         // inverted.
         EXPECT_EQ(attributeAt(2, 6), 0x38);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/cp866_literal.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
 #include "support/test_support.h"
@@ -18,11 +19,11 @@ std::string bytes(const char8_t* utf8) {
 TEST(NetworkName, ComesFromTheSettingTheFileOrTheDefault) {
     const std::string utf8File = bytes(u8"Северных электросетей\r\nвторая строка\r\n");
     const std::string bomFile = bytes(u8"\uFEFFЗаречной ПЭС");
-    const std::string cp866File = std::string("  Лесной\tПЭС  \r\n");
+    const std::string cp866File = std::string("  Лесной\tПЭС  \r\n"_cp);
     // "рад" in code page 866 is also well-formed UTF-8, of a letter the code
     // page does not have.
-    const std::string ambiguous = "рад";
-    const std::string blank = " \r\nНе первая\r\n";
+    const std::string ambiguous = "рад"_cp;
+    const std::string blank = " \r\nНе первая\r\n"_cp;
     struct Case {
         const char* what;
         const char8_t* variable;  // UTF-8, as the environment holds it
@@ -30,15 +31,15 @@ TEST(NetworkName, ComesFromTheSettingTheFileOrTheDefault) {
         std::string name;
     };
     const Case cases[] = {
-        {"nothing", nullptr, nullptr, "Тарвенской ПЭС"},
-        {"UTF-8 file, first line", nullptr, &utf8File, "Северных электросетей"},
-        {"UTF-8 file with a byte order mark", nullptr, &bomFile, "Заречной ПЭС"},
-        {"code page 866 file, blanks trimmed, tab blanked", nullptr, &cp866File, "Лесной ПЭС"},
-        {"code page 866 that reads as UTF-8", nullptr, &ambiguous, "рад"},
-        {"a blank first line is no name", nullptr, &blank, "Тарвенской ПЭС"},
-        {"the setting wins", u8"Горной ПЭС", &utf8File, "Горной ПЭС"},
-        {"a blank setting is no setting", u8"  ", &utf8File, "Северных электросетей"},
-        {"characters the code page lacks", u8"ПЭС «Юг» €", nullptr, "ПЭС ?Юг? ?"},
+        {"nothing", nullptr, nullptr, "Тарвенской ПЭС"_cp},
+        {"UTF-8 file, first line", nullptr, &utf8File, "Северных электросетей"_cp},
+        {"UTF-8 file with a byte order mark", nullptr, &bomFile, "Заречной ПЭС"_cp},
+        {"code page 866 file, blanks trimmed, tab blanked", nullptr, &cp866File, "Лесной ПЭС"_cp},
+        {"code page 866 that reads as UTF-8", nullptr, &ambiguous, "рад"_cp},
+        {"a blank first line is no name", nullptr, &blank, "Тарвенской ПЭС"_cp},
+        {"the setting wins", u8"Горной ПЭС", &utf8File, "Горной ПЭС"_cp},
+        {"a blank setting is no setting", u8"  ", &utf8File, "Северных электросетей"_cp},
+        {"characters the code page lacks", u8"ПЭС «Юг» €", nullptr, "ПЭС ?Юг? ?"_cp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,14 +64,14 @@ class NetworkTitle : public SystemTest {
 TEST_F(NetworkTitle, TheDataFolderNamesItsNetwork) {
     writeFile(NETWORK_FILE, bytes(u8"Северных электросетей\n"));
     draw();
-    EXPECT_EQ(screenText(1, 29, 53), "Схема электрических цепей");
+    EXPECT_EQ(screenText(1, 29, 53), "Схема электрических цепей"_cp);
     // 40 characters start at column 40 - 20 + 1.
-    EXPECT_EQ(screenText(2, 21, 60), "электроподстанций  Северных электросетей");
+    EXPECT_EQ(screenText(2, 21, 60), "электроподстанций  Северных электросетей"_cp);
     EXPECT_EQ(screenText(2, 1, 20), std::string(20, ' '));
 
     setenv(NETWORK_VARIABLE, bytes(u8"Горной ПЭС").c_str(), 1);
     draw();
-    EXPECT_EQ(screenText(2, 27, 55), "электроподстанций  Горной ПЭС");  // 29 from 40 - 14 + 1
+    EXPECT_EQ(screenText(2, 27, 55), "электроподстанций  Горной ПЭС"_cp);  // 29 from 40 - 14 + 1
 }
 
 // A name too long for the band is cut so that the line ends at column 79:
@@ -80,11 +81,11 @@ TEST_F(NetworkTitle, ALongNameIsCutToTheBand) {
     for (int i = 0; i < 10; ++i) name += bytes(u8"Длинное ");
     writeFile(NETWORK_FILE, name);
     draw();
-    EXPECT_EQ(screenText(1, 29, 53), "Схема электрических цепей");
+    EXPECT_EQ(screenText(1, 29, 53), "Схема электрических цепей"_cp);
     const std::string line = screenText(2);
     EXPECT_EQ(line[0], ' ');
     EXPECT_EQ(line[79], ' ');
     EXPECT_EQ(line.substr(1, 78), networkTitleLine(chooseNetworkName(nullptr, &name)));
-    EXPECT_EQ(line.substr(1, 19), "электроподстанций  ");
+    EXPECT_EQ(line.substr(1, 19), "электроподстанций  "_cp);
     EXPECT_EQ(networkTitleLine(name).size(), TITLE_LINE_WIDTH);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/cp866_literal.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ TEST(CommandLineTest, ActionsFolderAndMistakes) {
     };
     const Case cases[] = {
         {{}, CommandLine::RUN, ""},
-        {{"D:\\Схемы"}, CommandLine::RUN, "D:\\Схемы"},
+        {{"D:\\Схемы"_cp}, CommandLine::RUN, "D:\\Схемы"_cp},
         {{"--", "--help"}, CommandLine::RUN, "--help"},  // a folder of that name
         {{"-"}, CommandLine::RUN, "-"},
         {{"--help"}, CommandLine::HELP, ""},

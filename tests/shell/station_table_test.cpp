@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "shell/main_screen.h"
 #include "support/faulty_file_ops.h"
@@ -47,7 +48,7 @@ TEST_F(Register, NumbersAreTheSmallestFreeOnes) {
     // Three added to an empty register get 1, 2, 3 (each appended on the
     // empty row); number 2 deleted; the next gets 2 wherever the cursor is.
     keys("<Ins>A<Enter><End><Ins>B<Enter><End><Ins>C<Enter>");
-    keys("<Home><Down><Del>д<Home><Ins>D<Enter><Esc>");
+    keys("<Home><Down><Del>д<Home><Ins>D<Enter><Esc>"_cp);
     runProgram();
     EXPECT_EQ(ids(), (std::vector<int>{2, 1, 3}));
     EXPECT_EQ(nameAt(0), "D");
@@ -108,16 +109,16 @@ TEST_F(Register, AFullRegisterRefusesAnotherWithoutAPrompt) {
     keys("<Ins><Esc><Esc>");
     runProgram();
     EXPECT_EQ(stationTable.count, 100);
-    EXPECT_NE(box.find("Слишком много подстанций"), std::string::npos) << box;
+    EXPECT_NE(box.find("Слишком много подстанций"_cp), std::string::npos) << box;
 }
 
 TEST_F(Register, DeletionTakesTheSchemeFileAndAsksFirst) {
     writeFile("stations.x", registerBytes({{1, "one"}, {2, "two"}}));
     writeFile("1.emp", std::string(8, '\0'));
     writeFile("2.emp", std::string(8, '\0'));
-    keys("<Del>н");             // answered no: everything stays
-    keys("<Del>Д");             // yes: "one" and 1.emp go
-    keys("<Down><Del>д<Esc>");  // the empty row: nothing to delete
+    keys("<Del>н"_cp);             // answered no: everything stays
+    keys("<Del>Д"_cp);             // yes: "one" and 1.emp go
+    keys("<Down><Del>д<Esc>"_cp);  // the empty row: nothing to delete
     runProgram();
     EXPECT_EQ(ids(), (std::vector<int>{2}));
     EXPECT_FALSE(fileExists("1.emp"));
@@ -125,11 +126,11 @@ TEST_F(Register, DeletionTakesTheSchemeFileAndAsksFirst) {
 }
 
 TEST_F(Register, RenameEditsTheNameInPlace) {
-    writeFile("stations.x", registerBytes({{1, "Северная"}}));
+    writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
     keys("<F5><End>-2<Enter>");   // keeps the name, appends
-    keys("<F5>Южная<Esc><Esc>");  // Esc restores
+    keys("<F5>Южная<Esc><Esc>"_cp);  // Esc restores
     runProgram();
-    EXPECT_EQ(nameAt(0), "Северная-2");
+    EXPECT_EQ(nameAt(0), "Северная-2"_cp);
 }
 
 TEST_F(Register, EnterOnTheEmptyRowSaysNoSubstationIsGiven) {
@@ -137,7 +138,7 @@ TEST_F(Register, EnterOnTheEmptyRowSaysNoSubstationIsGiven) {
     backend.onKeyRead([&](KeyCode) { box += screenText(11) + "|"; });
     keys("<Enter><Esc><Esc>");
     runProgram();
-    EXPECT_NE(box.find(" Не указана подстанция "), std::string::npos) << box;
+    EXPECT_NE(box.find(" Не указана подстанция "_cp), std::string::npos) << box;
 }
 
 // A register of an old installation written back unchanged differs only in
@@ -185,13 +186,13 @@ TEST_F(Register, AMalformedRegisterAsksWhetherToStartANewOne) {
     std::string malformed = registerBytes({{1, "one"}});
     malformed[0] = 101;  // a count out of range
     writeFile("stations.x", malformed);
-    keys("н");
+    keys("н"_cp);
     EXPECT_EQ(runProgram(), 0);
-    EXPECT_EQ(screenText(1).find("Схема"), std::string::npos);  // nothing was drawn
+    EXPECT_EQ(screenText(1).find("Схема"_cp), std::string::npos);  // nothing was drawn
     EXPECT_EQ(readFile("stations.x"), malformed);
 
     writeFile("stations.x", std::string("\x65\x00", 2));  // a count of 101
-    keys("Д<Esc>");
+    keys("Д<Esc>"_cp);
     runProgram();
     EXPECT_EQ(readFile("stations.x").substr(0, 2), std::string("\0\0", 2));
 }
@@ -218,7 +219,7 @@ TEST_F(Register, AFailedSaveAtExitKeepsTheOldFileAndSaysSo) {
         }
         SCOPED_TRACE(k);
         EXPECT_EQ(readFile("stations.x"), old);
-        EXPECT_NE(box.find("Ошибка записи списка подстанций"), std::string::npos) << box;
+        EXPECT_NE(box.find("Ошибка записи списка подстанций"_cp), std::string::npos) << box;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "shell/instruction_list.h"
 #include "shell/main_screen.h"
 #include "support/test_support.h"
@@ -33,7 +34,7 @@ class TextViewerTest : public SystemTest {
         SystemTest::SetUp();
         writeFile("readme.com", DOS_VIEWER);
         fs::permissions(folder / "readme.com", fs::perms::owner_all);
-        writeFile("instruct.mnu", "ins1.txt  Переключения\r\nnone.txt  Нет такой\r\n");
+        writeFile("instruct.mnu", "ins1.txt  Переключения\r\nnone.txt  Нет такой\r\n"_cp);
         backend.onKeyRead([this](KeyCode) {
             std::string screen;
             for (int row = 1; row <= SCREEN_ROWS; ++row) screen += screenText(row) + "\n";
@@ -126,24 +127,24 @@ TEST(TextViewMoves, KeysMoveTheViewWithinTheText) {
 // the right button leaves as Esc.
 TEST_F(TextViewerTest, TheMouseDoesWhatTheHelpLineSays) {
     std::string text;
-    for (int i = 1; i <= 30; ++i) text += "Строка " + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 30; ++i) text += "Строка "_cp + std::to_string(i) + "\r\n";
     writeFile("ins1.txt", text);
     // F1 does nothing here: it only lets the screen be looked at.
     keys("<Tab><Enter><wheel:-2><F1><click:" + std::to_string(cellPixelX(48)) + "," +
          std::to_string(cellPixelY(25)) + "><F1><rclick:100,100><Esc>");
     EXPECT_EQ(runProgram(), 0);
     ASSERT_EQ(screens.size(), 5u);
-    EXPECT_NE(rowAt(2, 24).find(" Строки 3-24 из 30 "), std::string::npos);
-    EXPECT_NE(rowAt(3, 24).find(" Строки 9-30 из 30 "), std::string::npos);
-    EXPECT_NE(rowAt(4, 4).find("Инструкции"), std::string::npos);
+    EXPECT_NE(rowAt(2, 24).find(" Строки 3-24 из 30 "_cp), std::string::npos);
+    EXPECT_NE(rowAt(3, 24).find(" Строки 9-30 из 30 "_cp), std::string::npos);
+    EXPECT_NE(rowAt(4, 4).find("Инструкции"_cp), std::string::npos);
 }
 
 TEST_F(TextViewerTest, ShowsTheInstructionWhenReadmeComIsADosProgram) {
-    std::string text = "Бланк\tпереключений\r\n";
-    for (int i = 2; i <= 30; ++i) text += "Строка " + std::to_string(i) + "\r\n";
+    std::string text = "Бланк\tпереключений\r\n"_cp;
+    for (int i = 2; i <= 30; ++i) text += "Строка "_cp + std::to_string(i) + "\r\n";
     text +=
         "\x1A"
-        "после Ctrl-Z\r\n";
+        "после Ctrl-Z\r\n"_cp;
     writeFile("ins1.txt", text);
     keys("<Tab><Enter><Down><End><Esc><Esc>");
     EXPECT_EQ(runProgram(), 0);
@@ -154,21 +155,21 @@ TEST_F(TextViewerTest, ShowsTheInstructionWhenReadmeComIsADosProgram) {
 
     ASSERT_EQ(screens.size(), 6u);
     // Key 2 (Down) is read on the first page.
-    EXPECT_NE(rowAt(2, 1).find(" Переключения "), std::string::npos);
-    EXPECT_EQ(rowAt(2, 2), "\xBA" + padded("Бланк   переключений") + "\xBA");
-    EXPECT_EQ(rowAt(2, 3).substr(1, 9), "Строка 2 ");
-    EXPECT_NE(rowAt(2, 24).find(" Строки 1-22 из 30 "), std::string::npos);
+    EXPECT_NE(rowAt(2, 1).find(" Переключения "_cp), std::string::npos);
+    EXPECT_EQ(rowAt(2, 2), "\xBA" + padded("Бланк   переключений"_cp) + "\xBA");
+    EXPECT_EQ(rowAt(2, 3).substr(1, 9), "Строка 2 "_cp);
+    EXPECT_NE(rowAt(2, 24).find(" Строки 1-22 из 30 "_cp), std::string::npos);
     EXPECT_NE(rowAt(2, 25).find("PgUp/PgDn"), std::string::npos);
     EXPECT_EQ(rowAt(2, 24).substr(0, 1), "\xC8");
     EXPECT_EQ(textAttributes[2], 0x1F);
     // After Down, then End: the last line at the bottom, nothing after Ctrl-Z.
-    EXPECT_EQ(rowAt(3, 2).substr(1, 9), "Строка 2 ");
-    EXPECT_EQ(rowAt(4, 23).substr(1, 10), "Строка 30 ");
-    EXPECT_EQ(screens[4].find("после"), std::string::npos);
-    EXPECT_NE(rowAt(4, 24).find(" Строки 9-30 из 30 "), std::string::npos);
+    EXPECT_EQ(rowAt(3, 2).substr(1, 9), "Строка 2 "_cp);
+    EXPECT_EQ(rowAt(4, 23).substr(1, 10), "Строка 30 "_cp);
+    EXPECT_EQ(screens[4].find("после"_cp), std::string::npos);
+    EXPECT_NE(rowAt(4, 24).find(" Строки 9-30 из 30 "_cp), std::string::npos);
     // Esc: the main screen with the instruction panel's help and bar.
-    EXPECT_NE(rowAt(5, 4).find("Инструкции"), std::string::npos);
-    EXPECT_NE(rowAt(5, 25).find("показать_инструкцию"), std::string::npos);
+    EXPECT_NE(rowAt(5, 4).find("Инструкции"_cp), std::string::npos);
+    EXPECT_NE(rowAt(5, 25).find("показать_инструкцию"_cp), std::string::npos);
     EXPECT_EQ(activePanel, 1);
     EXPECT_EQ(instructionList.cursor, 0);
 }
@@ -177,9 +178,9 @@ TEST_F(TextViewerTest, AMissingInstructionFileIsAnErrorBox) {
     keys("<Tab><Down><Enter><Esc><Esc>");
     runProgram();
     ASSERT_EQ(screens.size(), 5u);
-    EXPECT_NE(screens[3].find("Не найден файл инструкции"), std::string::npos);
+    EXPECT_NE(screens[3].find("Не найден файл инструкции"_cp), std::string::npos);
     EXPECT_NE(screens[3].find("none.txt"), std::string::npos);
-    EXPECT_NE(rowAt(4, 25).find("показать_инструкцию"), std::string::npos);
+    EXPECT_NE(rowAt(4, 25).find("показать_инструкцию"_cp), std::string::npos);
 }
 
 // A text of more than the limit is shown up to it, with a note at its end,
@@ -193,9 +194,9 @@ TEST_F(TextViewerTest, AHugeTextIsShownUpToTheLimitAndADirectoryIsRefused) {
     keys("<Tab><Enter><End><Esc><Down><Enter><Esc><Esc>");
     runProgram();
     ASSERT_EQ(screens.size(), 8u);
-    EXPECT_NE(rowAt(3, 23).find("Файл длиннее 2 Мбайт"), std::string::npos);
+    EXPECT_NE(rowAt(3, 23).find("Файл длиннее 2 Мбайт"_cp), std::string::npos);
     EXPECT_EQ(rowAt(3, 22).substr(1, 78), std::string(78, 'x'));
-    EXPECT_NE(screens[6].find("Ошибка чтения файла инструкции"), std::string::npos);
+    EXPECT_NE(screens[6].find("Ошибка чтения файла инструкции"_cp), std::string::npos);
 }
 
 #ifndef _WIN32
@@ -208,6 +209,6 @@ TEST_F(TextViewerTest, ARunnableReadmeComStillRuns) {
     runProgram();
     EXPECT_EQ(readFile("shown"), "ins1.txt\n");
     ASSERT_EQ(screens.size(), 3u);
-    EXPECT_EQ(screens[2].find("Строки"), std::string::npos);
+    EXPECT_EQ(screens[2].find("Строки"_cp), std::string::npos);
 }
 #endif  // _WIN32

@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "shell/folder_title.h"
 #include "shell/main_screen.h"
 #include "support/file_images.h"
@@ -31,8 +32,9 @@ std::string u8s(const char8_t* text) {
 // Characters typed at given moments, and the row the bar goes to after each
 // (-1: no name fits, the bar stays).
 TEST(TypeAhead, FindsTheNextNameThatBeginsWithWhatWasTyped) {
-    const StationTable names = tableOf({"Северная", "Озёрная", "ТП-214 10/0,4", "Заречная",
-                                        "Садовый", "северо-запад", "Ёлкино", "Abc", "Южная"});
+    const StationTable names =
+        tableOf({"Северная"_cp, "Озёрная"_cp, "ТП-214 10/0,4"_cp, "Заречная"_cp, "Садовый"_cp,
+                 "северо-запад"_cp, "Ёлкино"_cp, "Abc", "Южная"_cp});
     struct Step {
         char character;
         uint32_t atMs;
@@ -46,20 +48,27 @@ TEST(TypeAhead, FindsTheNextNameThatBeginsWithWhatWasTyped) {
     const Case cases[] = {
         {"a fresh letter looks after the bar, round the end",
          0,
-         {{'с', 0, 4}, {'с', 2000, 5}, {'с', 4000, 0}}},
+         {{u'с'_cp, 0, 4}, {u'с'_cp, 2000, 5}, {u'с'_cp, 4000, 0}}},
         {"more letters keep the bar while the name still fits",
          0,
-         {{'С', 0, 4}, {'е', 100, 5}, {'в', 200, 5}, {'Е', 300, 5}, {'р', 400, 5}, {'н', 500, 0}}},
+         {{u'С'_cp, 0, 4},
+          {u'е'_cp, 100, 5},
+          {u'в'_cp, 200, 5},
+          {u'Е'_cp, 300, 5},
+          {u'р'_cp, 400, 5},
+          {u'н'_cp, 500, 0}}},
         {"a second's pause still continues", 0, {{'a', 0, 7}, {'b', 1000, 7}}},
         {"a longer pause starts afresh", 0, {{'a', 0, 7}, {'b', 1001, -1}}},
-        {"Latin and Cyrillic letters differ", 0, {{'а', 0, -1}}},
-        {"no name fits", 3, {{'х', 0, -1}, {'Ю', 5000, 8}}},
-        {"Ё in either case", 0, {{'ё', 0, 6}, {'Ё', 2000, 6}, {'л', 2100, 6}}},
+        {"Latin and Cyrillic letters differ", 0, {{u'а'_cp, 0, -1}}},
+        {"no name fits", 3, {{u'х'_cp, 0, -1}, {u'Ю'_cp, 5000, 8}}},
+        {"Ё in either case"_cp, 0, {{u'ё'_cp, 0, 6}, {u'Ё'_cp, 2000, 6}, {u'л'_cp, 2100, 6}}},
         {"digits and signs",
          0,
-         {{'т', 0, 2}, {'П', 10, 2}, {'-', 20, 2}, {'2', 30, 2}, {'3', 40, -1}}},
-        {"the same letter again steps on", 0, {{'с', 0, 4}, {'с', 100, 5}, {'с', 200, 0}}},
-        {"from the empty row", 9, {{'с', 0, 0}}},
+         {{u'т'_cp, 0, 2}, {u'П'_cp, 10, 2}, {'-', 20, 2}, {'2', 30, 2}, {'3', 40, -1}}},
+        {"the same letter again steps on",
+         0,
+         {{u'с'_cp, 0, 4}, {u'с'_cp, 100, 5}, {u'с'_cp, 200, 0}}},
+        {"from the empty row", 9, {{u'с'_cp, 0, 0}}},
     };
     for (const Case& c : cases) {
         TypeAhead state{};
@@ -125,7 +134,7 @@ TEST_F(MainScreenExtras, TypingOnTheSubstationPanelMovesTheBar) {
     std::vector<std::string> storage(60);
     std::vector<const char*> names;
     for (int i = 0; i < 60; ++i) {
-        storage[i] = i == 50 ? "Южная" : "Станция " + std::to_string(i);
+        storage[i] = i == 50 ? "Южная"_cp : "Станция "_cp + std::to_string(i);
         names.push_back(storage[i].c_str());
     }
     writeRegister(tableOf(names));
@@ -138,12 +147,12 @@ TEST_F(MainScreenExtras, TypingOnTheSubstationPanelMovesTheBar) {
             attribute = std::to_string(attributeAt(24, 23));
         }
     });
-    keys("ю<Tab>с<Tab><Down>ю<Esc>");
+    keys("ю<Tab>с<Tab><Down>ю<Esc>"_cp);
     runProgram();
     const std::vector<std::pair<int, int>> expected = {{0, 0},   {50, 15}, {50, 15}, {50, 15},
                                                        {50, 15}, {51, 16}, {50, 16}};
     EXPECT_EQ(bars, expected);
-    EXPECT_EQ(shownAt, "Южная");
+    EXPECT_EQ(shownAt, "Южная"_cp);
     EXPECT_NE(attribute, "11");  // the bar is on it
 }
 
@@ -152,7 +161,7 @@ TEST_F(MainScreenExtras, TypingOnTheSubstationPanelMovesTheBar) {
 TEST_F(MainScreenExtras, TheTitleNamesTheDataFolder) {
     const std::string name = u8s(u8"Данные ПЭС") + "\xff";
     std::filesystem::create_directory(folder / name);
-    writeRegister(tableOf({"Южная"}));
+    writeRegister(tableOf({"Южная"_cp}));
     std::filesystem::rename(folder / "stations.x", folder / name / "stations.x");
     std::filesystem::current_path(folder / name);
     setenv("SUBSTATIONS_ADAPTER", "vga", 1);

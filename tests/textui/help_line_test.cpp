@@ -3,17 +3,18 @@
 #include "textui/help_line.h"
 
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/scripted_backend.h"
 #include "support/test_support.h"
 
 namespace {
 
 const char* const STATIONS =
-    "~CR~схема  ~Tab~инструкции  ~F5~название  ~Ins~добавить  ~Del~удалить  ~Esc~выход";
+    "~CR~схема  ~Tab~инструкции  ~F5~название  ~Ins~добавить  ~Del~удалить  ~Esc~выход"_cp;
 const char* const VIEWER =
     "~\x18\x19~строка  ~PgUp~/~PgDn~страница  ~Home~начало  ~End~конец  ~\x1B\x1A~сдвиг  "
-    "~Esc~выход";
-const char* const DRAWING = "Рисование линии (шины):   ~CR~конец_линии   ~Esc~отменить";
+    "~Esc~выход"_cp;
+const char* const DRAWING = "Рисование линии (шины):   ~CR~конец_линии   ~Esc~отменить"_cp;
 
 struct Case {
     const char* text;

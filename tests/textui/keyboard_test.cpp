@@ -1,11 +1,12 @@
 #include "textui/keyboard.h"
 
+#include "platform/cp866_literal.h"
 #include "support/test_support.h"
 
 class KeyboardTest : public SystemTest {};
 
 TEST_F(KeyboardTest, CodesOfTheKeysTheScreensActOn) {
-    keys("<F5><a-F1><c-PgUp><Del><Enter><Esc>дДAa");
+    keys("<F5><a-F1><c-PgUp><Del><Enter><Esc>дДAa"_cp);
     const KeyCode expected[] = {319, 360, 388, 339, 13, 27, 164, 132, 65, 97};
     for (KeyCode code : expected) EXPECT_EQ(readKey(), code);
 }

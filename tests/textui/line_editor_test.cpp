@@ -1,7 +1,9 @@
 #include "textui/line_editor.h"
 
+#include <cstring>
 #include <vector>
 
+#include "platform/cp866_literal.h"
 #include "textui/keyboard.h"
 #include "textui_fixture.h"
 
@@ -23,17 +25,18 @@ TEST_F(TextUiTest, PromptGivesUpOnAClickOutsideIt) {
                std::to_string(cellPixelY(row)) + ">";
     };
     const Case cases[] = {
-        {"inside and on the frame", "Но" + at("click", 30, 12) + at("click", 25, 11) + "вая<Enter>",
-         1, "Новая"},
-        {"outside", "Другая" + at("click", 5, 3), 0, "Старое"},
-        {"the right button", "Другая" + at("rclick", 30, 12), 0, "Старое"},
+        {"inside and on the frame",
+         "Но"_cp + at("click", 30, 12) + at("click", 25, 11) + "вая<Enter>"_cp, 1, "Новая"_cp},
+        {"outside", "Другая"_cp + at("click", 5, 3), 0, "Старое"_cp},
+        {"the right button", "Другая"_cp + at("rclick", 30, 12), 0, "Старое"_cp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         consoleGoto(40, 12);
-        char name[21] = "Старое";
+        char name[21] = {};
+        std::strcpy(name, "Старое"_cp);
         keys(c.script);
-        EXPECT_EQ(promptText("Введите название подстанции", name, "", 20), c.result);
+        EXPECT_EQ(promptText("Введите название подстанции"_cp, name, "", 20), c.result);
         EXPECT_STREQ(name, c.text);
         EXPECT_EQ(backend.keysLeft(), 0u);
     }
@@ -63,12 +66,12 @@ TEST_F(TextUiTest, LineEditorKeyTable) {
     };
     const Case cases[] = {
         // The first key, an allowed character, replaces the whole text.
-        {"Ивано", "", 20, "П<Enter>", "П", 1, {}},
+        {"Ивано"_cp, "", 20, "П<Enter>"_cp, "П"_cp, 1, {}},
         {TWENTY, "", 20, "x<Enter>", "x", 1, {}},
         // Any other first key keeps the text for editing.
-        {"Ивано", "", 20, "<End>7<Enter>", "Ивано7", 1, {}},
-        {"Ивано", "", 20, "<Home><Del><Enter>", "вано", 1, {}},
-        {"Ивано", "", 20, "<Del><Enter>", "вано", 1, {}},
+        {"Ивано"_cp, "", 20, "<End>7<Enter>", "Ивано7"_cp, 1, {}},
+        {"Ивано"_cp, "", 20, "<Home><Del><Enter>", "вано"_cp, 1, {}},
+        {"Ивано"_cp, "", 20, "<Del><Enter>", "вано"_cp, 1, {}},
         {"abc", "", 20, "<Right><Right>X<Enter>", "abXc", 1, {}},
         {"abc", "", 20, "<End><Left><BS><Enter>", "ac", 1, {}},
         {"abc", "", 20, "<Ins>Z<Ins>Y<Enter>", "ZYabc", 1, {}},  // no overwrite mode
@@ -98,8 +101,8 @@ TEST_F(TextUiTest, LineEditorKeyTable) {
         {"", "-0123456789", 6, "-12a<Enter>", "-12", 1, {REFUSED}},
         {"12", "-0123456789", 3, "9876<Enter>", "987", 1, {FULL}},
         // Esc brings the old text back whatever was done.
-        {"Ивано", "", 20, "<End>xyz<Home><Del><Esc>", "Ивано", 0, {}},
-        {"Ивано", "", 20, "Q<Esc>", "Ивано", 0, {}},
+        {"Ивано"_cp, "", 20, "<End>xyz<Home><Del><Esc>", "Ивано"_cp, 0, {}},
+        {"Ивано"_cp, "", 20, "Q<Esc>", "Ивано"_cp, 0, {}},
         {"", "", 20, "<Enter>", "", 1, {}},
     };
     for (const Case& c : cases) {
@@ -121,7 +124,8 @@ TEST_F(TextUiTest, LineEditorFieldAndCursor) {
     consoleSetWindow(11, 5, 60, 10);
     consoleSetAttribute(0x1F);
     consoleGoto(3, 2);
-    char buffer[32] = "Ивано";
+    char buffer[32] = {};
+    std::strcpy(buffer, "Ивано"_cp);
     struct Seen {
         std::string field;
         int column;
@@ -135,20 +139,20 @@ TEST_F(TextUiTest, LineEditorFieldAndCursor) {
     EXPECT_EQ(editLine(buffer, "", 20), 0);
 
     ASSERT_EQ(seen.size(), 5u);
-    EXPECT_EQ(seen[0].field, "Ивано" + std::string(16, ' '));
+    EXPECT_EQ(seen[0].field, "Ивано"_cp + std::string(16, ' '));
     EXPECT_EQ(seen[0].column, 13);
     EXPECT_EQ(seen[0].shape, 0x0507);  // the insert shape while editing
     EXPECT_EQ(seen[1].column, 18);     // after End
     EXPECT_EQ(seen[2].field,
               "Ивано"
-              "x" +
+              "x"_cp +
                   std::string(15, ' '));
     EXPECT_EQ(seen[2].column, 19);
     EXPECT_EQ(seen[3].shape, 0x0607);  // Ins: the normal shape
     EXPECT_EQ(seen[4].column, 13);     // after Home
     // After Esc the field shows the old text again; the cursor is back at the
     // field's left end and hidden.
-    EXPECT_EQ(screenText(6, 13, 33), "Ивано" + std::string(16, ' '));
+    EXPECT_EQ(screenText(6, 13, 33), "Ивано"_cp + std::string(16, ' '));
     EXPECT_EQ(attributeAt(32, 6), 0x1F);
     EXPECT_EQ(consoleCursorColumn(), 3);
     EXPECT_EQ(consoleCursorRow(), 2);
@@ -174,9 +178,9 @@ TEST_F(TextUiTest, PromptForANewSubstation) {
     backend.onKeyRead([&](KeyCode) {
         looked = true;
         EXPECT_EQ(screenText(10, 24, 56), std::string(33, ' '));
-        EXPECT_EQ(screenText(11, 24, 56), " ┌─Введите название подстанции─┐ ");
-        EXPECT_EQ(screenText(12, 24, 56), " │" + std::string(29, ' ') + "│ ");
-        EXPECT_EQ(screenText(13, 24, 56), " └─────────────────────────────┘ ");
+        EXPECT_EQ(screenText(11, 24, 56), " ┌─Введите название подстанции─┐ "_cp);
+        EXPECT_EQ(screenText(12, 24, 56), " │"_cp + std::string(29, ' ') + "│ "_cp);
+        EXPECT_EQ(screenText(13, 24, 56), " └─────────────────────────────┘ "_cp);
         EXPECT_EQ(attributeAt(25, 11), 0x13);
         EXPECT_EQ(attributeAt(30, 11), 0x13);  // the title
         for (int column = 26; column <= 54; ++column)
@@ -185,7 +189,7 @@ TEST_F(TextUiTest, PromptForANewSubstation) {
         EXPECT_EQ(cursorScreenRow(), 12);
     });
     keys("<Enter>");
-    EXPECT_EQ(promptText("Введите название подстанции", name, "", 20), 1);
+    EXPECT_EQ(promptText("Введите название подстанции"_cp, name, "", 20), 1);
     EXPECT_TRUE(looked);
     EXPECT_STREQ(name, "");
     EXPECT_EQ(screenImage(), before);
@@ -195,18 +199,19 @@ TEST_F(TextUiTest, PromptForANewSubstation) {
 
 TEST_F(TextUiTest, PromptTypesAName) {
     consoleGoto(40, 12);
-    char name[21] = "Старое";
+    char name[21] = {};
+    std::strcpy(name, "Старое"_cp);
     backend.onKeyRead([&](KeyCode key) {
         if (key == KEY_ENTER) {
-            EXPECT_EQ(screenText(12, 27, 46), "Новая" + std::string(15, ' '));
+            EXPECT_EQ(screenText(12, 27, 46), "Новая"_cp + std::string(15, ' '));
         }
     });
-    keys("Новая<Enter>");
-    EXPECT_EQ(promptText("Введите название подстанции", name, "", 20), 1);
-    EXPECT_STREQ(name, "Новая");
-    keys("Другая<Esc>");
-    EXPECT_EQ(promptText("Введите название подстанции", name, "", 20), 0);
-    EXPECT_STREQ(name, "Новая");
+    keys("Новая<Enter>"_cp);
+    EXPECT_EQ(promptText("Введите название подстанции"_cp, name, "", 20), 1);
+    EXPECT_STREQ(name, "Новая"_cp);
+    keys("Другая<Esc>"_cp);
+    EXPECT_EQ(promptText("Введите название подстанции"_cp, name, "", 20), 0);
+    EXPECT_STREQ(name, "Новая"_cp);
 }
 
 namespace {
@@ -220,7 +225,7 @@ class PromptTest : public TextUiTest {
     void watchErrors() {
         backend.onKeyRead([this](KeyCode key) {
             if (firstField.empty()) firstField = screenText(12);
-            if (key != KEY_ESC || screenText(10).find("Ошибка") == std::string::npos) return;
+            if (key != KEY_ESC || screenText(10).find("Ошибка"_cp) == std::string::npos) return;
             std::string text;
             for (int row = 11; row <= 13; ++row) text += screenText(row) + "\n";
             errors.push_back(text);
@@ -238,14 +243,14 @@ TEST_F(PromptTest, IntegerWithinBounds) {
     consoleGoto(40, 12);
     int16_t value = 5;
     keys("42<Enter><Esc>-<Enter><Esc>10<Enter>");
-    EXPECT_EQ(promptInteger("Количество", value, 1, 10), 1);
+    EXPECT_EQ(promptInteger("Количество"_cp, value, 1, 10), 1);
     EXPECT_EQ(value, 10);
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_TRUE(errorShows(0, " Число должно быть в границах"));
-    EXPECT_TRUE(errorShows(0, " oт 1 до 10 "));
+    EXPECT_TRUE(errorShows(0, " Число должно быть в границах"_cp));
+    EXPECT_TRUE(errorShows(0, " oт 1 до 10 "_cp));
 
     keys("<End>3<Esc>");
-    EXPECT_EQ(promptInteger("Количество", value, 1, 10), 0);
+    EXPECT_EQ(promptInteger("Количество"_cp, value, 1, 10), 0);
     EXPECT_EQ(value, 10);
 }
 
@@ -255,7 +260,7 @@ TEST_F(PromptTest, EveryAttemptStartsFromTheStoredValue) {
     int16_t value = 5;
     // The second attempt edits "5" again, not the refused "57".
     keys("<End>7<Enter><Esc><End>0<Enter>");
-    EXPECT_EQ(promptInteger("Количество", value, 1, 55), 1);
+    EXPECT_EQ(promptInteger("Количество"_cp, value, 1, 55), 1);
     EXPECT_EQ(value, 50);
 }
 
@@ -264,12 +269,12 @@ TEST_F(PromptTest, RealWithinBounds) {
     consoleGoto(40, 12);
     double value = 1.5;
     keys("3<Enter><Esc>2.5e-1<Enter>");
-    EXPECT_EQ(promptReal("Масштаб", value, 0.0, 2.0), 1);
+    EXPECT_EQ(promptReal("Масштаб"_cp, value, 0.0, 2.0), 1);
     EXPECT_DOUBLE_EQ(value, 0.25);
     EXPECT_NE(firstField.find("1.500000"), std::string::npos);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errorShows(0, "Число должно быть в границах"));
-    EXPECT_TRUE(errorShows(0, "от 0.000000 до 2.000000"));
+    EXPECT_TRUE(errorShows(0, "Число должно быть в границах"_cp));
+    EXPECT_TRUE(errorShows(0, "от 0.000000 до 2.000000"_cp));
 }
 
 TEST_F(PromptTest, DateAndTime) {
@@ -277,18 +282,18 @@ TEST_F(PromptTest, DateAndTime) {
     consoleGoto(40, 12);
     char date[13] = "01-01-2024";
     keys("31-02-2023<Enter><Esc>29-02-2024<Enter>");
-    EXPECT_EQ(promptDate("Дата", date), 1);
+    EXPECT_EQ(promptDate("Дата"_cp, date), 1);
     EXPECT_STREQ(date, "29-02-2024");
-    EXPECT_TRUE(errorShows(0, "Даты 31-02-2023 не существует"));
+    EXPECT_TRUE(errorShows(0, "Даты 31-02-2023 не существует"_cp));
 
     char time[9] = "12:00:00";
     keys("24:00:00<Enter><Esc>23:59:59<Enter>");
-    EXPECT_EQ(promptTime("Время", time), 1);
+    EXPECT_EQ(promptTime("Время"_cp, time), 1);
     EXPECT_STREQ(time, "23:59:59");
-    EXPECT_TRUE(errorShows(1, "Время 24:00:00 ошибочно"));
+    EXPECT_TRUE(errorShows(1, "Время 24:00:00 ошибочно"_cp));
 
     keys("<Esc>");
-    EXPECT_EQ(promptTime("Время", time), 0);
+    EXPECT_EQ(promptTime("Время"_cp, time), 0);
     EXPECT_STREQ(time, "23:59:59");
 }
 
@@ -311,7 +316,7 @@ TEST_F(TextUiTest, ListChooser) {
         consoleGoto(40, 12);
         int16_t selection = c.start;
         keys(c.script);
-        EXPECT_EQ(chooseFromList("Выбор", selection, "один\nдва\nтри"), c.result);
+        EXPECT_EQ(chooseFromList("Выбор"_cp, selection, "один\nдва\nтри"_cp), c.result);
         EXPECT_EQ(selection, c.selection);
         EXPECT_EQ(screenImage(), before);
     }
@@ -330,7 +335,7 @@ TEST_F(TextUiTest, ListChooserMarksTheItemAndDropsTypedAhead) {
     backend.typeAhead("<Enter>");
     keys("<Down><Enter>");
     int16_t selection = 0;
-    EXPECT_EQ(chooseFromList("Выбор", selection, "один\nдва\nчетыре"), 1);
+    EXPECT_EQ(chooseFromList("Выбор"_cp, selection, "один\nдва\nчетыре"_cp), 1);
     EXPECT_EQ(selection, 1);
     // The Enter typed ahead is dropped before the mark is drawn; the two keys
     // read after it find the first and then the second item marked.

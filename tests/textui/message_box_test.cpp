@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/cp866_literal.h"
 #include "textui/keyboard.h"
 #include "textui_fixture.h"
 
@@ -45,8 +46,8 @@ TEST_F(MessageBoxTest, ErrorBoxSizes) {
     const Case cases[] = {
         {"0123456789", "", {29, 11, 50, 12}},                             // 22 x 2
         {"%s", "a line of exactly thirty-five chars", {22, 11, 58, 12}},  // width 37
-        {"Не указана подстанция", "", {29, 11, 51, 12}},
-        {"Отсутствует программа\nпросмотра текста\n%s", "readme.com", {29, 10, 51, 13}},
+        {"Не указана подстанция"_cp, "", {29, 11, 51, 12}},
+        {"Отсутствует программа\nпросмотра текста\n%s"_cp, "readme.com", {29, 10, 51, 13}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -62,17 +63,17 @@ TEST_F(MessageBoxTest, ErrorBoxLooksAndWaitsForEsc) {
     const std::string before = screenImage();
     backend.onKeyRead([this](KeyCode key) {
         if (key != KEY_ENTER) return;  // look at the box once, on the first key
-        EXPECT_EQ(screenText(10, 28, 52), "┌─────── Ошибка ────────┐");
-        EXPECT_EQ(screenText(11, 28, 52), "│ Не указана подстанция │");
-        EXPECT_EQ(screenText(12, 28, 52), "│      Нажмите ESC      │");
-        EXPECT_EQ(screenText(13, 28, 52), "└───────────────────────┘");
+        EXPECT_EQ(screenText(10, 28, 52), "┌─────── Ошибка ────────┐"_cp);
+        EXPECT_EQ(screenText(11, 28, 52), "│ Не указана подстанция │"_cp);
+        EXPECT_EQ(screenText(12, 28, 52), "│      Нажмите ESC      │"_cp);
+        EXPECT_EQ(screenText(13, 28, 52), "└───────────────────────┘"_cp);
         EXPECT_EQ(attributeAt(28, 10), 0x4F);
         EXPECT_EQ(attributeAt(38, 10), 0xCF);  // the title blinks
         EXPECT_EQ(attributeAt(30, 11), 0x4F);
         EXPECT_EQ(attributeAt(36, 12), 0x47);
     });
     keys("<Enter><Space><Up><Down><Left><Right>a<F1><Esc>");
-    errorBox("Не указана подстанция");
+    errorBox("Не указана подстанция"_cp);
     EXPECT_EQ(backend.keysLeft(), 0u);
     EXPECT_TRUE(backend.tones.empty());
     EXPECT_EQ(screenImage(), before);
@@ -85,19 +86,19 @@ TEST_F(MessageBoxTest, QuestionBoxAnswers) {
         size_t refused;  // beeps
     };
     const Case cases[] = {
-        {"Д", 1, 0},
-        {"д", 1, 0},
-        {"Н", 0, 0},
-        {"н", 0, 0},
+        {"Д"_cp, 1, 0},
+        {"д"_cp, 1, 0},
+        {"Н"_cp, 0, 0},
+        {"н"_cp, 0, 0},
         {"<Esc>", 0, 0},
-        {"<Enter>YNyn<Up><Down><Left><Right><F1><Space>Д", 1, 11},
-        {"<Enter>Y<Home>н", 0, 3},
+        {"<Enter>YNyn<Up><Down><Left><Right><F1><Space>Д"_cp, 1, 11},
+        {"<Enter>Y<Home>н"_cp, 0, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         keys(c.script);
         backend.tones.clear();
-        EXPECT_EQ(askYesNo("Удалять подстанцию ?"), c.answer);
+        EXPECT_EQ(askYesNo("Удалять подстанцию ?"_cp), c.answer);
         EXPECT_EQ(backend.keysLeft(), 0u);
         // Every key that answers nothing is refused aloud.
         EXPECT_EQ(backend.tones.size(), c.refused);
@@ -108,13 +109,13 @@ TEST_F(MessageBoxTest, QuestionBoxSizeAndLook) {
     backend.onKeyRead([this](KeyCode) {
         if (keysSeen++ > 0) return;
         seenInner = windowRect();
-        EXPECT_EQ(screenText(11, 23, 56), "┌──── Ответьте Д/Н (да/нет) ─────┐");
-        EXPECT_EQ(screenText(12, 24, 45), " Удалять подстанцию ? ");
+        EXPECT_EQ(screenText(11, 23, 56), "┌──── Ответьте Д/Н (да/нет) ─────┐"_cp);
+        EXPECT_EQ(screenText(12, 24, 45), " Удалять подстанцию ? "_cp);
         EXPECT_EQ(attributeAt(23, 11), 0x70);
         EXPECT_EQ(attributeAt(30, 12), 0x70);
     });
-    keys("н");
-    askYesNo("Удалять подстанцию ?");
+    keys("н"_cp);
+    askYesNo("Удалять подстанцию ?"_cp);
     EXPECT_EQ(seenInner, (Rect{24, 12, 55, 12}));  // 32 x 1
 }
 
@@ -127,9 +128,9 @@ TEST_F(MessageBoxTest, BoxesGiveBackTheCallersConsole) {
     const std::string screen = screenImage();
     const ConsoleState state = consoleState();
 
-    keys("<Esc>Д");
-    errorBox("Ошибка записи %s", "stations.x");
-    EXPECT_EQ(askYesNo("Начать новый список?"), 1);
+    keys("<Esc>Д"_cp);
+    errorBox("Ошибка записи %s"_cp, "stations.x");
+    EXPECT_EQ(askYesNo("Начать новый список?"_cp), 1);
 
     const ConsoleState after = consoleState();
     EXPECT_EQ(std::memcmp(&after, &state, sizeof state), 0);
@@ -141,12 +142,12 @@ TEST_F(MessageBoxTest, BoxesGiveBackTheCallersConsole) {
 TEST_F(MessageBoxTest, BoxOverAnOpenPopupClosesOnlyItsOwn) {
     consoleGoto(10, 5);
     setPopupPlacement(0x00);
-    ASSERT_EQ(openTextWindowAtCursor(30, 8, " Окно ", 0x13, 0x13, 0x1F), 1);
+    ASSERT_EQ(openTextWindowAtCursor(30, 8, " Окно "_cp, 0x13, 0x13, 0x1F), 1);
     consoleGoto(4, 3);
     const ConsoleState inPopup = consoleState();
     const std::string screen = screenImage();
     keys("<Esc>");
-    errorBox("Нет памяти");
+    errorBox("Нет памяти"_cp);
     const ConsoleState after = consoleState();
     EXPECT_EQ(std::memcmp(&after, &inPopup, sizeof after), 0);
     EXPECT_EQ(screenImage(), screen);
@@ -174,11 +175,11 @@ TEST_F(TextUiTest, MeasureMessage) {
 TEST_F(TextUiTest, PrintLinesKeepsItsColumn) {
     consoleSetWindow(11, 3, 40, 10);
     consoleGoto(5, 2);
-    printLines("один\nдва\n\nчетыре");
-    EXPECT_EQ(screenText(4, 15, 20), "один  ");
-    EXPECT_EQ(screenText(5, 15, 20), "два   ");
+    printLines("один\nдва\n\nчетыре"_cp);
+    EXPECT_EQ(screenText(4, 15, 20), "один  "_cp);
+    EXPECT_EQ(screenText(5, 15, 20), "два   "_cp);
     EXPECT_EQ(screenText(6, 15, 20), "      ");
-    EXPECT_EQ(screenText(7, 15, 20), "четыре");
+    EXPECT_EQ(screenText(7, 15, 20), "четыре"_cp);
     EXPECT_EQ(consoleCursorColumn(), 5);
     EXPECT_EQ(consoleCursorRow(), 6);
 }
@@ -187,11 +188,11 @@ TEST_F(TextUiTest, InfoBoxStaysOpenAtTheCursor) {
     const std::string screen = screenImage();
     consoleGoto(10, 5);
     setPopupPlacement(0x00);
-    infoBox(" Справка ", "строка\nещё одна строка");
-    EXPECT_EQ(screenText(4, 9, 27), "┌──── Справка ────┐");
-    EXPECT_EQ(screenText(5, 9, 27), "│ строка          │");
-    EXPECT_EQ(screenText(6, 9, 27), "│ ещё одна строка │");
-    EXPECT_EQ(screenText(7, 9, 27), "└─────────────────┘");
+    infoBox(" Справка "_cp, "строка\nещё одна строка"_cp);
+    EXPECT_EQ(screenText(4, 9, 27), "┌──── Справка ────┐"_cp);
+    EXPECT_EQ(screenText(5, 9, 27), "│ строка          │"_cp);
+    EXPECT_EQ(screenText(6, 9, 27), "│ ещё одна строка │"_cp);
+    EXPECT_EQ(screenText(7, 9, 27), "└─────────────────┘"_cp);
     EXPECT_EQ(attributeAt(12, 6), 0x1F);
     EXPECT_EQ(closeTextWindow(), 1);
     EXPECT_EQ(screenImage(), screen);
@@ -230,11 +231,11 @@ TEST_F(MessageBoxTest, TheMouseClosesAnErrorBoxAsEscDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         keys(c.script);
-        errorBox("Не указана подстанция");
+        errorBox("Не указана подстанция"_cp);
         EXPECT_EQ(backend.keysLeft(), c.left);
     }
     keys(clickAt("click", 40, 11) + clickAt("dclick", 40, 11) + "x");
-    errorBox("Не указана подстанция");
+    errorBox("Не указана подстанция"_cp);
     KeyFeed feed([](const InputEvent&, std::vector<KeyCode>& k) { k.push_back(KEY_ENTER); });
     EXPECT_EQ(feed.next(), 'x');
     EXPECT_FALSE(backend.exhausted());
@@ -250,21 +251,21 @@ TEST_F(MessageBoxTest, TheQuestionsTitleWordsAnswerIt) {
         size_t left;  // the keys after the answer, not read
     };
     const Case cases[] = {
-        {"Д", clickAt("click", 38, 11), 1, 0},
-        {"да", clickAt("click", 44, 11), 1, 0},
-        {"Н", clickAt("click", 40, 11), 0, 0},
-        {"нет", clickAt("click", 48, 11), 0, 0},
-        {"outside is Esc", clickAt("click", 5, 20) + "Д", 0, 1},
-        {"the right button is Esc", clickAt("rclick", 38, 11) + "Д", 0, 1},
+        {"Д"_cp, clickAt("click", 38, 11), 1, 0},
+        {"да"_cp, clickAt("click", 44, 11), 1, 0},
+        {"Н"_cp, clickAt("click", 40, 11), 0, 0},
+        {"нет"_cp, clickAt("click", 48, 11), 0, 0},
+        {"outside is Esc", clickAt("click", 5, 20) + "Д"_cp, 0, 1},
+        {"the right button is Esc", clickAt("rclick", 38, 11) + "Д"_cp, 0, 1},
         {"the question, the frame and the other title words do nothing",
          clickAt("click", 30, 12) + clickAt("click", 32, 11) + clickAt("click", 39, 11) +
-             clickAt("click", 23, 12) + "Д",
+             clickAt("click", 23, 12) + "Д"_cp,
          1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         keys(c.script);
-        EXPECT_EQ(askYesNo("Удалять подстанцию ?"), c.answer);
+        EXPECT_EQ(askYesNo("Удалять подстанцию ?"_cp), c.answer);
         EXPECT_EQ(backend.keysLeft(), c.left);
         while (backend.keysLeft() > 0) readKey();
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/cp866_literal.h"
 #include "textui_fixture.h"
 
 namespace {
@@ -83,8 +84,8 @@ TEST_F(TextUiTest, PopupSidesAtTheScreenEdges) {
 
 TEST_F(TextUiTest, PopupFrameCornersAndSides) {
     ASSERT_EQ(openTextWindow(1, 1, 20, 3, WINDOW_SAVES_SCREEN, "", 0x1E, 0x1E, 0x1F), 1);
-    EXPECT_EQ(screenText(3, 19, 22), "  │ ");
-    EXPECT_EQ(screenText(4, 19, 22), "──┘ ");
+    EXPECT_EQ(screenText(3, 19, 22), "  │ "_cp);
+    EXPECT_EQ(screenText(4, 19, 22), "──┘ "_cp);
     EXPECT_EQ(charAt(1, 1), ' ');
     EXPECT_EQ(attributeAt(21, 4), 0x1E);
     EXPECT_EQ(attributeAt(20, 3), 0x1F);
@@ -94,14 +95,14 @@ TEST_F(TextUiTest, PopupFrameCornersAndSides) {
     consoleGoto(1, 10);
     drawHorizontalLine(80);
     ASSERT_EQ(openTextWindow(10, 11, 20, 12, WINDOW_SAVES_SCREEN, "", 0x1E, 0x1E, 0x1F), 1);
-    EXPECT_EQ(screenText(10, 8, 22), "─┌───────────┐─");
+    EXPECT_EQ(screenText(10, 8, 22), "─┌───────────┐─"_cp);
     closeTextWindow();
 }
 
 TEST_F(TextUiTest, PopupTitleStandsCentredOnTheTopSide) {
     consoleGoto(40, 12);
-    ASSERT_EQ(openTextWindowAtCursor(29, 1, "Введите название подстанции", 0x13, 0x13, 0x1F), 1);
-    EXPECT_EQ(screenText(11, 25, 55), "┌─Введите название подстанции─┐");
+    ASSERT_EQ(openTextWindowAtCursor(29, 1, "Введите название подстанции"_cp, 0x13, 0x13, 0x1F), 1);
+    EXPECT_EQ(screenText(11, 25, 55), "┌─Введите название подстанции─┐"_cp);
     EXPECT_EQ(windowRect(), (Rect{26, 12, 54, 12}));
     closeTextWindow();
 }
@@ -136,14 +137,14 @@ TEST_F(TextUiTest, NestedPopupsGiveEverythingBack) {
     consoleGoto(30, 9);
     const ConsoleState state0 = consoleState();
 
-    ASSERT_EQ(openTextWindowAtCursor(30, 6, " Первый ", 0x4F, 0xCF, 0x4F), 1);
+    ASSERT_EQ(openTextWindowAtCursor(30, 6, " Первый "_cp, 0x4F, 0xCF, 0x4F), 1);
     consoleWrite("level one");
     consoleGoto(3, 4);
     consoleSetAttribute(0x4E);
     const std::string screen1 = screenImage();
     const ConsoleState state1 = consoleState();
 
-    ASSERT_EQ(openTextWindowAtCursor(20, 4, " Второй ", 0x70, 0x70, 0x70), 1);
+    ASSERT_EQ(openTextWindowAtCursor(20, 4, " Второй "_cp, 0x70, 0x70, 0x70), 1);
     consoleWrite("level two");
     EXPECT_NE(screenImage(), screen1);
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/cp866_literal.h"
 #include "textui_fixture.h"
 
 namespace {
@@ -85,14 +86,14 @@ TEST_F(TextUiTest, HorizontalLineLengths) {
     consoleSetAttribute(0x1E);
     consoleGoto(3, 2);
     EXPECT_EQ(drawHorizontalLine(-5), 1);
-    EXPECT_EQ(screenText(2, 1, 9), "  ─────  ");
+    EXPECT_EQ(screenText(2, 1, 9), "  ─────  "_cp);
     EXPECT_EQ(attributeAt(3, 2), 0x1E);
     EXPECT_EQ(attributeAt(8, 2), NORMAL_ATTRIBUTE);
     EXPECT_EQ(consoleCursorColumn(), 3);  // the cursor stays
 
     consoleGoto(31, 4);
     EXPECT_EQ(drawHorizontalLine(100), 1);
-    EXPECT_EQ(screenText(4, 30, 41), " ────────── ");
+    EXPECT_EQ(screenText(4, 30, 41), " ────────── "_cp);
 
     const std::string before = screenImage();
     consoleGoto(10, 10);
@@ -106,19 +107,19 @@ TEST_F(TextUiTest, LinesJoinAndRubOut) {
     consoleGoto(5, 3);
     setLineStyle(LINE_DOUBLE);
     drawHorizontalLine(10);
-    EXPECT_EQ(screenText(3, 4, 15), " ═════╪════ ");
-    EXPECT_EQ(screenText(2, 10, 10), "│");
+    EXPECT_EQ(screenText(3, 4, 15), " ═════╪════ "_cp);
+    EXPECT_EQ(screenText(2, 10, 10), "│"_cp);
 
     setLineStyle(LINE_NONE);
     consoleGoto(5, 3);
     drawHorizontalLine(10);
-    EXPECT_EQ(screenText(3, 4, 15), "      │     ");
+    EXPECT_EQ(screenText(3, 4, 15), "      │     "_cp);
 
     // A line that starts on another makes a tee there.
     setLineStyle(LINE_SINGLE);
     consoleGoto(10, 2);
     drawHorizontalLine(4);
-    EXPECT_EQ(screenText(2, 9, 14), " ├─── ");
+    EXPECT_EQ(screenText(2, 9, 14), " ├─── "_cp);
 
     // A line of one cell takes both outer neighbours: between two lines it
     // closes the gap, on its own it has no arm at all.
@@ -128,7 +129,7 @@ TEST_F(TextUiTest, LinesJoinAndRubOut) {
     drawHorizontalLine(3);
     consoleGoto(4, 7);
     drawHorizontalLine(1);
-    EXPECT_EQ(screenText(7, 1, 8), "─────── ");
+    EXPECT_EQ(screenText(7, 1, 8), "─────── "_cp);
     consoleGoto(20, 9);
     drawHorizontalLine(1);
     EXPECT_EQ(charAt(20, 9), ' ');
@@ -142,8 +143,8 @@ TEST_F(TextUiTest, NeighboursOutsideTheWindowAreNotConsulted) {
     consoleSetWindow(10, 6, 30, 10);  // its top row lies just below the horizontal line
     consoleGoto(1, 1);
     drawHorizontalLine(21);
-    EXPECT_EQ(screenText(6, 10, 30), "──────────┬──────────");  // joins the line below only
-    EXPECT_EQ(screenText(5, 20, 20), "┼");                      // outside the window, untouched
+    EXPECT_EQ(screenText(6, 10, 30), "──────────┬──────────"_cp);  // joins the line below only
+    EXPECT_EQ(screenText(5, 20, 20), "┼"_cp);                      // outside the window, untouched
 }
 
 TEST_F(TextUiTest, FramesMakeTheirCorners) {
@@ -153,10 +154,10 @@ TEST_F(TextUiTest, FramesMakeTheirCorners) {
         const char* bottom;
     };
     const Case cases[] = {
-        {0x55, "┌───┐", "└───┘"},
-        {0xAA, "╔═══╗", "╚═══╝"},
-        {0x59, "╒═══╕", "└───┘"},  // single sides, double top
-        {0x05, "┌───", "│   "},    // left and top only
+        {0x55, "┌───┐"_cp, "└───┘"_cp},
+        {0xAA, "╔═══╗"_cp, "╚═══╝"_cp},
+        {0x59, "╒═══╕"_cp, "└───┘"_cp},  // single sides, double top
+        {0x05, "┌───"_cp, "│   "_cp},    // left and top only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.style));
@@ -191,17 +192,17 @@ TEST_F(TextUiTest, DrawFrameDrawsEverySide) {
     drawVerticalLine(3);
     setWindowFrameStyle(0x54);  // no left side: it is drawn as spaces and rubs the line out
     EXPECT_EQ(drawFrame(5, 1, 10, 3), 1);
-    EXPECT_EQ(screenText(1, 4, 11), " ─────┐ ");
-    EXPECT_EQ(screenText(2, 4, 11), "      │ ");
-    EXPECT_EQ(screenText(3, 4, 11), " ─────┘ ");
+    EXPECT_EQ(screenText(1, 4, 11), " ─────┐ "_cp);
+    EXPECT_EQ(screenText(2, 4, 11), "      │ "_cp);
+    EXPECT_EQ(screenText(3, 4, 11), " ─────┘ "_cp);
 }
 
 TEST_F(TextUiTest, CentredWritingAndTitles) {
     printCentred(10, 1, "abcd");
     EXPECT_EQ(screenText(1, 8, 13), " abcd ");
     consoleSetWindow(25, 11, 55, 13);
-    printWindowTitle("Введите название подстанции");
-    EXPECT_EQ(screenText(11, 26, 54), " Введите название подстанции ");
+    printWindowTitle("Введите название подстанции"_cp);
+    EXPECT_EQ(screenText(11, 26, 54), " Введите название подстанции "_cp);
 }
 
 TEST_F(TextUiTest, PrintFieldCutsPadsAndKeepsPercent) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "shell/text_viewer.h"
@@ -153,14 +154,14 @@ TEST_F(Win32Layer, ALockHeldByAnotherProcessIsBusyUntilItEnds) {
 }
 
 TEST_F(Win32Layer, TheProgramsOwnViewerShowsAnInstructionWithACyrillicName) {
-    std::ofstream(folder / L"Осмотр.txt", std::ios::binary) << "Текст осмотра\r\n";
+    std::ofstream(folder / L"Осмотр.txt", std::ios::binary) << "Текст осмотра\r\n"_cp;
     bool shown = false;
     backend.onKeyRead([&](KeyCode) {
         for (int row = 1; row <= SCREEN_ROWS && !shown; ++row)
-            shown = screenText(row).find("Текст осмотра") != std::string::npos;
+            shown = screenText(row).find("Текст осмотра"_cp) != std::string::npos;
     });
     keys("<Esc><Esc>");
-    showInstructionText("ОСМОТР.TXT", "Осмотр");
+    showInstructionText("ОСМОТР.TXT"_cp, "Осмотр"_cp);
     backend.onKeyRead(nullptr);
     EXPECT_TRUE(shown);
 }

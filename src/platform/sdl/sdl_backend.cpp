@@ -47,6 +47,10 @@ bool isSet(const char* name) {
 // The zoom asked for by SUBSTATIONS_ZOOM, lowered to one that fits, since a
 // window larger than the screen would have its title bar off it.
 int initialZoom() {
+#ifdef __EMSCRIPTEN__
+    // The page scales the canvas itself, by whole pixels (web/page.html).
+    return 1;
+#endif
     const char* z = std::getenv("SUBSTATIONS_ZOOM");
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
@@ -124,10 +128,9 @@ bool SdlBackend::open() {
     const int zoom = initialZoom();
     // The window is shown when the program first waits, so that its first
     // picture already carries the title the screen gives it.
-    window_ =
-        SDL_CreateWindow(reinterpret_cast<const char*>(u8"Схема электрических цепей"),
-                         SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * zoom, 480 * zoom,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(reinterpret_cast<const char*>(u8"Схема электрических цепей"),
+                               SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * zoom,
+                               480 * zoom, sdl_system::WINDOW_FLAGS);
     if (window_ == nullptr) {
         std::fprintf(stderr, "substations: cannot open a window (%s)\n", SDL_GetError());
         return false;

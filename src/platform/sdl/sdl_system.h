@@ -7,9 +7,10 @@
 
 namespace sdl_system {
 
-// Whether there is a desktop to open the window on. Windows always has one.
+// Whether there is a desktop to open the window on. Windows always has one,
+// and so has the web page (its canvas).
 inline bool desktopPresent() {
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
     return true;
 #else
     const auto set = [](const char* name) {
@@ -30,6 +31,14 @@ inline bool keyboardGrabNeeded() {
     return true;
 #endif
 }
+
+// The window's flags. The page's canvas keeps the picture's own size and the
+// page scales it by whole pixels (web/page.html).
+#ifdef __EMSCRIPTEN__
+constexpr Uint32 WINDOW_FLAGS = 0;
+#else
+constexpr Uint32 WINDOW_FLAGS = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+#endif
 
 inline void (*quitHandler)(int) = nullptr;
 

@@ -1,0 +1,548 @@
+#!/usr/bin/python3
+"""The web page in headless Chromium, served on 127.0.0.1.
+
+usage: page_test.py PAGE_FOLDER
+PAGE_FOLDER holds substations.html, its script and WebAssembly and demo/
+(web/build.sh). Exits 77 when Chromium, its driver or Selenium is missing.
+"""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import threading
+import time
+import zipfile
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.options import Options
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    print("skipped: python3-selenium is not installed")
+    sys.exit(77)
+
+CHROMIUM = shutil.which("chromium")
+DRIVER = shutil.which("chromedriver")
+if not CHROMIUM or not DRIVER:
+    print("skipped: chromium or chromium-driver is not installed")
+    sys.exit(77)
+
+PAGE = os.path.abspath(sys.argv[1])
+TITLE = "Схема электрических цепей"
+failures = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what)
+    if not ok:
+        failures.append(what)
+
+
+class Server(http.server.SimpleHTTPRequestHandler):
+    """The page's folder, as any web server gives it, and three broken
+    published folders: one that answers 500 with an HTML page, one that
+    answers every file with an HTML page (200), one whose schemes are
+    missing from the server's answer (500 for 1.emp)."""
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        path = self.path.split("?")[0]
+        if path.startswith("/broken500/"):
+            return self.html(500)
+        if path.startswith("/html200/"):
+            return self.html(200)
+        if path.startswith("/halfway/"):
+            if path.lower().endswith("1.emp"):
+                return self.html(500)
+            self.path = "/demo/" + path[len("/halfway/"):]
+        return super().do_GET()
+
+    def html(self, status):
+        body = b"<!DOCTYPE html><html><body><h1>Error</h1></body></html>"
+        self.send_response(status)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+
+def serve():
+    handler = functools.partial(Server, directory=PAGE)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def browser():
+    options = Options()
+    options.binary_location = CHROMIUM
+    for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1400,1100",
+              "--autoplay-policy=no-user-gesture-required"):
+        options.add_argument(a)
+    return webdriver.Chrome(service=Service(DRIVER), options=options)
+
+
+def wait_for(driver, script, timeout=20.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = driver.execute_script(script)
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+def pixel(driver, x, y):
+    """The canvas pixel (x, y) of the 640 x 480 picture as 'rrggbb'."""
+    return driver.execute_script(
+        "var d = document.getElementById('canvas').getContext('2d').getImageData(arguments[0], arguments[1], 1, 1).data;"
+        "return [d[0], d[1], d[2]].map(function (v) { return ('0' + v.toString(16)).slice(-2); }).join('');",
+        x, y)
+
+
+def red_box(driver):
+    """Whether an error box (red, colour 4) stands in the middle of the picture."""
+    return driver.execute_script(
+        "var d = document.getElementById('canvas').getContext('2d').getImageData(220, 200, 200, 80).data;"
+        "var n = 0; for (var i = 0; i < d.length; i += 4) if (d[i] == 0xaa && !d[i + 1] && !d[i + 2]) ++n;"
+        "return n;") > 4000
+
+
+def press(driver, *keys, pause=0.08):
+    for k in keys:
+        ActionChains(driver).send_keys(k).perform()
+        time.sleep(pause)
+
+
+def chord(driver, modifier, key):
+    ActionChains(driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+    time.sleep(0.1)
+
+
+def type_text(driver, text):
+    for ch in text:
+        press(driver, ch, pause=0.05)
+
+
+def started(driver):
+    return wait_for(driver, "return typeof Module !== 'undefined' && Module.calledRun === true")
+
+
+def message(driver):
+    return driver.execute_script(
+        "var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : '';")
+
+
+OPFS = """
+var done = arguments[arguments.length - 1];
+(async function () {
+  var root = await navigator.storage.getDirectory();
+  %s
+})().then(done, function (e) { done('error: ' + e); });
+"""
+
+
+def opfs(driver, body):
+    return driver.execute_async_script(OPFS % body)
+
+
+def opfs_reset(driver, files):
+    """Empties the page's folder in the browser's storage and puts `files` in."""
+    put = "".join(
+        "var h = await dir.getFileHandle(%r, {create: true}); var w = await h.createWritable();"
+        "await w.write(Uint8Array.from(atob(%r), function (c) { return c.charCodeAt(0); })); await w.close();"
+        % (name, base64.b64encode(data).decode()) for name, data in files.items())
+    return opfs(driver, "try { await root.removeEntry('substations', {recursive: true}); } catch (e) {}"
+                        "var dir = await root.getDirectoryHandle('substations', {create: true});" + put + "return 'ok';")
+
+
+def opfs_files(driver):
+    listing = opfs(driver, """
+      var dir = await root.getDirectoryHandle('substations', {create: true});
+      var out = {};
+      for await (var e of dir.values()) {
+        if (e.kind !== 'file') continue;
+        var b = new Uint8Array(await (await e.getFile()).arrayBuffer());
+        var s = ''; for (var i = 0; i < b.length; ++i) s += String.fromCharCode(b[i]);
+        out[e.name] = btoa(s);
+      }
+      return out;""")
+    return {k: base64.b64decode(v) for k, v in listing.items()}
+
+
+def slot(number, name):
+    raw = name.encode("cp866")
+    return struct.pack("<h", number) + raw + bytes(21 - len(raw))
+
+
+def published_demo(driver, base):
+    driver.get(base + "/substations.html?folder=demo/")
+    check(started(driver) is not None, "the published demo folder starts the program")
+    time.sleep(0.5)
+    # Told as a second copy is told: the register is for viewing only.
+    check(red_box(driver), "the published folder is told to be view-only (red box)")
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.3)
+    main_title = driver.title
+    check(main_title == "/demo · " + TITLE, "the page's title is the main screen's: %r" % main_title)
+    press(driver, Keys.ENTER)
+    title = wait_for(driver, "return document.title.indexOf('Северная') >= 0 ? document.title : ''")
+    check(title is not None, "the page's title follows the editor: %r" % driver.title)
+    time.sleep(0.5)
+    # The scheme too is for viewing only; the box goes with Esc.
+    check(red_box(driver), "the scheme is told to be view-only (red box)")
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.3)
+    # The status line along the top and the help line along the bottom, blue;
+    # the scheme drawn in between.
+    check(pixel(driver, 2, 2) == "0000aa" and pixel(driver, 10, 474) == "0000aa",
+          "the editor shows the scheme's status and help lines")
+    drawn = driver.execute_script(
+        "var d = document.getElementById('canvas').getContext('2d').getImageData(0, 20, 640, 440).data;"
+        "var n = 0; for (var i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) ++n; return n;")
+    check(drawn > 500, "the scheme is drawn (%d lit pixels)" % drawn)
+    press(driver, Keys.ESCAPE)
+    back = wait_for(driver, "return document.title === %r" % main_title)
+    check(back is not None, "the title goes back when the editor is left")
+    # The mouse: a double click on the first substation opens its scheme.
+    canvas = driver.find_element("id", "canvas")
+    scale = driver.execute_script("return document.getElementById('canvas').clientWidth / 640")
+    ActionChains(driver).move_to_element_with_offset(
+        canvas, int((80 - 320) * scale), int((98 - 240) * scale)).double_click().perform()
+    title = wait_for(driver, "return document.title.indexOf('Северная') >= 0 ? document.title : ''", timeout=5)
+    check(title is not None, "a double click on a substation opens its scheme: %r" % driver.title)
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.3)
+    press(driver, Keys.ESCAPE)
+
+
+def bad_folders(driver, base):
+    for folder, what in (("missing/", "a folder the server does not have"),
+                         ("broken500/", "a server answering 500 with an HTML page"),
+                         ("html200/", "a server answering every file with an HTML page"),
+                         ("halfway/", "a folder whose scheme the server fails to give")):
+        driver.get(base + "/substations.html?folder=" + folder)
+        text = wait_for(driver, "var m = document.getElementById('message');"
+                                "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
+        ran = driver.execute_script("return typeof Module !== 'undefined' && Module.calledRun === true")
+        check(bool(text) and not ran and any("а" <= c <= "я" for c in text or ""),
+              "%s: a Russian message, the program not started (%r)" % (what, text))
+
+
+def register_in_browser_storage(driver, base):
+    """The key script of the desktop register test, in the origin-private
+    folder: the same stations.x, byte for byte, and the scheme deleted."""
+    driver.get(base + "/substations.html?folder=demo/")  # any page of the origin, for its storage
+    started(driver)
+    check(opfs_reset(driver, {"2.emp": bytes(8)}) == "ok", "the browser's folder is prepared")
+    driver.get(base + "/substations.html")
+    check(started(driver) is not None, "the program starts on the browser's folder")
+    time.sleep(0.5)
+    # No register yet: the program asks whether to make one ("д").
+    press(driver, Keys.INSERT)
+    type_text(driver, "Северная")
+    press(driver, Keys.ENTER, Keys.END, Keys.INSERT)
+    type_text(driver, "Озёрная")
+    press(driver, Keys.ENTER, Keys.END, Keys.INSERT)
+    type_text(driver, "Южная")
+    press(driver, Keys.ENTER, Keys.HOME, Keys.F5, Keys.END)
+    type_text(driver, " 2")
+    press(driver, Keys.ENTER, Keys.DOWN, Keys.DELETE)
+    type_text(driver, "д")
+    press(driver, Keys.ESCAPE)
+    ended = wait_for(driver, "var m = document.getElementById('message');"
+                             "return m.style.display === 'block' ? m.textContent : '';")
+    check(ended is not None and "закончена" in ended, "the program ends on Esc: %r" % ended)
+    files = opfs_files(driver)
+    expected = struct.pack("<hhhh", 2, 0, 1, 36)
+    expected += slot(1, "Северная 2") + slot(3, "Южная") + slot(3, "Южная") + bytes(23 * 97)
+    got = files.get("stations.x", b"")
+    check(got == expected, "stations.x in the browser's folder is the desktop program's, byte for byte"
+          + ("" if got == expected else " (got %d bytes: %s)" % (len(got), got[:40].hex())))
+    check("2.emp" not in files, "the deleted substation's scheme is gone from the browser's folder")
+    check(not any(n.startswith(".") for n in files), "no temporary or lock file left in the folder: %s"
+          % sorted(files))
+    return expected
+
+
+def editor_in_browser_storage(driver, base):
+    """The key script of the desktop editor test, in the origin-private
+    folder: the same 1.emp, byte for byte."""
+    opfs_reset(driver, {})
+    driver.get(base + "/substations.html")
+    started(driver)
+    time.sleep(0.5)
+    press(driver, Keys.INSERT)
+    type_text(driver, "ПС 35/10 Озёрная")
+    press(driver, Keys.ENTER, Keys.ENTER)
+    time.sleep(0.6)
+    press(driver, *[Keys.RIGHT] * 39, pause=0.03)
+    chord(driver, Keys.CONTROL, Keys.HOME)
+    press(driver, Keys.F1, Keys.TAB, Keys.RIGHT, Keys.ENTER)
+    press(driver, Keys.DOWN, Keys.DOWN, Keys.F2, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.ENTER)
+    press(driver, Keys.F3, Keys.DOWN, Keys.DOWN, Keys.DOWN, Keys.ENTER)
+    press(driver, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.DOWN, Keys.DOWN, Keys.F4)
+    type_text(driver, "Ввод")
+    press(driver, Keys.ENTER, Keys.DOWN, Keys.ENTER)
+    chord(driver, Keys.CONTROL, Keys.HOME)
+    press(driver, Keys.ENTER, Keys.ENTER)
+    type_text(driver, "ВМТ-110")
+    press(driver, Keys.ENTER, Keys.ESCAPE)
+    press(driver, Keys.F9, Keys.ENTER, Keys.TAB, Keys.TAB, Keys.ENTER)
+    press(driver, Keys.RIGHT, Keys.F1, Keys.ENTER)
+    press(driver, Keys.F9, Keys.DOWN, Keys.ENTER)
+    type_text(driver, "2")
+    press(driver, Keys.ENTER)
+    chord(driver, Keys.ALT, Keys.F1)
+    press(driver, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.DOWN, Keys.DOWN)
+    chord(driver, Keys.ALT, Keys.F3)
+    press(driver, Keys.ENTER)
+    type_text(driver, "д")
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.3)
+    press(driver, Keys.ESCAPE, Keys.ESCAPE)
+    wait_for(driver, "var m = document.getElementById('message'); return m.style.display === 'block';")
+
+    def text(s):
+        raw = s.encode("cp866")
+        return raw + bytes(21 - len(raw))
+    expected = struct.pack("<h", 1) + bytes([1, 0, 14, 1, 1])
+    expected += struct.pack("<h", 1) + bytes([1, 14, 1, 3, 5, 3])
+    expected += struct.pack("<h", 1) + bytes([1, 14, 8, 8]) + text("Ввод")
+    expected += struct.pack("<h", 1) + bytes([1, 1]) + text("ВМТ-110") + bytes(21 * 19)
+    got = opfs_files(driver).get("1.emp", b"")
+    check(got == expected, "1.emp in the browser's folder is the desktop program's, byte for byte"
+          + ("" if got == expected else " (got %d bytes: %s)" % (len(got), got[:60].hex())))
+
+
+def undo_and_titles(driver, base):
+    """The key script of the desktop undo test in the browser's folder: the
+    page's title follows the editor, undo and redo give the same 2.emp."""
+    opfs_reset(driver, {})
+    driver.get(base + "/substations.html")
+    started(driver)
+    time.sleep(0.5)
+    program = TITLE
+    check(driver.title == "/substations · " + program, "the main screen's title: %r" % driver.title)
+    for name in ("Северная", "Южная №2", "Озёрная"):
+        press(driver, Keys.END, Keys.INSERT)
+        type_text(driver, name)
+        press(driver, Keys.ENTER)
+    press(driver, Keys.HOME)
+    type_text(driver, "юж")
+    press(driver, Keys.ENTER)
+    time.sleep(0.6)
+    titles = [driver.title]
+    press(driver, Keys.RIGHT)
+    titles.append(driver.title)
+    press(driver, Keys.F1, Keys.RIGHT)
+    titles.append(driver.title)
+    press(driver, Keys.ENTER, Keys.F2, Keys.DOWN, Keys.DOWN, Keys.ENTER)
+    titles.append(driver.title)
+    check(titles == [program + " — Южная №2",
+                     "Южная №2 · столбец 2, строка 1 · масштаб 2 · цвет жёлтый · " + program,
+                     "Южная №2 · элемент 2 из 22: разрыв с упором · " + program,
+                     "Южная №2 · столбец 2, строка 3 · масштаб 2 · цвет жёлтый · " + program],
+          "the page's title follows the editor: %r" % titles)
+    chord(driver, Keys.CONTROL, "z")
+    chord(driver, Keys.CONTROL, "z")
+    ActionChains(driver).key_down(Keys.CONTROL).key_down(Keys.SHIFT).send_keys("z").key_up(Keys.SHIFT) \
+        .key_up(Keys.CONTROL).perform()
+    time.sleep(0.1)
+    chord(driver, Keys.CONTROL, "y")
+    chord(driver, Keys.CONTROL, "z")
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.6)
+    check(driver.title == "/substations · " + program, "the title after the editor: %r" % driver.title)
+    press(driver, Keys.ESCAPE)
+    wait_for(driver, "var m = document.getElementById('message'); return m.style.display === 'block';")
+    expected = struct.pack("<h", 1) + bytes([1, 0, 14, 2, 1]) + bytes(6)
+    got = opfs_files(driver).get("2.emp", b"")
+    check(got == expected, "undo and redo leave the desktop program's 2.emp" +
+          ("" if got == expected else " (got %s)" % got.hex()))
+
+
+def indexeddb_fallback(base):
+    """A browser whose file system cannot write files keeps the folder in
+    IndexedDB, written through as well: a register made there is there on
+    the next visit."""
+    driver = browser()
+    try:
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": "delete FileSystemFileHandle.prototype.createWritable;"})
+        driver.get(base + "/substations.html")
+        check(started(driver) is not None, "without writable files the program starts on IndexedDB")
+        time.sleep(0.5)
+        press(driver, Keys.INSERT)
+        type_text(driver, "Северная")
+        press(driver, Keys.ENTER, Keys.ESCAPE)
+        wait_for(driver, "var m = document.getElementById('message'); return m.style.display === 'block';")
+        stored = driver.execute_async_script("""
+          var done = arguments[arguments.length - 1];
+          var r = indexedDB.open('substations', 1);
+          r.onsuccess = function () {
+            var g = r.result.transaction('files').objectStore('files').get('stations.x');
+            g.onsuccess = function () {
+              var u = new Uint8Array(g.result || []), s = '';
+              for (var i = 0; i < u.length; ++i) s += String.fromCharCode(u[i]);
+              done(btoa(s));
+            };
+          };""")
+        got = base64.b64decode(stored)
+        check(len(got) == 2308 and got[:2] == b"\x01\x00" and got[8:31] == slot(1, "Северная"),
+              "the register is in IndexedDB (%d bytes)" % len(got))
+        driver.get(base + "/substations.html")
+        started(driver)
+        time.sleep(0.5)
+        # End goes to the empty row after the last substation: the second row.
+        press(driver, Keys.END)
+        check(pixel(driver, 100, 125) == "00aaaa" and pixel(driver, 100, 105) != "00aaaa",
+              "the next visit opens the register kept there")
+    finally:
+        driver.quit()
+
+
+def demo_files():
+    folder = os.path.join(PAGE, "demo")
+    return {n: open(os.path.join(folder, n), "rb").read() for n in sorted(os.listdir(folder))
+            if not n.startswith(".")}
+
+
+def make_zip(path, entries):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in entries.items():
+            z.writestr(name, data)
+    return path
+
+
+def import_zip(driver, base, path):
+    driver.get(base + "/substations.html?import")
+    wait_for(driver, "return document.getElementById('zip-label').style.display === 'block'")
+    driver.find_element("id", "zip").send_keys(path)
+
+
+def zip_in_and_out(driver, base):
+    """A DOS folder brought into the browser's storage as a zip and taken out
+    again; zips with anything but one folder's data files are refused whole."""
+    demo = demo_files()
+    scratch = tempfile.mkdtemp()
+    try:
+        import_zip(driver, base, make_zip(os.path.join(scratch, "demo.zip"),
+                                          {"demo/" + n: d for n, d in demo.items()}))
+        check(started(driver) is not None, "the program starts on the folder brought in as a zip")
+        time.sleep(0.5)
+        check(opfs_files(driver) == demo, "the browser's folder holds the zip's files, byte for byte")
+
+        driver.get(base + "/substations.html?export")
+        wait_for(driver, "return document.getElementById('download').style.display === 'block'")
+        packed = driver.execute_async_script("""
+          var done = arguments[arguments.length - 1];
+          fetch(document.getElementById('download').href).then(function (r) { return r.arrayBuffer(); })
+            .then(function (b) { var u = new Uint8Array(b), s = '';
+                                 for (var i = 0; i < u.length; ++i) s += String.fromCharCode(u[i]);
+                                 done(btoa(s)); });""")
+        path = os.path.join(scratch, "out.zip")
+        open(path, "wb").write(base64.b64decode(packed))
+        with zipfile.ZipFile(path) as z:
+            out = {n: z.read(n) for n in z.namelist()}
+            check(z.testzip() is None, "the zip taken out is sound")
+        check(out == demo, "the zip taken out holds the folder's files, byte for byte")
+
+        for entries, what in (({"stations.x": demo["stations.x"], "../evil.txt": b"x"}, "a name outside the folder"),
+                              ({"stations.x": demo["stations.x"], "notes.docx": b"x"}, "a file that is no DOS data file"),
+                              ({"a/stations.x": demo["stations.x"], "b/1.emp": demo["1.emp"]}, "two folders"),
+                              ({"1.emp": demo["1.emp"]}, "no register"),
+                              ({"stations.x": b"<html>"}, "a damaged register")):
+            import_zip(driver, base, make_zip(os.path.join(scratch, "bad.zip"), entries))
+            text = wait_for(driver, "var m = document.getElementById('message');"
+                                    "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
+            ran = driver.execute_script("return Module.calledRun === true")
+            check(bool(text) and "не принят" in text and not ran and opfs_files(driver) == demo,
+                  "a zip with %s is refused whole, nothing written (%r)" % (what, text))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def two_tabs(driver, base):
+    """A second page on the browser's folder is a second copy: view only."""
+    driver.get(base + "/substations.html")
+    started(driver)
+    first = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    driver.get(base + "/substations.html")
+    check(started(driver) is not None, "a second page on the same folder starts")
+    time.sleep(0.5)
+    check(red_box(driver), "the second page is told the folder is open in another copy")
+    driver.close()
+    driver.switch_to.window(first)
+    driver.get(base + "/substations.html?folder=demo/")  # lets the first page's lock go
+    started(driver)
+    opfs_reset(driver, {".substations-lock-stations.x": b"desktop"})
+    driver.get(base + "/substations.html")
+    started(driver)
+    time.sleep(0.5)
+    check(red_box(driver), "a folder with a desktop copy's lock file opens for viewing only")
+
+
+def interrupted_save(driver, base, old):
+    """A save cut short by closing the page leaves the old file or the new one."""
+    seen = set()
+    for attempt, delay in enumerate((0.0, 0.02, 0.05, 0.1, 0.2)):
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        opfs_reset(driver, {"stations.x": old})
+        driver.get(base + "/substations.html")
+        started(driver)
+        time.sleep(0.4)
+        press(driver, Keys.HOME, Keys.F5, Keys.END)
+        type_text(driver, "!")
+        press(driver, Keys.ENTER, pause=0)
+        ActionChains(driver).send_keys(Keys.ESCAPE).perform()
+        time.sleep(delay)
+        driver.get("about:blank")
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        got = opfs_files(driver).get("stations.x", b"")
+        # The new file: the first name renamed, the rest of the rows as they were.
+        renamed = len(got) == len(old) and got[8:31] == slot(1, "Северная 2!") and got[31:] == old[31:]
+        state = "old" if got == old else "new" if renamed else "mixed (%d bytes: %s)" % (len(got), got[:40].hex())
+        seen.add(state)
+        check(state in ("old", "new"), "a save cut short after %.2f s leaves the old or the new file: %s"
+              % (delay, state))
+    print("       states seen: %s" % sorted(seen))
+
+
+def main():
+    server = serve()
+    base = "http://127.0.0.1:%d" % server.server_address[1]
+    driver = browser()
+    try:
+        published_demo(driver, base)
+        bad_folders(driver, base)
+        written = register_in_browser_storage(driver, base)
+        editor_in_browser_storage(driver, base)
+        undo_and_titles(driver, base)
+        interrupted_save(driver, base, written)
+        two_tabs(driver, base)
+        zip_in_and_out(driver, base)
+        indexeddb_fallback(base)
+    finally:
+        driver.quit()
+        server.shutdown()
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("web page: ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
