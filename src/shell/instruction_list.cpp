@@ -13,6 +13,7 @@
 #include "editor/editor_title.h"
 #include "platform/backend.h"
 #include "platform/codepage.h"
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "shell/text_viewer.h"
