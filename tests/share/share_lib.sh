@@ -1,0 +1,326 @@
+# Helpers of the shared-folder tests: an ssh server and a Samba server of the
+# test's own on 127.0.0.1, FUSE mounts of their folder (sshfs, smbnetfs) that
+# stand for the PCs of a network, the share dropped by stopping the server or
+# by a firewall rule on its port, and copies of the program, each in its own
+# X server and, for another PC, its own host name (a UTS namespace).
+# Usage: source share_lib.sh PROGRAM
+set -uo pipefail
+
+SHARE_PROGRAM=$1
+SHARE_WORK=$(mktemp -d /tmp/substations-share.XXXXXX)
+SHARE_DIR=$SHARE_WORK/server/share   # the folder the servers export
+mkdir -p "$SHARE_DIR"
+SHARE_MOUNTS=()   # mount points
+SHARE_FUSE=()     # their FUSE daemons
+SHARE_XVFB=()     # X servers
+SHARE_COPIES=()   # copies of the program still running
+SSHD_PID=""
+SMBD_PID=""
+NFT_TABLE="substations_share_$$"
+NFT_MADE=0
+status=0
+export SDL_AUDIODRIVER=dummy SUBSTATIONS_ZOOM=1
+
+share_cleanup() {
+    local p m
+    for p in "${SHARE_COPIES[@]}"; do kill -9 "$p" 2>/dev/null; done
+    [ "$NFT_MADE" = 1 ] && nft delete table inet "$NFT_TABLE" 2>/dev/null
+    for m in "${SHARE_MOUNTS[@]}"; do fusermount3 -u "$m" 2>/dev/null || fusermount3 -u -z "$m" 2>/dev/null; done
+    for p in "${SHARE_FUSE[@]}"; do kill -9 "$p" 2>/dev/null; done
+    stop_sshd
+    stop_smbd
+    for p in "${SHARE_XVFB[@]}"; do kill "$p" 2>/dev/null; done
+    for m in "${SHARE_MOUNTS[@]}"; do fusermount3 -u -z "$m" 2>/dev/null; done
+    rm -rf "$SHARE_WORK"
+}
+trap share_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    status=1
+}
+
+figure() { echo "[ figure   ] $*"; }
+
+# A TCP port of 127.0.0.1 that nothing listens on now.
+free_port() {
+    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+# Kills a process and every process below it, each by its id.
+kill_tree() {
+    local pid=$1 child
+    for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do kill_tree "$child"; done
+    kill -9 "$pid" 2>/dev/null
+}
+
+# --- ssh server -------------------------------------------------------------
+
+SSH_DIR=$SHARE_WORK/ssh
+SSH_PORT=$(free_port)
+mkdir -p "$SSH_DIR" && chmod 700 "$SSH_DIR"
+ssh-keygen -q -t ed25519 -N '' -f "$SSH_DIR/host_key"
+ssh-keygen -q -t ed25519 -N '' -f "$SSH_DIR/client_key"
+cp "$SSH_DIR/client_key.pub" "$SSH_DIR/authorized_keys"
+cat >"$SSH_DIR/sshd_config" <<CONF
+Port $SSH_PORT
+ListenAddress 127.0.0.1
+HostKey $SSH_DIR/host_key
+AuthorizedKeysFile $SSH_DIR/authorized_keys
+PidFile $SSH_DIR/sshd.pid
+PermitRootLogin prohibit-password
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+UsePAM no
+StrictModes no
+Subsystem sftp internal-sftp
+CONF
+
+start_sshd() {
+    mkdir -p /run/sshd
+    /usr/sbin/sshd -D -f "$SSH_DIR/sshd_config" -E "$SSH_DIR/sshd.log" &
+    SSHD_PID=$!
+    local i
+    for i in $(seq 100); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$SSH_PORT") 2>/dev/null && return 0
+        sleep 0.05
+    done
+    fail "the ssh server did not start: $(tail -n 3 "$SSH_DIR/sshd.log")"
+    return 1
+}
+
+# Stops the server and every session it serves: the share is gone.
+stop_sshd() {
+    [ -n "$SSHD_PID" ] && kill_tree "$SSHD_PID"
+    [ -n "$SSHD_PID" ] && wait "$SSHD_PID" 2>/dev/null
+    SSHD_PID=""
+}
+
+mounted() { grep -q " $1 fuse" /proc/mounts; }
+
+# mount_sshfs POINT: the share through sshfs, as a PC mounts it: reconnecting
+# after the link dropped, and noticing a dead link within seconds.
+mount_sshfs() {
+    local point=$1
+    mkdir -p "$point"
+    sshfs -f "root@127.0.0.1:$SHARE_DIR" "$point" -p "$SSH_PORT" \
+        -o IdentityFile="$SSH_DIR/client_key",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null \
+        -o reconnect,ServerAliveInterval=1,ServerAliveCountMax=3,ConnectTimeout=3,LogLevel=ERROR \
+        >>"$SSH_DIR/sshfs.log" 2>&1 &
+    SHARE_FUSE+=($!)
+    SHARE_MOUNTS+=("$point")
+    local i
+    for i in $(seq 100); do
+        mounted "$point" && return 0
+        sleep 0.05
+    done
+    fail "sshfs did not mount: $(tail -n 3 "$SSH_DIR/sshfs.log")"
+    return 1
+}
+
+# --- firewall ---------------------------------------------------------------
+
+# drop_port PORT: packets to and from the port on the loopback are dropped
+# from now on, until undrop_port.
+drop_port() {
+    if [ "$NFT_MADE" = 0 ]; then
+        nft add table inet "$NFT_TABLE" || return 1
+        NFT_MADE=1
+        nft add chain inet "$NFT_TABLE" input '{ type filter hook input priority -10 ; }'
+        nft add chain inet "$NFT_TABLE" output '{ type filter hook output priority -10 ; }'
+    fi
+    nft add rule inet "$NFT_TABLE" input iif lo tcp dport "$1" drop
+    nft add rule inet "$NFT_TABLE" input iif lo tcp sport "$1" drop
+}
+
+undrop_port() {
+    nft flush chain inet "$NFT_TABLE" input 2>/dev/null
+    nft flush chain inet "$NFT_TABLE" output 2>/dev/null
+}
+
+# --- copies of the program --------------------------------------------------
+
+# start_x NAME: an X server of its own for one copy; sets X_<NAME>.
+start_x() {
+    local name=$1 fifo="$SHARE_WORK/x-$1"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+    SHARE_XVFB+=($!)
+    local i
+    for i in $(seq 200); do
+        if grep -q . "$fifo" 2>/dev/null; then
+            local d=":$(head -n 1 "$fifo" | tr -d '[:space:]')"
+            if DISPLAY=$d xdotool getdisplaygeometry >/dev/null 2>&1; then
+                printf -v "X_$name" '%s' "$d"
+                return 0
+            fi
+        fi
+        sleep 0.05
+    done
+    fail "no X server could be started"
+    return 1
+}
+
+# start_copy NAME FOLDER [HOST]: the program in FOLDER on the X server NAME,
+# under the host name HOST (a PC of its own) when given; waits for its
+# window. Sets PID_<NAME>.
+start_copy() {
+    local name=$1 folder=$2 host=${3:-} display pid
+    display=X_$name
+    display=${!display}
+    if [ -n "$host" ]; then
+        (cd "$folder" && DISPLAY=$display exec unshare -u sh -c 'hostname "$0" && exec "$1"' "$host" "$SHARE_PROGRAM" \
+            >"$SHARE_WORK/$name.out" 2>"$SHARE_WORK/$name.err") &
+    else
+        (cd "$folder" && DISPLAY=$display exec "$SHARE_PROGRAM" >"$SHARE_WORK/$name.out" 2>"$SHARE_WORK/$name.err") &
+    fi
+    pid=$!
+    printf -v "PID_$name" '%s' "$pid"
+    SHARE_COPIES+=("$pid")
+    local i window=""
+    for i in $(seq 300); do
+        window=$(DISPLAY=$display xdotool search --pid "$pid" --onlyvisible 2>/dev/null | tail -n 1) || true
+        if [ -n "$window" ] && DISPLAY=$display xdotool windowfocus --sync "$window" 2>/dev/null; then
+            printf -v "WIN_$name" '%s' "$window"
+            sleep 0.4
+            return 0
+        fi
+        kill -0 "$pid" 2>/dev/null || { fail "copy $name ended before its window appeared: $(cat "$SHARE_WORK/$name.err")"; return 1; }
+        sleep 0.05
+    done
+    fail "copy $name: no window appeared"
+    return 1
+}
+
+# keys NAME KEY...: xdotool keys to copy NAME.
+keys() {
+    local name=$1 display
+    shift
+    display=X_$name
+    DISPLAY=${!display} xdotool key --delay 60 "$@"
+    sleep "${SETTLE:-0.4}"
+}
+
+type_into() {
+    local display=X_$1
+    DISPLAY=${!display} xdotool type --delay 80 "$2"
+    sleep "${SETTLE:-0.4}"
+}
+
+# The title of copy NAME's window.
+title_of() {
+    local display=X_$1 window=WIN_$1
+    DISPLAY=${!display} xdotool getwindowname "${!window}" 2>/dev/null
+}
+
+# wait_copy NAME [SECONDS]: waits for copy NAME to end; sets EXIT_<NAME>
+# (124 when it did not end, and it is killed).
+wait_copy() {
+    local name=$1 seconds=${2:-10} pid=PID_$1 i code=0
+    pid=${!pid}
+    for i in $(seq $((seconds * 20))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        code=124
+    else
+        wait "$pid" 2>/dev/null || code=$?
+    fi
+    printf -v "EXIT_$name" '%s' "$code"
+}
+
+# --- data files -------------------------------------------------------------
+
+# register_names FILE: the register's names, one a line (UTF-8); nothing for
+# a file that is not a register.
+register_names() {
+    python3 - "$1" <<'PY'
+import struct, sys
+try:
+    data = open(sys.argv[1], "rb").read()
+except OSError:
+    sys.exit(0)
+if len(data) != 2308:
+    sys.exit(0)
+count, = struct.unpack_from("<h", data, 0)
+for k in range(max(0, min(count, 100))):
+    rid, = struct.unpack_from("<h", data, 8 + 23 * k)
+    print(f"{rid} {data[10 + 23 * k:31 + 23 * k].split(b'\0')[0].decode('cp866')}")
+PY
+}
+
+# A register file of the given rows: make_register FILE "1 Name" "2 Name"...
+make_register() {
+    python3 - "$@" <<'PY'
+import struct, sys
+rows = [r.split(" ", 1) for r in sys.argv[2:]]
+data = bytearray(2308)
+struct.pack_into("<hhhh", data, 0, len(rows), 0, 0, 36)
+for k, (rid, name) in enumerate(rows):
+    struct.pack_into("<h", data, 8 + 23 * k, int(rid))
+    enc = name.encode("cp866")
+    data[10 + 23 * k:10 + 23 * k + len(enc)] = enc
+open(sys.argv[1], "wb").write(data)
+PY
+}
+
+# element_count FILE: the elements of a scheme file, or "bad".
+element_count() {
+    python3 - "$1" <<'PY'
+import struct, sys
+try:
+    data = open(sys.argv[1], "rb").read()
+except OSError:
+    print("missing"); sys.exit(0)
+def tables(d):
+    pos, counts = 0, []
+    for size in (5, 6, 25, 422):
+        if pos + 2 > len(d): return None
+        n, = struct.unpack_from("<h", d, pos)
+        if n < 0: return None
+        pos += 2 + size * n
+        counts.append(n)
+    return counts if pos == len(d) else None
+t = tables(data)
+print(t[0] if t else "bad")
+PY
+}
+
+# shot NAME FILE: a picture of copy NAME's window.
+shot() {
+    local display=X_$1 window=WIN_$1
+    DISPLAY=${!display} import -window "${!window}" "$2" 2>/dev/null
+}
+
+# same_picture A B: the two pictures show the same pixels.
+same_picture() {
+    [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" = 0 ]
+}
+
+# close_boxes NAME REFERENCE: Esc while copy NAME's screen is not the main
+# screen of REFERENCE (a box over it), at most three times; sets BOXES_<NAME>
+# to the number of boxes closed.
+close_boxes() {
+    local name=$1 reference=$2 n=0
+    while [ "$n" -lt 3 ]; do
+        shot "$name" "$SHARE_WORK/$name-now.png"
+        same_picture "$SHARE_WORK/$name-now.png" "$reference" && break
+        keys "$name" Escape
+        n=$((n + 1))
+    done
+    printf -v "BOXES_$name" '%s' "$n"
+}
+
+# leave NAME: Esc until copy NAME ends (boxes, the editor, the main screen),
+# then its status in EXIT_<NAME>.
+leave() {
+    local name=$1 pid=PID_$1 n
+    for n in 1 2 3 4 5 6 7 8; do
+        kill -0 "${!pid}" 2>/dev/null || break
+        keys "$name" Escape
+        SETTLE=0.8 keys "$name" ctrl+Home   # nothing on the main screen; time for a slow share
+    done
+    wait_copy "$name" 20
+}
