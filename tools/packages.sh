@@ -6,6 +6,9 @@ BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev console-cyrillic libcairo2
 # The Windows build (tools/windows/build.sh) and its tests under Wine.
 WINDOWS_PACKAGES="cmake make g++-mingw-w64-x86-64-posix dpkg-dev googletest zip wine wine64 xvfb xauth xdotool"
 TEST_PACKAGES="python3 less poppler-utils libxml2-dev libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-xkb-utils libbenchmark-dev libcairo2-dev clang libclang-rt-14-dev lintian desktop-file-utils dpkg-dev openbox xfwm4 mutter kwin-x11 x11-utils wmctrl dbus-daemon fuse3 fusefat exfat-fuse exfatprogs dosfstools ntfs-3g"
+# The shared-folder tests: ssh and Samba servers of their own, mounted through
+# sshfs and smbnetfs, the share dropped with nftables.
+TEST_PACKAGES="$TEST_PACKAGES openssh-server openssh-client sshfs samba smbnetfs nftables inotify-tools"
 
 ensure_packages() {
     local missing=()

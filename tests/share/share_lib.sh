@@ -6,7 +6,7 @@
 # Usage: source share_lib.sh PROGRAM
 set -uo pipefail
 
-SHARE_PROGRAM=$1
+SHARE_PROGRAM=$(realpath "$1")
 SHARE_WORK=$(mktemp -d /tmp/substations-share.XXXXXX)
 SHARE_DIR=$SHARE_WORK/server/share   # the folder the servers export
 mkdir -p "$SHARE_DIR"
@@ -118,24 +118,30 @@ mount_sshfs() {
     return 1
 }
 
+stop_smbd() {
+    [ -n "$SMBD_PID" ] && kill_tree "$SMBD_PID"
+    [ -n "$SMBD_PID" ] && wait "$SMBD_PID" 2>/dev/null
+    SMBD_PID=""
+}
+
 # --- firewall ---------------------------------------------------------------
+
+# A table of the test's own, deleted at the end whatever happens.
+nft_prepare() {
+    nft add table inet "$NFT_TABLE" || { fail "nftables: no table can be made"; return 1; }
+    NFT_MADE=1
+    nft add chain inet "$NFT_TABLE" input '{ type filter hook input priority -10 ; }'
+}
 
 # drop_port PORT: packets to and from the port on the loopback are dropped
 # from now on, until undrop_port.
 drop_port() {
-    if [ "$NFT_MADE" = 0 ]; then
-        nft add table inet "$NFT_TABLE" || return 1
-        NFT_MADE=1
-        nft add chain inet "$NFT_TABLE" input '{ type filter hook input priority -10 ; }'
-        nft add chain inet "$NFT_TABLE" output '{ type filter hook output priority -10 ; }'
-    fi
     nft add rule inet "$NFT_TABLE" input iif lo tcp dport "$1" drop
     nft add rule inet "$NFT_TABLE" input iif lo tcp sport "$1" drop
 }
 
 undrop_port() {
     nft flush chain inet "$NFT_TABLE" input 2>/dev/null
-    nft flush chain inet "$NFT_TABLE" output 2>/dev/null
 }
 
 # --- copies of the program --------------------------------------------------
@@ -162,16 +168,18 @@ start_x() {
 
 # start_copy NAME FOLDER [HOST]: the program in FOLDER on the X server NAME,
 # under the host name HOST (a PC of its own) when given; waits for its
-# window. Sets PID_<NAME>.
+# window. Sets PID_<NAME>. With ON_START=COMMAND, the command runs in the
+# folder just before the program starts (a shell already in the folder
+# when the share goes away).
 start_copy() {
     local name=$1 folder=$2 host=${3:-} display pid
     display=X_$name
     display=${!display}
     if [ -n "$host" ]; then
-        (cd "$folder" && DISPLAY=$display exec unshare -u sh -c 'hostname "$0" && exec "$1"' "$host" "$SHARE_PROGRAM" \
+        (cd "$folder" && eval "${ON_START:-}" && DISPLAY=$display exec unshare -u sh -c 'hostname "$0" && exec "$1"' "$host" "$SHARE_PROGRAM" \
             >"$SHARE_WORK/$name.out" 2>"$SHARE_WORK/$name.err") &
     else
-        (cd "$folder" && DISPLAY=$display exec "$SHARE_PROGRAM" >"$SHARE_WORK/$name.out" 2>"$SHARE_WORK/$name.err") &
+        (cd "$folder" && eval "${ON_START:-}" && DISPLAY=$display exec "$SHARE_PROGRAM" >"$SHARE_WORK/$name.out" 2>"$SHARE_WORK/$name.err") &
     fi
     pid=$!
     printf -v "PID_$name" '%s' "$pid"
@@ -247,7 +255,8 @@ if len(data) != 2308:
 count, = struct.unpack_from("<h", data, 0)
 for k in range(max(0, min(count, 100))):
     rid, = struct.unpack_from("<h", data, 8 + 23 * k)
-    print(f"{rid} {data[10 + 23 * k:31 + 23 * k].split(b'\0')[0].decode('cp866')}")
+    name = data[10 + 23 * k:31 + 23 * k].split(b"\0")[0].decode("cp866")
+    print(rid, name)
 PY
 }
 
@@ -291,7 +300,7 @@ PY
 # shot NAME FILE: a picture of copy NAME's window.
 shot() {
     local display=X_$1 window=WIN_$1
-    DISPLAY=${!display} import -window "${!window}" "$2" 2>/dev/null
+    DISPLAY=${!display} timeout 10 import -window "${!window}" "$2" 2>/dev/null
 }
 
 # same_picture A B: the two pictures show the same pixels.
@@ -299,14 +308,17 @@ same_picture() {
     [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" = 0 ]
 }
 
-# close_boxes NAME REFERENCE: Esc while copy NAME's screen is not the main
-# screen of REFERENCE (a box over it), at most three times; sets BOXES_<NAME>
+# close_boxes NAME REFERENCE...: Esc while copy NAME's screen is none of the
+# REFERENCE pictures (a box over it), at most three times; sets BOXES_<NAME>
 # to the number of boxes closed.
 close_boxes() {
-    local name=$1 reference=$2 n=0
+    local name=$1 n=0 r seen
+    shift
     while [ "$n" -lt 3 ]; do
         shot "$name" "$SHARE_WORK/$name-now.png"
-        same_picture "$SHARE_WORK/$name-now.png" "$reference" && break
+        seen=0
+        for r in "$@"; do same_picture "$SHARE_WORK/$name-now.png" "$r" && seen=1; done
+        [ "$seen" = 1 ] && break
         keys "$name" Escape
         n=$((n + 1))
     done
