@@ -159,13 +159,34 @@ void centreForPopup() {
 }
 
 bool schemesViewOnly = false;
+const char* schemesViewOnlyNote = nullptr;
+
+namespace {
+
+// How a scheme is open: for editing, or only shown, and why.
+enum class SchemeAccess { EDIT, HELD_ELSEWHERE, DATA_VIEW_ONLY, READ_ONLY };
+
+// The scheme is locked by another copy that may be gone (another PC, or a
+// lock file that says nothing): who it is, and the question whether to take
+// the scheme over. True when this copy now holds the lock.
+bool askForTheScheme(const char* schemeFileName) {
+    const LockHolder holder = lockHolderOf(schemeFileName);
+    if (!holder.mayTakeOver) return false;
+    graphErrorBox("Схема открыта другой копией программы:\n%s, ПК %s, с %s", holder.user.c_str(),
+                  holder.host.c_str(), holder.since.c_str());
+    if (!graphAskYesNo("Если та копия уже закрыта, схему\nможно взять себе. Взять схему?"))
+        return false;
+    return takeOverDataFileLock(schemeFileName) == LOCK_TAKEN;
+}
+
+}  // namespace
 
 int16_t editScheme(const char* stationName, const char* schemeFileName) {
     if (!startGraphics(stationName)) return 0;
     showEditorTitle(stationName);
 
     // A scheme that another copy of the program is editing is only shown.
-    const int lock = schemesViewOnly ? LOCK_BUSY : lockDataFile(schemeFileName);
+    int lock = schemesViewOnly ? LOCK_BUSY : lockDataFile(schemeFileName);
     if (!loadScheme(schemeFileName)) {
         graphErrorBox("Чтения схемы");
         closegraph();
@@ -185,9 +206,27 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     createCursor();
     redrawScheme();
     showHelpLine();
-    if (lock == LOCK_BUSY)
-        graphErrorBox(schemesViewOnly ? "Данные открыты другой копией программы:\nизменения не будут записаны"
-                                      : "Схема открыта другой копией программы:\nизменения не будут записаны");
+    SchemeAccess access = SchemeAccess::EDIT;
+    if (schemesViewOnly) {
+        access = SchemeAccess::DATA_VIEW_ONLY;
+        graphErrorBox("%s",
+                      schemesViewOnlyNote
+                          ? schemesViewOnlyNote
+                          : "Данные открыты другой копией программы:\nизменения не будут записаны");
+    } else if (schemeFileReadOnly()) {
+        // A file that may not be written is shown; its lock is of no use.
+        if (lock == LOCK_TAKEN) unlockDataFile(schemeFileName);
+        lock = LOCK_BUSY;
+        access = SchemeAccess::READ_ONLY;
+        graphErrorBox("Схема только для чтения:\nизменения не будут записаны");
+    } else if (lock == LOCK_BUSY) {
+        if (askForTheScheme(schemeFileName)) {
+            lock = LOCK_TAKEN;
+        } else {
+            access = SchemeAccess::HELD_ELSEWHERE;
+            graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны");
+        }
+    }
     if (lock == LOCK_UNAVAILABLE) graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы");
     startHistory();
     startEditorTitle();
@@ -220,12 +259,19 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     releasePalette();
     closegraph();
     showProgramTitle();
-    if (lock == LOCK_BUSY) {
+    const bool lost = access == SchemeAccess::EDIT && dataFileLockLost(schemeFileName);
+    if (access != SchemeAccess::EDIT || lost) {
         std::vector<uint8_t> now(MAX_SCHEME_FILE_SIZE);
         now.resize(size_t(encodeScheme(scheme, now.data())));
+        if (lost) unlockDataFile(schemeFileName);
         if (now == asRead) return 1;
         schemeSaveFailed = true;
-        errorBox("Схема не записана:\nона открыта другой копией программы");
+        if (lost)
+            errorBox("Схема не записана:\nеё взяла другая копия программы");
+        else if (access == SchemeAccess::READ_ONLY)
+            errorBox("Схема не записана:\nфайл только для чтения");
+        else
+            errorBox("Схема не записана:\nона открыта другой копией программы");
         return 0;
     }
     const int16_t saved = saveScheme(schemeFileName);

@@ -12,6 +12,9 @@ extern bool schemeSaveFailed;
 // Set while another copy of the program has the register: every scheme is
 // then only shown and never written, as the register is.
 extern bool schemesViewOnly;
+// What the editor says when it opens a scheme while schemesViewOnly is set;
+// nullptr for the note that another copy has the data.
+extern const char* schemesViewOnlyNote;
 
 // Prepares the graphics state so that the next menu, prompt or window opens
 // centred on the screen.

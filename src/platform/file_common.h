@@ -38,6 +38,37 @@ int rewriteInPlace(const std::string& path, const void* data, size_t length);
 
 bool allDigits(std::string_view s);
 
+// Each system's own small primitives under the lock protocol. Lock files are
+// opened, read, written and closed by the system's calls themselves, outside
+// the saves that tests make fail; only the system lock goes through FileOps.
+std::string hostName();
+long currentProcessId();
+bool processRuns(long pid);
+// When the process started, in the system's own units; 0 when not known.
+long long processStartTime(long pid);
+// Opens a lock file for reading and writing, never following a link and never
+// waiting on a FIFO; `create` makes it and fails with EEXIST when it exists.
+// -1 with errno otherwise (ELOOP or EINVAL for something that is not a
+// regular file).
+int openLockFile(const std::string& path, bool create);
+void closeLockFile(int fd);
+long readLockFile(int fd, char* buffer, size_t length);  // from the start
+bool writeLockFile(int fd, const std::string& text);     // replaces the content
+bool sameFile(int fd, const std::string& path);
+bool removeName(const std::string& path);
+// The lock file of a data file (beside the file a link points to) and where
+// the data file's bytes are. Empty when no lock belongs there: the name holds
+// something that is not a regular file, or a link that points nowhere, so
+// that nothing is ever made beside a device or in a strange folder.
+std::string lockFileOf(const char* name, std::string& dataPath);
+// Whether the layer can hand the name to the file system at all.
+bool usableName(const char* name);
+bool lockHeldElsewhere(int error);
+
+// The same on every system, over the primitives above: whether a lock file
+// left in a folder belongs to no copy that may still run.
+bool staleLockFile(const std::string& path);
+
 // The maker of a temporary or lock file: HOST-PID-N or, from older versions,
 // PID-N. Empty host for the older form.
 struct Maker {

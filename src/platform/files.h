@@ -31,11 +31,19 @@
 #include <cstddef>
 #include <string>
 
+// What a look at a name found, without opening it.
+struct FileLook {
+    bool link = false;      // the name is a symbolic link
+    bool regular = false;   // the name (a link: what it points to) is a regular file
+    bool readOnly = false;  // nobody may write it, as the DOS read-only attribute said
+    long long size = 0;
+};
+
 // The system calls below the data files, one object so that tests can make
 // any of them fail. The default object calls the operating system. All return
 // what the system call returns (-1 with errno on failure).
 class FileOps {
-public:
+  public:
     virtual ~FileOps() = default;
     virtual int open(const char* path, int flags, int mode);
     virtual long read(int fd, void* buffer, size_t length);
@@ -58,6 +66,11 @@ public:
     // another errno (ENOLCK, EINVAL, ENOSYS, EOPNOTSUPP...) when the file
     // system has no locks.
     virtual int lockFile(int fd);
+    // Looks at a name; a link is followed to what it points to (a link that
+    // points nowhere is a link that is not a regular file). 0, or -1 with
+    // errno: ENOENT when nothing has the name, another errno (EIO,
+    // ETIMEDOUT, ESTALE, ENOTCONN, EACCES...) when the look itself failed.
+    virtual int lookAt(const char* path, FileLook& look);
 };
 
 FileOps& fileOps();
@@ -76,6 +89,24 @@ bool dataFileExists(const char* name);
 // read-only file counts as unreadable, and reads up to `capacity` bytes.
 // 1 on success, 0 when it cannot be opened or read or is not a regular file.
 int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length);
+
+// How a data file was read. Only a name that nothing has is missing; a file
+// that exists but cannot be looked at or read (a share that has dropped out,
+// a file the user may not read, a short read) is unreadable, and stays so for
+// the rest of the session: replaceDataFile and deleteDataFile refuse it, so
+// that nothing read in part or not at all is ever written over it. A file
+// that reads but may not be written (no write permission, the read-only
+// attribute, a read-only mount) is read and told apart, for the caller to
+// show it without changing it. A FIFO, a device or a folder under the name is
+// unreadable for this one read only; nothing is ever written to it anyway.
+enum class DataRead { READ, READ_ONLY, MISSING, UNREADABLE };
+DataRead readDataFileAs(const char* name, void* buffer, size_t capacity, size_t* length);
+
+// Whether a data file failed to read this session (see readDataFileAs), and
+// the names of all such files, code page 866, separated by ", ".
+bool dataFileUnreadable(const char* name);
+std::string unreadableDataFiles();
+void forgetUnreadableDataFiles();
 
 // Reads a text file that is only ever read, at most its first `maxBytes`
 // bytes (the rest of a longer file is left unread). 1 or 0; 0 too for what is
@@ -108,8 +139,37 @@ bool isTemporaryFileName(const char* name);
 // where no lock file can be made (a folder that is not writable), the system
 // lock is taken on the data file itself. Taking a lock this program already
 // holds succeeds again; locks end with unlockDataFile or the process.
-constexpr int LOCK_TAKEN = 1;        // this program holds the lock now
-constexpr int LOCK_BUSY = 0;         // another running copy holds it
-constexpr int LOCK_UNAVAILABLE = -1; // no lock can be had here (no locks, no lock file)
+constexpr int LOCK_TAKEN = 1;         // this program holds the lock now
+constexpr int LOCK_BUSY = 0;          // another running copy holds it
+constexpr int LOCK_UNAVAILABLE = -1;  // no lock can be had here (no locks, no lock file)
 int lockDataFile(const char* name);
 void unlockDataFile(const char* name);
+
+// The lock file says who holds a lock, on which machine and since when; that
+// is the truth wherever system locks do not reach from one machine to
+// another. A lock left by a copy of this machine that no longer runs (its
+// process id is gone, or now names a process started at another time) is
+// taken over at once; one of another machine, or one whose file says nothing
+// readable while no system lock proves it alive, is busy until the user takes
+// it over. After LOCK_BUSY: who holds it, in code page 866 ("?" where the
+// file does not say), and whether it may be taken over (false while a copy
+// that is known to run holds it).
+struct LockHolder {
+    std::string user;
+    std::string host;
+    std::string since;  // "24.12.2026 20:43"
+    bool thisMachine = false;
+    bool mayTakeOver = false;
+};
+LockHolder lockHolderOf(const char* name);
+// Takes the lock over from its holder, writing this copy into the lock file.
+// LOCK_BUSY when a system lock shows that its holder still runs.
+int takeOverDataFileLock(const char* name);
+// Whether a lock this copy took has since been taken over by another one (its
+// lock file now names someone else, or is gone); such a copy writes nothing.
+bool dataFileLockLost(const char* name);
+
+// Moves a data file to another name of the folder, e.g. a scheme that no row
+// names to N.bak; never onto an existing file, never a file another copy has
+// locked. 1 or 0.
+int setDataFileAside(const char* name, const char* asideName);

@@ -75,9 +75,12 @@ struct Scheme {
 extern Scheme scheme;
 
 // Replaces the scheme in memory by the file's content; a missing file is an
-// empty scheme. 1 on success, 0 on failure (the file cannot be opened for
-// reading and writing, or is malformed).
+// empty scheme. 1 on success, 0 on failure (the file cannot be read, or is
+// malformed).
 int16_t loadScheme(const char* fileName);
+// Whether the file that the last loadScheme read may not be written: it is
+// then shown and never saved.
+bool schemeFileReadOnly();
 // Writes the scheme to the file, replacing it atomically. 1 or 0.
 int16_t saveScheme(const char* fileName);
 

@@ -199,14 +199,32 @@ int16_t decodeScheme(const uint8_t* data, int length, Scheme& target) {
     return 1;
 }
 
+namespace {
+bool lastSchemeReadOnly = false;
+}
+
 int16_t loadScheme(const char* fileName) {
     clearCounts(scheme);
-    // A substation whose scheme was never saved opens with an empty one.
-    if (!dataFileExists(fileName)) return 1;
+    lastSchemeReadOnly = false;
     std::vector<uint8_t> buffer(MAX_SCHEME_FILE_SIZE);
     size_t length = 0;
-    if (!readDataFile(fileName, buffer.data(), buffer.size(), &length)) return 0;
+    switch (readDataFileAs(fileName, buffer.data(), buffer.size(), &length)) {
+        // A substation whose scheme was never saved opens with an empty one.
+        case DataRead::MISSING:
+            return 1;
+        case DataRead::UNREADABLE:
+            return 0;
+        case DataRead::READ_ONLY:
+            lastSchemeReadOnly = true;
+            break;
+        case DataRead::READ:
+            break;
+    }
     return decodeScheme(buffer.data(), int(length), scheme);
+}
+
+bool schemeFileReadOnly() {
+    return lastSchemeReadOnly;
 }
 
 int16_t saveScheme(const char* fileName) {

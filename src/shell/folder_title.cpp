@@ -18,10 +18,17 @@ std::string drawable(std::string_view utf8) {
     return out;
 }
 
+std::string titleNote;
+
 }  // namespace
 
+void setDataFolderTitleNote(const char* utf8) {
+    titleNote = utf8 ? utf8 : "";
+}
+
 std::string dataFolderTitleText() {
-    const std::string program = reinterpret_cast<const char*>(u8"Схема электрических цепей");
+    std::string program = reinterpret_cast<const char*>(u8"Схема электрических цепей");
+    if (!titleNote.empty()) program += reinterpret_cast<const char*>(u8" · ") + titleNote;
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::current_path(error);
     if (error) return program;

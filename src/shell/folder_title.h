@@ -8,3 +8,6 @@
 std::string dataFolderTitleText();
 // Puts that title on the window.
 void showDataFolderTitle();
+// A note after the program's name (UTF-8), e.g. that the data are only
+// shown; empty for none.
+void setDataFolderTitleNote(const char* utf8);

@@ -17,6 +17,7 @@
 #include "shell/station_table.h"
 #include "shell/type_ahead.h"
 #include "textui/keyboard.h"
+#include "textui/message_box.h"
 #include "textui/text_lines.h"
 
 int16_t activePanel = 0;
@@ -288,6 +289,7 @@ void toggleCursorBar() {
 
 int runProgram() {
     schemeSaveFailed = false;
+    forgetUnreadableDataFiles();
     removeStaleTemporaries();
     if (!openStationTable()) return 0;
     openInstructionList();
@@ -343,7 +345,14 @@ int runProgram() {
         }
     }
 
-    const bool written = closeStationTable() && !schemeSaveFailed;
+    bool written = closeStationTable() && !schemeSaveFailed;
+    // A file that failed to read was never written over; the user hears
+    // which, and the exit status says that not everything was written.
+    const std::string unread = unreadableDataFiles();
+    if (!unread.empty()) {
+        errorBox("Не прочитаны и потому не записаны:\n%s", unread.c_str());
+        written = false;
+    }
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
     consoleSetAttribute(0x03);
     consoleClear();

@@ -6,6 +6,7 @@
 #include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "shell/folder_title.h"
 #include "shell/main_screen.h"
 #include "textui/line_editor.h"
 #include "textui/message_box.h"
@@ -17,16 +18,27 @@ namespace {
 
 constexpr const char* STATION_FILE = "stations.x";
 
-// Another copy of the program, here or on another machine, had the register
-// locked when this one started: this one shows it and never writes it. The
-// rows as they were read tell whether anything was changed in vain.
+// The register is only shown, never written, when another copy of the
+// program, here or on another machine, had it locked when this one started,
+// when the file may not be written, when it could not be read, or when
+// another copy took it over meanwhile. The rows as they were read tell
+// whether anything was changed in vain.
+enum class RegisterAccess { WRITABLE, HELD_ELSEWHERE, READ_ONLY, UNREADABLE, TAKEN_OVER };
+RegisterAccess registerAccess = RegisterAccess::WRITABLE;
 bool registerViewOnly = false;
 StationTable registerAsRead;
+bool registerReadOnly = false;  // set by loadStationTable
+
+void setViewOnly(RegisterAccess why) {
+    registerAccess = why;
+    registerViewOnly = true;
+}
 
 bool sameRows(const StationTable& a, const StationTable& b) {
     if (a.count != b.count) return false;
     for (int i = 0; i < a.count && i < MAX_STATIONS; ++i) {
-        if (a.rows[i].id != b.rows[i].id || std::memcmp(a.rows[i].name, b.rows[i].name, STATION_NAME_SIZE) != 0)
+        if (a.rows[i].id != b.rows[i].id ||
+            std::memcmp(a.rows[i].name, b.rows[i].name, STATION_NAME_SIZE) != 0)
             return false;
     }
     return true;
@@ -37,7 +49,9 @@ void putInt16(uint8_t* p, int16_t v) {
     p[1] = uint8_t(uint16_t(v) >> 8);
 }
 
-int16_t getInt16(const uint8_t* p) { return int16_t(uint16_t(p[0] | (p[1] << 8))); }
+int16_t getInt16(const uint8_t* p) {
+    return int16_t(uint16_t(p[0] | (p[1] << 8)));
+}
 
 // Set while the table in memory holds a change that the file lacks, and
 // while a failed write of one has been reported and none has succeeded since:
@@ -52,6 +66,12 @@ bool writeRegister() {
     // A copy that only shows the register was told so at the start; it
     // writes nothing, and removes or moves no file that the register names.
     if (registerViewOnly) return false;
+    if (dataFileLockLost(STATION_FILE)) {
+        setViewOnly(RegisterAccess::TAKEN_OVER);
+        schemesViewOnly = true;
+        errorBox("Список подстанций взят другой копией\nпрограммы: изменения не будут записаны");
+        return false;
+    }
     if (saveStationTable()) {
         registerLags = false;
         lagReported = false;
@@ -69,25 +89,36 @@ bool numberTaken(const StationTable& s, int16_t id) {
     return false;
 }
 
+// A substation's scheme kept aside: N.bak, or N.b01 to N.b99 when that name
+// is taken, where the user can still find it and rename it back. Every file
+// that the look-up would take for the scheme goes (3.emp and 3.EMP on a file
+// system that tells case apart), so that none is left for the number. False
+// when one could not be moved.
+bool setSchemeAside(int16_t id) {
+    const std::string scheme = schemeFileName(id);
+    int k = 0;
+    while (dataFileExists(scheme.c_str())) {
+        char aside[16];
+        for (;; ++k) {
+            if (k == 100) return false;
+            if (k == 0) {
+                std::snprintf(aside, sizeof aside, "%d.bak", int(id));
+            } else {
+                std::snprintf(aside, sizeof aside, "%d.b%02d", int(id), k);
+            }
+            if (!dataFileExists(aside)) break;
+        }
+        if (!setDataFileAside(scheme.c_str(), aside)) return false;
+    }
+    return true;
+}
+
 // A scheme file that no row owns is left over from a substation whose
 // deletion was cut short (or whose row was lost): a new substation given its
-// number must not inherit that drawing. It is moved aside to N.bak (N.b01 to
-// N.b99 when that name is taken), where the user can still find it. False
-// when it could not be moved; the number is then not used.
+// number must not inherit that drawing, and it is kept aside. False when it
+// could not be moved; the number is then not used.
 bool clearLeftoverScheme(int16_t id) {
-    const std::string scheme = schemeFileName(id);
-    if (!dataFileExists(scheme.c_str())) return true;
-    for (int k = 0; k < 100; ++k) {
-        char aside[16];
-        if (k == 0) {
-            std::snprintf(aside, sizeof aside, "%d.bak", int(id));
-        } else {
-            std::snprintf(aside, sizeof aside, "%d.b%02d", int(id), k);
-        }
-        if (dataFileExists(aside)) continue;
-        return fileOps().rename(resolveDataFile(scheme.c_str()).c_str(), resolveDataFile(aside).c_str()) == 0;
-    }
-    return false;
+    return setSchemeAside(id);
 }
 
 // Where the substation panel shows row `index`.
@@ -126,12 +157,22 @@ void decodeStationTable(const uint8_t image[STATION_FILE_SIZE], StationTable& ta
 
 int16_t loadStationTable() {
     stationTable.count = 0;
-    if (!dataFileExists(STATION_FILE)) return 1;
+    registerReadOnly = false;
     // A short file gives what it holds; the rest of the table stays as it was.
     uint8_t image[STATION_FILE_SIZE];
     encodeStationTable(stationTable, image);
     size_t length = 0;
-    if (!readDataFile(STATION_FILE, image, sizeof image, &length)) return 0;
+    switch (readDataFileAs(STATION_FILE, image, sizeof image, &length)) {
+        case DataRead::MISSING:
+            return 1;
+        case DataRead::UNREADABLE:
+            return 0;
+        case DataRead::READ_ONLY:
+            registerReadOnly = true;
+            break;
+        case DataRead::READ:
+            break;
+    }
     StationTable read;
     decodeStationTable(image, read);
     // The system never writes a count outside 0 to 100; such a file is not a
@@ -148,30 +189,103 @@ int16_t saveStationTable() {
     return int16_t(replaceDataFile(STATION_FILE, image, sizeof image));
 }
 
+// The register is locked by another copy: who it is, and when that copy may
+// be gone (another PC, or a lock file that says nothing), the question
+// whether to take the register over. The lock, or LOCK_BUSY.
+int askForTheRegister() {
+    const LockHolder holder = lockHolderOf(STATION_FILE);
+    if (!holder.mayTakeOver) {
+        errorBox(
+            "Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения "
+            "не будут записаны");
+        return LOCK_BUSY;
+    }
+    errorBox(
+        "Список подстанций открыт другой копией\nпрограммы: %s, ПК %s, с %s.\nЗдесь только "
+        "просмотр, изменения\nне будут записаны",
+        holder.user.c_str(), holder.host.c_str(), holder.since.c_str());
+    if (!askYesNo("Если та копия уже закрыта, список можно\nвзять себе. Взять список подстанций?"))
+        return LOCK_BUSY;
+    const int lock = takeOverDataFileLock(STATION_FILE);
+    if (lock == LOCK_BUSY)
+        errorBox("Та копия программы ещё работает:\nсписок не взят, здесь только просмотр");
+    return lock;
+}
+
+void showViewOnlyInTitle() {
+    setDataFolderTitleNote(registerViewOnly ? reinterpret_cast<const char*>(u8"только просмотр")
+                                            : "");
+}
+
 int16_t openStationTable() {
     registerLags = false;
     lagReported = false;
-    const int lock = lockDataFile(STATION_FILE);
-    registerViewOnly = lock == LOCK_BUSY;
-    schemesViewOnly = registerViewOnly;
-    if (lock == LOCK_BUSY) errorBox("Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения не будут записаны");
-    if (lock == LOCK_UNAVAILABLE) errorBox("Список подстанций нельзя заблокировать:\nне открывайте эту папку в другой\nкопии программы");
-    if (!loadStationTable()) {
-        if (!askYesNo("Ощибка чтения списка подстанций.\nСоздавать новый?")) {
-            unlockDataFile(STATION_FILE);
-            return 0;
-        }
-        stationTable = StationTable{};
+    registerViewOnly = false;
+    registerAccess = RegisterAccess::WRITABLE;
+    schemesViewOnly = false;
+    schemesViewOnlyNote = nullptr;
+    int lock = lockDataFile(STATION_FILE);
+    if (lock == LOCK_BUSY) lock = askForTheRegister();
+    if (lock == LOCK_BUSY) {
+        setViewOnly(RegisterAccess::HELD_ELSEWHERE);
+        schemesViewOnly = true;
     }
+    if (!loadStationTable()) {
+        if (dataFileUnreadable(STATION_FILE)) {
+            // Nothing of it was read: it is shown empty and never written.
+            unlockDataFile(STATION_FILE);
+            stationTable = StationTable{};
+            setViewOnly(RegisterAccess::UNREADABLE);
+            schemesViewOnly = true;
+            schemesViewOnlyNote = "Список подстанций не прочитан:\nизменения не будут записаны";
+            errorBox(
+                "Список подстанций не читается (сбой\nдиска или сети): здесь только просмотр,\nон "
+                "не будет записан");
+        } else {
+            if (!askYesNo("Ощибка чтения списка подстанций.\nСоздавать новый?")) {
+                unlockDataFile(STATION_FILE);
+                return 0;
+            }
+            stationTable = StationTable{};
+        }
+    } else if (registerReadOnly && !registerViewOnly) {
+        unlockDataFile(STATION_FILE);
+        setViewOnly(RegisterAccess::READ_ONLY);
+        errorBox(
+            "Список подстанций только для чтения:\nздесь только просмотр, изменения\nне будут "
+            "записаны");
+    }
+    if (lock == LOCK_UNAVAILABLE && !registerViewOnly)
+        errorBox(
+            "Список подстанций нельзя заблокировать:\nне открывайте эту папку в другой\nкопии "
+            "программы");
     registerAsRead = stationTable;
+    showViewOnlyInTitle();
     return 1;
 }
 
 int16_t closeStationTable() {
     schemesViewOnly = false;
+    schemesViewOnlyNote = nullptr;
+    if (!registerViewOnly && dataFileLockLost(STATION_FILE))
+        setViewOnly(RegisterAccess::TAKEN_OVER);
     if (registerViewOnly) {
         if (sameRows(stationTable, registerAsRead)) return 1;
-        errorBox("Изменения списка подстанций не записаны:\nон открыт другой копией программы");
+        switch (registerAccess) {
+            case RegisterAccess::READ_ONLY:
+                errorBox("Изменения списка подстанций не записаны:\nфайл только для чтения");
+                break;
+            case RegisterAccess::TAKEN_OVER:
+                errorBox(
+                    "Изменения списка подстанций не записаны:\nего взяла другая копия программы");
+                break;
+            case RegisterAccess::UNREADABLE:  // told with every unread file at the exit
+                break;
+            default:
+                errorBox(
+                    "Изменения списка подстанций не записаны:\nон открыт другой копией программы");
+                break;
+        }
         return 0;
     }
     const int16_t saved = saveStationTable();
@@ -185,7 +299,9 @@ int16_t closeStationTable() {
     return 0;
 }
 
-std::string schemeFileName(int16_t id) { return std::to_string(id) + ".emp"; }
+std::string schemeFileName(int16_t id) {
+    return std::to_string(id) + ".emp";
+}
 
 void openStationScheme() {
     StationTable& s = stationTable;
@@ -241,13 +357,24 @@ void deleteStation() {
     StationTable& s = stationTable;
     if (s.count == 0 || s.cursor == s.count) return;
     if (!askYesNo("Удалять подстанцию ?")) return;
-    const std::string scheme = schemeFileName(s.rows[s.cursor].id);
+    const StationRecord row = s.rows[s.cursor];
     for (int i = s.cursor; i < s.count - 1; ++i) s.rows[i] = s.rows[i + 1];
     --s.count;
     drawStationPanel();
     // The register first: a crash in between leaves a scheme file that no
     // row names, which a new substation never takes over, and never a row
     // whose scheme is gone. When the register can't be written the scheme
-    // stays, since the register on disk still names it.
-    if (writeRegister()) deleteDataFile(scheme.c_str());
+    // stays, since the register on disk still names it; so does a scheme
+    // that another row names too.
+    if (!writeRegister() || numberTaken(s, row.id)) return;
+    // The scheme is kept aside, not deleted, so that a wrong answer can be
+    // mended by renaming N.bak back. Where it cannot be moved, the row comes
+    // back: the register and the schemes stay in step.
+    if (setSchemeAside(row.id)) return;
+    for (int i = s.count; i > s.cursor; --i) s.rows[i] = s.rows[i - 1];
+    s.rows[s.cursor] = row;
+    ++s.count;
+    drawStationPanel();
+    writeRegister();
+    errorBox("Схему подстанции нельзя убрать из папки:\nподстанция не удалена");
 }

@@ -21,7 +21,15 @@ class CountingFiles : public FileOps {
         ++renames;
         return FileOps::rename(from, to);
     }
+    long read(int fd, void* buffer, size_t length) override {
+        if (failReads) {
+            errno = EIO;
+            return -1;
+        }
+        return FileOps::read(fd, buffer, length);
+    }
     int writes = 0, renames = 0;
+    bool failReads = false;  // as a share that has dropped out answers
 };
 
 bool textScreenShows(const char* text) {
@@ -78,8 +86,8 @@ TEST_F(EditorLoopTest, AnUnreadableSchemeIsReportedAndNotWritten) {
     const std::string content = std::string(2, '\0') + std::string("\x01\x00", 2) +
                                 std::string(6, '\x05') + std::string(4, '\0');
     writeFile("7.emp", content);
-    std::filesystem::permissions(folder / "7.emp", std::filesystem::perms::owner_read);
     CountingFiles files;
+    files.failReads = true;
     setFileOps(&files);
     recordScreens();
     keys("<Esc>");  // closes the error box
@@ -88,6 +96,8 @@ TEST_F(EditorLoopTest, AnUnreadableSchemeIsReportedAndNotWritten) {
     EXPECT_EQ(files.writes, 0);
     EXPECT_EQ(files.renames, 0);
     EXPECT_EQ(readFile("7.emp"), content);
+    EXPECT_TRUE(dataFileUnreadable("7.emp"));
+    forgetUnreadableDataFiles();
 
     // What was shown is the graphics error box with the reading error over
     // the freshly laid out screen.

@@ -127,7 +127,9 @@ class WatchedFiles : public FileOps {
     std::set<std::string> written;
     int rename(const char* from, const char* to) override {
         const int r = FileOps::rename(from, to);
-        if (r == 0 && !isTemporaryFileName(to)) written.insert(to);
+        // A save ends in the rename of its temporary file; a scheme kept
+        // aside (N.bak) is moved, not written.
+        if (r == 0 && isTemporaryFileName(from) && !isTemporaryFileName(to)) written.insert(to);
         return r;
     }
 };

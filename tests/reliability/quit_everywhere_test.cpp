@@ -53,7 +53,13 @@ struct Screen {
     const char* keys;  // after the work of `work`; they open the screen
     int screensLeft;   // the Esc answers it takes to leave the program from there
     enum Work { REGISTER, SCHEME, NONE } work = SCHEME;
-    enum Setup { PLAIN, READ_ONLY_REGISTER, UNREADABLE_INSTRUCTIONS, VIEWER } setup = PLAIN;
+    enum Setup {
+        PLAIN,
+        MALFORMED_REGISTER,
+        READ_ONLY_REGISTER,
+        UNREADABLE_INSTRUCTIONS,
+        VIEWER
+    } setup = PLAIN;
     const char* cardLine = nullptr;  // a card the screen's own Esc completes
 };
 
@@ -74,7 +80,8 @@ const Screen SCREENS[] = {
     {"prompt for a new substation", "<Ins>Третья", 2, Screen::REGISTER},
     {"error box", "<End><Enter>", 2, Screen::REGISTER},
     {"question box", "<Del>", 2, Screen::REGISTER},
-    {"question at start-up", "", 1, Screen::NONE, Screen::READ_ONLY_REGISTER},
+    {"question at start-up", "", 1, Screen::NONE, Screen::MALFORMED_REGISTER},
+    {"read-only register's box at start-up", "", 2, Screen::NONE, Screen::READ_ONLY_REGISTER},
     {"error box at start-up", "", 2, Screen::NONE, Screen::UNREADABLE_INSTRUCTIONS},
     {"viewer running", "<Tab><Enter>", 1, Screen::REGISTER, Screen::VIEWER},
     {"editor", "", 2},
@@ -125,7 +132,9 @@ TEST_F(QuitEverywhere, EveryScreenLeavesAsEscLeavesItAndNothingIsLost) {
         SCOPED_TRACE(screen.name);
         for (const auto& e : std::filesystem::directory_iterator(folder))
             std::filesystem::remove_all(e.path());
-        const std::string oldRegister = registerImage({{1, "Alpha"}});
+        std::string oldRegister = registerImage({{1, "Alpha"}});
+        if (screen.setup == Screen::MALFORMED_REGISTER)
+            oldRegister[0] = 101;  // a count out of range
         writeFile("stations.x", oldRegister);
         writeFile("instruct.mnu", "ins1.txt Первая инструкция\r\n");
         if (screen.setup == Screen::READ_ONLY_REGISTER)

@@ -25,11 +25,13 @@ namespace {
 
 // Deleting a scheme file kills the process: the moment between the
 // register's write and the scheme's removal.
-class KilledAtUnlink : public FileOps {
+// Killed as a scheme is moved aside (a save's rename comes from a
+// temporary file).
+class KilledAtSchemeMove : public FileOps {
   public:
-    int unlink(const char* path) override {
-        if (std::strstr(path, ".emp")) ::kill(::getpid(), SIGKILL);
-        return FileOps::unlink(path);
+    int rename(const char* from, const char* to) override {
+        if (std::strstr(from, ".emp") && !isTemporaryFileName(from)) ::kill(::getpid(), SIGKILL);
+        return FileOps::rename(from, to);
     }
 };
 
@@ -117,7 +119,7 @@ TEST_F(RegisterConsistency, ASchemeDrawnBeforeACrashKeepsItsSubstation) {
 }
 
 // Del answered yes, and the process dies between the register's write and
-// the scheme's removal: the register no longer names the substation, and
+// the scheme's move aside: the register no longer names the substation, and
 // the scheme left behind is not given to the next new substation of that
 // number but moved aside, the first free of N.bak, N.b01...
 TEST_F(RegisterConsistency, ADeletionCutShortLeavesNoRowWithoutItsScheme) {
@@ -125,7 +127,7 @@ TEST_F(RegisterConsistency, ADeletionCutShortLeavesNoRowWithoutItsScheme) {
     writeFile("1.emp", drawing());
     writeFile("2.emp", drawing());
     writeFile("1.BAK", "not ours");
-    KilledAtUnlink killer;
+    KilledAtSchemeMove killer;
     ASSERT_TRUE(runKilled(
         "<Del>д<Esc>", [] { return false; }, &killer));
 

@@ -182,11 +182,13 @@ TEST_F(SchemeFileTest, MalformedFilesAreRefusedAndExtraBytesIgnored) {
     }
 }
 
-TEST_F(SchemeFileTest, ReadOnlySchemeCanBeNeitherReadNorWritten) {
+TEST_F(SchemeFileTest, ReadOnlySchemeIsReadButNeverWritten) {
     const std::string image = schemeImage(1, 1, 1, 1);
     writeFile("8.emp", image);
     ASSERT_EQ(::chmod("8.emp", 0444), 0);
-    EXPECT_EQ(loadScheme("8.emp"), 0);
+    EXPECT_EQ(loadScheme("8.emp"), 1);
+    EXPECT_EQ(scheme.elementCount, 1);
+    EXPECT_TRUE(schemeFileReadOnly());
     clearScheme();
     addElement(4, 4);
     EXPECT_EQ(saveScheme("8.emp"), 0);

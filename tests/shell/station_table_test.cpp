@@ -165,14 +165,15 @@ TEST_F(Register, ShortAndLongFilesAndCountsOutOfRange) {
     }
 }
 
-TEST_F(Register, AnUnreadableRegisterAsksWhetherToStartANewOne) {
-    writeFile("stations.x", image({{1, "one"}}));
-    chmod((folder / "stations.x").c_str(), 0444);
+TEST_F(Register, AMalformedRegisterAsksWhetherToStartANewOne) {
+    std::string malformed = image({{1, "one"}});
+    malformed[0] = 101;  // a count out of range
+    writeFile("stations.x", malformed);
     keys("н");
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(screenText(1).find("Схема"), std::string::npos);  // nothing was drawn
+    EXPECT_EQ(readFile("stations.x"), malformed);
 
-    chmod((folder / "stations.x").c_str(), 0644);
     writeFile("stations.x", std::string("\x65\x00", 2));  // a count of 101
     keys("Д<Esc>");
     runProgram();

@@ -82,6 +82,18 @@ int FileOps::lockFile(int fd) {
     return ::fcntl(fd, F_OFD_SETLK, &lock);
 }
 
+int FileOps::lookAt(const char* path, FileLook& look) {
+    look = {};
+    struct stat st;
+    if (::lstat(path, &st) != 0) return -1;
+    look.link = S_ISLNK(st.st_mode);
+    if (look.link && ::stat(path, &st) != 0) return 0;  // a link that points nowhere
+    look.regular = S_ISREG(st.st_mode);
+    look.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    look.size = (long long)st.st_size;
+    return 0;
+}
+
 namespace {
 
 FileOps systemOps;
@@ -105,9 +117,6 @@ bool noPermissions(int error) {
 bool noReplacingRename(int error) {
     return isOneOf(error, {EEXIST, ENOTEMPTY, EPERM, EACCES, ENOTSUP, EOPNOTSUPP});
 }
-bool lockHeldElsewhere(int error) {
-    return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
-}
 
 // A file counts as read-only when nobody may write it, as the DOS read-only
 // attribute did; the check also holds for root, whom permissions do not stop.
@@ -123,16 +132,8 @@ bool flushFile(int fd) {
     return ops->fsync(fd) == 0 || notOffered(errno);
 }
 
-}  // namespace file_common
-
-namespace {
-
-bool flushFolder(const std::string& folder) {
-    const int fd = ops->open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
-    // A folder that may not be opened for reading cannot be flushed either.
-    if (fd < 0) return folderRefusesFiles(errno);
-    const bool ok = flushFile(fd);
-    return ops->close(fd) == 0 && ok;
+bool lockHeldElsewhere(int error) {
+    return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
 }
 
 std::string hostName() {
@@ -149,6 +150,92 @@ std::string hostName() {
         }
     }
     return host;
+}
+
+long currentProcessId() {
+    return long(::getpid());
+}
+
+bool processRuns(long pid) {
+    return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+long long processStartTime(long pid) {
+    // The 22nd field of /proc/PID/stat, in clock ticks since the boot; the
+    // command name before it may hold spaces and parentheses.
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    const std::string_view text(buffer, size_t(n));
+    const size_t paren = text.rfind(')');
+    if (paren == std::string_view::npos) return 0;
+    size_t at = paren + 2;  // the state, the 3rd field
+    for (int field = 3; field < 22; ++field) {
+        at = text.find(' ', at);
+        if (at == std::string_view::npos) return 0;
+        ++at;
+    }
+    return std::atoll(std::string(text.substr(at, text.find(' ', at) - at)).c_str());
+}
+
+int openLockFile(const std::string& path, bool create) {
+    const int fd = ::open(
+        path.c_str(),
+        O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | (create ? O_CREAT | O_EXCL : 0), 0644);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+void closeLockFile(int fd) {
+    ::close(fd);
+}
+
+long readLockFile(int fd, char* buffer, size_t length) {
+    return long(::pread(fd, buffer, length, 0));
+}
+
+bool writeLockFile(int fd, const std::string& text) {
+    const bool ok = ::ftruncate(fd, 0) == 0 &&
+                    ::pwrite(fd, text.data(), text.size(), 0) == ssize_t(text.size());
+    // Flushed, so that a copy on another machine reads the whole text.
+    ::fsync(fd);
+    return ok;
+}
+
+bool sameFile(int fd, const std::string& path) {
+    struct stat a, b;
+    return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+bool removeName(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool usableName(const char*) {
+    return true;
+}
+
+}  // namespace file_common
+
+namespace {
+
+bool flushFolder(const std::string& folder) {
+    const int fd = ops->open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+    // A folder that may not be opened for reading cannot be flushed either.
+    if (fd < 0) return folderRefusesFiles(errno);
+    const bool ok = flushFile(fd);
+    return ops->close(fd) == 0 && ok;
 }
 
 std::string temporaryName(const std::string& keptName = {}) {
@@ -318,10 +405,6 @@ int replaceWithoutLink(const Place& place, const std::string& temp, int mode) {
     return 1;
 }
 
-bool processRuns(long pid) {
-    return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-}
-
 // Whether what a maker left may go: its copy no longer runs. A copy of this
 // machine is asked by its process id; one of another machine by the lock it
 // holds on the file while it lives (`path`); where the file system has no
@@ -336,68 +419,28 @@ bool makerGone(const Maker& maker, const std::string& path) {
     return free;
 }
 
-// Locks held by this process, by the absolute path of the lock file.
-struct HeldLock {
-    std::string key;
-    std::string lockPath;  // empty when the lock is on the data file itself
-    int fd;
-};
-std::vector<HeldLock> heldLocks;
-
-std::string absolute(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return path;
-    char buffer[PATH_MAX];
-    if (::getcwd(buffer, sizeof buffer) == nullptr) return path;
-    return std::string(buffer) + "/" + path;
-}
-
-bool sameFile(int fd, const std::string& path) {
-    struct stat a, b;
-    return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-void writeMaker(int fd) {
-    const std::string text = hostName() + "-" + std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, text.data(), text.size(), 0) < 0) return;
-}
-
-bool readMaker(int fd, Maker& maker) {
-    char buffer[80] = {};
-    const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
-    if (n <= 0) return false;
-    std::string_view text(buffer, size_t(n));
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-    return parseMaker(text, maker, false) && !maker.host.empty();
-}
-
 // The lock file of a data file: beside the file a link points to, or in the
 // data folder.
-std::string lockFileOf(const char* name, Place& place) {
-    const std::string path = resolveDataFile(name);
-    if (!locate(path, place)) place = {".", path, path};
+std::string lockFileOfPath(const std::string& path, std::string& dataPath) {
+    Place place;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            if (!locate(path, place) || ::stat(place.path.c_str(), &st) != 0 ||
+                !S_ISREG(st.st_mode))
+                return {};
+        } else if (!S_ISREG(st.st_mode)) {
+            return {};
+        } else {
+            place = {".", path, path};
+        }
+    } else if (errno == ENOENT) {
+        place = {".", path, path};
+    } else {
+        return {};
+    }
+    dataPath = place.path;
     return inFolder(place.folder, std::string(LOCK_PREFIX) + place.name);
-}
-
-bool holds(const std::string& key) {
-    for (const HeldLock& held : heldLocks) {
-        if (held.key == key) return true;
-    }
-    return false;
-}
-
-// The lock taken on the data file itself, where no lock file can be made.
-int lockTheFileItself(const std::string& key, const std::string& path) {
-    const int fd = openRegular(path, O_RDWR);
-    if (fd < 0) return LOCK_UNAVAILABLE;
-    if (ops->lockFile(fd) == 0) {
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        heldLocks.push_back({key, {}, fd});
-        return LOCK_TAKEN;
-    }
-    const int error = errno;
-    ::close(fd);
-    return lockHeldElsewhere(error) ? LOCK_BUSY : LOCK_UNAVAILABLE;
 }
 
 }  // namespace
@@ -468,6 +511,9 @@ int readTextFile(const char* name, std::string& contents, size_t maxBytes) {
 }
 
 int replaceDataFile(const char* name, const void* data, size_t length) {
+    // Never written over: a file that did not read, or one whose lock another
+    // copy has taken over.
+    if (dataFileUnreadable(name) || dataFileLockLost(name)) return 0;
     const std::string path = resolveDataFile(name);
     Place place;
     if (!locate(path, place)) return 0;
@@ -516,22 +562,20 @@ int replaceDataFile(const char* name, const void* data, size_t length) {
     return 1;
 }
 
-int deleteDataFile(const char* name) {
-    const std::string path = resolveDataFile(name);
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) return 0;
-    // A file that another running copy has open for editing stays.
-    Place place;
-    const bool held = holds(absolute(lockFileOf(name, place)));
-    const int lock = lockDataFile(name);
-    if (lock == LOCK_BUSY) return 0;
-    const int result = ops->unlink(path.c_str()) == 0 ? 1 : 0;
-    if (lock == LOCK_TAKEN && !held) unlockDataFile(name);
-    return result;
+namespace file_common {
+
+std::string lockFileOf(const char* name, std::string& dataPath) {
+    return lockFileOfPath(resolveDataFile(name), dataPath);
 }
 
-void removeStaleTemporaries() {
-    DIR* dir = ::opendir(".");
+}  // namespace file_common
+
+namespace {
+
+// Removes what copies that no longer run have left in one folder: the data
+// folder ("."), or a folder that a data file's link points into.
+void removeStaleIn(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return;
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
@@ -539,6 +583,7 @@ void removeStaleTemporaries() {
 
     for (const std::string& name : names) {
         const std::string_view n(name);
+        const std::string path = inFolder(folder, name);
         if (isTemporaryFileName(name.c_str())) {
             std::string_view middle =
                 n.substr(TEMP_PREFIX.size(), n.size() - TEMP_PREFIX.size() - TEMP_SUFFIX.size());
@@ -549,87 +594,49 @@ void removeStaleTemporaries() {
                 middle = middle.substr(0, mark);
             }
             Maker maker;
-            if (parseMaker(middle, maker, true) && !makerGone(maker, name)) continue;
+            if (parseMaker(middle, maker, true) && !makerGone(maker, path)) continue;
             // An old file moved aside goes back when the kill came before the
             // new one was in place; otherwise the new one holds.
             struct stat st;
+            const std::string keptPath = inFolder(folder, keptFor);
             if (!keptFor.empty() && keptFor.find('/') == std::string::npos &&
-                ::lstat(keptFor.c_str(), &st) != 0 && errno == ENOENT) {
-                ::rename(name.c_str(), keptFor.c_str());
+                ::lstat(keptPath.c_str(), &st) != 0 && errno == ENOENT) {
+                ::rename(path.c_str(), keptPath.c_str());
             } else {
-                ::unlink(name.c_str());
+                ::unlink(path.c_str());
             }
         } else if (n.size() > LOCK_PREFIX.size() &&
                    n.substr(0, LOCK_PREFIX.size()) == LOCK_PREFIX) {
-            const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-            if (fd < 0) continue;
-            bool stale = false;
-            if (ops->lockFile(fd) == 0) {
-                stale = sameFile(fd, name);
-            } else if (!lockHeldElsewhere(errno)) {
-                Maker maker;
-                stale = readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
-            }
-            if (stale) ::unlink(name.c_str());
-            ::close(fd);
+            if (staleLockFile(path)) ::unlink(path.c_str());
         }
     }
 }
 
-int lockDataFile(const char* name) {
-    Place place;
-    const std::string lockPath = lockFileOf(name, place);
-    const std::string key = absolute(lockPath);
-    if (holds(key)) return LOCK_TAKEN;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        bool created = true;
-        int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) {
-            created = false;
-            fd = ::open(lockPath.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-            if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
-        }
-        // No lock file can be made (a folder that is not writable, a full
-        // disk): the lock goes on the data file itself, where there is one.
-        if (fd < 0) return lockTheFileItself(key, place.path);
-        if (ops->lockFile(fd) == 0) {
-            // The holder before may have removed the file between our open and
-            // our lock: then the lock is on a file nobody else will see.
-            if (!sameFile(fd, lockPath)) {
-                ::close(fd);
-                continue;
-            }
-        } else if (lockHeldElsewhere(errno)) {
-            ::close(fd);
-            return LOCK_BUSY;
-        } else if (!created) {
-            // No system locks here: the lock file itself is the lock, and one
-            // left by a copy of this machine that has ended is taken over.
-            Maker maker;
-            const bool stale =
-                readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
-            ::close(fd);
-            if (!stale) return LOCK_BUSY;
-            ::unlink(lockPath.c_str());
+}  // namespace
+
+void removeStaleTemporaries() {
+    removeStaleIn(".");
+    // The folders that the data folder's links point into hold the
+    // temporary and lock files of saves through those links.
+    DIR* dir = ::opendir(".");
+    if (dir == nullptr) return;
+    std::vector<std::string> links;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st;
+        if (entry->d_name[0] != '.' && ::lstat(entry->d_name, &st) == 0 && S_ISLNK(st.st_mode))
+            links.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::vector<std::string> folders;
+    for (const std::string& link : links) {
+        Place place;
+        struct stat st;
+        if (!locate(link, place) || ::stat(place.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        }
-        writeMaker(fd);
-        heldLocks.push_back({key, lockPath, fd});
-        return LOCK_TAKEN;
+        if (std::find(folders.begin(), folders.end(), place.folder) == folders.end())
+            folders.push_back(place.folder);
     }
-    return LOCK_UNAVAILABLE;
-}
-
-void unlockDataFile(const char* name) {
-    Place place;
-    const std::string key = absolute(lockFileOf(name, place));
-    for (auto it = heldLocks.begin(); it != heldLocks.end(); ++it) {
-        if (it->key != key) continue;
-        // Removed while still locked, so that nobody takes the lock of a file
-        // that is about to go.
-        if (!it->lockPath.empty()) ::unlink(it->lockPath.c_str());
-        ::close(it->fd);
-        heldLocks.erase(it);
-        return;
+    for (const std::string& folder : folders) {
+        if (folder != ".") removeStaleIn(folder);
     }
 }

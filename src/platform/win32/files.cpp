@@ -225,6 +225,18 @@ int FileOps::lockFile(int fd) {
     return -1;
 }
 
+int FileOps::lookAt(const char* path, FileLook& look) {
+    look = {};
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(win32::widen(path).c_str(), GetFileExInfoStandard, &data))
+        return failWithLastError();
+    look.regular =
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    look.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    look.size = (long long)((unsigned long long)data.nFileSizeHigh << 32 | data.nFileSizeLow);
+    return 0;
+}
+
 namespace {
 
 FileOps systemOps;
@@ -235,9 +247,6 @@ bool notOffered(int error) {
 }
 bool noHardLinks(int error) {
     return isOneOf(error, {EPERM, ENOSYS, EXDEV, EMLINK, EINVAL, EACCES});
-}
-bool lockHeldElsewhere(int error) {
-    return error == EAGAIN || error == EACCES;
 }
 
 // What the file system says of a name: whether it is there, a plain file,
@@ -262,22 +271,8 @@ Found look(const std::string& utf8) {
 
 namespace file_common {
 
-bool flushFile(int fd) {
-    return ops->fsync(fd) == 0 || notOffered(errno);
-}
-
-}  // namespace file_common
-
-namespace {
-
-// Flushes the file under its final name: on file systems that keep a file's
-// size and place in its folder entry (FAT) and on network shares, this is
-// what puts the renamed entry on the disk.
-bool flushUnderName(const std::string& path) {
-    const int fd = ops->open(path.c_str(), O_RDWR, 0);
-    if (fd < 0) return false;
-    const bool ok = flushFile(fd);
-    return ops->close(fd) == 0 && ok;
+bool lockHeldElsewhere(int error) {
+    return error == EAGAIN || error == EACCES;
 }
 
 std::string hostName() {
@@ -294,6 +289,28 @@ std::string hostName() {
         }
     }
     return host;
+}
+
+long currentProcessId() {
+    return long(GetCurrentProcessId());
+}
+
+bool flushFile(int fd) {
+    return ops->fsync(fd) == 0 || notOffered(errno);
+}
+
+}  // namespace file_common
+
+namespace {
+
+// Flushes the file under its final name: on file systems that keep a file's
+// size and place in its folder entry (FAT) and on network shares, this is
+// what puts the renamed entry on the disk.
+bool flushUnderName(const std::string& path) {
+    const int fd = ops->open(path.c_str(), O_RDWR, 0);
+    if (fd < 0) return false;
+    const bool ok = flushFile(fd);
+    return ops->close(fd) == 0 && ok;
 }
 
 std::string temporaryName() {
@@ -386,24 +403,10 @@ int replaceWithoutLink(const std::string& path, const std::string& temp) {
     return 0;
 }
 
-bool processRuns(long pid) {
-    if (pid <= 0) return false;
-    if (DWORD(pid) == GetCurrentProcessId()) return true;
-    const HANDLE p =
-        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (p == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
-    const bool runs = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
-    CloseHandle(p);
-    return runs;
-}
-
 // Lock files are opened and closed by the system's calls themselves, outside
 // the saves that tests make fail; only the lock goes through FileOps.
 int openForLock(const std::string& path, bool create) {
     return systemOps.open(path.c_str(), O_RDWR | (create ? O_CREAT | O_EXCL : 0), 0);
-}
-int closeLock(int fd) {
-    return systemOps.close(fd);
 }
 
 // Whether what a maker left may go: its copy no longer runs. A copy of this
@@ -415,13 +418,76 @@ bool makerGone(const Maker& maker, const std::string& path) {
     const int fd = openForLock(path, false);
     if (fd < 0) return false;
     const bool free = ops->lockFile(fd) == 0;
-    closeLock(fd);
+    systemOps.close(fd);
     return free;
 }
 
 // The identity of a file, as two names of one file share it.
 bool fileId(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
     return GetFileInformationByHandle(h, &info) != 0;
+}
+
+}  // namespace
+
+namespace file_common {
+
+bool processRuns(long pid) {
+    if (pid <= 0) return false;
+    if (DWORD(pid) == GetCurrentProcessId()) return true;
+    const HANDLE p =
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (p == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool runs = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
+    CloseHandle(p);
+    return runs;
+}
+
+long long processStartTime(long pid) {
+    const HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (p == nullptr) return 0;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    const bool ok = GetProcessTimes(p, &created, &exited, &kernel, &user) != 0;
+    CloseHandle(p);
+    return ok ? (long long)((unsigned long long)created.dwHighDateTime << 32 |
+                            created.dwLowDateTime)
+              : 0;
+}
+
+int openLockFile(const std::string& path, bool create) {
+    for (int attempt = 0;; ++attempt) {
+        const int fd = openForLock(path, create);
+        // A lock file that its holder is deleting refuses every open for a
+        // moment.
+        if (fd < 0 && errno == EACCES && attempt < 10 && look(path).exists) {
+            Sleep(20);
+            continue;
+        }
+        if (fd >= 0 && !look(path).regular) {
+            systemOps.close(fd);
+            errno = EINVAL;
+            return -1;
+        }
+        return fd;
+    }
+}
+
+void closeLockFile(int fd) {
+    systemOps.close(fd);
+}
+
+long readLockFile(int fd, char* buffer, size_t length) {
+    OVERLAPPED at{};
+    DWORD n = 0;
+    if (!ReadFile(handleOf(fd), buffer, DWORD(length), &n, &at))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    return long(n);
+}
+
+bool writeLockFile(int fd, const std::string& text) {
+    const bool ok = systemOps.ftruncate(fd, 0) == 0 &&
+                    systemOps.writeAt(fd, text.data(), text.size(), 0) == long(text.size());
+    FlushFileBuffers(handleOf(fd));
+    return ok;
 }
 
 bool sameFile(int fd, const std::string& path) {
@@ -437,66 +503,24 @@ bool sameFile(int fd, const std::string& path) {
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
-void writeMaker(int fd) {
-    const std::string text = hostName() + "-" + std::to_string(GetCurrentProcessId()) + "\r\n";
-    if (systemOps.ftruncate(fd, 0) == 0) systemOps.writeAt(fd, text.data(), text.size(), 0);
+bool removeName(const std::string& path) {
+    return DeleteFileW(win32::widen(path).c_str()) != 0;
 }
 
-bool readMaker(int fd, Maker& maker) {
-    char buffer[80] = {};
-    OVERLAPPED at{};
-    DWORD n = 0;
-    if (!ReadFile(handleOf(fd), buffer, sizeof buffer - 1, &n, &at) || n == 0) return false;
-    std::string_view text(buffer, n);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-    return parseMaker(text, maker, false) && !maker.host.empty();
+bool usableName(const char* name) {
+    return usable(name);
 }
 
-// Locks held by this process, by the absolute path of the lock file.
-struct HeldLock {
-    std::string key;
-    std::string lockPath;  // empty when the lock is on the data file itself
-    int fd;
-};
-std::vector<HeldLock> heldLocks;
-
-std::string absolute(const std::string& path) {
-    const std::wstring wide = win32::widen(path);
-    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return path;
-    std::wstring full(n, L'\0');
-    const DWORD written = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-    full.resize(written);
-    // Names that differ only in case are one file on Windows.
-    CharUpperBuffW(full.data(), DWORD(full.size()));
-    return win32::narrow(full);
+std::string lockFileOf(const char* name, std::string& dataPath) {
+    dataPath = resolveDataFile(name);
+    const Found f = look(dataPath);
+    if (f.exists && !f.regular) return {};
+    return std::string(LOCK_PREFIX) + dataPath;
 }
 
-std::string lockFileOf(const char* name) {
-    return std::string(LOCK_PREFIX) + resolveDataFile(name);
-}
+}  // namespace file_common
 
-bool holds(const std::string& key) {
-    for (const HeldLock& held : heldLocks) {
-        if (held.key == key) return true;
-    }
-    return false;
-}
-
-// The lock taken on the data file itself, where no lock file can be made.
-int lockTheFileItself(const std::string& key, const std::string& path) {
-    const int fd = openRegular(path, O_RDWR);
-    if (fd < 0) return LOCK_UNAVAILABLE;
-    if (ops->lockFile(fd) == 0) {
-        heldLocks.push_back({key, {}, fd});
-        return LOCK_TAKEN;
-    }
-    const int error = errno;
-    closeLock(fd);
-    return lockHeldElsewhere(error) ? LOCK_BUSY : LOCK_UNAVAILABLE;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FileOps& fileOps() {
     return *ops;
@@ -558,7 +582,9 @@ int readTextFile(const char* name, std::string& contents, size_t maxBytes) {
 }
 
 int replaceDataFile(const char* name, const void* data, size_t length) {
-    if (!usable(name)) return 0;
+    // Never written over: a file that did not read, or one whose lock another
+    // copy has taken over.
+    if (!usable(name) || dataFileUnreadable(name) || dataFileLockLost(name)) return 0;
     const std::string path = resolveDataFile(name);
     const Found f = look(path);
     if (f.exists && (!f.regular || f.readOnly)) return 0;
@@ -601,20 +627,6 @@ int replaceDataFile(const char* name, const void* data, size_t length) {
     return 1;
 }
 
-int deleteDataFile(const char* name) {
-    if (!usable(name)) return 0;
-    const std::string path = resolveDataFile(name);
-    const Found f = look(path);
-    if (!f.exists || !f.regular) return 0;
-    // A file that another running copy has open for editing stays.
-    const bool held = holds(absolute(lockFileOf(name)));
-    const int lock = lockDataFile(name);
-    if (lock == LOCK_BUSY) return 0;
-    const int result = ops->unlink(path.c_str()) == 0 ? 1 : 0;
-    if (lock == LOCK_TAKEN && !held) unlockDataFile(name);
-    return result;
-}
-
 void removeStaleTemporaries() {
     std::vector<std::string> names;
     WIN32_FIND_DATAW data;
@@ -634,83 +646,7 @@ void removeStaleTemporaries() {
             DeleteFileW(win32::widen(name).c_str());
         } else if (n.size() > LOCK_PREFIX.size() &&
                    n.substr(0, LOCK_PREFIX.size()) == LOCK_PREFIX) {
-            const int fd = openForLock(name, false);
-            if (fd < 0) continue;
-            bool stale = false;
-            if (ops->lockFile(fd) == 0) {
-                stale = sameFile(fd, name);
-            } else if (!lockHeldElsewhere(errno)) {
-                Maker maker;
-                stale = readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
-            }
-            if (stale) DeleteFileW(win32::widen(name).c_str());
-            closeLock(fd);
+            if (staleLockFile(name)) DeleteFileW(win32::widen(name).c_str());
         }
-    }
-}
-
-int lockDataFile(const char* name) {
-    if (!usable(name)) return LOCK_UNAVAILABLE;
-    const std::string lockPath = lockFileOf(name);
-    const std::string key = absolute(lockPath);
-    if (holds(key)) return LOCK_TAKEN;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        bool created = true;
-        int fd = openForLock(lockPath, true);
-        if (fd < 0 && errno == EEXIST) {
-            created = false;
-            fd = openForLock(lockPath, false);
-            if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
-        }
-        if (fd < 0) {
-            // A lock file that its holder is deleting refuses every open for
-            // a moment.
-            if (errno == EACCES && look(lockPath).exists) {
-                Sleep(20);
-                continue;
-            }
-            // No lock file can be made (a folder that is not writable, a
-            // full disk): the lock goes on the data file itself, where there
-            // is one.
-            return lockTheFileItself(key, resolveDataFile(name));
-        }
-        if (ops->lockFile(fd) == 0) {
-            // The holder before may have removed the file between our open
-            // and our lock: then the lock is on a file nobody else will see.
-            if (!sameFile(fd, lockPath)) {
-                closeLock(fd);
-                continue;
-            }
-        } else if (lockHeldElsewhere(errno)) {
-            closeLock(fd);
-            return LOCK_BUSY;
-        } else if (!created) {
-            // No locks here: the lock file itself is the lock, and one left
-            // by a copy of this machine that has ended is taken over.
-            Maker maker;
-            const bool stale =
-                readMaker(fd, maker) && maker.host == hostName() && !processRuns(maker.pid);
-            closeLock(fd);
-            if (!stale) return LOCK_BUSY;
-            DeleteFileW(win32::widen(lockPath).c_str());
-            continue;
-        }
-        writeMaker(fd);
-        heldLocks.push_back({key, lockPath, fd});
-        return LOCK_TAKEN;
-    }
-    return LOCK_UNAVAILABLE;
-}
-
-void unlockDataFile(const char* name) {
-    const std::string key = absolute(lockFileOf(name));
-    for (auto it = heldLocks.begin(); it != heldLocks.end(); ++it) {
-        if (it->key != key) continue;
-        // Deleted while still locked, so that nobody takes the lock of a
-        // file that is about to go.
-        if (!it->lockPath.empty()) DeleteFileW(win32::widen(it->lockPath).c_str());
-        closeLock(it->fd);
-        heldLocks.erase(it);
-        return;
     }
 }

@@ -1,0 +1,492 @@
+// The data folder's rules that are the same on every system: how a data file
+// is read and when it counts as missing, the files that failed to read this
+// session, and the lock protocol. Each system gives only small primitives
+// (file_common.h): looking at a name, opening and locking a lock file,
+// whether a process runs, the host name.
+//
+// The lock protocol. A copy that opens a data file for writing makes the
+// lock file beside it with O_EXCL, takes a system lock on it and writes who
+// it is (user, host, time, process id and the process's start time). A copy
+// that finds a lock file judges it by what it says: a system lock held on it
+// proves its holder runs; a copy of this machine is asked by its process id
+// and start time; what another machine's copy wrote cannot be checked from
+// here and stays the truth until the user, who knows that copy is gone, takes
+// it over. The holder keeps the text it wrote and compares it before it
+// writes, so that a copy whose lock was taken over never writes again.
+#include "platform/file_policy.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/file_common.h"
+#include "platform/files.h"
+
+using namespace file_common;
+
+namespace file_policy {
+
+namespace {
+
+constexpr std::string_view LOCK_HEADER = "substations-lock";
+
+bool parseNumber(std::string_view text, long long& value) {
+    if (!allDigits(text) || text.size() > 18) return false;
+    value = std::atoll(std::string(text).c_str());
+    return true;
+}
+
+}  // namespace
+
+std::string lockFileText(const LockOwner& owner) {
+    return std::string(LOCK_HEADER) + "\nuser=" + owner.user + "\nhost=" + owner.host +
+           "\nsince=" + std::to_string(owner.since) + "\npid=" + std::to_string(owner.pid) +
+           "\nstart=" + std::to_string(owner.processStart) + "\n";
+}
+
+bool parseLockFileText(std::string_view text, LockOwner& owner) {
+    owner = {};
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    if (lines.empty()) return false;
+    if (lines[0] != LOCK_HEADER) {
+        // The older form: HOST-PID on one line.
+        Maker maker;
+        if (lines.size() > 2 || (lines.size() == 2 && !lines[1].empty())) return false;
+        if (!parseMaker(lines[0], maker, false) || maker.host.empty()) return false;
+        owner.host = maker.host;
+        owner.pid = maker.pid;
+        return true;
+    }
+    bool host = false, pid = false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            if (line.empty()) continue;
+            return false;
+        }
+        const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
+        long long number = 0;
+        if (key == "user") {
+            owner.user = std::string(value);
+        } else if (key == "host") {
+            owner.host = std::string(value);
+            host = !value.empty();
+        } else if (key == "since") {
+            if (!parseNumber(value, owner.since)) return false;
+        } else if (key == "pid") {
+            if (!parseNumber(value, number) || number > 0x7FFFFFFF) return false;
+            owner.pid = long(number);
+            pid = true;
+        } else if (key == "start") {
+            if (!parseNumber(value, owner.processStart)) return false;
+        }
+    }
+    return host && pid;
+}
+
+LockVerdict judgeLock(const LockFacts& f) {
+    if (f.system == SystemLock::HELD_ELSEWHERE) return LockVerdict::HELD_RUNNING;
+    if (!f.readable)
+        return f.system == SystemLock::TAKEN ? LockVerdict::STALE : LockVerdict::HELD_UNKNOWN;
+    if (f.owner.host != f.ourHost) return LockVerdict::HELD_UNKNOWN;
+    if (!f.ownerRuns) return LockVerdict::STALE;
+    // A process id that runs but started at another time than the lock's
+    // maker is a reused one.
+    if (f.owner.processStart != 0 && f.ownerProcessStart != 0 &&
+        f.owner.processStart != f.ownerProcessStart)
+        return LockVerdict::STALE;
+    return LockVerdict::HELD_RUNNING;
+}
+
+}  // namespace file_policy
+
+using namespace file_policy;
+
+namespace {
+
+// Names are compared as the folder's look-up compares them: ASCII and the
+// Cyrillic letters of code page 866 without case.
+std::string foldedName(const char* name) {
+    std::string key;
+    for (const char* p = name; *p; ++p) {
+        uint8_t c = uint8_t(*p);
+        if (c >= 'A' && c <= 'Z')
+            c = uint8_t(c + 0x20);
+        else if (c >= 0x80 && c <= 0x8F)
+            c = uint8_t(c + 0x20);
+        else if (c >= 0x90 && c <= 0x9F)
+            c = uint8_t(c + 0x50);
+        else if (c == 0xF0)
+            c = 0xF1;
+        key += char(c);
+    }
+    return key;
+}
+
+std::vector<std::string> unreadable;  // as given, code page 866
+
+void markUnreadable(const char* name) {
+    if (!dataFileUnreadable(name)) unreadable.emplace_back(name);
+}
+
+bool readOnlyOpenError(int error) {
+    return isOneOf(error, {EACCES, EPERM, EROFS});
+}
+
+}  // namespace
+
+bool dataFileUnreadable(const char* name) {
+    const std::string key = foldedName(name);
+    for (const std::string& n : unreadable) {
+        if (foldedName(n.c_str()) == key) return true;
+    }
+    return false;
+}
+
+std::string unreadableDataFiles() {
+    std::string list;
+    for (const std::string& n : unreadable) list += (list.empty() ? "" : ", ") + n;
+    return list;
+}
+
+void forgetUnreadableDataFiles() {
+    unreadable.clear();
+}
+
+DataRead readDataFileAs(const char* name, void* buffer, size_t capacity, size_t* length) {
+    if (!usableName(name)) return DataRead::UNREADABLE;
+    const std::string path = resolveDataFile(name);
+    FileLook look;
+    if (fileOps().lookAt(path.c_str(), look) != 0) {
+        if (errno == ENOENT) return DataRead::MISSING;
+        markUnreadable(name);
+        return DataRead::UNREADABLE;
+    }
+    if (!look.regular) return DataRead::UNREADABLE;
+    bool readOnly = look.readOnly;
+    int fd = readOnly ? -1 : openRegular(path, O_RDWR);
+    if (fd < 0 && (readOnly || readOnlyOpenError(errno))) {
+        readOnly = true;
+        fd = openRegular(path, O_RDONLY);
+    }
+    if (fd < 0) {
+        if (errno == ENOENT) return DataRead::MISSING;  // deleted since the look
+        if (errno != EINVAL) markUnreadable(name);
+        return DataRead::UNREADABLE;
+    }
+    const long n = readFully(fd, buffer, capacity);
+    const int closed = fileOps().close(fd);
+    // Fewer bytes than the file holds, with room for more, is a read cut short.
+    if (n < 0 || closed != 0 || (size_t(n) < capacity && (long long)n < look.size)) {
+        markUnreadable(name);
+        return DataRead::UNREADABLE;
+    }
+    if (length) *length = size_t(n);
+    return readOnly ? DataRead::READ_ONLY : DataRead::READ;
+}
+
+// ---------------------------------------------------------------------------
+// Locks.
+
+namespace {
+
+struct HeldLock {
+    std::string key;       // the data file's name, folded
+    std::string lockPath;  // empty when the lock is on the data file itself
+    std::string text;      // what this copy wrote into the lock file
+    int fd;
+};
+std::vector<HeldLock> heldLocks;
+
+// The holder last found for each name, for lockHolderOf.
+struct FoundHolder {
+    std::string key;
+    LockHolder holder;
+};
+std::vector<FoundHolder> foundHolders;
+
+HeldLock* heldFor(const std::string& key) {
+    for (HeldLock& held : heldLocks) {
+        if (held.key == key) return &held;
+    }
+    return nullptr;
+}
+
+std::string userName() {
+    for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            std::string user;
+            for (const char* p = value; *p && user.size() < 40; ++p)
+                user += *p == '\n' || *p == '\r' ? '_' : *p;
+            return user;
+        }
+    }
+    return {};
+}
+
+LockOwner ourselves() {
+    LockOwner owner;
+    owner.user = userName();
+    owner.host = hostName();
+    owner.since = (long long)std::time(nullptr);
+    owner.pid = currentProcessId();
+    owner.processStart = processStartTime(owner.pid);
+    return owner;
+}
+
+std::string readText(int fd) {
+    char buffer[1024];
+    const long n = readLockFile(fd, buffer, sizeof buffer);
+    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+
+SystemLock systemLockOn(int fd) {
+    if (fileOps().lockFile(fd) == 0) return SystemLock::TAKEN;
+    return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::NONE;
+}
+
+LockFacts factsOf(int fd, SystemLock system) {
+    LockFacts facts;
+    facts.system = system;
+    facts.ourHost = hostName();
+    facts.readable = parseLockFileText(readText(fd), facts.owner);
+    if (facts.readable && facts.owner.host == facts.ourHost) {
+        facts.ownerRuns = processRuns(facts.owner.pid);
+        if (facts.ownerRuns) facts.ownerProcessStart = processStartTime(facts.owner.pid);
+    }
+    return facts;
+}
+
+std::string toCp866(const std::string& utf8) {
+    std::string out;
+    if (utf8.empty() || !utf8ToCp866(utf8, out)) return "?";
+    return out;
+}
+
+void rememberHolder(const std::string& key, const LockFacts& facts, LockVerdict verdict) {
+    LockHolder h;
+    if (facts.readable) {
+        h.user = toCp866(facts.owner.user);
+        h.host = toCp866(facts.owner.host);
+        if (facts.owner.since > 0) {
+            const std::time_t t = std::time_t(facts.owner.since);
+            char text[32] = "?";
+            if (const std::tm* local = std::localtime(&t))
+                std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", local);
+            h.since = text;
+        } else {
+            h.since = "?";
+        }
+        h.thisMachine = facts.owner.host == facts.ourHost;
+    } else {
+        h.user = h.host = h.since = "?";
+    }
+    h.mayTakeOver = verdict == LockVerdict::HELD_UNKNOWN;
+    for (FoundHolder& found : foundHolders) {
+        if (found.key == key) {
+            found.holder = h;
+            return;
+        }
+    }
+    foundHolders.push_back({key, h});
+}
+
+// The lock taken on the data file itself, where no lock file can be made.
+int lockTheFileItself(const std::string& key, const std::string& path) {
+    const int fd = openRegular(path, O_RDWR);
+    if (fd < 0) return LOCK_UNAVAILABLE;
+    if (fileOps().lockFile(fd) == 0) {
+        heldLocks.push_back({key, {}, {}, fd});
+        return LOCK_TAKEN;
+    }
+    const int error = errno;
+    closeLockFile(fd);
+    return lockHeldElsewhere(error) ? LOCK_BUSY : LOCK_UNAVAILABLE;
+}
+
+int holdWithText(const std::string& key, const std::string& lockPath, int fd) {
+    std::string text = lockFileText(ourselves());
+    // A full disk may leave the file empty or cut short; what it holds is
+    // what later checks compare with.
+    if (!writeLockFile(fd, text)) text = readText(fd);
+    heldLocks.push_back({key, lockPath, text, fd});
+    return LOCK_TAKEN;
+}
+
+// Something that is not a regular file under a lock file's name (a FIFO, a
+// link, a folder) is no lock of ours: the name goes, so that nobody is locked
+// out by it. A folder stays, and so does the lock it blocks.
+bool notALockFile(int error) {
+    return isOneOf(error, {ELOOP, EINVAL, EMLINK});
+}
+
+}  // namespace
+
+int lockDataFile(const char* name) {
+    if (!usableName(name)) return LOCK_UNAVAILABLE;
+    const std::string key = foldedName(name);
+    if (heldFor(key)) return LOCK_TAKEN;
+    std::string dataPath;
+    const std::string lockPath = lockFileOf(name, dataPath);
+    if (lockPath.empty()) return LOCK_UNAVAILABLE;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        bool created = true;
+        int fd = openLockFile(lockPath, true);
+        if (fd < 0 && errno == EEXIST) {
+            created = false;
+            fd = openLockFile(lockPath, false);
+            if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
+            if (fd < 0 && notALockFile(errno)) {
+                if (removeName(lockPath)) continue;
+            }
+        }
+        // No lock file can be made (a folder that is not writable, a full
+        // disk): the lock goes on the data file itself, where there is one.
+        if (fd < 0) return lockTheFileItself(key, dataPath);
+        const SystemLock system = systemLockOn(fd);
+        // The holder before may have removed the file between our open and
+        // our lock: then the lock is on a file nobody else will see.
+        if (system == SystemLock::TAKEN && !sameFile(fd, lockPath)) {
+            closeLockFile(fd);
+            continue;
+        }
+        if (created && system != SystemLock::HELD_ELSEWHERE) return holdWithText(key, lockPath, fd);
+        const LockFacts facts = factsOf(fd, system);
+        const LockVerdict verdict = judgeLock(facts);
+        if (verdict != LockVerdict::STALE) {
+            closeLockFile(fd);
+            rememberHolder(key, facts, verdict);
+            return LOCK_BUSY;
+        }
+        if (system == SystemLock::TAKEN) return holdWithText(key, lockPath, fd);
+        // Without system locks only a new file made with O_EXCL is ours for
+        // certain.
+        closeLockFile(fd);
+        removeName(lockPath);
+    }
+    return LOCK_UNAVAILABLE;
+}
+
+int takeOverDataFileLock(const char* name) {
+    if (!usableName(name)) return LOCK_UNAVAILABLE;
+    const std::string key = foldedName(name);
+    if (heldFor(key)) return LOCK_TAKEN;
+    std::string dataPath;
+    const std::string lockPath = lockFileOf(name, dataPath);
+    if (lockPath.empty()) return LOCK_UNAVAILABLE;
+    const int fd = openLockFile(lockPath, false);
+    if (fd < 0) {
+        // Gone meanwhile, or a file we cannot open: made anew.
+        if (errno != ENOENT) removeName(lockPath);
+        return lockDataFile(name);
+    }
+    const SystemLock system = systemLockOn(fd);
+    if (system == SystemLock::HELD_ELSEWHERE) {
+        closeLockFile(fd);
+        return LOCK_BUSY;
+    }
+    if (system == SystemLock::TAKEN && !sameFile(fd, lockPath)) {
+        closeLockFile(fd);
+        return lockDataFile(name);
+    }
+    return holdWithText(key, lockPath, fd);
+}
+
+LockHolder lockHolderOf(const char* name) {
+    const std::string key = foldedName(name);
+    for (const FoundHolder& found : foundHolders) {
+        if (found.key == key) return found.holder;
+    }
+    LockHolder unknown;
+    unknown.user = unknown.host = unknown.since = "?";
+    return unknown;
+}
+
+bool dataFileLockLost(const char* name) {
+    const HeldLock* held = heldFor(foldedName(name));
+    if (held == nullptr || held->lockPath.empty()) return false;
+    return readText(held->fd) != held->text || !sameFile(held->fd, held->lockPath);
+}
+
+void unlockDataFile(const char* name) {
+    const std::string key = foldedName(name);
+    for (auto it = heldLocks.begin(); it != heldLocks.end(); ++it) {
+        if (it->key != key) continue;
+        // Removed while still locked, so that nobody takes the lock of a file
+        // that is about to go; a lock file that another copy has taken over
+        // is its own now and stays.
+        if (!it->lockPath.empty() && readText(it->fd) == it->text && sameFile(it->fd, it->lockPath))
+            removeName(it->lockPath);
+        closeLockFile(it->fd);
+        heldLocks.erase(it);
+        return;
+    }
+}
+
+namespace file_common {
+
+bool staleLockFile(const std::string& path) {
+    const int fd = openLockFile(path, false);
+    if (fd < 0) return notALockFile(errno);
+    const SystemLock system = systemLockOn(fd);
+    bool stale = false;
+    if (system != SystemLock::TAKEN || sameFile(fd, path))
+        stale = judgeLock(factsOf(fd, system)) == LockVerdict::STALE;
+    closeLockFile(fd);
+    return stale;
+}
+
+}  // namespace file_common
+
+// ---------------------------------------------------------------------------
+// Deleting and setting aside.
+
+namespace {
+
+// Runs `change` on a data file with its lock held, so that a file another
+// running copy has open for editing stays; a lock this copy held before stays
+// held.
+template <typename Change>
+int withLock(const char* name, Change change) {
+    const bool held = heldFor(foldedName(name)) != nullptr;
+    const int lock = lockDataFile(name);
+    if (lock == LOCK_BUSY) return 0;
+    const int result = change();
+    if (lock == LOCK_TAKEN && !held) unlockDataFile(name);
+    return result;
+}
+
+}  // namespace
+
+int deleteDataFile(const char* name) {
+    if (!usableName(name) || dataFileUnreadable(name)) return 0;
+    const std::string path = resolveDataFile(name);
+    FileLook look;
+    if (fileOps().lookAt(path.c_str(), look) != 0 || !(look.regular || look.link)) return 0;
+    return withLock(name, [&] { return fileOps().unlink(path.c_str()) == 0 ? 1 : 0; });
+}
+
+int setDataFileAside(const char* name, const char* asideName) {
+    if (!usableName(name) || !usableName(asideName) || dataFileUnreadable(name)) return 0;
+    const std::string from = resolveDataFile(name);
+    const std::string to = resolveDataFile(asideName);
+    FileLook look;
+    if (fileOps().lookAt(from.c_str(), look) != 0) return 0;
+    if (fileOps().lookAt(to.c_str(), look) == 0 || errno != ENOENT) return 0;
+    return withLock(name, [&] { return fileOps().rename(from.c_str(), to.c_str()) == 0 ? 1 : 0; });
+}
