@@ -23,7 +23,7 @@ export SDL_AUDIODRIVER=dummy SUBSTATIONS_ZOOM=1
 
 share_cleanup() {
     local p m
-    for p in "${SHARE_COPIES[@]}"; do kill -9 "$p" 2>/dev/null; done
+    for p in "${SHARE_COPIES[@]}" $(cat "$SHARE_WORK/copies.pids" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
     [ "$NFT_MADE" = 1 ] && nft delete table inet "$NFT_TABLE" 2>/dev/null
     for m in "${SHARE_MOUNTS[@]}"; do fusermount3 -u "$m" 2>/dev/null || fusermount3 -u -z "$m" 2>/dev/null; done
     for p in "${SHARE_FUSE[@]}"; do kill -9 "$p" 2>/dev/null; done
@@ -184,6 +184,7 @@ start_copy() {
     pid=$!
     printf -v "PID_$name" '%s' "$pid"
     SHARE_COPIES+=("$pid")
+    echo "$pid" >>"$SHARE_WORK/copies.pids"
     local i window=""
     for i in $(seq 300); do
         window=$(DISPLAY=$display xdotool search --pid "$pid" --onlyvisible 2>/dev/null | tail -n 1) || true

@@ -20,170 +20,21 @@ mount_sshfs "$SHARE_WORK/pc-a" || exit 1
 mount_sshfs "$SHARE_WORK/pc-b" || exit 1
 start_x a && start_x b || exit 1
 
-# The folder as the server holds it at the start of each run: two
-# substations, the first with a scheme of two elements.
-SCHEME_1=$SHARE_WORK/scheme-1.emp
-python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes([2,0, 3,0,1,10,10, 5,1,2,20,10, 0,0, 0,0, 0,0]))' "$SCHEME_1"
-fresh_share() {
-    find "$SHARE_DIR" -mindepth 1 -delete
-    make_register "$SHARE_DIR/stations.x" "1 Первая" "2 Вторая"
-    cp "$SCHEME_1" "$SHARE_DIR/1.emp"
-    cp "$SHARE_DIR/stations.x" "$SHARE_WORK/register-0"
-}
+source "$(dirname "$0")/scenarios.sh"
 
-# The main screen as a copy shows this folder: the picture a box is told from.
-fresh_share
-mkdir -p "$SHARE_WORK/local"
-cp "$SHARE_DIR"/* "$SHARE_WORK/local/"
-start_copy a "$SHARE_WORK/local" || exit 1
-shot a "$SHARE_WORK/main.png"
-keys a Return
-shot a "$SHARE_WORK/editor.png"
-leave a
-rm "$SHARE_WORK/local/1.emp"
-start_copy a "$SHARE_WORK/local" || exit 1
-keys a Return
-shot a "$SHARE_WORK/editor-empty.png"
-leave a
-REFERENCE=$SHARE_WORK/main.png
-EDITORS=("$SHARE_WORK/editor.png" "$SHARE_WORK/editor-empty.png")
+# The share goes away: the server stops (the mount answers at once that it
+# cannot reach it), or a firewall rule swallows its port (the mount waits
+# until the link's keep-alive gives up).
+drop_server() { stop_sshd; }
+restore_server() { start_sshd; }
+drop_wait_server() { echo 1; }
+drop_firewall() { drop_port "$SSH_PORT"; }
+restore_firewall() { undrop_port; }
+drop_wait_firewall() { echo 6; }
 
-# Elements of a scheme file as "type,column,row" lines.
-elements_of() {
-    python3 - "$1" <<'PY'
-import struct, sys
-try:
-    d = open(sys.argv[1], "rb").read()
-except OSError:
-    sys.exit(0)
-if len(d) < 2:
-    sys.exit(0)
-n, = struct.unpack_from("<h", d, 0)
-for k in range(max(0, n)):
-    r = d[2 + 5 * k:7 + 5 * k]
-    if len(r) == 5:
-        print(f"{r[0]},{r[3]},{r[4]}")
-PY
-}
-
-# kept_scheme WHAT: every element the server's 1.emp had is still there.
-kept_scheme() {
-    local missing
-    missing=$(comm -23 <(elements_of "$SCHEME_1" | sort) <(elements_of "$SHARE_DIR/1.emp" | sort))
-    [ -z "$missing" ] || { fail "$1: elements of 1.emp lost ($(wc -c <"$SHARE_DIR/1.emp") bytes now): $missing"; return 1; }
-}
-
-kept_register() {
-    local lost
-    lost=$(comm -23 <(register_names "$SHARE_WORK/register-0" | sort) <(register_names "$SHARE_DIR/stations.x" | sort))
-    [ -z "$lost" ] || { fail "$1: substations lost from stations.x ($(wc -c <"$SHARE_DIR/stations.x") bytes, rows now: $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';')): $lost"; return 1; }
-}
-
-# drop METHOD / restore METHOD: the share goes away and comes back.
-drop() {
-    case $1 in
-        server) stop_sshd ;;
-        firewall) drop_port "$SSH_PORT" ;;
-    esac
-}
-restore() {
-    case $1 in
-        server) start_sshd ;;
-        firewall) undrop_port ;;
-    esac
-    # The mount finds its server again at the next call.
-    ls "$SHARE_WORK/pc-a" >/dev/null 2>&1
-}
-
-# How long the share takes to answer "gone" after a drop: at once when the
-# server stopped, after the link's keep-alive gave up behind a firewall.
-drop_wait() { [ "$1" = firewall ] && echo 6 || echo 1; }
-
-for method in server firewall; do
-    # Enter on a substation while the share is gone; the share comes back
-    # while the editor (or its message) is open; an element is placed, Esc.
-    fresh_share
-    start_copy a "$SHARE_WORK/pc-a" || continue
-    drop "$method"
-    sleep "$(drop_wait "$method")"
-    SETTLE=2 keys a Return
-    restore "$method"
-    sleep 1
-    # The user closes what the copy says, and where the editor is open places
-    # an element (the screen changes) and leaves it.
-    placed=0
-    close_boxes a "${EDITORS[@]}" "$REFERENCE"
-    if same_picture "$SHARE_WORK/a-now.png" "${EDITORS[0]}" || same_picture "$SHARE_WORK/a-now.png" "${EDITORS[1]}"; then
-        shot a "$SHARE_WORK/before.png"
-        keys a F1 Return
-        shot a "$SHARE_WORK/after.png"
-        same_picture "$SHARE_WORK/before.png" "$SHARE_WORK/after.png" || placed=1
-        keys a Escape
-    fi
-    leave a
-    kept_scheme "dropped by the $method, Enter" && kept_register "dropped by the $method, Enter" &&
-        figure "sshfs, share dropped by the $method while Enter opened a scheme: 1.emp and stations.x kept (status $EXIT_a, boxes $BOXES_a, element placed: $placed)"
-    if [ "$placed" = 1 ] && cmp -s "$SCHEME_1" "$SHARE_DIR/1.emp" && [ "$EXIT_a" != 3 ]; then
-        fail "dropped by the $method, Enter: the element placed was not written, yet status $EXIT_a"
-    fi
-
-    # The program started while the share is gone: the register cannot be
-    # read; the share comes back; a substation is added, Esc.
-    fresh_share
-    ON_START="drop $method; sleep $(drop_wait "$method")" start_copy a "$SHARE_WORK/pc-a" || { restore "$method"; continue; }
-    restore "$method"
-    sleep 1
-    close_boxes a "$REFERENCE"
-    keys a Insert
-    type_into a 'Третья'
-    keys a Return
-    leave a
-    if kept_register "dropped by the $method at start"; then
-        if ! register_names "$SHARE_DIR/stations.x" | grep -q 'Третья' && [ "$EXIT_a" != 3 ]; then
-            fail "dropped by the $method at start: the substation added was not written, yet status $EXIT_a"
-        else
-            figure "sshfs, share dropped by the $method at start: stations.x kept (status $EXIT_a, boxes closed $BOXES_a)"
-        fi
-    fi
-done
-
-# Two PCs, two mounts: pc-a opens the folder and scheme 1; pc-b then does the
-# same. Each adds a substation and places an element at a point of its own;
-# pc-a leaves first. Whatever either did is on the server, or its copy was
-# told and ended with status 3.
-fresh_share
-start_copy a "$SHARE_WORK/pc-a" pc-a || exit 1
-keys a Insert
-type_into a 'Альфа'
-keys a Return Down Return
-start_copy b "$SHARE_WORK/pc-b" pc-b || exit 1
-lock_owner=$(cat "$SHARE_DIR"/.substations-lock-* 2>/dev/null | tr -c '[:print:]' ' ')
-close_boxes b "$REFERENCE"
-b_boxes=$BOXES_b
-keys b Insert
-type_into b 'Бета'
-keys b Return Down Return
-close_boxes b "$REFERENCE"   # not the main screen: the editor's message, if any, is left to Esc
-keys a F1 Return
-keys b Right Right Right F1 Return
-leave a
-leave b
-written=0
-for who in a b; do
-    name=Альфа exit=$EXIT_a
-    [ "$who" = b ] && name=Бета exit=$EXIT_b
-    [ "$exit" = 0 ] && written=$((written + 1))
-    if ! register_names "$SHARE_DIR/stations.x" | grep -q "$name" && [ "$exit" != 3 ]; then
-        fail "two PCs: the substation pc-$who added is gone from stations.x, and its copy ended with status $exit"
-    fi
-done
-elements=$(elements_of "$SHARE_DIR/1.emp" | wc -l)
-[ "$elements" -ge $((2 + written)) ] ||
-    fail "two PCs: 1.emp has $elements elements, but $written copies that placed one ended with status 0"
-figure "sshfs, two PCs on two mounts: elements in 1.emp at the end: $elements, rows at the end: $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';'), statuses $EXIT_a and $EXIT_b, boxes at pc-b's start: $b_boxes"
-echo "$lock_owner" | grep -q 'pc-a' || fail "two PCs: the lock file on the server does not name pc-a (it holds: ${lock_owner:-nothing})"
-leftover=$(cd "$SHARE_DIR" && ls -A | grep -v '^stations.x$\|^[0-9]*.emp$')
-[ -z "$leftover" ] || fail "two PCs: left on the server: $leftover"
+make_references
+drop_runs sshfs "$SHARE_WORK/pc-a" server firewall
+two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
 
 [ "$status" = 0 ] && echo "sshfs share: ok"
 exit "$status"
