@@ -83,7 +83,7 @@ drop_runs() {
         # an element (the screen changes) and leaves it.
         placed=0
         close_boxes a "${EDITORS[@]}" "$REFERENCE"
-        if same_picture "$SHARE_WORK/a-now.png" "${EDITORS[0]}" || same_picture "$SHARE_WORK/a-now.png" "${EDITORS[1]}"; then
+        if same_centre "$SHARE_WORK/a-now.png" "${EDITORS[0]}" || same_centre "$SHARE_WORK/a-now.png" "${EDITORS[1]}"; then
             shot a "$SHARE_WORK/before.png"
             keys a F1 Return
             shot a "$SHARE_WORK/after.png"
@@ -154,7 +154,7 @@ two_pcs() {
     [ "$elements" -ge $((2 + written)) ] ||
         fail "$label, two PCs: 1.emp has $elements elements, but $written copies that placed one ended with status 0"
     figure "$label, two PCs on two mounts: elements in 1.emp at the end: $elements, rows at the end: $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';'), statuses $EXIT_a and $EXIT_b, boxes at pc-b's start: $b_boxes"
-    echo "$lock_owner" | grep -q 'pc-a' || fail "$label, two PCs: the lock file on the server does not name pc-a (it holds: ${lock_owner:-nothing})"
+    echo "$lock_owner" | grep -Eiq 'pc[-_]a' || fail "$label, two PCs: the lock file on the server does not name pc-a (it holds: ${lock_owner:-nothing})"
     leftover=$(cd "$SHARE_DIR" && ls -A | grep -v '^stations.x$\|^[0-9]*.emp$')
     [ -z "$leftover" ] || fail "$label, two PCs: left on the server: $leftover"
 }

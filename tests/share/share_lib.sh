@@ -118,6 +118,81 @@ mount_sshfs() {
     return 1
 }
 
+# --- Samba server -----------------------------------------------------------
+
+SMB_DIR=$SHARE_WORK/smb
+SMB_PORT=$(free_port)
+
+# The server's own configuration, user and state, all in the test's folder:
+# one share, "share", for the user root with a password of the test's own.
+prepare_smbd() {
+    mkdir -p "$SMB_DIR"/{private,lock,state,cache,pid,ncalrpc}
+    cat >"$SMB_DIR/smb.conf" <<CONF
+[global]
+  smb ports = $SMB_PORT
+  interfaces = 127.0.0.1
+  bind interfaces only = yes
+  private dir = $SMB_DIR/private
+  lock directory = $SMB_DIR/lock
+  state directory = $SMB_DIR/state
+  cache directory = $SMB_DIR/cache
+  pid directory = $SMB_DIR/pid
+  ncalrpc dir = $SMB_DIR/ncalrpc
+  log file = $SMB_DIR/log.%m
+  server role = standalone server
+  map to guest = never
+  load printers = no
+  disable spoolss = yes
+  printing = bsd
+  printcap name = /dev/null
+  server min protocol = SMB2
+[share]
+  path = $SHARE_DIR
+  read only = no
+CONF
+    printf 'share-test\nshare-test\n' | smbpasswd -c "$SMB_DIR/smb.conf" -s -a root >/dev/null
+}
+
+start_smbd() {
+    smbd --foreground --no-process-group --configfile="$SMB_DIR/smb.conf" --debug-stdout >>"$SMB_DIR/smbd.log" 2>&1 &
+    SMBD_PID=$!
+    local i
+    for i in $(seq 100); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$SMB_PORT") 2>/dev/null && return 0
+        sleep 0.05
+    done
+    fail "the Samba server did not start: $(tail -n 3 "$SMB_DIR/smbd.log")"
+    return 1
+}
+
+# mount_smbnetfs POINT: the network as a PC sees it through smbnetfs, with a
+# configuration of its own; the share is POINT/127.0.0.1:PORT/share. A
+# request that gets no answer fails after a few seconds.
+mount_smbnetfs() {
+    local point=$1 home
+    home=$SHARE_WORK/home-$(basename "$1")
+    mkdir -p "$point" "$home/.smb"
+    printf '[global]\n  client min protocol = SMB2\n' >"$home/.smb/smb.conf"
+    cat >"$home/.smb/smbnetfs.conf" <<CONF
+auth "127.0.0.1" "root" "share-test"
+smb_query_browsers "false"
+smb_timeout 3000
+max_retry_count 1
+reply_timeout 10
+CONF
+    chmod 600 "$home/.smb/smbnetfs.conf"
+    HOME=$home smbnetfs "$point" -f -o config="$home/.smb/smbnetfs.conf" >>"$SMB_DIR/smbnetfs.log" 2>&1 &
+    SHARE_FUSE+=($!)
+    SHARE_MOUNTS+=("$point")
+    local i
+    for i in $(seq 100); do
+        mounted "$point" && ls "$point/127.0.0.1:$SMB_PORT/share" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "smbnetfs did not mount the share: $(tail -n 3 "$SMB_DIR/smbnetfs.log")"
+    return 1
+}
+
 stop_smbd() {
     [ -n "$SMBD_PID" ] && kill_tree "$SMBD_PID"
     [ -n "$SMBD_PID" ] && wait "$SMBD_PID" 2>/dev/null
@@ -172,25 +247,37 @@ start_x() {
 # folder just before the program starts (a shell already in the folder
 # when the share goes away).
 start_copy() {
-    local name=$1 folder=$2 host=${3:-} display pid
+    local name=$1 folder=$2 host=${3:-} display pid cmd=("$SHARE_PROGRAM") wine=0
     display=X_$name
     display=${!display}
+    # A copy named in WINE_COPIES is the Windows program under Wine.
+    if [[ " ${WINE_COPIES:-} " == *" $name "* ]]; then
+        cmd=(wine "$WINE_EXE")
+        wine=1
+    fi
     if [ -n "$host" ]; then
-        (cd "$folder" && eval "${ON_START:-}" && DISPLAY=$display exec unshare -u sh -c 'hostname "$0" && exec "$1"' "$host" "$SHARE_PROGRAM" \
-            >"$SHARE_WORK/$name.out" 2>"$SHARE_WORK/$name.err") &
+        (cd "$folder" && eval "${ON_START:-}" && DISPLAY=$display exec unshare -u sh -c 'hostname "$0" && exec "$@"' \
+            "$host" "${cmd[@]}" >"$SHARE_WORK/$name.out" 2>"$SHARE_WORK/$name.err") &
     else
-        (cd "$folder" && eval "${ON_START:-}" && DISPLAY=$display exec "$SHARE_PROGRAM" >"$SHARE_WORK/$name.out" 2>"$SHARE_WORK/$name.err") &
+        (cd "$folder" && eval "${ON_START:-}" && DISPLAY=$display exec "${cmd[@]}" \
+            >"$SHARE_WORK/$name.out" 2>"$SHARE_WORK/$name.err") &
     fi
     pid=$!
     printf -v "PID_$name" '%s' "$pid"
     SHARE_COPIES+=("$pid")
     echo "$pid" >>"$SHARE_WORK/copies.pids"
     local i window=""
-    for i in $(seq 300); do
-        window=$(DISPLAY=$display xdotool search --pid "$pid" --onlyvisible 2>/dev/null | tail -n 1) || true
+    for i in $(seq 400); do
+        # Wine's windows carry no process number; each copy has an X
+        # server of its own, so the title finds it.
+        if [ "$wine" = 1 ]; then
+            window=$(DISPLAY=$display xdotool search --onlyvisible --name 'Схема электрических цепей' 2>/dev/null | tail -n 1) || true
+        else
+            window=$(DISPLAY=$display xdotool search --pid "$pid" --onlyvisible 2>/dev/null | tail -n 1) || true
+        fi
         if [ -n "$window" ] && DISPLAY=$display xdotool windowfocus --sync "$window" 2>/dev/null; then
             printf -v "WIN_$name" '%s' "$window"
-            sleep 0.4
+            sleep "$([ "$wine" = 1 ] && echo 1 || echo 0.4)"
             return 0
         fi
         kill -0 "$pid" 2>/dev/null || { fail "copy $name ended before its window appeared: $(cat "$SHARE_WORK/$name.err")"; return 1; }
@@ -309,16 +396,25 @@ same_picture() {
     [ "$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)" = 0 ]
 }
 
-# close_boxes NAME REFERENCE...: Esc while copy NAME's screen is none of the
-# REFERENCE pictures (a box over it), at most three times; sets BOXES_<NAME>
-# to the number of boxes closed.
+# same_centre A B: the middle of the two pictures, where every box of the
+# program opens, shows the same pixels (the lists and the scheme's corner
+# may differ).
+same_centre() {
+    local a=$SHARE_WORK/centre-a.png b=$SHARE_WORK/centre-b.png
+    convert "$1" -crop 160x50+240+215 +repage "$a" 2>/dev/null &&
+        convert "$2" -crop 160x50+240+215 +repage "$b" 2>/dev/null && same_picture "$a" "$b"
+}
+
+# close_boxes NAME REFERENCE...: Esc while the middle of copy NAME's screen
+# is none of the REFERENCE pictures' (a box over it), at most three times;
+# sets BOXES_<NAME> to the number of boxes closed.
 close_boxes() {
     local name=$1 n=0 r seen
     shift
     while [ "$n" -lt 3 ]; do
         shot "$name" "$SHARE_WORK/$name-now.png"
         seen=0
-        for r in "$@"; do same_picture "$SHARE_WORK/$name-now.png" "$r" && seen=1; done
+        for r in "$@"; do same_centre "$SHARE_WORK/$name-now.png" "$r" && seen=1; done
         [ "$seen" = 1 ] && break
         keys "$name" Escape
         n=$((n + 1))
