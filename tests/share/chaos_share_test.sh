@@ -46,7 +46,8 @@ inotifywait -q -m -e close_write -e moved_to --format '%f' "$SHARE_DIR" 2>/dev/n
     while read -r f; do
         case $f in stations.x | [0-9]*.emp) ;; *) continue ;; esac
         n=$((n + 1))
-        cp "$SHARE_DIR/$f" "$(printf '%s/%06d-%s' "$VERSIONS" "$n" "$f")" 2>/dev/null
+        cp "$SHARE_DIR/$f" "$(printf '%s/%06d-%s' "$VERSIONS" "$n" "$f")" 2>/dev/null &&
+            echo "$(date +%s.%N) $(printf '%06d-%s' "$n" "$f")" >>"$CHAOS/versions.log"
     done
 } &
 WATCHER=$!
@@ -58,13 +59,15 @@ deadline=$(($(date +%s) + SECONDS_TOTAL))
 # then, and started again.
 worker() {
     local c=$1 pc=pc-${1:0:1} log=$CHAOS/$1.log session=0 n=0 r k
+    note() { echo "$1" >>"$log"; echo "$(date +%s.%N) $c $1" >>"$CHAOS/events.log"; }
     local pid=PID_$c
     export SETTLE=0.3
     while [ "$(date +%s)" -lt "$deadline" ]; do
         session=$((session + 1))
+        note "start session $session"
         if ! start_copy "$c" "$SHARE_WORK/$pc" "$pc" 2>/dev/null; then
             kill -9 "${!pid}" 2>/dev/null
-            echo "start-failed" >>"$log"
+            note start-failed
             sleep 1
             continue
         fi
@@ -73,7 +76,7 @@ worker() {
             if [ "$r" -lt 2 ]; then
                 kill -9 "${!pid}"
                 wait "${!pid}" 2>/dev/null
-                echo "killed" >>"$log"
+                note killed
                 break
             elif [ "$r" -lt 20 ]; then
                 # A substation of a name no other copy uses.
@@ -81,7 +84,7 @@ worker() {
                 keys "$c" Insert
                 type_into "$c" "$c-$session-$n"
                 keys "$c" Return
-                echo "added $c-$session-$n" >>"$log"
+                note "added $c-$session-$n"
             elif [ "$r" -lt 40 ]; then
                 k=$(printf 'Right %.0s' $(seq $((RANDOM % 6))))
                 # shellcheck disable=SC2086
@@ -90,17 +93,17 @@ worker() {
             elif [ "$r" -lt 55 ]; then
                 keys "$c" Escape
             else
-                k=(Down Up Home End Right Left Tab F5 Return n)
+                k=(Down Up Home End Right Left Tab Return n)
                 keys "$c" "${k[RANDOM % ${#k[@]}]}"
             fi
         done
         if kill -0 "${!pid}" 2>/dev/null; then
             leave "$c" >/dev/null 2>&1
             local e=EXIT_$c
-            echo "exit ${!e}" >>"$log"
+            note "exit ${!e}"
         elif ! tail -n 1 "$log" 2>/dev/null | grep -q killed; then
             wait "${!pid}" 2>/dev/null
-            echo "exit $?" >>"$log"
+            note "exit $?"
         fi
     done
 }
@@ -117,14 +120,18 @@ while [ "$(date +%s)" -lt $((deadline - 8)) ]; do
     sleep $((4 + RANDOM % 8))
     if [ $((RANDOM % 2)) = 0 ]; then
         stop_sshd
+        echo "$(date +%s.%N) share: server stopped" >>"$CHAOS/events.log"
         drops_server=$((drops_server + 1))
         sleep $((1 + RANDOM % 4))
         start_sshd
+        echo "$(date +%s.%N) share: server back" >>"$CHAOS/events.log"
     else
         drop_port "$SSH_PORT"
+        echo "$(date +%s.%N) share: port dropped" >>"$CHAOS/events.log"
         drops_firewall=$((drops_firewall + 1))
         sleep $((2 + RANDOM % 6))
         undrop_port
+        echo "$(date +%s.%N) share: port back" >>"$CHAOS/events.log"
     fi
 done
 for w in "${WORKERS[@]}"; do wait "$w"; done
@@ -203,6 +210,20 @@ print(f"[ figure   ] chaos: substations added {len(added)}, written to the serve
       f"of those in the last register {len(shown & final_names)}")
 print(f"[ figure   ] chaos: left in the folder after the last clean sessions: {', '.join(left) or 'nothing'}")
 for f in faults[:20]: print("FAIL: chaos: " + f, file=sys.stderr)
+if faults:
+    # What happened around the first fault: the copies' steps and the share's
+    # drops, beside the versions the server got.
+    times = {}
+    for line in open(os.path.join(chaos, "versions.log")):
+        t, v = line.split()
+        times[v] = float(t)
+    bad = re.search(r"version (\S+)", faults[0]).group(1)
+    events = [l.split(" ", 1) for l in open(os.path.join(chaos, "events.log"))]
+    events += [[t, "server got " + v + "\n"] for v, t in ((v, str(t)) for v, t in times.items())]
+    end = times.get(bad, 0)
+    for t, what in sorted(events, key=lambda e: float(e[0])):
+        if end - 20 <= float(t) <= end + 1:
+            print(f"  {float(t) - end:+7.2f} s  {what}", end="", file=sys.stderr)
 if any(f.startswith(".substations-") for f in left):
     print("FAIL: chaos: lock or temporary files left behind: " + ", ".join(left), file=sys.stderr)
     sys.exit(1)

@@ -67,7 +67,7 @@ kept_register() {
 # (drop_METHOD, restore_METHOD, drop_wait_METHOD of the test): Enter while it
 # is gone, and the start while it is gone.
 drop_runs() {
-    local label=$1 folder=$2 method
+    local label=$1 folder=$2 method placed
     shift 2
     for method in "$@"; do
         # Enter on a substation while the share is gone; the share comes back
@@ -76,7 +76,8 @@ drop_runs() {
         start_copy a "$folder" || continue
         drop_$method
         sleep "$(drop_wait_$method)"
-        SETTLE=2 keys a Return
+        # The share stays away until the copy has had its answer.
+        SETTLE=$(($(drop_wait_$method) + 1)) keys a Return
         restore_$method; ls "$folder" >/dev/null 2>&1
         sleep 1
         # The user closes what the copy says, and where the editor is open places
@@ -91,16 +92,17 @@ drop_runs() {
             keys a Escape
         fi
         leave a
-        kept_scheme "dropped by the $method, Enter" && kept_register "dropped by the $method, Enter" &&
+        kept_scheme "$label, dropped by the $method, Enter" && kept_register "$label, dropped by the $method, Enter" &&
             figure "$label, share dropped by the $method while Enter opened a scheme: 1.emp and stations.x kept (status $EXIT_a, boxes $BOXES_a, element placed: $placed)"
         if [ "$placed" = 1 ] && cmp -s "$SCHEME_1" "$SHARE_DIR/1.emp" && [ "$EXIT_a" != 3 ]; then
-            fail "dropped by the $method, Enter: the element placed was not written, yet status $EXIT_a"
+            fail "$label, dropped by the $method, Enter: the element placed was not written, yet status $EXIT_a"
         fi
 
         # The program started while the share is gone: the register cannot be
         # read; the share comes back; a substation is added, Esc.
         fresh_share
         ON_START="drop_$method; sleep $(drop_wait_$method)" start_copy a "$folder" || { restore_$method; ls "$folder" >/dev/null 2>&1; continue; }
+        sleep "$(drop_wait_$method)"
         restore_$method; ls "$folder" >/dev/null 2>&1
         sleep 1
         close_boxes a "$REFERENCE"
@@ -108,9 +110,9 @@ drop_runs() {
         type_into a 'Третья'
         keys a Return
         leave a
-        if kept_register "dropped by the $method at start"; then
+        if kept_register "$label, dropped by the $method at start"; then
             if ! register_names "$SHARE_DIR/stations.x" | grep -q 'Третья' && [ "$EXIT_a" != 3 ]; then
-                fail "dropped by the $method at start: the substation added was not written, yet status $EXIT_a"
+                fail "$label, dropped by the $method at start: the substation added was not written, yet status $EXIT_a"
             else
                 figure "$label, share dropped by the $method at start: stations.x kept (status $EXIT_a, boxes closed $BOXES_a)"
             fi
@@ -153,7 +155,7 @@ two_pcs() {
     elements=$(elements_of "$SHARE_DIR/1.emp" | wc -l)
     [ "$elements" -ge $((2 + written)) ] ||
         fail "$label, two PCs: 1.emp has $elements elements, but $written copies that placed one ended with status 0"
-    figure "$label, two PCs on two mounts: elements in 1.emp at the end: $elements, rows at the end: $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';'), statuses $EXIT_a and $EXIT_b, boxes at pc-b's start: $b_boxes"
+    figure "$label, two PCs on two mounts: elements in 1.emp at the end: $elements, rows at the end: $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';'), statuses $EXIT_a and $EXIT_b, boxes at pc-b's start: $b_boxes, the lock file pc-b found: $(echo "$lock_owner" | cut -c1-90)"
     echo "$lock_owner" | grep -Eiq 'pc[-_]a' || fail "$label, two PCs: the lock file on the server does not name pc-a (it holds: ${lock_owner:-nothing})"
     leftover=$(cd "$SHARE_DIR" && ls -A | grep -v '^stations.x$\|^[0-9]*.emp$')
     [ -z "$leftover" ] || fail "$label, two PCs: left on the server: $leftover"
