@@ -58,7 +58,7 @@ deadline=$(($(date +%s) + SECONDS_TOTAL))
 # One user at one copy: sessions of random keys; the copy is killed now and
 # then, and started again.
 worker() {
-    local c=$1 pc=pc-${1:0:1} log=$CHAOS/$1.log session=0 n=0 r k
+    local c=$1 pc=pc-${1:0:1} log=$CHAOS/$1.log session=0 n=0 r k main_title
     note() { echo "$1" >>"$log"; echo "$(date +%s.%N) $c $1" >>"$CHAOS/events.log"; }
     local pid=PID_$c
     export SETTLE=0.3
@@ -71,6 +71,7 @@ worker() {
             sleep 1
             continue
         fi
+        main_title=$(title_of "$c")
         while [ "$(date +%s)" -lt "$deadline" ] && kill -0 "${!pid}" 2>/dev/null; do
             r=$((RANDOM % 100))
             if [ "$r" -lt 2 ]; then
@@ -78,6 +79,11 @@ worker() {
                 wait "${!pid}" 2>/dev/null
                 note killed
                 break
+            elif [ "$r" -lt 20 ] && [ "$(title_of "$c")" != "$main_title" ]; then
+                # Not on the main screen (the title names a substation in the
+                # editor): the user leaves the editor first.
+                note "Esc (editor)"
+                keys "$c" Escape
             elif [ "$r" -lt 20 ]; then
                 # A substation of a name no other copy uses.
                 n=$((n + 1))
@@ -88,9 +94,11 @@ worker() {
             elif [ "$r" -lt 40 ]; then
                 k=$(printf 'Right %.0s' $(seq $((RANDOM % 6))))
                 # shellcheck disable=SC2086
+                note "Enter, element"
                 keys "$c" Return $k F1 Return
-                [ $((RANDOM % 2)) = 0 ] && keys "$c" Escape
+                [ $((RANDOM % 2)) = 0 ] && note Esc && keys "$c" Escape
             elif [ "$r" -lt 55 ]; then
+                note Esc
                 keys "$c" Escape
             else
                 k=(Down Up Home End Right Left Tab Return n)
@@ -198,6 +206,18 @@ for name in sorted(os.listdir(versions)):
     if name.endswith("stations.x"):
         r = register(open(os.path.join(versions, name), "rb").read()) or set()
         shown |= {n for _, n in r} & added
+# Sessions that ended with status 0 after adding substations that the
+# server never showed: the keys may have gone to a message box, so these are
+# counted, not judged.
+unseen_ok = 0
+for c in ("a1", "a2", "b1", "b2"):
+    try: lines = open(os.path.join(chaos, c + ".log")).read().split("\n")
+    except OSError: continue
+    names = []
+    for line in lines:
+        if line.startswith("start session"): names = []
+        elif line.startswith("added "): names.append(line[6:])
+        elif line == "exit 0": unseen_ok += len([n for n in names if n not in shown])
 lost = sorted(shown - final_names)
 if lost: faults.append(f"substations the server had shown are gone from the last register: {lost[:5]}")
 left = sorted(f for f in os.listdir(share) if not re.fullmatch(r"stations\.x|[0-9]+\.(emp|bak)", f))
@@ -207,7 +227,8 @@ print(f"[ figure   ] chaos: {counted['stations.x']} versions of stations.x and {
 print(f"[ figure   ] chaos: sessions ended: status 0 {sessions['exit 0']}, status 3 {sessions['exit 3']}, "
       f"other {sessions['other exit']}, killed with SIGKILL {sessions['killed']}, starts that failed on a dropped share {sessions['start-failed']}")
 print(f"[ figure   ] chaos: substations added {len(added)}, written to the server {len(shown)}, "
-      f"of those in the last register {len(shown & final_names)}")
+      f"of those in the last register {len(shown & final_names)}; added in sessions that ended with status 0 "
+      f"but never shown by the server (keys a message box may have taken) {unseen_ok}")
 print(f"[ figure   ] chaos: left in the folder after the last clean sessions: {', '.join(left) or 'nothing'}")
 for f in faults[:20]: print("FAIL: chaos: " + f, file=sys.stderr)
 if faults:

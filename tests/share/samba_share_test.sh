@@ -49,6 +49,7 @@ figure "Samba through smbnetfs, one copy: register and scheme written, status $E
 
 drop_runs "Samba" "$FOLDER_A" server firewall
 two_pcs "Samba" "$FOLDER_A" "$FOLDER_B"
+take_over "Samba" "$FOLDER_A" "$FOLDER_B"
 
 [ "$status" = 0 ] && echo "Samba share: ok"
 exit "$status"

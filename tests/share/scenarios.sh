@@ -160,3 +160,39 @@ two_pcs() {
     leftover=$(cd "$SHARE_DIR" && ls -A | grep -v '^stations.x$\|^[0-9]*.emp$')
     [ -z "$leftover" ] || fail "$label, two PCs: left on the server: $leftover"
 }
+
+# take_over LABEL FOLDER-A FOLDER-B: pc-a's copy adds a substation, opens
+# scheme 1 and is killed. pc-b's copy is told who had the register and the
+# scheme, takes both over with "д", places an element and adds a substation:
+# all of it written, status 0, and pc-a's substation kept.
+take_over() {
+    local label=$1 folder_a=$2 folder_b=$3 lock_owner
+    fresh_share
+    start_copy a "$folder_a" pc-a || return 1
+    keys a End Insert
+    type_into a 'Альфа'
+    keys a Return Home Return
+    sleep 1
+    kill -9 "$PID_a"
+    wait_copy a 5
+    start_copy b "$folder_b" pc-b || return 1
+    keys b Escape
+    type_into b 'д'
+    keys b Home Return
+    sleep 1
+    keys b Escape
+    type_into b 'д'
+    keys b F1 Return
+    lock_owner=$(cat "$SHARE_DIR"/.substations-lock-1.emp 2>/dev/null | tr -c '[:print:]' ' ')
+    keys b Escape End Insert
+    type_into b 'Бета'
+    keys b Return
+    leave b
+    [ "$EXIT_b" = 0 ] || fail "$label, taking over: pc-b's copy ended with status $EXIT_b"
+    register_names "$SHARE_DIR/stations.x" | grep -q 'Альфа' || fail "$label, taking over: pc-a's substation is gone"
+    register_names "$SHARE_DIR/stations.x" | grep -q 'Бета' || fail "$label, taking over: pc-b's substation is not written"
+    [ "$(element_count "$SHARE_DIR/1.emp")" = 3 ] ||
+        fail "$label, taking over: 1.emp holds $(element_count "$SHARE_DIR/1.emp") elements, not the 3 pc-b left"
+    echo "$lock_owner" | grep -Eiq 'pc[-_]b' || fail "$label, taking over: the scheme's lock file does not name pc-b (it holds: ${lock_owner:-nothing})"
+    figure "$label, a killed PC's locks taken over with д: status $EXIT_b, rows $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';'), elements in 1.emp $(element_count "$SHARE_DIR/1.emp")"
+}

@@ -35,6 +35,7 @@ drop_wait_firewall() { echo 6; }
 make_references
 drop_runs sshfs "$SHARE_WORK/pc-a" server firewall
 two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
+take_over sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
 
 [ "$status" = 0 ] && echo "sshfs share: ok"
 exit "$status"
