@@ -1,6 +1,5 @@
 #include "export/data_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include <cstring>
 
 #include "export/export_text.h"
+#include "platform/files.h"
 #include "shell/network_name.h"
 
 namespace {
@@ -66,19 +66,9 @@ std::string findInFolder(const std::string& folder, const std::string& name) {
     const std::string exact = joined(folder, name);
     struct stat st {};
     if (::lstat(exact.c_str(), &st) == 0) return exact;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return "";
-    std::string found;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
-            found = joined(folder, entry->d_name);
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
+    // Another spelling, found as the program finds its data files.
+    return findFileInFolder(folder.empty() ? "." : folder, name);
 }
-
 int schemeNumber(const std::string& path) {
     const std::string name = baseName(path);
     const size_t dot = name.find('.');

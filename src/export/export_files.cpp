@@ -9,29 +9,13 @@
 #include <vector>
 
 #include "export/data_folder.h"
+#include "platform/files.h"
 #include "scheme/scheme.h"
 
 namespace {
 
 std::string systemError() {
     return std::strerror(errno);
-}
-
-bool writeAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        length -= size_t(n);
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -73,45 +57,15 @@ int16_t readSchemeFile(const std::string& path, std::string& error) {
     return 1;
 }
 
+// The output is saved as the program saves its data files, by the same file
+// layer: a temporary file beside it, flushed and renamed over it, nothing
+// left behind on failure.
 int16_t replaceOutputFile(const std::string& path, const std::string& data, std::string& error) {
-    const std::string folder = folderOf(path);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot write " + path + ": " + systemError();
-        return 0;
-    }
-    struct stat existing {};
-    mode_t mode = 0;
-    if (::stat(path.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    int failure = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        failure = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        error = "cannot write " + path + ": " + std::strerror(failure);
-        return 0;
-    }
-    // The rename is durable once the folder is flushed too.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return 1;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (replaceFileAtPath(path, data.data(), data.size(), int(0666 & ~mask))) return 1;
+    error = "cannot write " + path + ": " + systemError();
+    return 0;
 }
 
 int16_t outputAllowed(const std::string& path, std::string& error) {

@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +166,48 @@ std::string unreadableDataFiles() {
 
 void forgetUnreadableDataFiles() {
     unreadable.clear();
+}
+
+bool dataFileExists(const char* name) {
+    if (!usableName(name)) return false;
+    FileLook look;
+    // A name that cannot be looked at is not missing: it is there for every
+    // caller that would otherwise make a file of that name.
+    return fileOps().lookAt(resolveDataFile(name).c_str(), look) == 0 || errno != ENOENT;
+}
+
+int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length) {
+    if (!usableName(name)) return 0;
+    const std::string path = resolveDataFile(name);
+    FileLook look;
+    if (fileOps().lookAt(path.c_str(), look) != 0 || !look.regular || look.readOnly) return 0;
+    const int fd = openRegular(path, O_RDWR);
+    if (fd < 0) return 0;
+    const long n = readFully(fd, buffer, capacity);
+    fileOps().close(fd);
+    if (n < 0) return 0;
+    if (length) *length = size_t(n);
+    return 1;
+}
+
+int readTextFile(const char* name, std::string& contents, size_t maxBytes) {
+    if (!usableName(name)) return 0;
+    const int fd = openRegular(resolveDataFile(name), O_RDONLY);
+    if (fd < 0) return 0;
+    contents.clear();
+    char chunk[8192];
+    while (contents.size() < maxBytes) {
+        const size_t want = std::min(sizeof chunk, maxBytes - contents.size());
+        const long n = readFully(fd, chunk, want);
+        if (n < 0) {
+            fileOps().close(fd);
+            return 0;
+        }
+        contents.append(chunk, size_t(n));
+        if (size_t(n) < want) break;
+    }
+    fileOps().close(fd);
+    return 1;
 }
 
 DataRead readDataFileAs(const char* name, void* buffer, size_t capacity, size_t* length) {

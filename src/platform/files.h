@@ -118,6 +118,16 @@ int readTextFile(const char* name, std::string& contents, size_t maxBytes = TEXT
 // that exists read-only stays unwritable: 0 and nothing changes. 1 or 0.
 int replaceDataFile(const char* name, const void* data, size_t length);
 
+// Files outside the data folder, by a path of the file system in its own
+// encoding (UTF-8 on Linux and Windows), for the programs of the project
+// that write elsewhere, such as the exporter. The file is replaced as the
+// data files are; one that exists keeps its permissions, a new one gets
+// `newMode`; a read-only one is not replaced. 1, or 0 with errno.
+int replaceFileAtPath(const std::string& path, const void* data, size_t length, int newMode);
+// The path of the file in `folder` whose name is `name` (UTF-8) whatever its
+// case, as the data files are found; empty when there is none.
+std::string findFileInFolder(const std::string& folder, const std::string& name);
+
 // Deletes the file (a link: the link, not its target); 1 or 0.
 int deleteDataFile(const char* name);
 

@@ -98,7 +98,7 @@ bool setSchemeAside(int16_t id) {
     const std::string scheme = schemeFileName(id);
     int k = 0;
     while (dataFileExists(scheme.c_str())) {
-        char aside[16];
+        char aside[24];
         for (;; ++k) {
             if (k == 100) return false;
             if (k == 0) {

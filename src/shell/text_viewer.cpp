@@ -5,13 +5,9 @@
 // offsets into it; tabs are expanded only for the columns a row shows.
 #include "shell/text_viewer.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -41,29 +37,7 @@ enum class ReadResult { READ, MISSING, UNREADABLE };
 // a regular file is read: a device or a pipe under the name would never end.
 ReadResult readBounded(const char* fileName, std::string& bytes, bool& cut) {
     if (!dataFileExists(fileName)) return ReadResult::MISSING;
-    const std::string path = resolveDataFile(fileName);
-    std::error_code error;
-    // The resolved name is UTF-8 (or the file system's own bytes), which a
-    // path takes as it is only when told so: Windows would read it in its
-    // ANSI code page.
-    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
-    if (!std::filesystem::is_regular_file(file, error)) return ReadResult::UNREADABLE;
-    const int fd = fileOps().open(path.c_str(), O_RDONLY, 0);
-    if (fd < 0) return ReadResult::UNREADABLE;
-    bytes.clear();
-    char chunk[65536];
-    for (;;) {
-        const long n = fileOps().read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            fileOps().close(fd);
-            return ReadResult::UNREADABLE;
-        }
-        if (n == 0) break;
-        bytes.append(chunk, size_t(n));
-        if (bytes.size() > MAX_VIEWED_BYTES) break;
-    }
-    fileOps().close(fd);
+    if (!readTextFile(fileName, bytes, MAX_VIEWED_BYTES + 1)) return ReadResult::UNREADABLE;
     cut = bytes.size() > MAX_VIEWED_BYTES;
     if (cut) bytes.resize(MAX_VIEWED_BYTES);
     return ReadResult::READ;

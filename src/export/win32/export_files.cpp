@@ -7,10 +7,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "export/data_folder.h"
+#include "platform/files.h"
+#include "platform/win32/win32_names.h"
 #include "scheme/scheme.h"
 
 namespace {
@@ -89,35 +93,13 @@ int16_t readSchemeFile(const std::string& path, std::string& error) {
     return 1;
 }
 
+// The output is saved as the program saves its data files, by the same file
+// layer, which takes UTF-8 paths: a temporary file beside it, flushed and
+// moved over it with write-through, nothing left behind on failure.
 int16_t replaceOutputFile(const std::string& path, const std::string& data, std::string& error) {
-    const std::string temporary =
-        path + ".substations-" + std::to_string(GetCurrentProcessId()) + ".tmp";
-    const HANDLE h = openFile(temporary, GENERIC_WRITE, CREATE_NEW);
-    if (h == INVALID_HANDLE_VALUE) {
-        error = "cannot write " + path + ": " + systemError(GetLastError());
-        return 0;
-    }
-    DWORD failure = 0;
-    size_t done = 0;
-    while (failure == 0 && done < data.size()) {
-        DWORD n = 0;
-        const DWORD chunk = DWORD(std::min<size_t>(data.size() - done, 1 << 30));
-        if (!WriteFile(h, data.data() + done, chunk, &n, nullptr) || n == 0)
-            failure = GetLastError();
-        done += n;
-    }
-    if (failure == 0 && !FlushFileBuffers(h)) failure = GetLastError();
-    if (!CloseHandle(h) && failure == 0) failure = GetLastError();
-    if (failure == 0 && !MoveFileExW(wide(temporary).c_str(), wide(path).c_str(),
-                                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        failure = GetLastError();
-    if (failure != 0) {
-        DeleteFileW(wide(temporary).c_str());
-        error =
-            "cannot write " + path + ": " + systemError(failure == 0 ? ERROR_WRITE_FAULT : failure);
-        return 0;
-    }
-    return 1;
+    if (replaceFileAtPath(win32::narrow(wide(path)), data.data(), data.size(), 0644)) return 1;
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return 0;
 }
 
 namespace {

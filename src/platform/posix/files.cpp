@@ -270,7 +270,11 @@ bool locate(const std::string& path, Place& place) {
         place.name = place.path.substr(slash + 1);
         return true;
     }
-    place = {".", path, path};
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        place = {".", path, path};
+    else
+        place = {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1), path};
     return true;
 }
 
@@ -452,13 +456,12 @@ void setFileOps(FileOps* o) {
     ops = o ? o : &systemOps;
 }
 
-std::string resolveDataFile(const char* name) {
-    // The folder is always listed: on a file system that ignores case itself
-    // (exFAT, VFAT) the name as asked for opens too, but a rename to it would
-    // change the spelling the file has.
-    const std::string wanted = cp866ToUtf8(name);
-    DIR* dir = ::opendir(".");
-    if (dir == nullptr) return wanted;
+namespace {
+
+// The name under which `wanted` (UTF-8) exists in the folder, or empty.
+std::string spellingIn(const std::string& folder, const std::string& wanted) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return {};
     const std::u32string key = foldName(wanted);
     std::string found;
     while (const dirent* entry = ::readdir(dir)) {
@@ -466,62 +469,53 @@ std::string resolveDataFile(const char* name) {
             found = wanted;
             break;
         }
-        if (found.empty() && foldName(entry->d_name) == key) found = entry->d_name;
+        // Of several spellings, the first in byte order, whatever order the
+        // folder lists them in, so that every open, save and move takes the
+        // same file.
+        if (foldName(entry->d_name) == key &&
+            (found.empty() || std::string_view(entry->d_name) < found))
+            found = entry->d_name;
     }
     ::closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+std::string resolveDataFile(const char* name) {
+    // The folder is always listed: on a file system that ignores case itself
+    // (exFAT, VFAT) the name as asked for opens too, but a rename to it would
+    // change the spelling the file has.
+    const std::string wanted = cp866ToUtf8(name);
+    const std::string found = spellingIn(".", wanted);
     return found.empty() ? wanted : found;
 }
 
-bool dataFileExists(const char* name) {
-    struct stat st;
-    return ::lstat(resolveDataFile(name).c_str(), &st) == 0;
-}
-
-int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length) {
-    const std::string path = resolveDataFile(name);
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || isReadOnly(st)) return 0;
-    const int fd = openRegular(path, O_RDWR);
-    if (fd < 0) return 0;
-    const long n = readFully(fd, buffer, capacity);
-    ops->close(fd);
-    if (n < 0) return 0;
-    if (length) *length = size_t(n);
-    return 1;
-}
-
-int readTextFile(const char* name, std::string& contents, size_t maxBytes) {
-    const std::string path = resolveDataFile(name);
-    const int fd = openRegular(path, O_RDONLY);
-    if (fd < 0) return 0;
-    contents.clear();
-    char chunk[8192];
-    while (contents.size() < maxBytes) {
-        const size_t want = std::min(sizeof chunk, maxBytes - contents.size());
-        const long n = readFully(fd, chunk, want);
-        if (n < 0) {
-            ops->close(fd);
-            return 0;
-        }
-        contents.append(chunk, size_t(n));
-        if (size_t(n) < want) break;
-    }
-    ops->close(fd);
-    return 1;
+std::string findFileInFolder(const std::string& folder, const std::string& name) {
+    const std::string found = spellingIn(folder.empty() ? "." : folder, name);
+    if (found.empty()) return {};
+    if (folder.empty() || folder == ".") return found;
+    return folder.back() == '/' ? folder + found : folder + "/" + found;
 }
 
 int replaceDataFile(const char* name, const void* data, size_t length) {
     // Never written over: a file that did not read, or one whose lock another
     // copy has taken over.
     if (dataFileUnreadable(name) || dataFileLockLost(name)) return 0;
-    const std::string path = resolveDataFile(name);
+    return replaceFileAtPath(resolveDataFile(name), data, length, 0644);
+}
+
+int replaceFileAtPath(const std::string& path, const void* data, size_t length, int newMode) {
     Place place;
     if (!locate(path, place)) return 0;
-    int mode = 0644;
+    int mode = newMode;
     bool existed = false;
     struct stat st;
     if (::stat(place.path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || isReadOnly(st)) return 0;
+        if (!S_ISREG(st.st_mode) || isReadOnly(st)) {
+            errno = S_ISREG(st.st_mode) ? EACCES : EINVAL;
+            return 0;
+        }
         mode = int(st.st_mode & 07777);
         existed = true;
     }

@@ -313,6 +313,13 @@ bool flushUnderName(const std::string& path) {
     return ops->close(fd) == 0 && ok;
 }
 
+// The folder part of a path, up to and with its last separator; empty for
+// a name of the current folder.
+std::string folderPrefixOf(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 std::string temporaryName() {
     static unsigned counter = 0;
     return std::string(TEMP_PREFIX) + hostName() + "-" + std::to_string(GetCurrentProcessId()) +
@@ -357,8 +364,8 @@ namespace {
 
 // Writes a new temporary file beside the data file, flushed and closed; its
 // name, or an empty one when that failed (nothing is left; errno says why).
-std::string writeTemporary(const void* data, size_t length) {
-    const std::string temp = temporaryName();
+std::string writeTemporary(const std::string& folder, const void* data, size_t length) {
+    const std::string temp = folder + temporaryName();
     const int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0);
     if (fd < 0) return {};
     // Held while the file lives, so that a copy on another machine sharing
@@ -381,7 +388,7 @@ std::string writeTemporary(const void* data, size_t length) {
 // Puts `old` back under `path` after a failed save whose new content is
 // already there; best effort, the save has failed either way.
 void putBack(const std::string& path, const std::string& old) {
-    const std::string temp = writeTemporary(old.data(), old.size());
+    const std::string temp = writeTemporary(folderPrefixOf(path), old.data(), old.size());
     if (temp.empty()) return;
     if (ops->rename(temp.c_str(), path.c_str()) != 0) ops->unlink(temp.c_str());
 }
@@ -542,53 +549,32 @@ std::string resolveDataFile(const char* name) {
     return onDisk.empty() ? wanted : onDisk;
 }
 
-bool dataFileExists(const char* name) {
-    return usable(name) && look(resolveDataFile(name)).exists;
-}
-
-int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length) {
-    if (!usable(name)) return 0;
-    const std::string path = resolveDataFile(name);
-    const Found f = look(path);
-    if (!f.exists || !f.regular || f.readOnly) return 0;
-    const int fd = openRegular(path, O_RDWR);
-    if (fd < 0) return 0;
-    const long n = readFully(fd, buffer, capacity);
-    ops->close(fd);
-    if (n < 0) return 0;
-    if (length) *length = size_t(n);
-    return 1;
-}
-
-int readTextFile(const char* name, std::string& contents, size_t maxBytes) {
-    if (!usable(name)) return 0;
-    const std::string path = resolveDataFile(name);
-    const int fd = openRegular(path, O_RDONLY);
-    if (fd < 0) return 0;
-    contents.clear();
-    char chunk[8192];
-    while (contents.size() < maxBytes) {
-        const size_t want = std::min(sizeof chunk, maxBytes - contents.size());
-        const long n = readFully(fd, chunk, want);
-        if (n < 0) {
-            ops->close(fd);
-            return 0;
-        }
-        contents.append(chunk, size_t(n));
-        if (size_t(n) < want) break;
-    }
-    ops->close(fd);
-    return 1;
+std::string findFileInFolder(const std::string& folder, const std::string& name) {
+    const std::string prefix = folder.empty() || folder == "."                 ? std::string()
+                               : folder.back() == '/' || folder.back() == '\\' ? folder
+                                                                               : folder + "\\";
+    if (!win32::isPlainFileName(name)) return {};
+    WIN32_FIND_DATAW data;
+    const HANDLE h = FindFirstFileW(win32::widen(prefix + name).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    FindClose(h);
+    return prefix + win32::narrow(data.cFileName);
 }
 
 int replaceDataFile(const char* name, const void* data, size_t length) {
     // Never written over: a file that did not read, or one whose lock another
     // copy has taken over.
     if (!usable(name) || dataFileUnreadable(name) || dataFileLockLost(name)) return 0;
-    const std::string path = resolveDataFile(name);
+    return replaceFileAtPath(resolveDataFile(name), data, length, 0644);
+}
+
+int replaceFileAtPath(const std::string& path, const void* data, size_t length, int) {
     const Found f = look(path);
-    if (f.exists && (!f.regular || f.readOnly)) return 0;
-    const std::string temp = writeTemporary(data, length);
+    if (f.exists && (!f.regular || f.readOnly)) {
+        errno = f.regular ? EACCES : EINVAL;
+        return 0;
+    }
+    const std::string temp = writeTemporary(folderPrefixOf(path), data, length);
     if (temp.empty()) {
         if (f.exists && folderRefusesFiles(errno)) return rewriteInPlace(path, data, length);
         return 0;
@@ -606,7 +592,7 @@ int replaceDataFile(const char* name, const void* data, size_t length) {
     }
     // The old file stays reachable under a second name until the new one is
     // safely in place, so that a failure up to the end can put it back.
-    const std::string backup = temporaryName();
+    const std::string backup = folderPrefixOf(path) + temporaryName();
     if (ops->link(path.c_str(), backup.c_str()) != 0) {
         if (noHardLinks(errno)) return replaceWithoutLink(path, temp);
         ops->unlink(temp.c_str());

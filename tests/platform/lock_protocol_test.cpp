@@ -1,0 +1,286 @@
+// The lock protocol between copies of the program, on one machine and across
+// machines that share a folder: the verdict table, the lock file's text, and
+// real lock files left in every state another copy can leave them in.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/file_common.h"
+#include "platform/file_policy.h"
+#include "platform/files.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace file_policy;
+
+namespace {
+
+TEST(LockVerdicts, EveryCombinationOfWhatAFileSaysAndWhatTheSystemAnswers) {
+    struct Case {
+        const char* what;
+        bool readable;
+        const char* host;
+        SystemLock system;
+        bool runs;
+        long long start, startNow;
+        LockVerdict verdict;
+    };
+    const Case cases[] = {
+        {"a system lock held proves its holder alive", true, "other", SystemLock::HELD_ELSEWHERE,
+         false, 0, 0, LockVerdict::HELD_RUNNING},
+        {"even when the file says nothing", false, "", SystemLock::HELD_ELSEWHERE, false, 0, 0,
+         LockVerdict::HELD_RUNNING},
+        {"an empty file whose system lock is free", false, "", SystemLock::TAKEN, false, 0, 0,
+         LockVerdict::STALE},
+        {"an empty file without system locks", false, "", SystemLock::NONE, false, 0, 0,
+         LockVerdict::HELD_UNKNOWN},
+        {"another PC's copy, though its system lock is free", true, "other", SystemLock::TAKEN,
+         false, 0, 0, LockVerdict::HELD_UNKNOWN},
+        {"another PC's copy without system locks", true, "other", SystemLock::NONE, false, 0, 0,
+         LockVerdict::HELD_UNKNOWN},
+        {"a copy here that ended", true, "here", SystemLock::NONE, false, 7, 0, LockVerdict::STALE},
+        {"a copy here that runs", true, "here", SystemLock::NONE, true, 7, 7,
+         LockVerdict::HELD_RUNNING},
+        {"its process id reused by a later process", true, "here", SystemLock::NONE, true, 7, 9,
+         LockVerdict::STALE},
+        {"an older file without a start time", true, "here", SystemLock::TAKEN, true, 0, 9,
+         LockVerdict::HELD_RUNNING},
+    };
+    for (const Case& c : cases) {
+        LockFacts f;
+        f.readable = c.readable;
+        f.owner.host = c.host;
+        f.owner.pid = 42;
+        f.owner.processStart = c.start;
+        f.system = c.system;
+        f.ourHost = "here";
+        f.ownerRuns = c.runs;
+        f.ownerProcessStart = c.startNow;
+        EXPECT_EQ(judgeLock(f), c.verdict) << c.what;
+    }
+}
+
+TEST(LockFileText, RoundTripsAndRefusesWhatIsNotALockFile) {
+    LockOwner owner{"ivanov", "pc-2", 1766609025, 4242, 3605121};
+    const std::string text = lockFileText(owner);
+    EXPECT_EQ(
+        text,
+        "substations-lock\nuser=ivanov\nhost=pc-2\nsince=1766609025\npid=4242\nstart=3605121\n");
+    LockOwner back;
+    ASSERT_TRUE(parseLockFileText(text, back));
+    EXPECT_EQ(back.user, "ivanov");
+    EXPECT_EQ(back.host, "pc-2");
+    EXPECT_EQ(back.since, 1766609025);
+    EXPECT_EQ(back.pid, 4242);
+    EXPECT_EQ(back.processStart, 3605121);
+
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_TRUE(parseLockFileText(crlf, back));
+    ASSERT_TRUE(parseLockFileText("oldpc-77\n", back));  // the older one-line form
+    EXPECT_EQ(back.host, "oldpc");
+    EXPECT_EQ(back.pid, 77);
+
+    for (const char* garbage :
+         {"", "\n", "substations-lock\n", "substations-lock\nhost=pc\n",
+          "substations-lock\nhost=pc\npid=x1\n", "substations-lock\nhost=pc\npid=1\nnoise\n",
+          "77\n", "\x01\x02\x03", "pc-1\nmore\n"}) {
+        EXPECT_FALSE(parseLockFileText(garbage, back)) << garbage;
+    }
+}
+
+// Lock files on a real folder; the lock files of "another PC" are written by
+// the test as that PC's copy would write them.
+class LockFiles : public SystemTest {
+  protected:
+    void TearDown() override {
+        for (const char* name : {"stations.x", "1.emp", "7.emp", "7.EMP", "link.emp"})
+            unlockDataFile(name);
+        setFileOps(nullptr);
+        SystemTest::TearDown();
+    }
+    static std::string otherPc() {
+        return lockFileText(LockOwner{"petrov", "other-pc", 1766609025, 4242, 99});
+    }
+    std::string lockText(const std::string& name) const {
+        return readFile(".substations-lock-" + name);
+    }
+};
+
+// A file system whose system locks reach no further than this mount: the
+// lock is never had, as on many shares.
+class NoLocks : public FileOps {
+  public:
+    int lockFile(int) override {
+        errno = ENOLCK;
+        return -1;
+    }
+};
+
+TEST_F(LockFiles, OurLockFileNamesUsHostAndProcess) {
+    ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    LockOwner owner;
+    ASSERT_TRUE(parseLockFileText(lockText("stations.x"), owner));
+    EXPECT_EQ(owner.host, file_common::hostName());
+    EXPECT_EQ(owner.pid, long(::getpid()));
+    EXPECT_EQ(owner.processStart, file_common::processStartTime(::getpid()));
+    EXPECT_NE(owner.processStart, 0);
+    EXPECT_GT(owner.since, 0);
+    unlockDataFile("stations.x");
+    EXPECT_FALSE(fileExists(".substations-lock-stations.x"));
+}
+
+TEST_F(LockFiles, AnotherPcsLockIsBusyUntilTakenOverAndThenItsCopyWritesNothing) {
+    writeFile("stations.x", "old");
+    writeFile(".substations-lock-stations.x", otherPc());
+    // Our system lock on the file is free, as it is through another mount:
+    // the file's word stands.
+    EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    const LockHolder holder = lockHolderOf("stations.x");
+    EXPECT_EQ(holder.user, "petrov");
+    EXPECT_EQ(holder.host, "other-pc");
+    EXPECT_EQ(holder.since.size(), 16u) << holder.since;  // 24.12.2026 20:43, local time
+    EXPECT_FALSE(holder.thisMachine);
+    EXPECT_TRUE(holder.mayTakeOver);
+    EXPECT_EQ(lockText("stations.x"), otherPc());  // a busy lock is left as it is
+
+    ASSERT_EQ(takeOverDataFileLock("stations.x"), LOCK_TAKEN);
+    EXPECT_FALSE(dataFileLockLost("stations.x"));
+    EXPECT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+
+    // The other PC takes it back: this copy has lost it, writes nothing,
+    // and leaves the other's lock file when it lets go.
+    writeFile(".substations-lock-stations.x", otherPc());
+    EXPECT_TRUE(dataFileLockLost("stations.x"));
+    EXPECT_EQ(replaceDataFile("stations.x", "mine", 4), 0);
+    EXPECT_EQ(readFile("stations.x"), "new");
+    unlockDataFile("stations.x");
+    EXPECT_EQ(lockText("stations.x"), otherPc());
+}
+
+TEST_F(LockFiles, LeftoversOfCopiesThatAreGoneNeverLockAnyoneOut) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const std::string host = file_common::hostName();
+    const long long ourStart = file_common::processStartTime(::getpid());
+    const Case cases[] = {
+        {"empty, as a full disk leaves it", ""},
+        {"garbage", "\x01\x02 not a lock \xff"},
+        {"huge", std::string(1 << 20, 'x')},
+        {"a copy of this PC that ended", lockFileText(LockOwner{"u", host, 1, 999999999, 5})},
+        {"its id now a process that started later",
+         lockFileText(LockOwner{"u", host, 1, long(::getppid()), ourStart + 1000000})},
+        {"the older form, ended", host + "-999999999\n"},
+    };
+    for (const Case& c : cases) {
+        writeFile(".substations-lock-stations.x", c.text);
+        EXPECT_EQ(lockDataFile("stations.x"), LOCK_TAKEN) << c.what;
+        LockOwner owner;
+        EXPECT_TRUE(parseLockFileText(lockText("stations.x"), owner)) << c.what;
+        EXPECT_EQ(owner.pid, long(::getpid())) << c.what;
+        unlockDataFile("stations.x");
+    }
+
+    // Without system locks an empty or garbled file cannot be judged: busy,
+    // with the question offered; a copy here that ended is taken at once.
+    NoLocks noLocks;
+    setFileOps(&noLocks);
+    writeFile(".substations-lock-stations.x", "");
+    EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_TRUE(lockHolderOf("stations.x").mayTakeOver);
+    EXPECT_EQ(lockHolderOf("stations.x").host, "?");
+    EXPECT_EQ(takeOverDataFileLock("stations.x"), LOCK_TAKEN);
+    unlockDataFile("stations.x");
+    writeFile(".substations-lock-stations.x", lockFileText(LockOwner{"u", host, 1, 999999999, 5}));
+    EXPECT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    unlockDataFile("stations.x");
+    // A copy of this PC that runs is never offered for taking over.
+    writeFile(".substations-lock-stations.x",
+              lockFileText(LockOwner{"u", host, 1, long(::getppid()),
+                                     file_common::processStartTime(::getppid())}));
+    EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_FALSE(lockHolderOf("stations.x").mayTakeOver);
+    EXPECT_TRUE(lockHolderOf("stations.x").thisMachine);
+}
+
+TEST_F(LockFiles, AFifoOrALinkUnderTheLockNameIsNoLock) {
+    fs::create_directory("elsewhere");
+    writeFile("elsewhere/target", "keep");
+    ASSERT_EQ(::mkfifo(".substations-lock-1.emp", 0644), 0);
+    fs::create_symlink("elsewhere/target", ".substations-lock-7.emp");
+    EXPECT_EQ(lockDataFile("1.emp"), LOCK_TAKEN);
+    EXPECT_EQ(lockDataFile("7.emp"), LOCK_TAKEN);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(".substations-lock-1.emp")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(".substations-lock-7.emp")));
+    EXPECT_EQ(readFile("elsewhere/target"), "keep");
+}
+
+TEST_F(LockFiles, NothingIsMadeBesideWhatIsNotARegularFile) {
+    fs::create_directory("elsewhere");
+    ASSERT_EQ(::mkfifo("elsewhere/pipe", 0644), 0);
+    fs::create_symlink("elsewhere/pipe", "1.emp");
+    fs::create_symlink("elsewhere/nothing", "7.emp");
+    ASSERT_EQ(::mkfifo("stations.x", 0644), 0);
+    for (const char* name : {"1.emp", "7.emp", "stations.x"})
+        EXPECT_EQ(lockDataFile(name), LOCK_UNAVAILABLE) << name;
+    EXPECT_FALSE(fs::exists("elsewhere/.substations-lock-pipe"));
+    EXPECT_FALSE(fs::exists(".substations-lock-stations.x"));
+    EXPECT_FALSE(fs::exists(".substations-lock-7.emp"));
+}
+
+TEST_F(LockFiles, DeletingASchemeSpelledInAnotherCaseReleasesItsLock) {
+    writeFile("7.EMP", "x");
+    ASSERT_EQ(deleteDataFile("7.emp"), 1);
+    EXPECT_FALSE(fileExists("7.EMP"));
+    EXPECT_FALSE(fileExists(".substations-lock-7.EMP"));
+    EXPECT_FALSE(fileExists(".substations-lock-7.emp"));
+    // Nothing of it is held any more: a new 7.emp locks and unlocks as ever.
+    writeFile("7.emp", "y");
+    ASSERT_EQ(lockDataFile("7.emp"), LOCK_TAKEN);
+    unlockDataFile("7.emp");
+    EXPECT_FALSE(fileExists(".substations-lock-7.emp"));
+}
+
+TEST_F(LockFiles, ARenamedFolderKeepsItsLocksAndLeavesNothingBehind) {
+    writeFile("stations.x", "x");
+    ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    const fs::path renamed = folder.string() + "-renamed";
+    fs::rename(folder, renamed);
+    EXPECT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);  // still ours
+    EXPECT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+    unlockDataFile("stations.x");
+    EXPECT_FALSE(fs::exists(renamed / ".substations-lock-stations.x"));
+    EXPECT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    unlockDataFile("stations.x");
+    fs::rename(renamed, folder);
+}
+
+TEST_F(LockFiles, LeftoversBesideALinksTargetAreClearedByTheSameRules) {
+    const fs::path target = folder.string() + "-target";
+    fs::create_directory(target);
+    { std::ofstream(target / "1.emp") << "scheme"; }
+    fs::create_symlink(target / "1.emp", "1.emp");
+    const std::string host = file_common::hostName();
+    const std::string deadTemp = ".substations-save-" + host + "-999999999-1.tmp";
+    const std::string liveTemp =
+        ".substations-save-" + host + "-" + std::to_string(::getppid()) + "-1.tmp";
+    std::ofstream(target / deadTemp) << "x";
+    std::ofstream(target / liveTemp) << "x";
+    std::ofstream(target / ".substations-lock-1.emp")
+        << lockFileText(LockOwner{"u", host, 1, 999999999, 5});
+    removeStaleTemporaries();
+    EXPECT_FALSE(fs::exists(target / deadTemp));
+    EXPECT_TRUE(fs::exists(target / liveTemp));
+    EXPECT_FALSE(fs::exists(target / ".substations-lock-1.emp"));
+    EXPECT_TRUE(fs::exists(target / "1.emp"));
+    fs::remove_all(target);
+}
+
+}  // namespace
