@@ -84,6 +84,10 @@ worker() {
                 # editor): the user leaves the editor first.
                 note "Esc (editor)"
                 keys "$c" Escape
+            elif [ "$r" -lt 20 ] && box_showing "$c"; then
+                # The user reads the message first.
+                note "Esc (box)"
+                keys "$c" Escape
             elif [ "$r" -lt 20 ]; then
                 # A substation of a name no other copy uses.
                 n=$((n + 1))
@@ -209,7 +213,7 @@ for name in sorted(os.listdir(versions)):
 # Sessions that ended with status 0 after adding substations that the
 # server never showed: the keys may have gone to a message box, so these are
 # counted, not judged.
-unseen_ok = 0
+unseen_ok, unseen_names = 0, []
 for c in ("a1", "a2", "b1", "b2"):
     try: lines = open(os.path.join(chaos, c + ".log")).read().split("\n")
     except OSError: continue
@@ -217,7 +221,10 @@ for c in ("a1", "a2", "b1", "b2"):
     for line in lines:
         if line.startswith("start session"): names = []
         elif line.startswith("added "): names.append(line[6:])
-        elif line == "exit 0": unseen_ok += len([n for n in names if n not in shown])
+        elif line == "exit 0":
+            unseen = [n for n in names if n not in shown]
+            unseen_ok += len(unseen)
+            unseen_names.extend(unseen)
 lost = sorted(shown - final_names)
 if lost: faults.append(f"substations the server had shown are gone from the last register: {lost[:5]}")
 left = sorted(f for f in os.listdir(share) if not re.fullmatch(r"stations\.x|[0-9]+\.(emp|bak)", f))
@@ -228,7 +235,8 @@ print(f"[ figure   ] chaos: sessions ended: status 0 {sessions['exit 0']}, statu
       f"other {sessions['other exit']}, killed with SIGKILL {sessions['killed']}, starts that failed on a dropped share {sessions['start-failed']}")
 print(f"[ figure   ] chaos: substations added {len(added)}, written to the server {len(shown)}, "
       f"of those in the last register {len(shown & final_names)}; added in sessions that ended with status 0 "
-      f"but never shown by the server (keys a message box may have taken) {unseen_ok}")
+      f"but never shown by the server (keys a message box may have taken) {unseen_ok}"
+      + (f" ({', '.join(unseen_names[:8])})" if unseen_names else ""))
 print(f"[ figure   ] chaos: left in the folder after the last clean sessions: {', '.join(left) or 'nothing'}")
 for f in faults[:20]: print("FAIL: chaos: " + f, file=sys.stderr)
 if faults:

@@ -405,6 +405,16 @@ same_centre() {
         convert "$2" -crop 160x50+240+215 +repage "$b" 2>/dev/null && same_picture "$a" "$b"
 }
 
+# box_showing NAME: a message box or question is open on copy NAME's screen
+# (its red field: no list, scheme or bar of the program is drawn that way).
+box_showing() {
+    local red
+    shot "$1" "$SHARE_WORK/$1-box.png" || return 1
+    red=$(convert "$SHARE_WORK/$1-box.png" -fill black +opaque '#AA0000' -fill white -opaque '#AA0000' \
+        -format '%[fx:int(mean*w*h)]' info: 2>/dev/null)
+    [ "${red:-0}" -gt 2000 ]
+}
+
 # close_boxes NAME REFERENCE...: Esc while the middle of copy NAME's screen
 # is none of the REFERENCE pictures' (a box over it), at most three times;
 # sets BOXES_<NAME> to the number of boxes closed.
