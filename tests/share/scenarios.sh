@@ -156,9 +156,15 @@ two_pcs() {
     [ "$elements" -ge $((2 + written)) ] ||
         fail "$label, two PCs: 1.emp has $elements elements, but $written copies that placed one ended with status 0"
     figure "$label, two PCs on two mounts: elements in 1.emp at the end: $elements, rows at the end: $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';'), statuses $EXIT_a and $EXIT_b, boxes at pc-b's start: $b_boxes, the lock file pc-b found: $(echo "$lock_owner" | cut -c1-90)"
-    echo "$lock_owner" | grep -Eiq 'pc[-_]a' || fail "$label, two PCs: the lock file on the server does not name pc-a (it holds: ${lock_owner:-nothing})"
+    if ! echo "$lock_owner" | grep -Eiq 'pc[-_]a'; then
+        fail "$label, two PCs: the lock file on the server does not name pc-a (it holds: ${lock_owner:-nothing})"
+    elif ! echo "$lock_owner" | grep -iq 'host=pc-a'; then
+        fault host-name-spelling "$label, two PCs: the lock file names the PC pc-a otherwise: $(echo "$lock_owner" | grep -o 'host=[^ ]*' | head -n 1)"
+    fi
+    echo "$lock_owner" | grep -q 'user=[^ ]' ||
+        fault user-name-missing "$label, two PCs: the lock file names no user (USER is ${USER:-not set}): $(echo "$lock_owner" | cut -c1-60)"
     leftover=$(cd "$SHARE_DIR" && ls -A | grep -v '^stations.x$\|^[0-9]*.emp$')
-    [ -z "$leftover" ] || fail "$label, two PCs: left on the server: $leftover"
+    [ -z "$leftover" ] || fault "lock-files-left:$label" "$label, two PCs: left on the server: $(echo $leftover)"
 }
 
 # take_over LABEL FOLDER-A FOLDER-B: pc-a's copy adds a substation, opens

@@ -42,6 +42,19 @@ fail() {
 
 figure() { echo "[ figure   ] $*"; }
 
+# fault ID MESSAGE: a check that failed. One that known_faults (beside this
+# file) lists is a fault of the program that is known and not yet mended: it
+# is reported, in the figures too, and does not fail the run.
+SHARE_KNOWN_FAULTS=$(dirname "${BASH_SOURCE[0]}")/known_faults
+fault() {
+    if grep -q "^$1\b" "$SHARE_KNOWN_FAULTS" 2>/dev/null; then
+        echo "KNOWN FAULT ($1): $2" >&2
+        figure "KNOWN FAULT, reported and not failed ($1): $2"
+    else
+        fail "$2"
+    fi
+}
+
 # A TCP port of 127.0.0.1 that nothing listens on now.
 free_port() {
     python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
