@@ -418,6 +418,21 @@ same_centre() {
         convert "$2" -crop 160x50+240+215 +repage "$b" 2>/dev/null && same_picture "$a" "$b"
 }
 
+# still_screen NAME: waits until copy NAME's screen stops changing (a loaded
+# machine or a slow share can leave keys unanswered for a while), at most
+# about five seconds; the picture is NAME-now.png.
+still_screen() {
+    local i
+    shot "$1" "$SHARE_WORK/$1-now.png"
+    for i in $(seq 10); do
+        sleep 0.3
+        mv "$SHARE_WORK/$1-now.png" "$SHARE_WORK/$1-before.png" 2>/dev/null
+        shot "$1" "$SHARE_WORK/$1-now.png"
+        same_picture "$SHARE_WORK/$1-now.png" "$SHARE_WORK/$1-before.png" && return 0
+    done
+    return 1
+}
+
 # box_showing NAME: a message box or question is open on copy NAME's screen
 # (its red field: no list, scheme or bar of the program is drawn that way).
 box_showing() {
@@ -435,7 +450,7 @@ close_boxes() {
     local name=$1 n=0 r seen
     shift
     while [ "$n" -lt 3 ]; do
-        shot "$name" "$SHARE_WORK/$name-now.png"
+        still_screen "$name"
         seen=0
         for r in "$@"; do same_centre "$SHARE_WORK/$name-now.png" "$r" && seen=1; done
         [ "$seen" = 1 ] && break
