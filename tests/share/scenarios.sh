@@ -138,7 +138,7 @@ two_pcs() {
     keys b Insert
     type_into b 'Бета'
     keys b Return Down Return
-    close_boxes b "$REFERENCE"   # not the main screen: the editor's message, if any, is left to Esc
+    close_boxes b "${EDITORS[@]}"   # in the editor: its message, if any
     keys a F1 Return
     keys b Right Right Right F1 Return
     leave a
