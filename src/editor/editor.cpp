@@ -229,6 +229,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     }
     if (lock == LOCK_UNAVAILABLE) graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы");
     startHistory();
+    setEditorTitleNote(access == SchemeAccess::EDIT ? "" : utf8(u8"только просмотр"));
     startEditorTitle();
 
     KeyCode key = 0;

@@ -59,9 +59,12 @@ const char* const SEPARATOR = utf8(u8" · ");
 
 std::string shownTitle;
 bool titleKnown = false;
+std::string titleNote;
 
 std::string stationText() {
-    return editor.stationName != nullptr ? cp866ToUtf8(editor.stationName) : std::string();
+    const std::string name =
+        editor.stationName != nullptr ? cp866ToUtf8(editor.stationName) : std::string();
+    return titleNote.empty() ? name : name + SEPARATOR + titleNote;
 }
 
 void show(const std::string& title) {
@@ -97,6 +100,10 @@ std::string paletteTitleText() {
                   ELEMENT_TYPES);
     return stationText() + SEPARATOR + number + elementName(editor.paletteType) + SEPARATOR +
            PROGRAM;
+}
+
+void setEditorTitleNote(const char* utf8) {
+    titleNote = utf8 ? utf8 : "";
 }
 
 void startEditorTitle() {

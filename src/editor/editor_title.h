@@ -14,6 +14,10 @@ const char* elementName(int type);
 std::string editorTitleText();
 std::string paletteTitleText();
 
+// A note after the substation's name (UTF-8), e.g. that the scheme is only
+// shown; empty for none.
+void setEditorTitleNote(const char* utf8);
+
 // Forgets the title last shown, at every opening of a scheme.
 void startEditorTitle();
 // Shows the title for the current state; the window is asked only when the

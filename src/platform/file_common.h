@@ -38,6 +38,10 @@ int rewriteInPlace(const std::string& path, const void* data, size_t length);
 
 bool allDigits(std::string_view s);
 
+// How long another machine's temporary file must have stood unchanged before
+// a start here may take it for left behind.
+constexpr long OTHER_MACHINE_GRACE_S = 600;
+
 // Each system's own small primitives under the lock protocol. Lock files are
 // opened, read, written and closed by the system's calls themselves, outside
 // the saves that tests make fail; only the system lock goes through FileOps.

@@ -298,6 +298,18 @@ std::string readText(int fd) {
     return n > 0 ? std::string(buffer, size_t(n)) : std::string();
 }
 
+// Whether the file under the lock's name still holds what this copy wrote.
+// It is read through its name, so that a lock file that another copy has
+// put in its place is seen; file identities are not compared, since some
+// file systems (FAT through FUSE) do not keep them.
+bool stillOurs(const HeldLock& held) {
+    const int fd = openLockFile(held.lockPath, false);
+    if (fd < 0) return false;
+    const std::string text = readText(fd);
+    closeLockFile(fd);
+    return text == held.text;
+}
+
 SystemLock systemLockOn(int fd) {
     if (fileOps().lockFile(fd) == 0) return SystemLock::TAKEN;
     return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::NONE;
@@ -324,8 +336,9 @@ std::string toCp866(const std::string& utf8) {
 void rememberHolder(const std::string& key, const LockFacts& facts, LockVerdict verdict) {
     LockHolder h;
     if (facts.readable) {
-        h.user = toCp866(facts.owner.user);
-        h.host = toCp866(facts.owner.host);
+        // Cut so that the message that names them fits its box.
+        h.user = toCp866(facts.owner.user).substr(0, 16);
+        h.host = toCp866(facts.owner.host).substr(0, 16);
         if (facts.owner.since > 0) {
             const std::time_t t = std::time_t(facts.owner.since);
             char text[32] = "?";
@@ -463,7 +476,7 @@ LockHolder lockHolderOf(const char* name) {
 bool dataFileLockLost(const char* name) {
     const HeldLock* held = heldFor(foldedName(name));
     if (held == nullptr || held->lockPath.empty()) return false;
-    return readText(held->fd) != held->text || !sameFile(held->fd, held->lockPath);
+    return !stillOurs(*held);
 }
 
 void unlockDataFile(const char* name) {
@@ -473,9 +486,11 @@ void unlockDataFile(const char* name) {
         // Removed while still locked, so that nobody takes the lock of a file
         // that is about to go; a lock file that another copy has taken over
         // is its own now and stays.
-        if (!it->lockPath.empty() && readText(it->fd) == it->text && sameFile(it->fd, it->lockPath))
-            removeName(it->lockPath);
+        const bool ours = !it->lockPath.empty() && stillOurs(*it);
+        const bool removed = ours && removeName(it->lockPath);
         closeLockFile(it->fd);
+        // A share that keeps Windows' rules deletes no file that is open.
+        if (ours && !removed) removeName(it->lockPath);
         heldLocks.erase(it);
         return;
     }

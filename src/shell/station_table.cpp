@@ -194,7 +194,8 @@ int16_t saveStationTable() {
 // whether to take the register over. The lock, or LOCK_BUSY.
 int askForTheRegister() {
     const LockHolder holder = lockHolderOf(STATION_FILE);
-    if (!holder.mayTakeOver) {
+    // A copy of this PC, or one whose file says nothing, is not named.
+    if (!holder.mayTakeOver && (holder.thisMachine || holder.host == "?")) {
         errorBox(
             "Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения "
             "не будут записаны");
@@ -204,6 +205,7 @@ int askForTheRegister() {
         "Список подстанций открыт другой копией\nпрограммы: %s, ПК %s, с %s.\nЗдесь только "
         "просмотр, изменения\nне будут записаны",
         holder.user.c_str(), holder.host.c_str(), holder.since.c_str());
+    if (!holder.mayTakeOver) return LOCK_BUSY;  // a system lock shows that copy runs
     if (!askYesNo("Если та копия уже закрыта, список можно\nвзять себе. Взять список подстанций?"))
         return LOCK_BUSY;
     const int lock = takeOverDataFileLock(STATION_FILE);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <cctype>
@@ -211,15 +212,23 @@ TEST_F(FileSystems, TheNextStartPutsBackAnOldFileMovedAsideAndSparesRunningCopie
     // one whose maker has gone.
     writeFile(".substations-save-otherhost-5-6.tmp", "another machine's");
     writeFile(".substations-save-otherhost-7-8.tmp", "another machine's, left");
+    // Both have stood unchanged for an hour; a fresher one may be a save
+    // still under way there.
+    for (const char* name :
+         {".substations-save-otherhost-5-6.tmp", ".substations-save-otherhost-7-8.tmp"}) {
+        struct utimbuf anHourAgo = {time(nullptr) - 3600, time(nullptr) - 3600};
+        ASSERT_EQ(::utime((folder / name).c_str(), &anHourAgo), 0);
+    }
+    writeFile(".substations-save-otherhost-9-10.tmp", "another machine's, fresh");
     const int held = ::open((folder / ".substations-save-otherhost-5-6.tmp").c_str(), O_RDWR);
     ASSERT_EQ(fileOps().lockFile(held), 0);
     removeStaleTemporaries();
     ::close(held);
     EXPECT_EQ(readFile("stations.x"), "old register");
     EXPECT_EQ(readFile("7.emp"), "new scheme");
-    std::vector<std::string> expected = {".substations-save-" + me + "-4.tmp",
-                                         ".substations-save-otherhost-5-6.tmp", "7.emp",
-                                         "stations.x"};
+    std::vector<std::string> expected = {
+        ".substations-save-" + me + "-4.tmp", ".substations-save-otherhost-5-6.tmp",
+        ".substations-save-otherhost-9-10.tmp", "7.emp", "stations.x"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(contents(), expected);
 }

@@ -284,3 +284,36 @@ TEST_F(LockFiles, LeftoversBesideALinksTargetAreClearedByTheSameRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// A share that keeps Windows' rules: a rename over a file that another
+// client has open is refused for a moment.
+class BusyRenames : public FileOps {
+  public:
+    int busy = 0;
+    int rename(const char* from, const char* to) override {
+        if (busy > 0) {
+            --busy;
+            errno = EBUSY;
+            return -1;
+        }
+        return FileOps::rename(from, to);
+    }
+};
+
+TEST_F(LockFiles, ASaveWaitsForARenameThatIsBusyForAMoment) {
+    writeFile("stations.x", "old");
+    BusyRenames share;
+    share.busy = 3;
+    setFileOps(&share);
+    EXPECT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+    EXPECT_EQ(readFile("stations.x"), "new");
+    share.busy = 1000;  // busy for good: the save fails and the old file stays
+    EXPECT_EQ(replaceDataFile("stations.x", "newer", 5), 0);
+    setFileOps(nullptr);
+    EXPECT_EQ(readFile("stations.x"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+}  // namespace

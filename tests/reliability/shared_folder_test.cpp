@@ -166,6 +166,11 @@ TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
     EXPECT_TRUE(shows(seen, "Схема не записана"));
     EXPECT_EQ(readFile("1.emp"), drawn);
+    bool titled = false;
+    for (const std::string& title : backend.titles)
+        titled |= title.find(reinterpret_cast<const char*>(u8"Северная · только просмотр")) !=
+                  std::string::npos;
+    EXPECT_TRUE(titled);
     EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
 }
 

@@ -30,6 +30,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -230,6 +231,17 @@ bool usableName(const char*) {
 
 namespace {
 
+// A rename in a save. A share that keeps Windows' rules refuses to rename
+// over a file that another client has open for a moment (EBUSY): the rename
+// is tried again for about a second before the save gives up.
+int renameOver(const char* from, const char* to) {
+    for (int attempt = 0;; ++attempt) {
+        const int r = ops->rename(from, to);
+        if (r == 0 || errno != EBUSY || attempt == 25) return r;
+        ::usleep(40000);
+    }
+}
+
 bool flushFolder(const std::string& folder) {
     const int fd = ops->open(folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
     // A folder that may not be opened for reading cannot be flushed either.
@@ -372,7 +384,7 @@ std::string writeTemporary(const std::string& folder, const void* data, size_t l
 void putBack(const Place& place, const std::string& old, int mode) {
     const std::string temp = writeTemporary(place.folder, old.data(), old.size(), mode);
     if (temp.empty()) return;
-    if (ops->rename(temp.c_str(), place.path.c_str()) != 0) ops->unlink(temp.c_str());
+    if (renameOver(temp.c_str(), place.path.c_str()) != 0) ops->unlink(temp.c_str());
     flushFolder(place.folder);
 }
 
@@ -383,7 +395,7 @@ int replaceWithoutLink(const Place& place, const std::string& temp, int mode) {
         ops->unlink(temp.c_str());
         return 0;
     }
-    if (ops->rename(temp.c_str(), place.path.c_str()) == 0) {
+    if (renameOver(temp.c_str(), place.path.c_str()) == 0) {
         if (flushFolder(place.folder)) return 1;
         putBack(place, old, mode);
         return 0;
@@ -395,13 +407,13 @@ int replaceWithoutLink(const Place& place, const std::string& temp, int mode) {
     // The rename cannot replace a file: the old one goes aside first, under
     // a name that says where it belongs.
     const std::string kept = inFolder(place.folder, temporaryName(place.name));
-    if (ops->rename(place.path.c_str(), kept.c_str()) != 0) {
+    if (renameOver(place.path.c_str(), kept.c_str()) != 0) {
         ops->unlink(temp.c_str());
         return 0;
     }
-    if (ops->rename(temp.c_str(), place.path.c_str()) != 0 || !flushFolder(place.folder)) {
+    if (renameOver(temp.c_str(), place.path.c_str()) != 0 || !flushFolder(place.folder)) {
         ops->unlink(place.path.c_str());
-        ops->rename(kept.c_str(), place.path.c_str());
+        renameOver(kept.c_str(), place.path.c_str());
         ops->unlink(temp.c_str());
         return 0;
     }
@@ -416,6 +428,12 @@ int replaceWithoutLink(const Place& place, const std::string& temp, int mode) {
 bool makerGone(const Maker& maker, const std::string& path) {
     if (maker.host.empty()) return true;  // made by a version without locks
     if (maker.host == hostName()) return !processRuns(maker.pid);
+    // Another machine's: its system lock may not reach here, and a save
+    // takes seconds, so only a file that has not changed for a while and
+    // whose lock is free is taken for left behind.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || std::time(nullptr) - st.st_mtime < OTHER_MACHINE_GRACE_S)
+        return false;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     const bool free = ops->lockFile(fd) == 0;
@@ -523,7 +541,7 @@ int replaceFileAtPath(const std::string& path, const void* data, size_t length, 
     const std::string temp = writeTemporary(place.folder, data, length, mode, &refused);
     if (temp.empty()) return existed && refused ? rewriteInPlace(place.path, data, length) : 0;
     if (!existed) {
-        if (ops->rename(temp.c_str(), place.path.c_str()) != 0) {
+        if (renameOver(temp.c_str(), place.path.c_str()) != 0) {
             ops->unlink(temp.c_str());
             return 0;
         }
@@ -541,7 +559,7 @@ int replaceFileAtPath(const std::string& path, const void* data, size_t length, 
         ops->unlink(temp.c_str());
         return 0;
     }
-    if (ops->rename(temp.c_str(), place.path.c_str()) != 0) {
+    if (renameOver(temp.c_str(), place.path.c_str()) != 0) {
         ops->unlink(temp.c_str());
         ops->unlink(backup.c_str());
         return 0;
@@ -549,7 +567,7 @@ int replaceFileAtPath(const std::string& path, const void* data, size_t length, 
     if (!flushFolder(place.folder)) {
         // The rename may not survive a power loss: the save has failed, and
         // the old content goes back under its name.
-        ops->rename(backup.c_str(), place.path.c_str());
+        renameOver(backup.c_str(), place.path.c_str());
         return 0;
     }
     ops->unlink(backup.c_str());

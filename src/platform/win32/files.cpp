@@ -422,6 +422,19 @@ int openForLock(const std::string& path, bool create) {
 bool makerGone(const Maker& maker, const std::string& path) {
     if (maker.host.empty()) return true;
     if (maker.host == hostName()) return !processRuns(maker.pid);
+    // Another machine's: its lock may not reach here, and a save takes
+    // seconds, so only a file that has not changed for a while and whose
+    // lock is free is taken for left behind.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(win32::widen(path).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) {
+        return (unsigned long long)t.dwHighDateTime << 32 | t.dwLowDateTime;
+    };
+    if (ticks(now) < ticks(data.ftLastWriteTime) + 10000000ULL * OTHER_MACHINE_GRACE_S)
+        return false;
     const int fd = openForLock(path, false);
     if (fd < 0) return false;
     const bool free = ops->lockFile(fd) == 0;
