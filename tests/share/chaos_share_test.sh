@@ -155,6 +155,9 @@ for pc in a b; do
 done
 sleep 1
 kill "$WATCHER" 2>/dev/null
+# SUBSTATIONS_CHAOS_KEEP=FOLDER keeps the steps, versions and server files.
+[ -n "${SUBSTATIONS_CHAOS_KEEP:-}" ] && mkdir -p "$SUBSTATIONS_CHAOS_KEEP" &&
+    cp -r "$CHAOS" "$SHARE_DIR" "$SUBSTATIONS_CHAOS_KEEP/"
 kill_tree "$WATCHER" 2>/dev/null
 
 # The checks, over the versions in the order the server got them.

@@ -433,14 +433,17 @@ still_screen() {
     return 1
 }
 
-# box_showing NAME: a message box or question is open on copy NAME's screen
-# (its red field: no list, scheme or bar of the program is drawn that way).
+# box_showing NAME: a message box (a red field) or a question (a grey one) is
+# open over copy NAME's main screen, which has neither.
 box_showing() {
-    local red
+    local colour count
     shot "$1" "$SHARE_WORK/$1-box.png" || return 1
-    red=$(convert "$SHARE_WORK/$1-box.png" -fill black +opaque '#AA0000' -fill white -opaque '#AA0000' \
-        -format '%[fx:int(mean*w*h)]' info: 2>/dev/null)
-    [ "${red:-0}" -gt 2000 ]
+    for colour in '#AA0000' '#AAAAAA'; do
+        count=$(convert "$SHARE_WORK/$1-box.png" -fill black +opaque "$colour" -fill white -opaque "$colour" \
+            -format '%[fx:int(mean*w*h)]' info: 2>/dev/null)
+        [ "${count:-0}" -gt 2000 ] && return 0
+    done
+    return 1
 }
 
 # close_boxes NAME REFERENCE...: Esc while the middle of copy NAME's screen
