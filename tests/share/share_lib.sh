@@ -93,6 +93,8 @@ start_sshd() {
     mkdir -p /run/sshd
     /usr/sbin/sshd -D -f "$SSH_DIR/sshd_config" -E "$SSH_DIR/sshd.log" &
     SSHD_PID=$!
+    # Stopped with SIGKILL on purpose: no job report for it.
+    disown "$SSHD_PID"
     local i
     for i in $(seq 100); do
         (exec 3<>"/dev/tcp/127.0.0.1/$SSH_PORT") 2>/dev/null && return 0
@@ -105,7 +107,6 @@ start_sshd() {
 # Stops the server and every session it serves: the share is gone.
 stop_sshd() {
     [ -n "$SSHD_PID" ] && kill_tree "$SSHD_PID"
-    [ -n "$SSHD_PID" ] && wait "$SSHD_PID" 2>/dev/null
     SSHD_PID=""
 }
 
@@ -169,6 +170,7 @@ CONF
 start_smbd() {
     smbd --foreground --no-process-group --configfile="$SMB_DIR/smb.conf" --debug-stdout >>"$SMB_DIR/smbd.log" 2>&1 &
     SMBD_PID=$!
+    disown "$SMBD_PID"
     local i
     for i in $(seq 100); do
         (exec 3<>"/dev/tcp/127.0.0.1/$SMB_PORT") 2>/dev/null && return 0
@@ -208,7 +210,6 @@ CONF
 
 stop_smbd() {
     [ -n "$SMBD_PID" ] && kill_tree "$SMBD_PID"
-    [ -n "$SMBD_PID" ] && wait "$SMBD_PID" 2>/dev/null
     SMBD_PID=""
 }
 
