@@ -258,7 +258,8 @@ if faults:
     for line in open(os.path.join(chaos, "versions.log")):
         t, v = line.split()
         times[v] = float(t)
-    bad = re.search(r"version (\S+)", faults[0]).group(1)
+    first = re.search(r"version (\S+)", faults[0])
+    bad = first.group(1) if first else sorted(times)[-1]
     events = [l.split(" ", 1) for l in open(os.path.join(chaos, "events.log"))]
     events += [[t, "server got " + v + "\n"] for v, t in ((v, str(t)) for v, t in times.items())]
     end = times.get(bad, 0)
