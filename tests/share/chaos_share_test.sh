@@ -234,8 +234,10 @@ lost = sorted(shown - final_names)
 if lost: faults.append(f"substations the server had shown are gone from the last register: {lost[:5]}")
 left = sorted(f for f in os.listdir(share) if not re.fullmatch(r"stations\.x|[0-9]+\.(emp|bak)", f))
 
+broken = sum(" not a whole " in f for f in faults)
+losing = sum(" was written without " in f for f in faults)
 print(f"[ figure   ] chaos: {counted['stations.x']} versions of stations.x and {counted['emp']} of the scheme files "
-      f"checked whole and never losing a row or an element point of the version before")
+      f"checked: not whole {broken}, written without a row or an element point of the version before {losing}")
 print(f"[ figure   ] chaos: sessions ended: status 0 {sessions['exit 0']}, status 3 {sessions['exit 3']}, "
       f"other {sessions['other exit']}, killed with SIGKILL {sessions['killed']}, starts that failed on a dropped share {sessions['start-failed']}")
 print(f"[ figure   ] chaos: substations added {len(added)}, written to the server {len(shown)}, "
