@@ -197,6 +197,34 @@ TEST_F(SharedFolder, AnotherPcsCopyIsNamedAndCanBeTakenOver) {
     EXPECT_EQ(folderContents(folder), std::vector<std::string>{"stations.x"});
 }
 
+TEST_F(SharedFolder, ASchemeTakenOverWhileItIsEditedIsNotWritten) {
+    writeFile("stations.x", registerImage({{1, "Северная"}}));
+    const std::string drawn = schemeImage(oneElement());
+    writeFile("1.emp", drawn);
+    const std::string otherPc = file_policy::lockFileText({"petrov", "pc-2", 1766609025, 4242, 99});
+    // Enter, an element placed, and before Esc another PC's copy takes the
+    // scheme over; the box that says so, and the exit.
+    keys("<Enter><F1><Enter><Esc><Esc><Esc>");
+    int read = 0;
+    std::string seen;
+    backend.onKeyRead([&](KeyCode) {
+        if (++read == 4) writeFile(".substations-lock-1.emp", otherPc);
+        for (int row = 1; row <= SCREEN_ROWS; ++row) seen += screenText(row) + "\n";
+    });
+    stationTable = StationTable{};
+    int status;
+    {
+        QuietStdout quiet;
+        status = runProgram();
+    }
+    backend.onKeyRead(nullptr);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    EXPECT_TRUE(shows(seen, "её взяла другая копия программы"));
+    EXPECT_EQ(status, EXIT_SAVE_FAILED);
+    EXPECT_EQ(readFile("1.emp"), drawn);
+    EXPECT_EQ(readFile(".substations-lock-1.emp"), otherPc);
+}
+
 TEST_F(SharedFolder, DelKeepsTheSchemeAsideOrKeepsTheRow) {
     const std::string drawn = schemeImage(oneElement());
     writeFile("stations.x", registerImage({{1, "Северная"}, {2, "Южная"}}));

@@ -16,7 +16,9 @@
 // error fails the save.
 //
 // Temporary names carry the host and the process id of their maker, so that a
-// start removes only what copies that no longer run have left behind.
+// start removes only what copies that no longer run have left behind: a copy
+// of this machine is asked by its process, another machine's file must be
+// unlocked and unchanged for ten minutes.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -360,8 +362,9 @@ std::string writeTemporary(const std::string& folder, const void* data, size_t l
     const int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (refused) *refused = fd < 0 && folderRefusesFiles(errno);
     if (fd < 0) return {};
-    // Held while the file lives, so that a copy on another machine sharing
-    // the folder sees that its maker still runs.
+    // Held while the file is written, so that a copy on another machine
+    // sharing the folder sees that its maker still runs; from its close to
+    // its rename the file's age tells the same (OTHER_MACHINE_GRACE_S).
     ops->lockFile(fd);
     bool ok = writeFully(fd, data, length);
     ok = ok && (ops->fchmod(fd, mode) == 0 || noPermissions(errno));

@@ -368,8 +368,9 @@ std::string writeTemporary(const std::string& folder, const void* data, size_t l
     const std::string temp = folder + temporaryName();
     const int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0);
     if (fd < 0) return {};
-    // Held while the file lives, so that a copy on another machine sharing
-    // the folder sees that its maker still runs.
+    // Held while the file is written, so that a copy on another machine
+    // sharing the folder sees that its maker still runs; from its close to
+    // its rename the file's age tells the same (OTHER_MACHINE_GRACE_S).
     ops->lockFile(fd);
     bool ok = writeFully(fd, data, length) && flushFile(fd);
     int error = errno;
