@@ -294,7 +294,17 @@ start_copy() {
             sleep "$([ "$wine" = 1 ] && echo 1 || echo 0.4)"
             return 0
         fi
-        kill -0 "$pid" 2>/dev/null || { fail "copy $name ended before its window appeared: $(cat "$SHARE_WORK/$name.err")"; return 1; }
+        if ! kill -0 "$pid" 2>/dev/null; then
+            # Wine on a loaded machine now and then refuses the first window
+            # of a run ("Couldn't create window"): one more start.
+            if [ "$wine" = 1 ] && [ -z "${SHARE_WINE_RETRY:-}" ] && grep -q "cannot open a window" "$SHARE_WORK/$name.err"; then
+                echo "Wine refused copy $name a window: $(cat "$SHARE_WORK/$name.err"); starting it again" >&2
+                SHARE_WINE_RETRY=1 start_copy "$@"
+                return
+            fi
+            fail "copy $name ended before its window appeared: $(cat "$SHARE_WORK/$name.err")"
+            return 1
+        fi
         sleep 0.05
     done
     fail "copy $name: no window appeared"
