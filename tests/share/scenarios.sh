@@ -18,13 +18,13 @@ make_references() {
     fresh_share
     mkdir -p "$SHARE_WORK/local"
     cp "$SHARE_DIR"/* "$SHARE_WORK/local/"
-    start_copy a "$SHARE_WORK/local" || exit 1
+    start_copy a "$SHARE_WORK/local" pc-a || exit 1
     shot a "$SHARE_WORK/main.png"
     keys a Return
     shot a "$SHARE_WORK/editor.png"
     leave a
     rm "$SHARE_WORK/local/1.emp"
-    start_copy a "$SHARE_WORK/local" || exit 1
+    start_copy a "$SHARE_WORK/local" pc-a || exit 1
     keys a Return
     shot a "$SHARE_WORK/editor-empty.png"
     leave a
@@ -73,7 +73,7 @@ drop_runs() {
         # Enter on a substation while the share is gone; the share comes back
         # while the editor (or its message) is open; an element is placed, Esc.
         fresh_share
-        start_copy a "$folder" || continue
+        start_copy a "$folder" pc-a || continue
         drop_$method
         sleep "$(drop_wait_$method)"
         # The share stays away until the copy has had its answer.
@@ -101,7 +101,7 @@ drop_runs() {
         # The program started while the share is gone: the register cannot be
         # read; the share comes back; a substation is added, Esc.
         fresh_share
-        ON_START="drop_$method; sleep $(drop_wait_$method)" start_copy a "$folder" || { restore_$method; ls "$folder" >/dev/null 2>&1; continue; }
+        ON_START="drop_$method; sleep $(drop_wait_$method)" start_copy a "$folder" pc-a || { restore_$method; ls "$folder" >/dev/null 2>&1; continue; }
         sleep "$(drop_wait_$method)"
         restore_$method; ls "$folder" >/dev/null 2>&1
         sleep 1

@@ -34,7 +34,7 @@ stop_wine() { WINEPREFIX=$SHARE_WORK/wine wineserver -k >/dev/null 2>&1; }
 trap 'stop_wine; share_cleanup' EXIT
 # wineserver -w waits until the prefix's first start has settled; a window
 # asked for before that can be refused.
-unshare -u sh -c 'hostname pc-a && wineboot -i && wineserver -w && wineserver -p' >/dev/null 2>&1
+unshare -u sh -c 'hostname pc-a; wineboot -i; wineserver -w; wineserver -p' >/dev/null 2>&1
 
 start_sshd || exit 1
 mount_sshfs "$SHARE_WORK/pc-a" || exit 1
