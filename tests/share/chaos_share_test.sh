@@ -41,7 +41,12 @@ python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes([2,0, 3,0,1,10,10, 5
 # closed after writing or renamed into place.
 cp "$SHARE_DIR/stations.x" "$VERSIONS/000000-stations.x"
 cp "$SHARE_DIR/1.emp" "$VERSIONS/000000-1.emp"
-inotifywait -q -m -e close_write -e moved_to --format '%f' "$SHARE_DIR" 2>/dev/null | {
+# The watcher's id goes where the clean-up at the end finds it.
+(
+    inotifywait -q -m -e close_write -e moved_to --format '%f' "$SHARE_DIR" 2>/dev/null &
+    started "$!"
+    wait
+) | {
     n=0
     while read -r f; do
         case $f in stations.x | [0-9]*.emp) ;; *) continue ;; esac
@@ -158,6 +163,7 @@ kill "$WATCHER" 2>/dev/null
 # SUBSTATIONS_CHAOS_KEEP=FOLDER keeps the steps, versions and server files.
 [ -n "${SUBSTATIONS_CHAOS_KEEP:-}" ] && mkdir -p "$SUBSTATIONS_CHAOS_KEEP" &&
     cp -r "$CHAOS" "$SHARE_DIR" "$SUBSTATIONS_CHAOS_KEEP/"
+kill_started
 kill_tree "$WATCHER" 2>/dev/null
 
 # The checks, over the versions in the order the server got them.

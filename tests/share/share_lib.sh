@@ -23,7 +23,8 @@ export SDL_AUDIODRIVER=dummy SUBSTATIONS_ZOOM=1
 
 share_cleanup() {
     local p m
-    for p in "${SHARE_COPIES[@]}" $(cat "$SHARE_WORK/copies.pids" 2>/dev/null); do kill -9 "$p" 2>/dev/null; done
+    for p in "${SHARE_COPIES[@]}"; do kill -9 "$p" 2>/dev/null; done
+    kill_started
     [ "$NFT_MADE" = 1 ] && nft delete table inet "$NFT_TABLE" 2>/dev/null
     for m in "${SHARE_MOUNTS[@]}"; do fusermount3 -u "$m" 2>/dev/null || fusermount3 -u -z "$m" 2>/dev/null; done
     for p in "${SHARE_FUSE[@]}"; do kill -9 "$p" 2>/dev/null; done
@@ -58,6 +59,18 @@ fault() {
 # A TCP port of 127.0.0.1 that nothing listens on now.
 free_port() {
     python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+# started PID: notes a process that kill_started ends, by its id and its
+# start time, so that an id used again by another process is left alone.
+started() {
+    echo "$1 $(cut -d' ' -f22 "/proc/$1/stat" 2>/dev/null)" >>"$SHARE_WORK/started"
+}
+kill_started() {
+    local pid start
+    while read -r pid start; do
+        [ "$(cut -d' ' -f22 "/proc/$pid/stat" 2>/dev/null)" = "$start" ] && kill -9 "$pid" 2>/dev/null
+    done <"$SHARE_WORK/started" 2>/dev/null
 }
 
 # Kills a process and every process below it, each by its id.
@@ -279,7 +292,7 @@ start_copy() {
     pid=$!
     printf -v "PID_$name" '%s' "$pid"
     SHARE_COPIES+=("$pid")
-    echo "$pid" >>"$SHARE_WORK/copies.pids"
+    started "$pid"
     local i window=""
     for i in $(seq 400); do
         # Wine's windows carry no process number; each copy has an X
