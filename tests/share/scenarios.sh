@@ -1,0 +1,204 @@
+# The runs that every kind of share goes through, on the folder SHARE_DIR of
+# the server as two mounts show it. Sourced after share_lib.sh.
+
+# The folder as the server holds it at the start of each run: two
+# substations, the first with a scheme of two elements.
+SCHEME_1=$SHARE_WORK/scheme-1.emp
+python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes([2,0, 3,0,1,10,10, 5,1,2,20,10, 0,0, 0,0, 0,0]))' "$SCHEME_1"
+fresh_share() {
+    find "$SHARE_DIR" -mindepth 1 -delete
+    make_register "$SHARE_DIR/stations.x" "1 Первая" "2 Вторая"
+    cp "$SCHEME_1" "$SHARE_DIR/1.emp"
+    cp "$SHARE_DIR/stations.x" "$SHARE_WORK/register-0"
+}
+
+# The main screen and the editor as a copy shows this folder: the pictures a
+# box is told from.
+make_references() {
+    fresh_share
+    mkdir -p "$SHARE_WORK/local"
+    cp "$SHARE_DIR"/* "$SHARE_WORK/local/"
+    start_copy a "$SHARE_WORK/local" pc-a || exit 1
+    shot a "$SHARE_WORK/main.png"
+    keys a Return
+    shot a "$SHARE_WORK/editor.png"
+    leave a
+    rm "$SHARE_WORK/local/1.emp"
+    start_copy a "$SHARE_WORK/local" pc-a || exit 1
+    keys a Return
+    shot a "$SHARE_WORK/editor-empty.png"
+    leave a
+    REFERENCE=$SHARE_WORK/main.png
+    EDITORS=("$SHARE_WORK/editor.png" "$SHARE_WORK/editor-empty.png")
+}
+
+# Elements of a scheme file as "type,column,row" lines.
+elements_of() {
+    python3 - "$1" <<'PY'
+import struct, sys
+try:
+    d = open(sys.argv[1], "rb").read()
+except OSError:
+    sys.exit(0)
+if len(d) < 2:
+    sys.exit(0)
+n, = struct.unpack_from("<h", d, 0)
+for k in range(max(0, n)):
+    r = d[2 + 5 * k:7 + 5 * k]
+    if len(r) == 5:
+        print(f"{r[0]},{r[3]},{r[4]}")
+PY
+}
+
+# kept_scheme WHAT: every element the server's 1.emp had is still there.
+kept_scheme() {
+    local missing
+    missing=$(comm -23 <(elements_of "$SCHEME_1" | sort) <(elements_of "$SHARE_DIR/1.emp" | sort))
+    [ -z "$missing" ] || { fail "$1: elements of 1.emp lost ($(wc -c <"$SHARE_DIR/1.emp") bytes now): $missing"; return 1; }
+}
+
+kept_register() {
+    local lost
+    lost=$(comm -23 <(register_names "$SHARE_WORK/register-0" | sort) <(register_names "$SHARE_DIR/stations.x" | sort))
+    [ -z "$lost" ] || { fail "$1: substations lost from stations.x ($(wc -c <"$SHARE_DIR/stations.x") bytes, rows now: $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';')): $lost"; return 1; }
+}
+
+# drop_runs LABEL FOLDER METHOD...: for each way of dropping the share
+# (drop_METHOD, restore_METHOD, drop_wait_METHOD of the test): Enter while it
+# is gone, and the start while it is gone.
+drop_runs() {
+    local label=$1 folder=$2 method placed
+    shift 2
+    for method in "$@"; do
+        # Enter on a substation while the share is gone; the share comes back
+        # while the editor (or its message) is open; an element is placed, Esc.
+        fresh_share
+        start_copy a "$folder" pc-a || continue
+        drop_$method
+        sleep "$(drop_wait_$method)"
+        # The share stays away until the copy has had its answer.
+        SETTLE=$(($(drop_wait_$method) + 1)) keys a Return
+        restore_$method; ls "$folder" >/dev/null 2>&1
+        sleep 1
+        # The user closes what the copy says, and where the editor is open places
+        # an element (the screen changes) and leaves it.
+        placed=0
+        close_boxes a "${EDITORS[@]}" "$REFERENCE"
+        if same_centre "$SHARE_WORK/a-now.png" "${EDITORS[0]}" || same_centre "$SHARE_WORK/a-now.png" "${EDITORS[1]}"; then
+            shot a "$SHARE_WORK/before.png"
+            keys a F1 Return
+            shot a "$SHARE_WORK/after.png"
+            same_picture "$SHARE_WORK/before.png" "$SHARE_WORK/after.png" || placed=1
+            keys a Escape
+        fi
+        leave a
+        kept_scheme "$label, dropped by the $method, Enter" && kept_register "$label, dropped by the $method, Enter" &&
+            figure "$label, share dropped by the $method while Enter opened a scheme: 1.emp and stations.x kept (status $EXIT_a, boxes $BOXES_a, element placed: $placed)"
+        if [ "$placed" = 1 ] && cmp -s "$SCHEME_1" "$SHARE_DIR/1.emp" && [ "$EXIT_a" != 3 ]; then
+            fail "$label, dropped by the $method, Enter: the element placed was not written, yet status $EXIT_a"
+        fi
+
+        # The program started while the share is gone: the register cannot be
+        # read; the share comes back; a substation is added, Esc.
+        fresh_share
+        ON_START="drop_$method; sleep $(drop_wait_$method)" start_copy a "$folder" pc-a || { restore_$method; ls "$folder" >/dev/null 2>&1; continue; }
+        sleep "$(drop_wait_$method)"
+        restore_$method; ls "$folder" >/dev/null 2>&1
+        sleep 1
+        close_boxes a "$REFERENCE"
+        keys a Insert
+        type_into a 'Третья'
+        keys a Return
+        leave a
+        if kept_register "$label, dropped by the $method at start"; then
+            if ! register_names "$SHARE_DIR/stations.x" | grep -q 'Третья' && [ "$EXIT_a" != 3 ]; then
+                fail "$label, dropped by the $method at start: the substation added was not written, yet status $EXIT_a"
+            else
+                figure "$label, share dropped by the $method at start: stations.x kept (status $EXIT_a, boxes closed $BOXES_a)"
+            fi
+        fi
+    done
+}
+
+# two_pcs LABEL FOLDER-A FOLDER-B: two PCs, two mounts: pc-a opens the
+# folder and scheme 1; pc-b then does the same. Each adds a substation and
+# places an element at a point of its own; pc-a leaves first. Whatever either
+# did is on the server, or its copy was told and ended with status 3.
+two_pcs() {
+    local label=$1 folder_a=$2 folder_b=$3 lock_owner b_boxes written who name exit elements leftover
+    fresh_share
+    start_copy a "$folder_a" pc-a || return 1
+    keys a Insert
+    type_into a 'Альфа'
+    keys a Return Down Return
+    start_copy b "$folder_b" pc-b || return 1
+    lock_owner=$(cat "$SHARE_DIR"/.substations-lock-* 2>/dev/null | tr -c '[:print:]' ' ')
+    close_boxes b "$REFERENCE"
+    b_boxes=$BOXES_b
+    keys b Insert
+    type_into b 'Бета'
+    keys b Return Down Return
+    close_boxes b "${EDITORS[@]}"   # in the editor: its message, if any
+    keys a F1 Return
+    keys b Right Right Right F1 Return
+    leave a
+    leave b
+    written=0
+    for who in a b; do
+        name=Альфа exit=$EXIT_a
+        [ "$who" = b ] && name=Бета exit=$EXIT_b
+        [ "$exit" = 0 ] && written=$((written + 1))
+        if ! register_names "$SHARE_DIR/stations.x" | grep -q "$name" && [ "$exit" != 3 ]; then
+            fail "$label, two PCs: the substation pc-$who added is gone from stations.x, and its copy ended with status $exit"
+        fi
+    done
+    elements=$(elements_of "$SHARE_DIR/1.emp" | wc -l)
+    [ "$elements" -ge $((2 + written)) ] ||
+        fail "$label, two PCs: 1.emp has $elements elements, but $written copies that placed one ended with status 0"
+    figure "$label, two PCs on two mounts: elements in 1.emp at the end: $elements, rows at the end: $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';'), statuses $EXIT_a and $EXIT_b, boxes at pc-b's start: $b_boxes, the lock file pc-b found: $(echo "$lock_owner" | cut -c1-90)"
+    if ! echo "$lock_owner" | grep -Eiq 'pc[-_]a'; then
+        fail "$label, two PCs: the lock file on the server does not name pc-a (it holds: ${lock_owner:-nothing})"
+    elif ! echo "$lock_owner" | grep -iq 'host=pc-a'; then
+        fault host-name-spelling "$label, two PCs: the lock file names the PC pc-a otherwise: $(echo "$lock_owner" | grep -o 'host=[^ ]*' | head -n 1)"
+    fi
+    echo "$lock_owner" | grep -q 'user=[^ ]' ||
+        fault user-name-missing "$label, two PCs: the lock file names no user (USER is ${USER:-not set}): $(echo "$lock_owner" | cut -c1-60)"
+    leftover=$(cd "$SHARE_DIR" && ls -A | grep -v '^stations.x$\|^[0-9]*.emp$')
+    [ -z "$leftover" ] || fault "lock-files-left:$label" "$label, two PCs: left on the server: $(echo $leftover)"
+}
+
+# take_over LABEL FOLDER-A FOLDER-B: pc-a's copy adds a substation, opens
+# scheme 1 and is killed. pc-b's copy is told who had the register and the
+# scheme, takes both over with "д", places an element and adds a substation:
+# all of it written, status 0, and pc-a's substation kept.
+take_over() {
+    local label=$1 folder_a=$2 folder_b=$3 lock_owner
+    fresh_share
+    start_copy a "$folder_a" pc-a || return 1
+    keys a End Insert
+    type_into a 'Альфа'
+    keys a Return Home Return
+    sleep 1
+    kill -9 "$PID_a"
+    wait_copy a 5
+    start_copy b "$folder_b" pc-b || return 1
+    keys b Escape
+    type_into b 'д'
+    keys b Home Return
+    sleep 1
+    keys b Escape
+    type_into b 'д'
+    keys b F1 Return
+    lock_owner=$(cat "$SHARE_DIR"/.substations-lock-1.emp 2>/dev/null | tr -c '[:print:]' ' ')
+    keys b Escape End Insert
+    type_into b 'Бета'
+    keys b Return
+    leave b
+    [ "$EXIT_b" = 0 ] || fail "$label, taking over: pc-b's copy ended with status $EXIT_b"
+    register_names "$SHARE_DIR/stations.x" | grep -q 'Альфа' || fail "$label, taking over: pc-a's substation is gone"
+    register_names "$SHARE_DIR/stations.x" | grep -q 'Бета' || fail "$label, taking over: pc-b's substation is not written"
+    [ "$(element_count "$SHARE_DIR/1.emp")" = 3 ] ||
+        fail "$label, taking over: 1.emp holds $(element_count "$SHARE_DIR/1.emp") elements, not the 3 pc-b left"
+    echo "$lock_owner" | grep -Eiq 'pc[-_]b' || fail "$label, taking over: the scheme's lock file does not name pc-b (it holds: ${lock_owner:-nothing})"
+    figure "$label, a killed PC's locks taken over with д: status $EXIT_b, rows $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';'), elements in 1.emp $(element_count "$SHARE_DIR/1.emp")"
+}

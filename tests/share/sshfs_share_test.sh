@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The data folder on a real network share: sshfs mounts of a folder that an
+# ssh server of the test's own serves on 127.0.0.1. The share drops out while
+# the program runs (the server stops, or a firewall rule swallows its port)
+# and comes back; two mounts stand for two PCs, each copy under a host name of
+# its own. Every run checks the server's files byte for byte: nothing is
+# written over from a state the copy did not read, and a change that could
+# not be written ends the copy with status 3.
+# Usage: sshfs_share_test.sh PROGRAM
+source "$(dirname "$0")/share_lib.sh" "$1"
+
+if [ ! -e /dev/fuse ]; then
+    echo "skipped: /dev/fuse is missing, so no FUSE file system can be mounted here"
+    exit 77
+fi
+
+start_sshd || exit 1
+nft_prepare || exit 1
+mount_sshfs "$SHARE_WORK/pc-a" || exit 1
+mount_sshfs "$SHARE_WORK/pc-b" || exit 1
+start_x a && start_x b || exit 1
+
+source "$(dirname "$0")/scenarios.sh"
+
+# The share goes away: the server stops (the mount answers at once that it
+# cannot reach it), or a firewall rule swallows its port (the mount waits
+# until the link's keep-alive gives up).
+drop_server() { stop_sshd; }
+restore_server() { start_sshd; }
+drop_wait_server() { echo 1; }
+drop_firewall() { drop_port "$SSH_PORT"; }
+restore_firewall() { undrop_port; }
+drop_wait_firewall() { echo 6; }
+
+make_references
+drop_runs sshfs "$SHARE_WORK/pc-a" server firewall
+two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
+take_over sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
+
+[ "$status" = 0 ] && echo "sshfs share: ok"
+exit "$status"
