@@ -192,7 +192,7 @@ def published_demo(driver, base):
     press(driver, Keys.ESCAPE)
     time.sleep(0.3)
     main_title = driver.title
-    check(main_title == "/demo · " + TITLE, "the page's title is the main screen's: %r" % main_title)
+    check(main_title == "demo, только просмотр — " + TITLE, "the page's title is the main screen's: %r" % main_title)
     press(driver, Keys.ENTER)
     title = wait_for(driver, "return document.title.indexOf('Северная') >= 0 ? document.title : ''")
     check(title is not None, "the page's title follows the editor: %r" % driver.title)
@@ -331,7 +331,8 @@ def undo_and_titles(driver, base):
     started(driver)
     time.sleep(0.5)
     program = TITLE
-    check(driver.title == "/substations · " + program, "the main screen's title: %r" % driver.title)
+    check(driver.title == "substations, пусто: Ins добавляет подстанцию — " + program,
+          "the main screen's title: %r" % driver.title)
     for name in ("Северная", "Южная №2", "Озёрная"):
         press(driver, Keys.END, Keys.INSERT)
         type_text(driver, name)
@@ -347,10 +348,10 @@ def undo_and_titles(driver, base):
     titles.append(driver.title)
     press(driver, Keys.ENTER, Keys.F2, Keys.DOWN, Keys.DOWN, Keys.ENTER)
     titles.append(driver.title)
-    check(titles == [program + " — Южная №2",
-                     "Южная №2 · столбец 2, строка 1 · масштаб 2 · цвет жёлтый · " + program,
-                     "Южная №2 · элемент 2 из 22: разрыв с упором · " + program,
-                     "Южная №2 · столбец 2, строка 3 · масштаб 2 · цвет жёлтый · " + program],
+    check(titles == ["Южная №2, столбец 1, строка 1, масштаб 2, цвет жёлтый — " + program,
+                     "Южная №2, столбец 2, строка 1, масштаб 2, цвет жёлтый — " + program,
+                     "Южная №2, элемент 2 из 22: разрыв с упором — " + program,
+                     "Южная №2, столбец 2, строка 3, масштаб 2, цвет жёлтый — " + program],
           "the page's title follows the editor: %r" % titles)
     chord(driver, Keys.CONTROL, "z")
     chord(driver, Keys.CONTROL, "z")
@@ -361,7 +362,7 @@ def undo_and_titles(driver, base):
     chord(driver, Keys.CONTROL, "z")
     press(driver, Keys.ESCAPE)
     time.sleep(0.6)
-    check(driver.title == "/substations · " + program, "the title after the editor: %r" % driver.title)
+    check(driver.title == "substations — " + program, "the title after the editor: %r" % driver.title)
     press(driver, Keys.ESCAPE)
     wait_for(driver, "var m = document.getElementById('message'); return m.style.display === 'block';")
     expected = struct.pack("<h", 1) + bytes([1, 0, 14, 2, 1]) + bytes(6)
