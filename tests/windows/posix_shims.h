@@ -3,6 +3,7 @@
 // the Windows build of the tests (included before each test source).
 #ifdef __cplusplus
 #include <direct.h>
+#include <errno.h>
 #include <io.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,6 +32,16 @@ inline int setenv(const char* name, const char* value, int overwrite) {
 }
 inline int unsetenv(const char* name) {
     return _putenv_s(name, "") == 0 ? 0 : -1;
+}
+
+// No user ids on Windows: the tests that need root skip, and a file cannot
+// be given to another owner.
+inline int geteuid() {
+    return 1;
+}
+inline int chown(const char*, int, int) {
+    errno = ENOSYS;
+    return -1;
 }
 
 // Paths are wide on Windows: the calls the tests make with path.c_str().
