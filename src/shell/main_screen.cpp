@@ -275,10 +275,11 @@ void toggleCursorBar() {
 int runProgram() {
     schemeSaveFailed = false;
     forgetUnreadableDataFiles();
-    removeStaleTemporaries();
     // The folder names the window from its first picture on, also when the
-    // register's opening has something to say first.
+    // register's opening has something to say first, or the folder is slow
+    // to answer.
     showDataFolderTitle(false);
+    removeStaleTemporaries();
     if (!openStationTable()) return 0;
     openInstructionList();
     resetListPositions();

@@ -91,6 +91,16 @@ TEST_F(Files, ASaveFlushesTheNewFileAndTheFolderAndKeepsTheMode) {
             << entry << " is missing from " << testing::PrintToString(ops.log);
         return it - ops.log.begin();
     };
+#ifdef _WIN32
+    // Windows has no modes to give and no folder to flush: the file is
+    // flushed under its own name once it is there.
+    (void)octal;
+    const auto flushAt = at("fsync " + temp);
+    const auto renameAt = at("rename " + temp + " stations.x");
+    const auto afterFlushAt = at("fsync stations.x");
+    EXPECT_LT(flushAt, renameAt);
+    EXPECT_LT(renameAt, afterFlushAt);
+#else
     const auto chmodAt = at("fchmod " + temp + " " + octal);
     const auto flushAt = at("fsync " + temp);
     const auto renameAt = at("rename " + temp + " stations.x");
@@ -98,6 +108,7 @@ TEST_F(Files, ASaveFlushesTheNewFileAndTheFolderAndKeepsTheMode) {
     EXPECT_LT(chmodAt, flushAt);
     EXPECT_LT(flushAt, renameAt);
     EXPECT_LT(renameAt, folderFlushAt);
+#endif
 
     EXPECT_EQ(readFile("stations.x"), "new");
     if (mode != 0640)

@@ -239,7 +239,7 @@ setxkbmap -layout ru
 key Return
 wait_window '^Схема электрических цепей$'
 key Return
-wait_window 'chosen · Схема'
+wait_window '^chosen, '
 key Escape
 expect_exit 0
 [ -f "$chosen/stations.x" ] || fail "the folder chosen in the dialog got no register"

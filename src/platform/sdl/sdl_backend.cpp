@@ -126,8 +126,8 @@ bool SdlBackend::open() {
     sdl_system::catchQuitRequests(onQuitSignal);
 
     const int zoom = initialZoom();
-    // The window is shown when the program first waits, so that its first
-    // picture already carries the title the screen gives it.
+    // The window is shown when the program first names it or first waits,
+    // so that its first picture already carries the title the screen gives.
     window_ = SDL_CreateWindow(reinterpret_cast<const char*>(u8"Схема электрических цепей"),
                                SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * zoom,
                                480 * zoom, sdl_system::WINDOW_FLAGS);
@@ -426,6 +426,10 @@ void SdlBackend::setTitle(const char* utf8) {
     const bool switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
     SDL_SetWindowTitle(window_, utf8);
     if (switched) std::setlocale(LC_CTYPE, saved.c_str());
+    // The first title the program gives is the one the window first shows;
+    // it comes before anything is read from the data folder, so a folder on
+    // a share that hangs still has its window on the screen meanwhile.
+    showWindow();
 }
 
 uint32_t SdlBackend::monotonicMs() { return SDL_GetTicks(); }
