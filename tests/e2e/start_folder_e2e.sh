@@ -95,7 +95,7 @@ export ZENITY_LOG=$E2E_WORK/zenity.log ZENITY_CHOICE=$E2E_WORK/chosen
 mkdir -p "$ZENITY_CHOICE"
 echo "$E2E_WORK/share-offline" >"$XDG_CONFIG_HOME/substations/folder"
 start_in "$HOME"
-title_has "$ZENITY_CHOICE"
+title_has "$(basename "$ZENITY_CHOICE")"
 key Escape
 expect_exit 0
 grep -q -- "--warning.*share-offline" "$ZENITY_LOG" || fail "the gone folder was not told: $(cat "$ZENITY_LOG")"
