@@ -10,6 +10,7 @@
 #include "export/export_command.h"
 #include "export/export_fixture.h"
 #include "export/sheet.h"
+#include "export/vector_export.h"
 #include "platform/codepage.h"
 #include "platform/cp866_literal.h"
 #include "shell/network_name.h"
@@ -160,6 +161,7 @@ TEST(FramedSheetLayout, LongNamesAreCutToTheirCells) {
     EXPECT_EQ(people, 5);  // Разраб., Пров., Т. контр., Н. контр., Утв.
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+    releaseFontCaches();  // as every export does when it is done with text
 }
 
 // network.txt: the first line names the network, as in the program; the
