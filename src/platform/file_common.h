@@ -68,6 +68,7 @@ std::string lockFileOf(const char* name, std::string& dataPath);
 // Whether the layer can hand the name to the file system at all.
 bool usableName(const char* name);
 bool lockHeldElsewhere(int error);
+void waitMs(int milliseconds);
 
 // The same on every system, over the primitives above: whether a lock file
 // left in a folder belongs to no copy that may still run.

@@ -158,6 +158,10 @@ std::string hostName() {
     return host;
 }
 
+void waitMs(int milliseconds) {
+    ::usleep(useconds_t(milliseconds) * 1000);
+}
+
 long currentProcessId() {
     return long(::getpid());
 }

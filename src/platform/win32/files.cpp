@@ -318,6 +318,10 @@ std::string hostName() {
     return host;
 }
 
+void waitMs(int milliseconds) {
+    Sleep(DWORD(milliseconds));
+}
+
 long currentProcessId() {
     return long(GetCurrentProcessId());
 }
