@@ -46,6 +46,8 @@ constexpr long OTHER_MACHINE_GRACE_S = 600;
 // opened, read, written and closed by the system's calls themselves, outside
 // the saves that tests make fail; only the system lock goes through FileOps.
 std::string hostName();
+// The name of the account the program runs under; empty when not known.
+std::string accountName();
 long currentProcessId();
 bool processRuns(long pid);
 // When the process started, in the system's own units; 0 when not known.

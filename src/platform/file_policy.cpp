@@ -269,6 +269,8 @@ HeldLock* heldFor(const std::string& key) {
     return nullptr;
 }
 
+// The user as the environment names them, or else the account's name: a
+// service or a scheduled run sets no USER.
 std::string userName() {
     for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
         const char* value = std::getenv(variable);
@@ -279,7 +281,7 @@ std::string userName() {
             return user;
         }
     }
-    return {};
+    return accountName();
 }
 
 LockOwner ourselves() {

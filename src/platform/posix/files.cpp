@@ -23,6 +23,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,20 +143,30 @@ bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
 }
 
+// The PC as it is called, so that a user told of another PC's copy knows the
+// name. Only what would break a lock file's line or a temporary file's name
+// (control characters, path separators) becomes "_"; the name may be long.
+std::string plainName(const char* name) {
+    std::string plain;
+    for (const char* p = name; *p && plain.size() < 64; ++p)
+        plain += uint8_t(*p) < 0x20 || *p == 0x7F || *p == '/' || *p == '\\' ? '_' : *p;
+    return plain;
+}
+
 std::string hostName() {
     static std::string host;
     if (host.empty()) {
         char buffer[256] = {};
         if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == 0)
             std::strcpy(buffer, "host");
-        for (char* p = buffer; *p && host.size() < 40; ++p) {
-            const char c = *p;
-            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                               (c >= '0' && c <= '9') || c == '.';
-            host += plain ? c : '_';
-        }
+        host = plainName(buffer);
     }
     return host;
+}
+
+std::string accountName() {
+    const struct passwd* account = ::getpwuid(::geteuid());
+    return account && account->pw_name ? plainName(account->pw_name) : std::string();
 }
 
 void waitMs(int milliseconds) {
