@@ -46,6 +46,10 @@ constexpr long OTHER_MACHINE_GRACE_S = 600;
 // opened, read, written and closed by the system's calls themselves, outside
 // the saves that tests make fail; only the system lock goes through FileOps.
 std::string hostName();
+// A name as a lock file's line and a temporary file's name can carry it:
+// control characters and path separators become "_", and it is cut at 64
+// bytes; everything else stays as the system spells it.
+std::string plainName(std::string_view name);
 // The name of the account the program runs under; empty when not known.
 std::string accountName();
 long currentProcessId();

@@ -143,16 +143,7 @@ bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
 }
 
-// The PC as it is called, so that a user told of another PC's copy knows the
-// name. Only what would break a lock file's line or a temporary file's name
-// (control characters, path separators) becomes "_"; the name may be long.
-std::string plainName(const char* name) {
-    std::string plain;
-    for (const char* p = name; *p && plain.size() < 64; ++p)
-        plain += uint8_t(*p) < 0x20 || *p == 0x7F || *p == '/' || *p == '\\' ? '_' : *p;
-    return plain;
-}
-
+// The PC as it is called, so that a user told of another PC's copy knows it.
 std::string hostName() {
     static std::string host;
     if (host.empty()) {

@@ -302,18 +302,7 @@ bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES;
 }
 
-// The PC as it is called, so that a user told of another PC's copy knows the
-// name. Only what would break a lock file's line or a temporary file's name
-// (control characters, path separators) becomes "_"; the name may be long.
-std::string plainName(const std::string& name) {
-    std::string plain;
-    for (const char c : name) {
-        if (plain.size() >= 64) break;
-        plain += uint8_t(c) < 0x20 || c == 0x7F || c == '/' || c == '\\' ? '_' : c;
-    }
-    return plain;
-}
-
+// The PC as it is called, so that a user told of another PC's copy knows it.
 std::string hostName() {
     static std::string host;
     if (host.empty()) {
