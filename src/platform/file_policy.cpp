@@ -439,23 +439,27 @@ bool staysAsItIs(const std::string& lockPath, const std::string& text) {
 int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
     text = lockFileText(ourselves());
     const std::string side = sideName(lockPath);
+    // A folder that takes no file of ours takes no lock file either; a share
+    // that has gone answers each call only after seconds, so none is tried.
     const int sideFd = openLockFile(side, true);
-    if (sideFd >= 0) {
-        const bool written = writeLockFile(sideFd, text);
-        closeLockFile(sideFd);
-        const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1;
-        const int error = errno;
-        removeName(side);
-        if (linked == 0) {
-            fd = openLockFile(lockPath, false);
-            if (fd < 0) return 0;
-            fileOps().lockFile(fd);  // held as well, where the file system has locks
-            if (readText(fd) == text) return 1;
-            closeLockFile(fd);
-            return 0;
-        }
-        if (written && error == EEXIST) return 0;
+    if (sideFd < 0) return -1;
+    const bool written = writeLockFile(sideFd, text);
+    closeLockFile(sideFd);
+    const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1;
+    const int error = errno;
+    removeName(side);
+    if (linked == 0) {
+        fd = openLockFile(lockPath, false);
+        if (fd < 0) return 0;
+        fileOps().lockFile(fd);  // held as well, where the file system has locks
+        if (readText(fd) == text) return 1;
+        closeLockFile(fd);
+        return 0;
     }
+    if (written && error == EEXIST) return 0;
+    // Only a file system that makes no links is tried the other way.
+    if (written && !isOneOf(error, {EPERM, EOPNOTSUPP, ENOTSUP, ENOSYS, EMLINK, EXDEV, EACCES}))
+        return -1;
     fd = openLockFile(lockPath, true);
     if (fd < 0) return errno == EEXIST ? 0 : -1;
     if (systemLockOn(fd) == SystemLock::HELD_ELSEWHERE) {
