@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/files.h"
@@ -94,7 +95,8 @@ int rewriteInPlace(const std::string& path, const void* data, size_t length) {
     // to take the old bytes back where a file system cannot grow a file in
     // place (fusefat).
     ok = writeFullyAt(fd, bytes, common, 0) && flushFile(fd);
-    if (ok && length < old.size()) ok = fileOps().ftruncate(fd, (long long)length) == 0 && flushFile(fd);
+    if (ok && length < old.size())
+        ok = fileOps().ftruncate(fd, (long long)length) == 0 && flushFile(fd);
     if (ok && fileOps().close(fd) == 0) return 1;
     if (ok) {
         // The close failed after the new bytes were in: open again to put
@@ -115,6 +117,15 @@ bool allDigits(std::string_view s) {
         if (c < '0' || c > '9') return false;
     }
     return true;
+}
+
+std::string plainName(std::string_view name) {
+    std::string plain;
+    for (const char c : name) {
+        if (plain.size() >= 64) break;
+        plain += uint8_t(c) < 0x20 || c == 0x7F || c == '/' || c == '\\' ? '_' : c;
+    }
+    return plain;
 }
 
 bool parseMaker(std::string_view text, Maker& maker, bool withCounter) {

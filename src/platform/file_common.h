@@ -46,6 +46,12 @@ constexpr long OTHER_MACHINE_GRACE_S = 600;
 // opened, read, written and closed by the system's calls themselves, outside
 // the saves that tests make fail; only the system lock goes through FileOps.
 std::string hostName();
+// A name as a lock file's line and a temporary file's name can carry it:
+// control characters and path separators become "_", and it is cut at 64
+// bytes; everything else stays as the system spells it.
+std::string plainName(std::string_view name);
+// The name of the account the program runs under; empty when not known.
+std::string accountName();
 long currentProcessId();
 bool processRuns(long pid);
 // When the process started, in the system's own units; 0 when not known.
@@ -68,6 +74,7 @@ std::string lockFileOf(const char* name, std::string& dataPath);
 // Whether the layer can hand the name to the file system at all.
 bool usableName(const char* name);
 bool lockHeldElsewhere(int error);
+void waitMs(int milliseconds);
 
 // The same on every system, over the primitives above: whether a lock file
 // left in a folder belongs to no copy that may still run.

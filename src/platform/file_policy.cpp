@@ -269,6 +269,8 @@ HeldLock* heldFor(const std::string& key) {
     return nullptr;
 }
 
+// The user as the environment names them, or else the account's name: a
+// service or a scheduled run sets no USER.
 std::string userName() {
     for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
         const char* value = std::getenv(variable);
@@ -279,7 +281,7 @@ std::string userName() {
             return user;
         }
     }
-    return {};
+    return accountName();
 }
 
 LockOwner ourselves() {
@@ -375,20 +377,119 @@ int lockTheFileItself(const std::string& key, const std::string& path) {
     return lockHeldElsewhere(error) ? LOCK_BUSY : LOCK_UNAVAILABLE;
 }
 
-int holdWithText(const std::string& key, const std::string& lockPath, int fd) {
-    std::string text = lockFileText(ourselves());
-    // A full disk may leave the file empty or cut short; what it holds is
-    // what later checks compare with.
-    if (!writeLockFile(fd, text)) text = readText(fd);
-    heldLocks.push_back({key, lockPath, text, fd});
-    return LOCK_TAKEN;
-}
-
 // Something that is not a regular file under a lock file's name (a FIFO, a
 // link, a folder) is no lock of ours: the name goes, so that nobody is locked
 // out by it. A folder stays, and so does the lock it blocks.
 bool notALockFile(int error) {
     return isOneOf(error, {ELOOP, EINVAL, EMLINK});
+}
+
+// The system's own calls for the names of lock files, outside the seam that
+// tests make fail in saves.
+FileOps& direct() {
+    static FileOps ops;
+    return ops;
+}
+
+// A name of our own beside the lock file, in the form of a temporary file, so
+// that what a killed copy leaves there is cleared by the temporaries' rules.
+// Its counter stays clear of the saves' counters.
+std::string sideName(const std::string& lockPath) {
+    static unsigned long counter = 0;
+    const size_t slash = lockPath.find_last_of("/\\");
+    const std::string folder =
+        slash == std::string::npos ? std::string() : lockPath.substr(0, slash + 1);
+    return folder + std::string(TEMP_PREFIX) + hostName() + "-" +
+           std::to_string(currentProcessId()) + "-" + std::to_string(1000000000UL + ++counter) +
+           std::string(TEMP_SUFFIX);
+}
+
+std::string textUnder(const std::string& path, bool& opened) {
+    const int fd = openLockFile(path, false);
+    opened = fd >= 0;
+    if (fd < 0) return {};
+    const std::string text = readText(fd);
+    closeLockFile(fd);
+    return text;
+}
+
+// A lock file that says nothing may be one that another copy has only just
+// made and not yet written (where its text cannot appear with it, or a share
+// that shows the file before its bytes): it is watched for a moment and
+// judged only when it stays as it is. False when it changed or went.
+bool staysAsItIs(const std::string& lockPath, const std::string& text) {
+    for (int i = 0; i < 10; ++i) {
+        waitMs(50);
+        FileLook look;
+        if (fileOps().lookAt(lockPath.c_str(), look) != 0) return false;
+        bool opened = false;
+        const std::string now = textUnder(lockPath, opened);
+        if (!opened || now != text) return false;
+    }
+    return true;
+}
+
+// Makes our lock file appear with its whole text in it: the text is written
+// into a file of our own, which is then linked to the lock's name. The link
+// fails when the name is taken, at once for every client of a share, so no
+// other copy ever sees our lock file empty or half written. Where the file
+// system makes no links, the file is made with O_EXCL and written at once.
+// What is under the name is then read back: it must be ours.
+// 1: held (fd, text); 0: the name is taken; -1: no lock file can be made.
+int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
+    text = lockFileText(ourselves());
+    const std::string side = sideName(lockPath);
+    // A folder that takes no file of ours takes no lock file either; a share
+    // that has gone answers each call only after seconds, so none is tried.
+    const int sideFd = openLockFile(side, true);
+    if (sideFd < 0) return -1;
+    const bool written = writeLockFile(sideFd, text);
+    closeLockFile(sideFd);
+    const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1;
+    const int error = errno;
+    removeName(side);
+    if (linked == 0) {
+        fd = openLockFile(lockPath, false);
+        if (fd < 0) return 0;
+        fileOps().lockFile(fd);  // held as well, where the file system has locks
+        if (readText(fd) == text) return 1;
+        closeLockFile(fd);
+        return 0;
+    }
+    if (written && error == EEXIST) return 0;
+    // Only a file system that makes no links is tried the other way.
+    if (written && !isOneOf(error, {EPERM, EOPNOTSUPP, ENOTSUP, ENOSYS, EMLINK, EXDEV, EACCES}))
+        return -1;
+    fd = openLockFile(lockPath, true);
+    if (fd < 0) return errno == EEXIST ? 0 : -1;
+    if (systemLockOn(fd) == SystemLock::HELD_ELSEWHERE) {
+        closeLockFile(fd);
+        return 0;
+    }
+    // A full disk may leave the file empty or cut short; what it holds is
+    // what later checks compare with.
+    if (!writeLockFile(fd, text)) text = readText(fd);
+    return 1;
+}
+
+// Moves a lock file judged stale out of the way before a new one is made, so
+// that of two copies taking it over at once only one removes it. What was
+// moved must be what was judged: a lock that another copy has put under the
+// name meanwhile is put back.
+void setLockAside(const std::string& lockPath, const std::string& judged) {
+    const std::string aside = sideName(lockPath);
+    if (direct().rename(lockPath.c_str(), aside.c_str()) != 0) {
+        // Gone already, or a file system that renames no open file: removed
+        // by its name, as a last resort.
+        if (errno != ENOENT) removeName(lockPath);
+        return;
+    }
+    bool opened = false;
+    const std::string moved = textUnder(aside, opened);
+    if (opened && moved != judged && direct().link(aside.c_str(), lockPath.c_str()) != 0 &&
+        errno != EEXIST)
+        direct().rename(aside.c_str(), lockPath.c_str());
+    removeName(aside);
 }
 
 }  // namespace
@@ -401,10 +502,14 @@ int lockDataFile(const char* name) {
     const std::string lockPath = lockFileOf(name, dataPath);
     if (lockPath.empty()) return LOCK_UNAVAILABLE;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        bool created = true;
-        int fd = openLockFile(lockPath, true);
-        if (fd < 0 && errno == EEXIST) {
-            created = false;
+        std::string text;
+        int fd = -1;
+        const int made = publishLockFile(lockPath, text, fd);
+        if (made > 0) {
+            heldLocks.push_back({key, lockPath, text, fd});
+            return LOCK_TAKEN;
+        }
+        if (made == 0) {
             fd = openLockFile(lockPath, false);
             if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
             if (fd < 0 && notALockFile(errno)) {
@@ -421,19 +526,16 @@ int lockDataFile(const char* name) {
             closeLockFile(fd);
             continue;
         }
-        if (created && system != SystemLock::HELD_ELSEWHERE) return holdWithText(key, lockPath, fd);
+        const std::string judged = readText(fd);
         const LockFacts facts = factsOf(fd, system);
+        closeLockFile(fd);
         const LockVerdict verdict = judgeLock(facts);
         if (verdict != LockVerdict::STALE) {
-            closeLockFile(fd);
             rememberHolder(key, facts, verdict);
             return LOCK_BUSY;
         }
-        if (system == SystemLock::TAKEN) return holdWithText(key, lockPath, fd);
-        // Without system locks only a new file made with O_EXCL is ours for
-        // certain.
-        closeLockFile(fd);
-        removeName(lockPath);
+        if (!facts.readable && !staysAsItIs(lockPath, judged)) continue;
+        setLockAside(lockPath, judged);
     }
     return LOCK_UNAVAILABLE;
 }
@@ -452,15 +554,21 @@ int takeOverDataFileLock(const char* name) {
         return lockDataFile(name);
     }
     const SystemLock system = systemLockOn(fd);
-    if (system == SystemLock::HELD_ELSEWHERE) {
-        closeLockFile(fd);
-        return LOCK_BUSY;
+    const std::string judged = readText(fd);
+    closeLockFile(fd);
+    if (system == SystemLock::HELD_ELSEWHERE) return LOCK_BUSY;
+    // The lock the user was told of goes; one that another copy has put
+    // there since is judged anew.
+    setLockAside(lockPath, judged);
+    std::string text;
+    int held = -1;
+    const int made = publishLockFile(lockPath, text, held);
+    if (made > 0) {
+        heldLocks.push_back({key, lockPath, text, held});
+        return LOCK_TAKEN;
     }
-    if (system == SystemLock::TAKEN && !sameFile(fd, lockPath)) {
-        closeLockFile(fd);
-        return lockDataFile(name);
-    }
-    return holdWithText(key, lockPath, fd);
+    if (made < 0) return lockTheFileItself(key, dataPath);
+    return lockDataFile(name);
 }
 
 LockHolder lockHolderOf(const char* name) {
@@ -503,10 +611,14 @@ bool staleLockFile(const std::string& path) {
     if (fd < 0) return notALockFile(errno);
     const SystemLock system = systemLockOn(fd);
     bool stale = false;
-    if (system != SystemLock::TAKEN || sameFile(fd, path))
-        stale = judgeLock(factsOf(fd, system)) == LockVerdict::STALE;
+    LockFacts facts;
+    const std::string text = readText(fd);
+    if (system != SystemLock::TAKEN || sameFile(fd, path)) {
+        facts = factsOf(fd, system);
+        stale = judgeLock(facts) == LockVerdict::STALE;
+    }
     closeLockFile(fd);
-    return stale;
+    return stale && (facts.readable || staysAsItIs(path, text));
 }
 
 }  // namespace file_common

@@ -2,12 +2,14 @@
 // machines that share a folder: the verdict table, the lock file's text, and
 // real lock files left in every state another copy can leave them in.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/file_common.h"
@@ -121,6 +123,101 @@ class NoLocks : public FileOps {
         return -1;
     }
 };
+
+// A second mount of the folder, as another PC has it: our system lock is
+// always had, since it never reaches the other mount's copy, and `other`
+// does what that copy does meanwhile.
+class OtherMount : public FileOps {
+  public:
+    std::function<void()> onLock, onLook;
+    bool noLocks = false;
+    int lockFile(int) override {
+        if (onLock) std::exchange(onLock, nullptr)();
+        if (!noLocks) return 0;
+        errno = ENOLCK;
+        return -1;
+    }
+    int lookAt(const char* path, FileLook& look) override {
+        if (onLook && std::string_view(path).find(".substations-lock-") != std::string_view::npos)
+            std::exchange(onLook, nullptr)();
+        return FileOps::lookAt(path, look);
+    }
+};
+
+TEST_F(LockFiles, TwoMountsNeverBothTakeOneLock) {
+    const std::string lockName = ".substations-lock-stations.x";
+    OtherMount other;
+    setFileOps(&other);
+    // What another copy sees of ours when it looks: the whole text at once,
+    // never a file just made and still empty.
+    std::string seen = "(not looked)";
+    other.onLock = [&] { seen = readFile(lockName); };
+    ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    LockOwner owner;
+    EXPECT_TRUE(parseLockFileText(seen, owner)) << seen;
+    unlockDataFile("stations.x");
+
+    // The other copy has just made its lock file and writes its text a moment
+    // later: the empty file is not taken for one left behind.
+    writeFile(lockName, "");
+    other.onLook = [&] { writeFile(lockName, otherPc()); };
+    EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(lockText("stations.x"), otherPc());
+    EXPECT_EQ(lockHolderOf("stations.x").host, "other-pc");
+
+    // A lock left by a copy here that ended, which the other copy takes over
+    // while we judge it: its new lock stays, and ours is not made.
+    other.noLocks = true;
+    writeFile(lockName, lockFileText(LockOwner{"u", file_common::hostName(), 1, 999999999, 5}));
+    other.onLock = [&] {
+        fs::remove(lockName);
+        writeFile(lockName, otherPc());
+    };
+    EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(lockText("stations.x"), otherPc());
+    // Taking over what the user was shown leaves a lock put there since.
+    writeFile(lockName, "");
+    other.onLock = [&] {
+        fs::remove(lockName);
+        writeFile(lockName, otherPc());
+    };
+    EXPECT_EQ(takeOverDataFileLock("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(lockText("stations.x"), otherPc());
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST(LockOwnerNames, ThePcAsTheSystemNamesIt) {
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    if (std::string_view(host).find_first_of("/\\") == std::string_view::npos)
+        EXPECT_EQ(file_common::hostName(), std::string(host).substr(0, 64));
+    const struct {
+        const char *name, *plain;
+    } cases[] = {{"pc-a", "pc-a"},
+                 {"\xd0\x9f\xd0\xba_2.local", "\xd0\x9f\xd0\xba_2.local"},
+                 {"a=b c", "a=b c"},
+                 {"two\nlines\r", "two_lines_"},
+                 {"a/b\\c", "a_b_c"}};
+    for (const auto& c : cases) EXPECT_EQ(file_common::plainName(c.name), c.plain) << c.name;
+    EXPECT_EQ(file_common::plainName(std::string(100, 'h')).size(), 64u);
+}
+
+TEST_F(LockFiles, WithoutUserTheAccountsNameIsWritten) {
+    // A service or a scheduled run sets no USER.
+    const struct passwd* account = ::getpwuid(::geteuid());
+    ASSERT_NE(account, nullptr);
+    std::vector<std::pair<const char*, std::string>> saved;
+    for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
+        if (const char* value = std::getenv(variable)) saved.emplace_back(variable, value);
+        ::unsetenv(variable);
+    }
+    const int lock = lockDataFile("stations.x");
+    for (const auto& [variable, value] : saved) ::setenv(variable, value.c_str(), 1);
+    ASSERT_EQ(lock, LOCK_TAKEN);
+    LockOwner owner;
+    ASSERT_TRUE(parseLockFileText(lockText("stations.x"), owner));
+    EXPECT_EQ(owner.user, account->pw_name);
+}
 
 TEST_F(LockFiles, OurLockFileNamesUsHostAndProcess) {
     ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);

@@ -23,6 +23,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -142,20 +143,25 @@ bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
 }
 
+// The PC as it is called, so that a user told of another PC's copy knows it.
 std::string hostName() {
     static std::string host;
     if (host.empty()) {
         char buffer[256] = {};
         if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == 0)
             std::strcpy(buffer, "host");
-        for (char* p = buffer; *p && host.size() < 40; ++p) {
-            const char c = *p;
-            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                               (c >= '0' && c <= '9') || c == '.';
-            host += plain ? c : '_';
-        }
+        host = plainName(buffer);
     }
     return host;
+}
+
+std::string accountName() {
+    const struct passwd* account = ::getpwuid(::geteuid());
+    return account && account->pw_name ? plainName(account->pw_name) : std::string();
+}
+
+void waitMs(int milliseconds) {
+    ::usleep(useconds_t(milliseconds) * 1000);
 }
 
 long currentProcessId() {

@@ -302,20 +302,27 @@ bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES;
 }
 
+// The PC as it is called, so that a user told of another PC's copy knows it.
 std::string hostName() {
     static std::string host;
     if (host.empty()) {
-        char buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
-        DWORD size = sizeof buffer;
-        if (!GetComputerNameA(buffer, &size) || buffer[0] == 0) std::strcpy(buffer, "host");
-        for (char* p = buffer; *p && host.size() < 40; ++p) {
-            const char c = *p;
-            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                               (c >= '0' && c <= '9') || c == '.';
-            host += plain ? c : '_';
-        }
+        wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+        DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+        if (GetComputerNameW(buffer, &size) && buffer[0] != 0)
+            host = plainName(win32::narrow(buffer));
+        if (host.empty()) host = "host";
     }
     return host;
+}
+
+std::string accountName() {
+    wchar_t buffer[257] = {};
+    DWORD size = 257;
+    return GetUserNameW(buffer, &size) ? plainName(win32::narrow(buffer)) : std::string();
+}
+
+void waitMs(int milliseconds) {
+    Sleep(DWORD(milliseconds));
 }
 
 long currentProcessId() {
