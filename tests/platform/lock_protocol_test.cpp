@@ -189,8 +189,9 @@ TEST_F(LockFiles, TwoMountsNeverBothTakeOneLock) {
 TEST(LockOwnerNames, ThePcAsTheSystemNamesIt) {
     char host[256] = {};
     ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
-    if (std::string_view(host).find_first_of("/\\") == std::string_view::npos)
+    if (std::string_view(host).find_first_of("/\\") == std::string_view::npos) {
         EXPECT_EQ(file_common::hostName(), std::string(host).substr(0, 64));
+    }
     const struct {
         const char *name, *plain;
     } cases[] = {{"pc-a", "pc-a"},
