@@ -306,9 +306,14 @@ bool lockHeldElsewhere(int error) {
 std::string hostName() {
     static std::string host;
     if (host.empty()) {
-        wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
-        DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-        if (GetComputerNameW(buffer, &size) && buffer[0] != 0)
+        // The network's name of the PC keeps its case and its dashes; the
+        // short NetBIOS name (GetComputerNameW) has neither.
+        wchar_t buffer[256] = {};
+        DWORD size = 256;
+        if (GetComputerNameExW(ComputerNameDnsHostname, buffer, &size) && buffer[0] != 0)
+            host = plainName(win32::narrow(buffer));
+        size = MAX_COMPUTERNAME_LENGTH + 1;
+        if (host.empty() && GetComputerNameW(buffer, &size) && buffer[0] != 0)
             host = plainName(win32::narrow(buffer));
         if (host.empty()) host = "host";
     }
