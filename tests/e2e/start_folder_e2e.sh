@@ -23,16 +23,7 @@ start_in() {
     shift
     (cd "$here" && PATH=${PROGRAM_PATH:-$PATH} exec "$E2E_PROGRAM" "$@" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
     E2E_PID=$!
-    WINDOW=""
-    local i
-    for i in $(seq 200); do
-        WINDOW=$(xdotool search --pid "$E2E_PID" --onlyvisible 2>/dev/null | tail -n 1) || true
-        if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then break; fi
-        WINDOW=""
-        kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended before its window appeared"
-        sleep 0.05
-    done
-    [ -n "$WINDOW" ] || fail "no window appeared"
+    wait_window
     settle
 }
 title_has() { xdotool getwindowname "$WINDOW" | grep -qF -- "$1" || fail "the title is not of $1: $(xdotool getwindowname "$WINDOW")"; }

@@ -120,20 +120,11 @@ start_in() {
     mkdir -p "$data"
     (cd "$data" && exec "$@" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
     E2E_PID=$!
-    WINDOW=""
-    local i
-    for i in $(seq 400); do
-        if [ "$how" = pid ]; then
-            WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | tail -n 1) || true
-        else
-            WINDOW=$(xdotool search --onlyvisible --name 'Схема электрических цепей' 2>/dev/null | tail -n 1) || true
-        fi
-        if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then break; fi
-        WINDOW=""
-        kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended before its window appeared"
-        sleep 0.05
-    done
-    [ -n "$WINDOW" ] || fail "no window appeared"
+    if [ "$how" = pid ]; then
+        wait_window 400
+    else
+        wait_window 400 'Схема электрических цепей'
+    fi
     settle 1
 }
 
