@@ -38,14 +38,21 @@ wait_for_package_lock
 # shellcheck disable=SC2086
 ensure_packages $WINDOWS_PACKAGES $BUILD_PACKAGES
 
+# A fresh start for the download of PACKAGE's source: deb-src entries to
+# fetch it with, and nothing left of an earlier try in $deps/src/PACKAGE
+# and its download folder $deps/dl-PACKAGE.
+clear_source() {
+    ensure_deb_src
+    rm -rf "$deps/src/$1" "$deps/dl-$1"
+    mkdir -p "$deps/dl-$1" "$deps/src"
+}
+
 # Unpacks Debian's source of a package into $deps/src/NAME, trying the
 # versions the archive offers, newest first, until one downloads.
 fetch_source() {
     local package=$1 dir=$deps/src/$1
     [ -f "$dir/.unpacked" ] && return 0
-    ensure_deb_src
-    rm -rf "$dir" "$deps/dl-$package"
-    mkdir -p "$deps/dl-$package" "$deps/src"
+    clear_source "$package"
     local versions version ok=0
     versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq)
     [ -n "$versions" ] || { wait_for_package_lock; apt-get update -q >/dev/null; versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); }
@@ -126,9 +133,8 @@ build_icon() {
 fetch_orig() {
     local package=$1 dir=$deps/src/$1
     [ -f "$dir/.unpacked" ] && return 0
-    ensure_deb_src
-    rm -rf "$dir" "$deps/dl-$package"
-    mkdir -p "$deps/dl-$package" "$dir"
+    clear_source "$package"
+    mkdir -p "$dir"
     (cd "$deps/dl-$package" && apt-get source -q --download-only "$package" >/dev/null 2>&1) || true
     local tarball
     tarball=$(find "$deps/dl-$package" -maxdepth 1 -name '*.orig.tar.*' ! -name '*.asc' | sort | head -n 1)
