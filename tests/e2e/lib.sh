@@ -55,14 +55,15 @@ start_program() {
     mkdir -p "$E2E_WORK/data"
     (cd "$E2E_WORK/data" && exec "$E2E_PROGRAM" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
     E2E_PID=$!
-    wait_window
+    wait_program_window
     wait_idle
 }
 
-# wait_window [TRIES] [TITLE]: waits for the window of the program $E2E_PID,
-# found by its process or, for windows that carry no process number (Wine's),
-# by its title, and focuses it; it sets WINDOW. Tries come 0.05 s apart.
-wait_window() {
+# wait_program_window [TRIES] [TITLE]: waits for the window of the program
+# $E2E_PID, found by its process or, for windows that carry no process number
+# (Wine's), by its title, and focuses it; it sets WINDOW. Tries come 0.05 s
+# apart.
+wait_program_window() {
     local tries=${1:-200} title=${2:-} i
     WINDOW=""
     # SDL may replace the first window it maps when it sets up drawing, so a

@@ -121,9 +121,9 @@ start_in() {
     (cd "$data" && exec "$@" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
     E2E_PID=$!
     if [ "$how" = pid ]; then
-        wait_window 400
+        wait_program_window 400
     else
-        wait_window 400 'Схема электрических цепей'
+        wait_program_window 400 'Схема электрических цепей'
     fi
     settle 1
 }
