@@ -120,11 +120,20 @@ start_in() {
     mkdir -p "$data"
     (cd "$data" && exec "$@" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
     E2E_PID=$!
-    if [ "$how" = pid ]; then
-        wait_program_window 400
-    else
-        wait_program_window 400 'Схема электрических цепей'
-    fi
+    WINDOW=""
+    local i
+    for i in $(seq 400); do
+        if [ "$how" = pid ]; then
+            WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | tail -n 1) || true
+        else
+            WINDOW=$(xdotool search --onlyvisible --name 'Схема электрических цепей' 2>/dev/null | tail -n 1) || true
+        fi
+        if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then break; fi
+        WINDOW=""
+        kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended before its window appeared"
+        sleep 0.05
+    done
+    [ -n "$WINDOW" ] || fail "no window appeared"
     settle 1
 }
 
@@ -270,15 +279,17 @@ grep -qF "offline share" "$E2E_WORK/err.txt" || fail "the missing folder was not
 [ ! -e "$E2E_WORK/offline share" ] || fail "the missing folder was made"
 wine "$EXE" --help 2>/dev/null | grep -qF "Использование: substations [ПАПКА]" || fail "--help printed no Russian usage"
 
-# A register with the read-only attribute counts as unreadable: the user is
-# asked, and "no" leaves it as it was.
+# A register with the read-only attribute is shown for viewing only: told
+# once in a box and in the title, and left as it was.
 readonly_folder=$E2E_WORK/readonly
 mkdir -p "$readonly_folder"
 cp demo/stations.x "$readonly_folder/"
 wine cmd /c attrib +r "Z:$readonly_folder/stations.x" >/dev/null 2>&1
 stat -c %A "$readonly_folder/stations.x" | grep -q w && fail "attrib +r did not make the register read-only"
 start_in name "$E2E_WORK" wine "$EXE" "Z:$readonly_folder"
-type_text 'н'
+key Escape
+wait_window 'только просмотр'
+key Escape
 expect_exit 0
 cmp -s demo/stations.x "$readonly_folder/stations.x" || fail "the read-only register was changed"
 [ "$(ls -A "$readonly_folder")" = stations.x ] || fail "files were left beside the read-only register"
