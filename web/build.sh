@@ -8,6 +8,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # shellcheck source=../tools/packages.sh
 source "$root/tools/packages.sh"
+# shellcheck source=../tools/source_packages.sh
+source "$root/tools/source_packages.sh"
 ensure_packages $BUILD_PACKAGES $WEB_PACKAGES
 work="$root/build/web"
 out="${1:-$work/page}"
@@ -16,25 +18,6 @@ jobs="${WEB_JOBS:-8}"
 # itself came from.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 mkdir -p "$work"
-
-# apt-get source needs deb-src entries; as root they are added for exactly
-# the suites and mirrors the machine's deb entries name, as the Windows
-# build does.
-ensure_deb_src() {
-    if grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "web/build.sh: apt-get source needs a deb-src entry; as root, add one for the suites in" >&2
-        echo "/etc/apt/sources.list.d/debian.sources (Types: deb-src) and run apt-get update" >&2
-        exit 1
-    fi
-    local src=/etc/apt/sources.list.d/debian.sources
-    if [ -f "$src" ]; then
-        sed 's/^Types: deb$/Types: deb-src/' "$src" >/etc/apt/sources.list.d/debian-src.sources
-    else
-        grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/debian-src.list
-    fi
-    apt-get update -q >/dev/null
-}
 
 sdl="$work/sdl2"
 if [[ ! -f "$sdl/install/lib/libSDL2.a" ]]; then

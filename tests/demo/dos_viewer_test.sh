@@ -17,14 +17,7 @@ cp "$demo/trans.txt" "$work/TRANS.TXT"
 # A text with garbage after its Ctrl-Z.
 cp "$demo/trans.txt" "$work/CUT.TXT"
 printf '\032after the end' >>"$work/CUT.TXT"
-cat >"$work/dosbox.conf" <<'CONF'
-[sdl]
-output=surface
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-CONF
+cp "$(dirname "$0")/dosbox.conf" "$work/dosbox.conf"
 (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$work" timeout 60 dosbox -conf dosbox.conf \
     -c "mount c $work" -c "c:" -c "README.COM TRANS.TXT > OUT1.TXT" -c "README.COM CUT.TXT > OUT2.TXT" \
     -c "README.COM NOSUCH.TXT > OUT3.TXT" -c "exit" >dosbox.log 2>&1) || fail "dosbox failed: $(cat "$work/dosbox.log")"

@@ -6,39 +6,8 @@
 # request leaves as Esc does; the files are checked byte for byte. Full
 # screen is also tried on a bare X server.
 source "$(dirname "$0")/lib.sh"
-E2E_WM=""
 trap 'stop_x; e2e_cleanup' EXIT
 export NO_AT_BRIDGE=1 QT_ACCESSIBILITY=0
-
-# Each window manager runs in a session of its own, with its own message bus
-# for those that want one, so that stop_x ends it with everything it started.
-start_wm() {
-    case $1 in
-        openbox) setsid openbox --sm-disable >"$E2E_WORK/wm.log" 2>&1 & ;;
-        xfwm4) setsid dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$E2E_WORK/wm.log" 2>&1 & ;;
-        mutter) setsid dbus-run-session -- mutter --x11 --replace --sm-disable >"$E2E_WORK/wm.log" 2>&1 & ;;
-        kwin) setsid dbus-run-session -- kwin_x11 --replace >"$E2E_WORK/wm.log" 2>&1 & ;;
-    esac
-    E2E_WM=$!
-    # A window manager is ready once it has announced itself on the root window.
-    local i
-    for i in $(seq 300); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { settle 0.3; return 0; }
-        kill -0 "$E2E_WM" 2>/dev/null || break
-        sleep 0.1
-    done
-    sed 's/^/  wm: /' "$E2E_WORK/wm.log" >&2
-    fail "$1 did not start"
-}
-
-# Ends the program, the window manager and the X server of one round.
-stop_x() {
-    [ -n "$E2E_PID" ] && kill -9 "$E2E_PID" 2>/dev/null || true
-    [ -n "$E2E_WM" ] && kill -- "-$E2E_WM" 2>/dev/null || true
-    kill "$E2E_XVFB" 2>/dev/null || true
-    wait "$E2E_XVFB" 2>/dev/null || true
-    E2E_PID="" E2E_WM="" E2E_XVFB=""
-}
 
 # Mouse actions at a point of the window, in window pixels. The window is
 # 640 x 480: graphics are one to one, the text screen's 400 rows are

@@ -13,14 +13,7 @@ dos=$E2E_WORK/dos
 mkdir -p "$dos"
 cp "$E2E_SOURCE/demo/readme.com" "$dos/README.COM"
 cp "$E2E_SOURCE/demo/trans.txt" "$dos/TRANS.TXT"
-cat >"$dos/dosbox.conf" <<'CONF'
-[sdl]
-output=surface
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-CONF
+cp "$E2E_SOURCE/tests/demo/dosbox.conf" "$dos/dosbox.conf"
 
 # Starts dosbox on the viewer and the text and waits for its window.
 start_dosbox() {

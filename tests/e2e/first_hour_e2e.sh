@@ -9,37 +9,12 @@
 # sound, and a zoom too large for the screen lowered so the window fits.
 # E2E_SHOTS names a folder that keeps the screenshots of the titles.
 source "$(dirname "$0")/lib.sh"
-E2E_WM=""
 trap 'stop_x; e2e_cleanup' EXIT
 export NO_AT_BRIDGE=1 QT_ACCESSIBILITY=0
 # The sound device is looked for as on a user's machine, and the zoom asked
 # for is three times a 640 x 480 window on a 1024 x 768 screen.
 unset SDL_AUDIODRIVER
 export SUBSTATIONS_ZOOM=3
-
-start_wm() {
-    case $1 in
-        openbox) setsid openbox --sm-disable >"$E2E_WORK/wm.log" 2>&1 & ;;
-        xfwm4) setsid dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$E2E_WORK/wm.log" 2>&1 & ;;
-    esac
-    E2E_WM=$!
-    local i
-    for i in $(seq 300); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { settle 0.3; return 0; }
-        kill -0 "$E2E_WM" 2>/dev/null || break
-        sleep 0.1
-    done
-    sed 's/^/  wm: /' "$E2E_WORK/wm.log" >&2
-    fail "$1 did not start"
-}
-
-stop_x() {
-    [ -n "$E2E_PID" ] && kill -9 "$E2E_PID" 2>/dev/null || true
-    [ -n "$E2E_WM" ] && kill -- "-$E2E_WM" 2>/dev/null || true
-    [ -n "$E2E_XVFB" ] && kill "$E2E_XVFB" 2>/dev/null || true
-    wait "$E2E_XVFB" 2>/dev/null || true
-    E2E_PID="" E2E_WM="" E2E_XVFB=""
-}
 
 # Mouse actions in window pixels; the text screen's 400 rows are stretched
 # to the window's 480.

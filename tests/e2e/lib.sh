@@ -55,19 +55,65 @@ start_program() {
     mkdir -p "$E2E_WORK/data"
     (cd "$E2E_WORK/data" && exec "$E2E_PROGRAM" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
     E2E_PID=$!
+    wait_program_window
+    wait_idle
+}
+
+# wait_program_window [TRIES] [TITLE]: waits for the window of the program
+# $E2E_PID, found by its process or, for windows that carry no process number
+# (Wine's), by its title, and focuses it; it sets WINDOW. Tries come 0.05 s
+# apart.
+wait_program_window() {
+    local tries=${1:-200} title=${2:-} i
     WINDOW=""
-    local i
     # SDL may replace the first window it maps when it sets up drawing, so a
     # window found early can be gone by the time it is focused: look again.
-    for i in $(seq 200); do
-        WINDOW=$(xdotool search --pid "$E2E_PID" --onlyvisible 2>/dev/null | tail -n 1) || true
+    for i in $(seq "$tries"); do
+        if [ -n "$title" ]; then
+            WINDOW=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | tail -n 1) || true
+        else
+            WINDOW=$(xdotool search --pid "$E2E_PID" --onlyvisible 2>/dev/null | tail -n 1) || true
+        fi
         if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then break; fi
         WINDOW=""
         kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended before its window appeared"
         sleep 0.05
     done
     [ -n "$WINDOW" ] || fail "no window appeared"
-    wait_idle
+}
+
+# A window manager on the X server, for the tests that need one. Each runs in
+# a session of its own, with its own message bus for those that want one, so
+# that stop_x ends it with everything it started.
+E2E_WM=""
+start_wm() {
+    case $1 in
+        openbox) setsid openbox --sm-disable >"$E2E_WORK/wm.log" 2>&1 & ;;
+        xfwm4) setsid dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$E2E_WORK/wm.log" 2>&1 & ;;
+        mutter) setsid dbus-run-session -- mutter --x11 --replace --sm-disable >"$E2E_WORK/wm.log" 2>&1 & ;;
+        kwin) setsid dbus-run-session -- kwin_x11 --replace >"$E2E_WORK/wm.log" 2>&1 & ;;
+        *) fail "no such window manager: $1" ;;
+    esac
+    E2E_WM=$!
+    # A window manager is ready once it has announced itself on the root window.
+    local i
+    for i in $(seq 300); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { settle 0.3; return 0; }
+        kill -0 "$E2E_WM" 2>/dev/null || break
+        sleep 0.1
+    done
+    sed 's/^/  wm: /' "$E2E_WORK/wm.log" >&2
+    fail "$1 did not start"
+}
+
+# Ends the program, the window manager and the X server of one round, so that
+# the next round can start afresh with start_x.
+stop_x() {
+    [ -n "$E2E_PID" ] && kill -9 "$E2E_PID" 2>/dev/null || true
+    [ -n "$E2E_WM" ] && kill -- "-$E2E_WM" 2>/dev/null || true
+    [ -n "$E2E_XVFB" ] && kill "$E2E_XVFB" 2>/dev/null || true
+    wait "$E2E_XVFB" 2>/dev/null || true
+    E2E_PID="" E2E_WM="" E2E_XVFB=""
 }
 
 settle() { sleep "${1:-0.4}"; }

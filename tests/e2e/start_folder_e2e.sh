@@ -23,16 +23,7 @@ start_in() {
     shift
     (cd "$here" && PATH=${PROGRAM_PATH:-$PATH} exec "$E2E_PROGRAM" "$@" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
     E2E_PID=$!
-    WINDOW=""
-    local i
-    for i in $(seq 200); do
-        WINDOW=$(xdotool search --pid "$E2E_PID" --onlyvisible 2>/dev/null | tail -n 1) || true
-        if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then break; fi
-        WINDOW=""
-        kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended before its window appeared"
-        sleep 0.05
-    done
-    [ -n "$WINDOW" ] || fail "no window appeared"
+    wait_program_window
     settle
 }
 title_has() { xdotool getwindowname "$WINDOW" | grep -qF -- "$1" || fail "the title is not of $1: $(xdotool getwindowname "$WINDOW")"; }
@@ -95,7 +86,7 @@ export ZENITY_LOG=$E2E_WORK/zenity.log ZENITY_CHOICE=$E2E_WORK/chosen
 mkdir -p "$ZENITY_CHOICE"
 echo "$E2E_WORK/share-offline" >"$XDG_CONFIG_HOME/substations/folder"
 start_in "$HOME"
-title_has "$(basename "$ZENITY_CHOICE")"
+title_has "$(basename "$ZENITY_CHOICE"), "
 key Escape
 expect_exit 0
 grep -q -- "--warning.*share-offline" "$ZENITY_LOG" || fail "the gone folder was not told: $(cat "$ZENITY_LOG")"

@@ -8,34 +8,12 @@
 #include "export/album.h"
 #include "export/export_command.h"
 #include "export/export_fixture.h"
+#include "export/export_run.h"
 #include "export/export_text.h"
 #include "platform/cp866_literal.h"
 #include "shell/station_table.h"
 
 namespace {
-
-int runQuietly(std::vector<const char*> args, std::string& errors) {
-    std::FILE* stream = std::tmpfile();
-    const int status = runExport(int(args.size()), args.data(), stream);
-    std::rewind(stream);
-    char buffer[512];
-    size_t n = 0;
-    errors.clear();
-    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) errors.append(buffer, n);
-    std::fclose(stream);
-    return status;
-}
-
-std::string output(const std::string& command) {
-    std::string text;
-    std::FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return text;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
-    pclose(p);
-    return text;
-}
 
 // The Python that has openpyxl: Debian's, or the first on the path.
 std::string pythonWithOpenpyxl() {
@@ -158,9 +136,9 @@ class CardsWorkbookTest : public ExportTest {
 };
 
 TEST_F(CardsWorkbookTest, EveryCardLineComesBackAsText) {
-    std::string errors;
-    ASSERT_EQ(runQuietly({"--album", "--cards", ".", "cards.xlsx"}, errors), 0) << errors;
-    EXPECT_EQ(errors, "");  // a substation not drawn yet is no failure
+    const Outcome made = runTool({"--album", "--cards", ".", "cards.xlsx"});
+    ASSERT_EQ(made.status, 0) << made.errors;
+    EXPECT_EQ(made.errors, "");  // a substation not drawn yet is no failure
     ASSERT_EQ(readFile("cards.xlsx").substr(0, 4), "PK\x03\x04");
     const std::string python = pythonWithOpenpyxl();
     if (python.empty()) GTEST_SKIP() << "python3-openpyxl is missing: the workbook was not read";
@@ -214,9 +192,9 @@ TEST_F(CardsWorkbookTest, EveryCardLineComesBackAsText) {
 // as not drawn yet, and nothing failed; a scheme file that cannot be read
 // is a failure, named on the error stream.
 TEST_F(CardsWorkbookTest, ASubstationNotDrawnYetIsNoFailure) {
-    std::string errors;
-    EXPECT_EQ(runQuietly({"--album", ".", "album.pdf"}, errors), 0);
-    EXPECT_EQ(errors, "");
+    Outcome r = runTool({"--album", ".", "album.pdf"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.errors, "");
     // Its bookmarks and the list's links show whole sheets; it is titled
     // by the network.
     const std::string pdf = readFile("album.pdf");
@@ -231,12 +209,14 @@ TEST_F(CardsWorkbookTest, ASubstationNotDrawnYetIsNoFailure) {
             std::string::npos)
             << info;
     }
-    EXPECT_EQ(runQuietly({"--album", "--cards", ".", "album.csv"}, errors), 0);
-    EXPECT_EQ(errors, "");
+    r = runTool({"--album", "--cards", ".", "album.csv"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.errors, "");
     writeFile("4.emp", "short");
-    EXPECT_EQ(runQuietly({"--album", ".", "album.pdf"}, errors), STATUS_LEFT_OUT);
+    r = runTool({"--album", ".", "album.pdf"});
+    EXPECT_EQ(r.status, STATUS_LEFT_OUT);
     const std::string failed = utf8(u8"4  РП-4 — нет в альбоме: 4.emp — не файл схемы");
-    EXPECT_NE(errors.find(failed), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("5  "), std::string::npos) << errors;
-    EXPECT_EQ(runQuietly({"--album", "--cards", ".", "album.xlsx"}, errors), STATUS_LEFT_OUT);
+    EXPECT_NE(r.errors.find(failed), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("5  "), std::string::npos) << r.errors;
+    EXPECT_EQ(runTool({"--album", "--cards", ".", "album.xlsx"}).status, STATUS_LEFT_OUT);
 }

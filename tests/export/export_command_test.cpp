@@ -5,25 +5,9 @@
 #include <filesystem>
 
 #include "export/export_fixture.h"
+#include "export/export_run.h"
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string errors;
-};
-
-Outcome run(std::vector<const char*> args) {
-    std::FILE* errors = std::tmpfile();
-    const int status = runExport(int(args.size()), args.data(), errors);
-    std::rewind(errors);
-    std::string text;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, errors)) > 0) text.append(buffer, n);
-    std::fclose(errors);
-    return {status, text};
-}
 
 size_t lineCount(const std::string& text) {
     return size_t(std::count(text.begin(), text.end(), '\n'));
@@ -92,7 +76,7 @@ TEST_F(ExportCommandTest, BadInputWritesNoOutput) {
     const std::vector<std::string> before = folderNames();
     for (const Case& c : cases) {
         SCOPED_TRACE(utf8(c.message));
-        const Outcome r = run(c.args);
+        const Outcome r = runTool(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.errors.rfind("substations-export: ", 0), 0u) << r.errors;
         EXPECT_NE(r.errors.find(utf8(c.message)), std::string::npos) << r.errors;
@@ -125,7 +109,7 @@ TEST_F(ExportCommandTest, EveryFormatIsWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
-        const Outcome r = run(c.args);
+        const Outcome r = runTool(c.args);
         EXPECT_EQ(r.status, 0) << r.errors;
         EXPECT_EQ(r.errors, "");
         EXPECT_EQ(readFile(c.output).substr(0, c.magic.size()), c.magic);
@@ -137,10 +121,10 @@ TEST_F(ExportCommandTest, AnExistingOutputIsReplacedWholeOrNotAtAll) {
     ASSERT_EQ(chmod((folder / "out.svg").c_str(), 0640), 0);
     const std::vector<std::string> before = folderNames();
 
-    EXPECT_EQ(run({"cut.emp", "out.svg"}).status, 1);
+    EXPECT_EQ(runTool({"cut.emp", "out.svg"}).status, 1);
     EXPECT_EQ(readFile("out.svg"), "old picture");
 
-    EXPECT_EQ(run({"7.emp", "out.svg"}).status, 0);
+    EXPECT_EQ(runTool({"7.emp", "out.svg"}).status, 0);
     EXPECT_EQ(readFile("out.svg").substr(0, 5), "<?xml");
     struct stat st {};
     ASSERT_EQ(stat((folder / "out.svg").c_str(), &st), 0);
@@ -150,7 +134,7 @@ TEST_F(ExportCommandTest, AnExistingOutputIsReplacedWholeOrNotAtAll) {
 
 TEST_F(ExportCommandTest, AReadOnlySchemeCanBeExported) {
     ASSERT_EQ(chmod((folder / "7.emp").c_str(), 0444), 0);
-    EXPECT_EQ(run({"--cards", "7.emp", "cards.csv"}).status, 0);
+    EXPECT_EQ(runTool({"--cards", "7.emp", "cards.csv"}).status, 0);
     EXPECT_TRUE(fileExists("cards.csv"));
 }
 

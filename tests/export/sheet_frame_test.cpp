@@ -9,6 +9,7 @@
 #include "export/drawing_names.h"
 #include "export/export_command.h"
 #include "export/export_fixture.h"
+#include "export/export_run.h"
 #include "export/sheet.h"
 #include "export/vector_export.h"
 #include "platform/codepage.h"
@@ -17,34 +18,6 @@
 #include "shell/station_table.h"
 
 namespace {
-
-struct Outcome {
-    int status;
-    std::string errors;
-};
-
-Outcome runTool(std::vector<const char*> args) {
-    std::FILE* errors = std::tmpfile();
-    const int status = runExport(int(args.size()), args.data(), errors);
-    std::rewind(errors);
-    std::string text;
-    char buffer[512];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, errors)) > 0) text.append(buffer, n);
-    std::fclose(errors);
-    return {status, text};
-}
-
-std::string output(const std::string& command) {
-    std::string text;
-    std::FILE* p = popen(command.c_str(), "r");
-    if (p == nullptr) return text;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
-    pclose(p);
-    return text;
-}
 
 bool havePoppler() {
     return std::system(

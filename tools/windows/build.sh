@@ -31,53 +31,20 @@ done
 
 log() { echo "windows: $*" >&2; }
 
-# Another apt-get or dpkg (an update running in the background, a second
-# build) holds the package system's locks for a while: wait for it rather
-# than fail. The locks are the ones apt and dpkg take with fcntl.
-wait_for_package_lock() {
-    [ "$(id -u)" -eq 0 ] || return 0
-    local waited=0
-    while ! python3 - /var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock \
-        /var/cache/apt/archives/lock <<'PY'; do
-import fcntl, os, sys
-for path in sys.argv[1:]:
-    if not os.path.exists(path):
-        continue
-    with open(path, "a") as f:
-        try:
-            fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        except OSError:
-            sys.exit(1)
-PY
-        [ $waited = 0 ] && log "waiting for another apt-get or dpkg to finish"
-        waited=$((waited + 1))
-        [ $waited -gt 600 ] && { echo "the package system stayed locked for 10 minutes" >&2; exit 1; }
-        sleep 1
-    done
-}
-
 source tools/packages.sh
+# shellcheck source=../source_packages.sh
+source tools/source_packages.sh
 wait_for_package_lock
 # shellcheck disable=SC2086
 ensure_packages $WINDOWS_PACKAGES $BUILD_PACKAGES
 
-# apt-get source needs deb-src entries; they are added for exactly the
-# suites and mirrors the machine's deb entries name.
-ensure_deb_src() {
-    if grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "apt-get source needs a deb-src entry; as root, add one for the suites in" >&2
-        echo "/etc/apt/sources.list.d/debian.sources (Types: deb-src) and run apt-get update" >&2
-        exit 1
-    fi
-    local src=/etc/apt/sources.list.d/debian.sources
-    if [ -f "$src" ]; then
-        sed 's/^Types: deb$/Types: deb-src/' "$src" >/etc/apt/sources.list.d/debian-src.sources
-    else
-        grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/debian-src.list
-    fi
-    wait_for_package_lock
-    apt-get update -q >/dev/null
+# A fresh start for the download of PACKAGE's source: deb-src entries to
+# fetch it with, and nothing left of an earlier try in $deps/src/PACKAGE
+# and its download folder $deps/dl-PACKAGE.
+clear_source() {
+    ensure_deb_src
+    rm -rf "$deps/src/$1" "$deps/dl-$1"
+    mkdir -p "$deps/dl-$1" "$deps/src"
 }
 
 # Unpacks Debian's source of a package into $deps/src/NAME, trying the
@@ -85,9 +52,7 @@ ensure_deb_src() {
 fetch_source() {
     local package=$1 dir=$deps/src/$1
     [ -f "$dir/.unpacked" ] && return 0
-    ensure_deb_src
-    rm -rf "$dir" "$deps/dl-$package"
-    mkdir -p "$deps/dl-$package" "$deps/src"
+    clear_source "$package"
     local versions version ok=0
     versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq)
     [ -n "$versions" ] || { wait_for_package_lock; apt-get update -q >/dev/null; versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); }
@@ -168,9 +133,8 @@ build_icon() {
 fetch_orig() {
     local package=$1 dir=$deps/src/$1
     [ -f "$dir/.unpacked" ] && return 0
-    ensure_deb_src
-    rm -rf "$dir" "$deps/dl-$package"
-    mkdir -p "$deps/dl-$package" "$dir"
+    clear_source "$package"
+    mkdir -p "$dir"
     (cd "$deps/dl-$package" && apt-get source -q --download-only "$package" >/dev/null 2>&1) || true
     local tarball
     tarball=$(find "$deps/dl-$package" -maxdepth 1 -name '*.orig.tar.*' ! -name '*.asc' | sort | head -n 1)
