@@ -13,7 +13,9 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #ifdef _WIN32
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <sys/wait.h>

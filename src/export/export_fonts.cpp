@@ -3,7 +3,9 @@
 #ifdef _WIN32
 
 #include <fontconfig/fontconfig.h>
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 // After windows.h:
 #include <shlobj.h>
