@@ -327,6 +327,8 @@ echo "[ figure   ] the zip: $(($(stat -c %s "$ZIP") / 1024)) KB, substations.exe
 # The same figures through the benchmark program, beside the Linux start-up.
 if [ -n "$BENCHMARKS" ]; then
     (cd "$E2E_WORK" && SUBSTATIONS_WINDOWS_PROGRAM=$EXE SUBSTATIONS_WINDOWS_ZIP=$ZIP SUBSTATIONS_PROGRAM=$LINUX_PROGRAM \
-        "$BENCHMARKS" --benchmark_filter='StartupToFirstFrame|WindowsZip') 2>&1 | grep -E '^BM_' || true
+        SUBSTATIONS_WINDOWS_EXPORT=$EXPORT_EXE \
+        "$BENCHMARKS" --benchmark_filter='StartupToFirstFrame|WindowsZip|AlbumHundredLargest($|UnderWine)') 2>&1 |
+        grep -E '^BM_' || true
 fi
 exit "$status"
