@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows programs under Wine: builds them (tools/windows/build.sh), runs
-# their unit tests, then substations.exe in a real Wine window driven by X
-# key events beside the Linux program given the same keys, the register and
-# the scheme compared byte for byte; and the start-up time of both.
+# their unit tests, substations-export.exe beside the Linux exporter in every
+# format (export_under_wine.sh), then substations.exe in a real Wine window
+# driven by X key events beside the Linux program given the same keys, the
+# register and the scheme compared byte for byte; and the start-up time of
+# both, and the album of the 100 largest schemes made by both exporters.
 # Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM CLOSE-WINDOW-HELPER [LINUX-EXPORT [BENCHMARKS]]
 # Exit 77 (skipped) only when mingw-w64 or Wine cannot be installed.
 set -euo pipefail
