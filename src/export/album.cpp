@@ -558,9 +558,12 @@ std::vector<CardSheet> cardSheets(const std::vector<Entry>& entries) {
 }  // namespace
 
 int runAlbum(const ExportOptions& o, std::FILE* errors) {
-    useExportFonts();
     StationTable table{};
     std::string error;
+    if (o.format != ExportFormat::Cards && !useExportFonts(error)) {
+        std::fprintf(errors, "substations-export: %s\n", error.c_str());
+        return 1;
+    }
     if (!readRegister(o.schemePath, table, error)) {
         std::fprintf(errors, "substations-export: %s\n", error.c_str());
         return 1;

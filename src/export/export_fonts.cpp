@@ -81,11 +81,14 @@ std::string xmlText(const std::string& text) {
 
 }  // namespace
 
-void useExportFonts() {
+int16_t useExportFonts(std::string& error) {
     // A configuration of the one folder, without the system's fonts, with a
     // cache of what fontconfig reads from them.
     FcConfig* config = FcConfigCreate();
-    if (config == nullptr) return;
+    if (config == nullptr) {
+        error = reinterpret_cast<const char*>(u8"шрифты не загружены: не хватает памяти");
+        return 0;
+    }
     std::string xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" +
                       xmlText(ansiPath(fontFolder())) + "</dir>\n";
     const std::string cache = cacheFolder();
@@ -93,11 +96,22 @@ void useExportFonts() {
     xml += "</fontconfig>\n";
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcFalse);
     FcConfigSetCurrent(config);
+    const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+    const bool found = fonts != nullptr && fonts->nfont > 0;
     FcConfigDestroy(config);
+    if (!found) {
+        error = reinterpret_cast<const char*>(
+            u8"нет шрифтов: папка fonts со шрифтами DejaVu должна лежать рядом с "
+            u8"substations-export.exe, как в архиве программы");
+        return 0;
+    }
+    return 1;
 }
 
 #else
 
-void useExportFonts() {}
+int16_t useExportFonts(std::string&) {
+    return 1;
+}
 
 #endif

@@ -5,6 +5,10 @@
 // they are the only ones it looks at: the pictures do not depend on what the
 // PC has installed.
 
+#include <cstdint>
+#include <string>
+
 // Makes the exporter's fonts the ones Cairo's text is drawn with, before the
-// first text and again after releaseFontCaches has let go of them.
-void useExportFonts();
+// first text and again after releaseFontCaches has let go of them. 1, or 0
+// with a message when they are not there.
+int16_t useExportFonts(std::string& error);

@@ -446,7 +446,7 @@ int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& 
 
 int16_t renderVectorPicture(const ExportOptions& options, const PictureGeometry& geometry,
                             std::string& out, std::string& error) {
-    useExportFonts();
+    if (!useExportFonts(error)) return 0;
     const bool sheet = options.paper.name != nullptr;
     const bool framed = sheet && options.frame;
     const std::string folder = folderOfPath(options.schemePath);

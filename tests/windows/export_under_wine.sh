@@ -202,5 +202,16 @@ wine "$EXE" --paper A4 "Z:$SOURCE/demo/1.emp" "Z:$WORK/read-only/kept.pdf" </dev
 { [ "$code" = 1 ] && grep -qF "только для чтения" "$WORK/refused.out" && [ "$(cat "$WORK/read-only/kept.pdf")" = old ]; } ||
     fail "a read-only output was not refused (status $code): $(head -c 300 "$WORK/refused.out")"
 refused=$((refused + 1))
+# Copied away from its fonts, the exporter says where they belong and draws
+# no text in another font; PNG needs none.
+mkdir -p "$WORK/no-fonts"
+cp "$EXE" "$WORK/no-fonts/"
+wine "$WORK/no-fonts/substations-export.exe" "Z:$SOURCE/demo/1.emp" "Z:$WORK/no-fonts/1.pdf" </dev/null \
+    >"$WORK/refused.out" 2>&1 && code=0 || code=$?
+{ [ "$code" = 1 ] && grep -qF "папка fonts" "$WORK/refused.out" && [ ! -e "$WORK/no-fonts/1.pdf" ]; } ||
+    fail "without its fonts the exporter did not refuse the PDF (status $code): $(head -c 300 "$WORK/refused.out")"
+wine "$WORK/no-fonts/substations-export.exe" "Z:$SOURCE/demo/1.emp" "Z:$WORK/no-fonts/1.png" </dev/null \
+    >"$WORK/refused.out" 2>&1 || fail "without its fonts the exporter made no PNG: $(head -c 300 "$WORK/refused.out")"
+refused=$((refused + 1))
 [ $status = "$failures" ] && echo "export under Wine: $refused bad commands refused, nothing written"
 exit $status
