@@ -304,8 +304,8 @@ std::string partFile() {
 bool startWorker(const Run& run, Worker& w) {
     w.path = partFile();
     if (w.path.empty()) return false;
-    char spec[64];
-    std::snprintf(spec, sizeof spec, "%zu %zu %llx ", run.first, run.sheets.size(),
+    char job[64];
+    std::snprintf(job, sizeof job, "%zu %zu %llx ", run.first, run.sheets.size(),
                   static_cast<unsigned long long>(fingerprint(run.sheets)));
     std::wstring exe(32768, L'\0');
     exe.resize(GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size())));
@@ -314,7 +314,7 @@ bool startWorker(const Run& run, Worker& w) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
     const bool started =
-        SetEnvironmentVariableW(PART_VARIABLE, win32::widen(spec + w.path).c_str()) &&
+        SetEnvironmentVariableW(PART_VARIABLE, win32::widen(job + w.path).c_str()) &&
         CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                        nullptr, &startup, &info);
     SetEnvironmentVariableW(PART_VARIABLE, nullptr);
