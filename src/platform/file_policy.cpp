@@ -404,6 +404,20 @@ std::string sideName(const std::string& lockPath) {
            std::string(TEMP_SUFFIX);
 }
 
+// Removes a lock or side file that this copy has just closed. A share that
+// keeps Windows' rules deletes no file that is open (EBUSY), and a FUSE
+// client (smbnetfs) sends our close to the server only after close() has
+// returned, so a removal right after it may still find the file open: it is
+// tried again for about a second.
+bool removeClosed(const std::string& path) {
+    for (int attempt = 0;; ++attempt) {
+        errno = 0;
+        if (removeName(path)) return true;
+        if (errno != EBUSY || attempt == 25) return false;
+        waitMs(40);
+    }
+}
+
 std::string textUnder(const std::string& path, bool& opened) {
     const int fd = openLockFile(path, false);
     opened = fd >= 0;
@@ -447,7 +461,7 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
     closeLockFile(sideFd);
     const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1;
     const int error = errno;
-    removeName(side);
+    removeClosed(side);
     if (linked == 0) {
         fd = openLockFile(lockPath, false);
         if (fd < 0) return 0;
@@ -489,7 +503,7 @@ void setLockAside(const std::string& lockPath, const std::string& judged) {
     if (opened && moved != judged && direct().link(aside.c_str(), lockPath.c_str()) != 0 &&
         errno != EEXIST)
         direct().rename(aside.c_str(), lockPath.c_str());
-    removeName(aside);
+    removeClosed(aside);
 }
 
 }  // namespace
@@ -598,7 +612,7 @@ void unlockDataFile(const char* name) {
         const bool removed = ours && removeName(it->lockPath);
         closeLockFile(it->fd);
         // A share that keeps Windows' rules deletes no file that is open.
-        if (ours && !removed) removeName(it->lockPath);
+        if (ours && !removed) removeClosed(it->lockPath);
         heldLocks.erase(it);
         return;
     }
