@@ -364,6 +364,22 @@ void rememberHolder(const std::string& key, const LockFacts& facts, LockVerdict 
     foundHolders.push_back({key, h});
 }
 
+// Whether a lock file could not be made because the folder takes no new file
+// of ours (no write permission, a read-only or full file system): the lock
+// then goes on the data file itself. Any other failure (a share that has
+// dropped out, a server that answers nothing) says nothing about who holds
+// the lock: the lock file of another copy may stand there unseen, so that
+// copy is never given a lock of its own.
+bool folderTakesNoLockFile(int error) {
+    return isOneOf(error,
+                   {EACCES, EPERM, EROFS, ENOSPC, EMLINK, ENAMETOOLONG, ENOSYS, EOPNOTSUPP, ENOTSUP
+#ifdef EDQUOT
+                    ,
+                    EDQUOT
+#endif
+                   });
+}
+
 // The lock taken on the data file itself, where no lock file can be made.
 int lockTheFileItself(const std::string& key, const std::string& path) {
     const int fd = openRegular(path, O_RDWR);
@@ -375,6 +391,19 @@ int lockTheFileItself(const std::string& key, const std::string& path) {
     const int error = errno;
     closeLockFile(fd);
     return lockHeldElsewhere(error) ? LOCK_BUSY : LOCK_UNAVAILABLE;
+}
+
+// The lock could not be looked at, nor made, for a reason that tells nothing
+// of who holds it: the data file is not written this session, as one that
+// failed to read, and the copy says so.
+int lockNotKnown(const char* name) {
+    markUnreadable(name);
+    return LOCK_UNAVAILABLE;
+}
+
+int busyWithUnknownHolder(const std::string& key) {
+    rememberHolder(key, LockFacts{}, LockVerdict::HELD_RUNNING);
+    return LOCK_BUSY;
 }
 
 // Something that is not a regular file under a lock file's name (a FIFO, a
@@ -449,7 +478,8 @@ bool staysAsItIs(const std::string& lockPath, const std::string& text) {
 // other copy ever sees our lock file empty or half written. Where the file
 // system makes no links, the file is made with O_EXCL and written at once.
 // What is under the name is then read back: it must be ours.
-// 1: held (fd, text); 0: the name is taken; -1: no lock file can be made.
+// 1: held (fd, text); 0: the name is taken; -1 with errno: no lock file can
+// be made.
 int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
     text = lockFileText(ourselves());
     const std::string side = sideName(lockPath);
@@ -472,8 +502,10 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
     }
     if (written && error == EEXIST) return 0;
     // Only a file system that makes no links is tried the other way.
-    if (written && !isOneOf(error, {EPERM, EOPNOTSUPP, ENOTSUP, ENOSYS, EMLINK, EXDEV, EACCES}))
+    if (written && !isOneOf(error, {EPERM, EOPNOTSUPP, ENOTSUP, ENOSYS, EMLINK, EXDEV, EACCES})) {
+        errno = error;
         return -1;
+    }
     fd = openLockFile(lockPath, true);
     if (fd < 0) return errno == EEXIST ? 0 : -1;
     if (systemLockOn(fd) == SystemLock::HELD_ELSEWHERE) {
@@ -523,16 +555,22 @@ int lockDataFile(const char* name) {
             heldLocks.push_back({key, lockPath, text, fd});
             return LOCK_TAKEN;
         }
-        if (made == 0) {
-            fd = openLockFile(lockPath, false);
-            if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
-            if (fd < 0 && notALockFile(errno)) {
-                if (removeName(lockPath)) continue;
-            }
-        }
         // No lock file can be made (a folder that is not writable, a full
         // disk): the lock goes on the data file itself, where there is one.
-        if (fd < 0) return lockTheFileItself(key, dataPath);
+        if (made < 0)
+            return folderTakesNoLockFile(errno) ? lockTheFileItself(key, dataPath)
+                                                : lockNotKnown(name);
+        fd = openLockFile(lockPath, false);
+        if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
+        if (fd < 0 && notALockFile(errno)) {
+            if (removeName(lockPath)) continue;
+            return lockTheFileItself(key, dataPath);
+        }
+        if (fd < 0) {
+            // A lock file that may not be opened here is another account's.
+            if (isOneOf(errno, {EACCES, EPERM})) return busyWithUnknownHolder(key);
+            return lockNotKnown(name);
+        }
         const SystemLock system = systemLockOn(fd);
         // The holder before may have removed the file between our open and
         // our lock: then the lock is on a file nobody else will see.
@@ -551,7 +589,8 @@ int lockDataFile(const char* name) {
         if (!facts.readable && !staysAsItIs(lockPath, judged)) continue;
         setLockAside(lockPath, judged);
     }
-    return LOCK_UNAVAILABLE;
+    // The lock file changed under every look: other copies are at it.
+    return busyWithUnknownHolder(key);
 }
 
 int takeOverDataFileLock(const char* name) {
@@ -581,7 +620,8 @@ int takeOverDataFileLock(const char* name) {
         heldLocks.push_back({key, lockPath, text, held});
         return LOCK_TAKEN;
     }
-    if (made < 0) return lockTheFileItself(key, dataPath);
+    if (made < 0)
+        return folderTakesNoLockFile(errno) ? lockTheFileItself(key, dataPath) : lockNotKnown(name);
     return lockDataFile(name);
 }
 
@@ -649,7 +689,8 @@ template <typename Change>
 int withLock(const char* name, Change change) {
     const bool held = heldFor(foldedName(name)) != nullptr;
     const int lock = lockDataFile(name);
-    if (lock == LOCK_BUSY) return 0;
+    // A lock that could not be looked at may be another copy's.
+    if (lock == LOCK_BUSY || (lock == LOCK_UNAVAILABLE && dataFileUnreadable(name))) return 0;
     const int result = change();
     if (lock == LOCK_TAKEN && !held) unlockDataFile(name);
     return result;
