@@ -515,7 +515,12 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
     // A full disk may leave the file empty or cut short; what it holds is
     // what later checks compare with.
     if (!writeLockFile(fd, text)) text = readText(fd);
-    return 1;
+    // Seen empty for a while by a copy on another mount, it may have been set
+    // aside as stale before our text was in it: then it is not ours.
+    bool opened = false;
+    if (textUnder(lockPath, opened) == text && opened) return 1;
+    closeLockFile(fd);
+    return 0;
 }
 
 // Moves a lock file judged stale out of the way before a new one is made, so
@@ -523,6 +528,11 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
 // moved must be what was judged: a lock that another copy has put under the
 // name meanwhile is put back.
 void setLockAside(const std::string& lockPath, const std::string& judged) {
+    // Looked at once more just before: what stands there now may be the
+    // lock of a copy that came since, which must never leave its name even
+    // for a moment.
+    bool there = false;
+    if (textUnder(lockPath, there) != judged || !there) return;
     const std::string aside = sideName(lockPath);
     if (direct().rename(lockPath.c_str(), aside.c_str()) != 0) {
         // Gone already, or a file system that renames no open file: removed
