@@ -501,11 +501,9 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
         return 0;
     }
     if (written && error == EEXIST) return 0;
-    // Only a file system that makes no links is tried the other way.
-    if (written && !isOneOf(error, {EPERM, EOPNOTSUPP, ENOTSUP, ENOSYS, EMLINK, EXDEV, EACCES})) {
-        errno = error;
-        return -1;
-    }
+    // A file system that makes no links, whatever it answers for one, gets
+    // the file made the other way; a share that has dropped out fails that
+    // too, and what it answers decides.
     fd = openLockFile(lockPath, true);
     if (fd < 0) return errno == EEXIST ? 0 : -1;
     if (systemLockOn(fd) == SystemLock::HELD_ELSEWHERE) {
