@@ -587,6 +587,11 @@ int lockDataFile(const char* name) {
             continue;
         }
         const std::string judged = readText(fd);
+        // Our own lock file, made by a link whose answer the share lost.
+        if (!judged.empty() && judged == text) {
+            heldLocks.push_back({key, lockPath, text, fd});
+            return LOCK_TAKEN;
+        }
         const LockFacts facts = factsOf(fd, system);
         closeLockFile(fd);
         const LockVerdict verdict = judgeLock(facts);
