@@ -129,6 +129,7 @@ TEST_F(LockFiles, TwoMountsNeverBothTakeOneLock) {
     ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
     LockOwner owner;
     EXPECT_TRUE(parseLockFileText(seen, owner)) << seen;
+    EXPECT_EQ(other.actionsLeft(), 0u);
     unlockDataFile("stations.x");
 
     // The other copy has just made its lock file and writes its text a moment
@@ -137,6 +138,7 @@ TEST_F(LockFiles, TwoMountsNeverBothTakeOneLock) {
     other.beforeNext(
         FaultyFileOps::LOOK, [&] { writeFile(lockName, otherPc()); }, ".substations-lock-");
     EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(other.actionsLeft(), 0u);
     EXPECT_EQ(lockText("stations.x"), otherPc());
     EXPECT_EQ(lockHolderOf("stations.x").host, "other-pc");
 
@@ -152,11 +154,13 @@ TEST_F(LockFiles, TwoMountsNeverBothTakeOneLock) {
     writeFile(lockName, lockFileText(LockOwner{"u", file_common::hostName(), 1, 999999999, 5}));
     otherNoLocks.beforeNext(FaultyFileOps::LOCK, takenMeanwhile);
     EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(otherNoLocks.actionsLeft(), 0u);
     EXPECT_EQ(lockText("stations.x"), otherPc());
     // Taking over what the user was shown leaves a lock put there since.
     writeFile(lockName, "");
     otherNoLocks.beforeNext(FaultyFileOps::LOCK, takenMeanwhile);
     EXPECT_EQ(takeOverDataFileLock("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(otherNoLocks.actionsLeft(), 0u);
     EXPECT_EQ(lockText("stations.x"), otherPc());
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }

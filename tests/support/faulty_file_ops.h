@@ -78,6 +78,8 @@ class FaultyFileOps : public FileOps {
     // Runs `action` once, just before the next call of `kind` whose path
     // contains `pathPart`: what another copy of the program does meanwhile.
     void beforeNext(Call kind, std::function<void()> action, std::string pathPart = {});
+    // How many of those actions wait for their call still.
+    size_t actionsLeft() const { return hooks_.size(); }
 
     int calls = 0;           // counted calls made while armed
     std::string failedCall;  // the name of the first call that was failed, if any
