@@ -97,8 +97,12 @@ start_in() {
         sleep 0.05
     done
     [ -n "$WINDOW" ] || fail "no window appeared"
-    settle 1
+    # The first screen is drawn: the window is no longer all black.
+    wait_idle
+    shot started
+    poll started drawn started || fail "the program drew nothing in its window"
 }
+drawn() { [ "$(convert "$E2E_WORK/$1.png" -format %k info:)" -gt 1 ]; }
 
 # A substation with a Cyrillic name, its scheme opened, an element and a
 # label placed, Esc out of the editor and out of the program.
@@ -106,13 +110,13 @@ play() {
     key Insert
     type_text 'Озёрная 35'
     key Return Return
-    settle 1
+    expect_editor
     key F1 Return
     key Right Right Down Down F4
     type_text 'Ввод'
     key Return Return
     key Escape
-    settle 0.6
+    expect_main_screen
     key Escape
 }
 
@@ -135,11 +139,10 @@ ls -A "$E2E_WORK/windows" | grep -q substations-save && fail "a temporary file w
 # Alt-F4 belongs to the editor (it erases the label), not to the window.
 erase_label() {
     key Return
-    settle 1
+    expect_editor
     key Right Right Down Down alt+F4
-    settle 0.6
     key Escape
-    settle 0.6
+    expect_main_screen
     key Escape
 }
 start_in pid "$E2E_WORK/linux" "$LINUX_PROGRAM"
@@ -174,7 +177,7 @@ wait_window() {
     for i in $(seq 300); do
         WINDOW=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) || true
         if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then
-            settle 0.5
+            wait_idle
             return 0
         fi
         sleep 0.05
@@ -194,7 +197,7 @@ wait_window 'Выберите папку данных'
 # The dialog's name field, at the foot of the dialog.
 read -r dialog_w dialog_h < <(xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
 xdotool mousemove --window "$WINDOW" $((dialog_w * 2 / 3)) $((dialog_h - 41)) click 1
-settle
+wait_idle
 # A Latin path, typed in the Latin layout.
 setxkbmap -layout us
 xdotool type --delay 40 "Z:${chosen//\//\\}"
@@ -289,12 +292,11 @@ start_in name "$forced" wine "$EXE"
 key Insert
 type_text 'Восточная'
 key Return Return
-settle 1
+expect_editor
 key F1 Return
 key Right Right Down Down F4
 type_text 'Ввод'
 key Return Return
-settle 0.6
 wineboot -e -f >/dev/null 2>&1 || true
 for i in $(seq 300); do
     kill -0 "$E2E_PID" 2>/dev/null || break
