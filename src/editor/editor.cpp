@@ -273,14 +273,18 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     releasePalette();
     closegraph();
     showProgramTitle();
-    const bool lost = access == SchemeAccess::EDIT && dataFileLockLost(schemeFileName);
+    const LockState held =
+        access == SchemeAccess::EDIT ? dataFileLockState(schemeFileName) : LockState::HELD;
+    const bool lost = held != LockState::HELD;
     if (access != SchemeAccess::EDIT || lost) {
         std::vector<uint8_t> now(MAX_SCHEME_FILE_SIZE);
         now.resize(size_t(encodeScheme(scheme, now.data())));
         if (lost) unlockDataFile(schemeFileName);
         if (now == asRead) return 1;
         schemeSaveFailed = true;
-        if (lost)
+        if (held == LockState::UNSURE)
+            errorBox("Схема не записана:\nсбой диска или сети"_cp);
+        else if (lost)
             errorBox("Схема не записана:\nеё взяла другая копия программы"_cp);
         else if (access == SchemeAccess::READ_ONLY)
             errorBox("Схема не записана:\nфайл только для чтения"_cp);

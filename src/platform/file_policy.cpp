@@ -304,12 +304,20 @@ std::string readText(int fd) {
 // It is read through its name, so that a lock file that another copy has
 // put in its place is seen; file identities are not compared, since some
 // file systems (FAT through FUSE) do not keep them.
-bool stillOurs(const HeldLock& held) {
+// UNSURE when the share answers neither way: the lock file is neither seen
+// nor known to be gone.
+LockState lockStateOf(const HeldLock& held) {
     const int fd = openLockFile(held.lockPath, false);
-    if (fd < 0) return false;
-    const std::string text = readText(fd);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LockState::LOST : LockState::UNSURE;
+    char buffer[1024];
+    const long n = readLockFile(fd, buffer, sizeof buffer);
     closeLockFile(fd);
-    return text == held.text;
+    if (n < 0) return LockState::UNSURE;
+    return std::string(buffer, size_t(n)) == held.text ? LockState::HELD : LockState::LOST;
+}
+
+bool stillOurs(const HeldLock& held) {
+    return lockStateOf(held) == LockState::HELD;
 }
 
 SystemLock systemLockOn(int fd) {
@@ -648,10 +656,14 @@ LockHolder lockHolderOf(const char* name) {
     return unknown;
 }
 
-bool dataFileLockLost(const char* name) {
+LockState dataFileLockState(const char* name) {
     const HeldLock* held = heldFor(foldedName(name));
-    if (held == nullptr || held->lockPath.empty()) return false;
-    return !stillOurs(*held);
+    if (held == nullptr || held->lockPath.empty()) return LockState::HELD;
+    return lockStateOf(*held);
+}
+
+bool dataFileLockLost(const char* name) {
+    return dataFileLockState(name) != LockState::HELD;
 }
 
 void unlockDataFile(const char* name) {

@@ -178,8 +178,13 @@ LockHolder lockHolderOf(const char* name);
 // LOCK_BUSY when a system lock shows that its holder still runs.
 int takeOverDataFileLock(const char* name);
 // Whether a lock this copy took has since been taken over by another one (its
-// lock file now names someone else, or is gone); such a copy writes nothing.
+// lock file now names someone else, or is gone), or cannot be told now because
+// the share fails; such a copy writes nothing.
 bool dataFileLockLost(const char* name);
+// HELD also for a file this copy holds no lock file for; UNSURE while the lock
+// file can be neither read nor found missing.
+enum class LockState { HELD, LOST, UNSURE };
+LockState dataFileLockState(const char* name);
 
 // Moves a data file to another name of the folder, e.g. a scheme that no row
 // names to N.bak; never onto an existing file, never a file another copy has

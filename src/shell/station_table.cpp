@@ -67,7 +67,16 @@ bool writeRegister() {
     // A copy that only shows the register was told so at the start; it
     // writes nothing, and removes or moves no file that the register names.
     if (registerViewOnly) return false;
-    if (dataFileLockLost(STATION_FILE)) {
+    const LockState lock = dataFileLockState(STATION_FILE);
+    if (lock == LockState::UNSURE) {
+        // The share fails: whether another copy has the register is not
+        // known, so nothing is written now; the next change tries again.
+        registerLags = true;
+        if (!lagReported) errorBox("Ошибка записи списка подстанций"_cp);
+        lagReported = true;
+        return false;
+    }
+    if (lock == LockState::LOST) {
         setViewOnly(RegisterAccess::TAKEN_OVER);
         schemesViewOnly = true;
         errorBox("Список подстанций взят другой копией\nпрограммы: изменения не будут записаны"_cp);
@@ -281,7 +290,9 @@ int16_t openStationTable() {
 int16_t closeStationTable() {
     schemesViewOnly = false;
     schemesViewOnlyNote = nullptr;
-    if (!registerViewOnly && dataFileLockLost(STATION_FILE))
+    // A lock file the failing share does not show leaves the register as it
+    // is, and the failed save below says so.
+    if (!registerViewOnly && dataFileLockState(STATION_FILE) == LockState::LOST)
         setViewOnly(RegisterAccess::TAKEN_OVER);
     if (registerViewOnly) {
         if (sameRows(stationTable, registerAsRead)) return 1;

@@ -67,4 +67,24 @@ TEST_F(LockRaces, ALockThatFailedToBeMadeLetsNothingBeWrittenOnceTheShareIsBack)
             << e.path().filename();
 }
 
+// A copy whose own lock file the share cannot show for a moment neither
+// writes nor takes itself for locked out: once the share answers, its lock is
+// its own again and the data is written.
+TEST_F(LockRaces, ALockFileTheShareCannotShowForAMomentIsNeitherOursNorLost) {
+    writeFile("stations.x", "register as read");
+    ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    LockState during = LockState::HELD;
+    bool lostDuring = false;
+    withOpensFailing([&] {
+        during = dataFileLockState("stations.x");
+        lostDuring = dataFileLockLost("stations.x");
+    });
+    EXPECT_EQ(during, LockState::UNSURE);
+    EXPECT_TRUE(lostDuring);
+    EXPECT_EQ(dataFileLockState("stations.x"), LockState::HELD);
+    const std::string image = "register written under its lock";
+    EXPECT_EQ(replaceDataFile("stations.x", image.data(), image.size()), 1);
+    EXPECT_EQ(readFile("stations.x"), image);
+}
+
 }  // namespace
