@@ -17,6 +17,54 @@
 var SUBSTATIONS_FOLDER = '/substations';
 var STATION_FILE_SIZE = 2308;
 
+// Who this page is in the lock files it writes (src/platform/web/process.cpp):
+// the user "browser" (a page does not know who sits at the PC), the host
+// web-XXXXXX (this browser, the same on every visit) and the page's own
+// number for the process. The page holds a browser lock named after its
+// number while it is open, which is how a page of this browser tells a lock
+// file of a page still open from one that a closed tab left behind.
+var SUBSTATIONS_LOCK_PREFIX = '.substations-lock-';
+var substationsCopy = (function() {
+    var host = null;
+    try {
+        host = localStorage.getItem('substations-browser');
+        if (!/^web-[0-9a-f]{6}$/.test(host || '')) {
+            host = 'web-' + (0x1000000 + Math.floor(Math.random() * 0xf000000)).toString(16).slice(-6);
+            localStorage.setItem('substations-browser', host);
+        }
+    } catch (e) {
+        host = host || 'web-000000';
+    }
+    var pid = 2 + Math.floor(Math.random() * 0x7ffffff0);
+    if (navigator.locks)
+        navigator.locks.request('substations-page:' + pid, function() {
+            return new Promise(function() {});  // held while the page is open
+        });
+    return {user: 'browser', host: host, pid: pid};
+})();
+
+async function substationsCopyRuns(pid) {
+    if (pid === substationsCopy.pid) return true;
+    if (!navigator.locks) return true;  // cannot be told: taken for running
+    var state = await navigator.locks.query();
+    return state.held.some(function(lock) { return lock.name === 'substations-page:' + pid; });
+}
+
+// Lock files' texts are kept as strings of their bytes (one character a byte).
+function substationsBytesText(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+    return text;
+}
+function substationsTextBytes(text) {
+    return Uint8Array.from(text, function(c) { return c.charCodeAt(0); });
+}
+
+function substationsOwnLockText(text) {
+    return text.indexOf('\nhost=' + substationsCopy.host + '\n') >= 0 &&
+        text.indexOf('\npid=' + substationsCopy.pid + '\n') >= 0;
+}
+
 function substationsMessage(text) {
     var box = document.getElementById('message');
     if (box) {
@@ -123,13 +171,28 @@ function substationsHandleStore(folder) {
     return {
         load: async function() {
             var files = {};
+            var locks = {};
             var desktopCopy = false;
             for await (var entry of folder.values()) {
-                if (entry.name.startsWith('.substations-lock-')) desktopCopy = true;
-                if (entry.kind !== 'file' || entry.name.startsWith('.')) continue;
+                if (entry.kind !== 'file') continue;
+                var bytes = null;
+                if (entry.name.startsWith(SUBSTATIONS_LOCK_PREFIX)) {
+                    desktopCopy = true;
+                    locks[entry.name] = await substationsLockText(entry);
+                }
+                if (entry.name.startsWith('.')) continue;
                 files[entry.name] = new Uint8Array(await (await entry.getFile()).arrayBuffer());
             }
-            return {files: files, desktopCopy: desktopCopy};
+            return {files: files, locks: locks, desktopCopy: desktopCopy};
+        },
+        // The folder's lock files: { name: text }.
+        readLocks: async function() {
+            var locks = {};
+            for await (var entry of folder.values()) {
+                if (entry.kind === 'file' && entry.name.startsWith(SUBSTATIONS_LOCK_PREFIX))
+                    locks[entry.name] = await substationsLockText(entry);
+            }
+            return locks;
         },
         write: write,
         remove: async function(name) {
@@ -146,6 +209,15 @@ function substationsHandleStore(folder) {
             for (var name of Object.keys(files)) await write(name, files[name]);
         },
     };
+}
+
+async function substationsLockText(entry) {
+    try {
+        return substationsBytesText(new Uint8Array(await (await entry.getFile()).arrayBuffer()));
+    } catch (e) {
+        if (e.name === 'NotFoundError') return null;  // gone meanwhile
+        throw e;
+    }
 }
 
 function substationsIndexedDbStore() {
@@ -228,16 +300,35 @@ async function substationsOwnStore() {
 // browser's lock on the folder (another tab of this browser on it opens it
 // for viewing only), and a folder with a desktop copy's lock files in it
 // (.substations-lock-*) opens for viewing only too.
-async function substationsOpenStore(store, path) {
+//
+// A picked folder may be another PC's or a network drive that desktop copies
+// work on. There the page takes part in the desktop's lock protocol: the
+// folder's lock files are brought into the page's memory with the data
+// files, so that the program judges them as a desktop copy does (who holds
+// the register or a scheme, since when, whether to take it over), and the
+// lock files the program makes and removes go out to the folder (see
+// substationsLockMirror).
+async function substationsOpenStore(store, path, shared) {
     var loaded = await store.load();
     var held = await substationsHoldFolder(path);
-    if (loaded.desktopCopy || !held) return {kind: 0, files: loaded.files, path: path};
+    if ((loaded.desktopCopy && !shared) || !held) return {kind: 0, files: loaded.files, path: path};
+    var mirror = shared ? substationsLockMirror(store, loaded.locks) : null;
     return {
         kind: 1,
         files: loaded.files,
+        locks: shared ? loaded.locks : {},
         path: path,
+        syncLocks: mirror,
         writeThrough: async function(name) {
             try {
+                // Never over a file whose lock another copy holds now.
+                if (mirror) {
+                    await mirror();
+                    var lock = SUBSTATIONS_FOLDER + '/' + SUBSTATIONS_LOCK_PREFIX + name;
+                    if (FS.analyzePath(lock).exists &&
+                        !substationsOwnLockText(substationsBytesText(FS.readFile(lock))))
+                        throw new Error('the lock of ' + name + ' is another copy\'s now');
+                }
                 await store.write(name, FS.readFile(SUBSTATIONS_FOLDER + '/' + name));
                 return 1;
             } catch (e) {
@@ -255,6 +346,63 @@ async function substationsOpenStore(store, path) {
             }
         },
     };
+}
+
+// Brings the lock files of the page's memory and of the folder together;
+// returns the function that does it once (never twice at a time). For each
+// lock file name it knows the text both sides had when they last agreed: the
+// side that changed since then is copied to the other. When both changed,
+// the folder wins: another copy made or took over that lock, and the
+// program, finding its lock file's text changed, writes nothing more under
+// it. An empty file in the page is one the program is writing: left alone.
+function substationsLockMirror(store, agreed) {
+    agreed = Object.assign({}, agreed);
+    var running = null;
+    var memoryLocks = function() {
+        var locks = {};
+        FS.readdir(SUBSTATIONS_FOLDER).forEach(function(name) {
+            if (!name.startsWith(SUBSTATIONS_LOCK_PREFIX)) return;
+            var path = SUBSTATIONS_FOLDER + '/' + name;
+            if (!FS.isFile(FS.stat(path).mode)) return;
+            locks[name] = substationsBytesText(FS.readFile(path));
+        });
+        return locks;
+    };
+    var once = async function() {
+        var folder = await store.readLocks();
+        var memory = memoryLocks();
+        var out = [];
+        Object.keys(Object.assign({}, folder, memory, agreed)).forEach(function(name) {
+            var f = name in folder ? folder[name] : null;
+            var m = name in memory ? memory[name] : null;
+            var a = name in agreed ? agreed[name] : null;
+            var path = SUBSTATIONS_FOLDER + '/' + name;
+            if (f === m) {
+                if (f === null) delete agreed[name]; else agreed[name] = f;
+            } else if (m !== a && f === a) {
+                if (m === '') return;
+                out.push(m === null ? store.remove(name) : store.write(name, substationsTextBytes(m)));
+                if (m === null) delete agreed[name]; else agreed[name] = m;
+            } else {
+                if (f === null) {
+                    FS.unlink(path);
+                    delete agreed[name];
+                } else {
+                    FS.writeFile(path, substationsTextBytes(f));
+                    agreed[name] = f;
+                }
+            }
+        });
+        await Promise.all(out);
+    };
+    var sync = function() {
+        if (!running)
+            running = once().catch(function(e) { console.warn('lock files: ' + e); }).finally(function() {
+                running = null;
+            });
+        return running;
+    };
+    return sync;
 }
 
 // Takes the browser's lock on the folder for as long as the page lives;
@@ -280,7 +428,7 @@ async function substationsPickFolder() {
         };
     });
     button.style.display = 'none';
-    return substationsOpenStore(substationsHandleStore(folder), '/' + folder.name);
+    return substationsOpenStore(substationsHandleStore(folder), '/' + folder.name, true);
 }
 
 async function substationsLoadFolder() {
@@ -320,6 +468,17 @@ Module.preRun.push(function() {
             Object.keys(folder.files).forEach(function(name) {
                 FS.writeFile(SUBSTATIONS_FOLDER + '/' + name, folder.files[name]);
             });
+            Object.keys(folder.locks || {}).forEach(function(name) {
+                if (folder.locks[name] !== null)
+                    FS.writeFile(SUBSTATIONS_FOLDER + '/' + name, substationsTextBytes(folder.locks[name]));
+            });
+            if (folder.syncLocks) {
+                // Other copies' locks come and go while the page works; the
+                // page's own go when it is closed, where the browser lets it.
+                setInterval(folder.syncLocks, 500);
+                window.addEventListener('pagehide', folder.syncLocks);
+            }
+            if (typeof ENV !== 'undefined') ENV.USER = ENV.LOGNAME = substationsCopy.user;
             FS.chdir(SUBSTATIONS_FOLDER);
             Module.substationsFolder = folder;
             removeRunDependency('substations-folder');
@@ -332,7 +491,9 @@ Module.preRun.push(function() {
         });
 });
 
-function substationsEnded(status) {
+async function substationsEnded(status) {
+    var folder = Module.substationsFolder;
+    if (folder && folder.syncLocks) await folder.syncLocks();  // its lock files go
     substationsMessage(
         status === 0 ? 'Работа с программой закончена.\nОбновите страницу, чтобы начать снова.' :
                        'Программа завершилась с ошибкой (' + status + ').\nОбновите страницу.');

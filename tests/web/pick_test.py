@@ -1,0 +1,319 @@
+#!/usr/bin/python3
+"""A real folder picked in the page, beside the desktop program on it.
+
+usage: pick_test.py PAGE_FOLDER DESKTOP_PROGRAM
+Chromium runs with its window on an X server of the test's own, so that its
+folder dialog is the real one: the test clicks the page's button, types the
+folder's path into the dialog, presses its Open button and allows the page
+to edit the folder, as a user does. Exits 77 when Chromium, its driver,
+Selenium, Xvfb or xdotool is missing.
+"""
+import functools
+import http.server
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.options import Options
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    print("skipped: python3-selenium is not installed")
+    sys.exit(77)
+
+TOOLS = {t: shutil.which(t) for t in ("chromium", "chromedriver", "Xvfb", "xdotool", "import", "convert")}
+if not all(TOOLS.values()):
+    print("skipped: not installed: %s" % ", ".join(t for t, p in TOOLS.items() if not p))
+    sys.exit(77)
+
+PAGE = os.path.abspath(sys.argv[1])
+DESKTOP = os.path.abspath(sys.argv[2])
+TITLE = "Схема электрических цепей"
+LOCK = ".substations-lock-stations.x"
+failures = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def wait(condition, timeout=20.0, step=0.1):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True).stdout.strip()
+
+
+def start_x(work):
+    """An X server of this test's own; it picks a free display itself."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    display = b""
+    while not display.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        display += chunk
+    os.close(read)
+    os.environ["DISPLAY"] = ":" + display.decode().strip()
+    return server
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve():
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=PAGE))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def browser():
+    options = Options()
+    options.binary_location = TOOLS["chromium"]
+    for a in ("--no-sandbox", "--disable-gpu", "--window-size=1000,800", "--window-position=0,0",
+              "--no-first-run", "--password-store=basic", "--lang=en-US",
+              "--autoplay-policy=no-user-gesture-required"):
+        options.add_argument(a)
+    return webdriver.Chrome(service=Service(TOOLS["chromedriver"]), options=options)
+
+
+def started(driver):
+    return wait(lambda: driver.execute_script(
+        "return typeof Module !== 'undefined' && Module.calledRun === true"))
+
+
+def press(driver, *keys, pause=0.1):
+    for k in keys:
+        ActionChains(driver).send_keys(k).perform()
+        time.sleep(pause)
+
+
+def red_box(driver):
+    """Whether an error box (red) stands in the middle of the page's picture."""
+    return driver.execute_script(
+        "var d = document.getElementById('canvas').getContext('2d').getImageData(220, 200, 200, 80).data;"
+        "var n = 0; for (var i = 0; i < d.length; i += 4) if (d[i] == 0xaa && !d[i + 1] && !d[i + 2]) ++n;"
+        "return n;") > 4000
+
+
+def pick(driver, base, folder):
+    """Opens the page on a folder chosen in the browser's own folder dialog."""
+    driver.get(base + "/substations.html?pick")
+    button = wait(lambda: driver.execute_script(
+        "var b = document.getElementById('pick'); return b && b.style.display === 'block' ? b : null;"))
+    if not check(button is not None, "the page offers its button to pick a folder"):
+        return False
+    # A click that the browser did not take for the user's (it came while
+    # another window had the keyboard) is tried again.
+    dialog = None
+    for attempt in range(3):
+        button.click()
+        dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=8)
+        if dialog:
+            break
+    if not check(bool(dialog), "the browser's folder dialog opens"):
+        print("       windows: %s; the page says: %r" % (
+            [xdotool("getwindowname", w) for w in xdotool("search", "--onlyvisible", "--name", ".").split()],
+            driver.execute_script("return document.getElementById('message').textContent")))
+        return False
+    dialog = dialog.split()[-1]
+    time.sleep(0.5)
+    # A path typed into the dialog goes into its location line.
+    xdotool("windowfocus", "--sync", dialog)
+    xdotool("type", "--delay", "20", folder)
+    time.sleep(0.5)
+    geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", dialog).split())
+    # Its Open button, in the bottom right corner.
+    xdotool("mousemove", str(int(geometry["X"]) + int(geometry["WIDTH"]) - 45),
+            str(int(geometry["Y"]) + int(geometry["HEIGHT"]) - 22), "click", "1")
+    time.sleep(1.0)
+    # The browser asks whether the page may edit the folder: Allow is the
+    # second button.
+    xdotool("key", "Tab")
+    time.sleep(0.3)
+    xdotool("key", "Return")
+    return check(started(driver) is not None, "the program starts on the picked folder %s" % folder)
+
+
+class Desktop:
+    """The desktop program in its own window on a folder."""
+
+    def __init__(self, folder, work):
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", SUBSTATIONS_ZOOM="1",
+                   XDG_CONFIG_HOME=os.path.join(work, "config"))
+        self.process = subprocess.Popen([DESKTOP], cwd=folder, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait(lambda: xdotool("search", "--pid", str(self.process.pid), "--onlyvisible"))
+        if self.window:
+            self.window = self.window.split()[-1]
+            time.sleep(0.8)
+
+    def keys(self, *keys):
+        xdotool("windowfocus", "--sync", self.window)
+        for k in keys:
+            xdotool("key", k)
+            time.sleep(0.25)
+
+    def type(self, text):
+        xdotool("windowfocus", "--sync", self.window)
+        xdotool("type", "--delay", "80", text)
+        time.sleep(0.3)
+
+    def title(self):
+        return xdotool("getwindowname", self.window)
+
+    def pixel(self, x, y):
+        shot = subprocess.run(["import", "-window", self.window, "png:-"], capture_output=True).stdout
+        return subprocess.run(["convert", "png:-", "-format", "%%[hex:u.p{%d,%d}]" % (x, y), "info:"],
+                              input=shot, capture_output=True).stdout.decode()[:6].lower()
+
+    def red_box(self):
+        return wait(lambda: self.pixel(320, 160) == "aa0000", timeout=5) is not None
+
+    def leave(self):
+        if self.process.poll() is None:
+            self.keys("Escape")
+        try:
+            return self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            return None
+
+
+def lock_text(folder):
+    try:
+        return open(os.path.join(folder, LOCK), "rb").read().decode("utf-8", "replace")
+    except FileNotFoundError:
+        return None
+
+
+def rename_first(keys, text):
+    """The key script: the first substation's name gets a "!" at its end."""
+    keys("Home", "F5", "End")
+    text("!")
+    keys("Return")
+
+
+def page_holds_the_folder(driver, base, work, demo):
+    data = os.path.join(work, "data")
+    reference = os.path.join(work, "reference")
+    shutil.copytree(demo, data)
+    shutil.copytree(demo, reference)
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    check(driver.title == "data — " + TITLE and not red_box(driver),
+          "the register of the picked folder opens for work: %r" % driver.title)
+    text = wait(lambda: lock_text(data), timeout=5)
+    check(text is not None and text.startswith("substations-lock\nuser=browser\nhost=web-")
+          and "\npid=" in text and "\nsince=" in text,
+          "the page's lock file is in the folder, in the desktop's form: %r" % text)
+
+    # A desktop copy started on the folder meanwhile is told who has it.
+    desktop = Desktop(data, work)
+    if check(desktop.window is not None, "the desktop program starts on the folder"):
+        check(desktop.red_box(), "the desktop copy is told the register is open in the page")
+        desktop.keys("Escape")  # the box
+        desktop.keys("Escape")  # no, the register is not taken over
+        check("только просмотр" in desktop.title(),
+              "the desktop copy has the register for viewing only: %r" % desktop.title())
+        check(desktop.leave() is not None, "the desktop copy leaves")
+    check(lock_text(data) == text, "the page's lock file stays while the page works")
+
+    # The page's save lands in the folder, byte for byte the desktop's.
+    names = {"Home": Keys.HOME, "F5": Keys.F5, "End": Keys.END, "Return": Keys.ENTER}
+    rename_first(lambda *k: press(driver, *[names[n] for n in k]), lambda t: press(driver, *t))
+    time.sleep(0.5)
+    if os.environ.get("WEB_KEEP"):
+        import base64
+        png = driver.execute_script("return document.getElementById('canvas').toDataURL('image/png')")
+        open(os.path.join(work, "page.png"), "wb").write(base64.b64decode(png.split(",")[1]))
+    press(driver, Keys.ESCAPE)
+    ended = wait(lambda: driver.execute_script(
+        "var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : '';"))
+    check(ended is not None and "закончена" in ended, "the page's program ends on Esc")
+    check(wait(lambda: lock_text(data) is None, timeout=5) is not None,
+          "the page's lock file goes from the folder when it leaves")
+    desktop = Desktop(reference, work)
+    if desktop.window:
+        rename_first(desktop.keys, desktop.type)
+        desktop.leave()
+    got = open(os.path.join(data, "stations.x"), "rb").read()
+    want = open(os.path.join(reference, "stations.x"), "rb").read()
+    before = open(os.path.join(demo, "stations.x"), "rb").read()
+    check(got == want and got != before,
+          "the picked folder's stations.x is the desktop program's, byte for byte")
+    left = sorted(set(os.listdir(data)) - set(os.listdir(demo)))
+    check(not left, "nothing of the page's is left in the folder: %s" % left)
+
+
+def desktop_holds_the_folder(driver, base, work, demo):
+    data = os.path.join(work, "held")
+    shutil.copytree(demo, data)
+    desktop = Desktop(data, work)
+    if not check(desktop.window is not None and lock_text(data) is not None,
+                 "the desktop program holds the folder's register"):
+        return
+    if pick(driver, base, data):
+        check(wait(lambda: red_box(driver), timeout=5) is not None,
+              "the page is told the register is open in the desktop copy")
+        press(driver, Keys.ESCAPE)  # the box
+        press(driver, Keys.ESCAPE)  # no, the register is not taken over
+        time.sleep(0.3)
+        check("только просмотр" in driver.title,
+              "the page has the register for viewing only: %r" % driver.title)
+        check("host=web-" not in (lock_text(data) or ""), "the desktop's lock file stays its own")
+        press(driver, Keys.ESCAPE)
+    check(desktop.leave() == 0, "the desktop copy leaves")
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="substations-pick-")
+    x = start_x(work)
+    server = serve()
+    base = "http://127.0.0.1:%d" % server.server_address[1]
+    demo = os.path.join(PAGE, "demo")
+    driver = browser()
+    try:
+        page_holds_the_folder(driver, base, work, demo)
+        desktop_holds_the_folder(driver, base, work, demo)
+    finally:
+        driver.quit()
+        server.shutdown()
+        x.kill()
+        if os.environ.get("WEB_KEEP"):
+            print("kept: " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("picked folder: ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
