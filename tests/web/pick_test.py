@@ -93,6 +93,8 @@ def serve():
 def browser():
     options = Options()
     options.binary_location = TOOLS["chromium"]
+    # No bar of "controlled by automated software" over the page.
+    options.add_experimental_option("excludeSwitches", ["enable-automation"])
     for a in ("--no-sandbox", "--disable-gpu", "--window-size=1000,800", "--window-position=0,0",
               "--no-first-run", "--password-store=basic", "--lang=en-US",
               "--autoplay-policy=no-user-gesture-required"):
@@ -149,13 +151,25 @@ def pick(driver, base, folder):
     # Its Open button, in the bottom right corner.
     xdotool("mousemove", str(int(geometry["X"]) + int(geometry["WIDTH"]) - 45),
             str(int(geometry["Y"]) + int(geometry["HEIGHT"]) - 22), "click", "1")
-    time.sleep(1.0)
-    # The browser asks whether the page may edit the folder: Allow is the
-    # second button.
+    if not check(wait(lambda: not xdotool("search", "--onlyvisible", "--name", "Select where")) is not None,
+                 "the folder dialog takes the folder"):
+        return False
+    # The browser asks, in a box of its window over the page's black, whether
+    # the page may edit the folder; Allow is its second button.
+    asked = wait(lambda: screen_pixel(320, 125) == "ffffff", timeout=10)
+    if not check(asked is not None, "the browser asks whether the page may edit the folder"):
+        return False
     xdotool("key", "Tab")
     time.sleep(0.3)
     xdotool("key", "Return")
     return check(started(driver) is not None, "the program starts on the picked folder %s" % folder)
+
+
+def screen_pixel(x, y):
+    shot = subprocess.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (x, y), "png:-"],
+                          capture_output=True).stdout
+    return subprocess.run(["convert", "png:-", "-format", "%[hex:u.p{0,0}]", "info:"],
+                          input=shot, capture_output=True).stdout.decode()[:6].lower()
 
 
 class Desktop:
