@@ -161,11 +161,24 @@ async function substationsLoadPublished(url) {
 // old bytes stay until the new ones are whole (the writable stream replaces
 // the file when it is closed; an IndexedDB transaction is all or nothing),
 // removes one, and replaces everything.
+//
+// PAGE.html?slow-save=MS holds each file's writable stream open for MS
+// milliseconds before it is closed, and says so in Module.substationsSaving
+// meanwhile: the tests close the page inside a save that way. The bytes
+// written stay the same.
+var SUBSTATIONS_SLOW_SAVE =
+    Math.min(60000, Number(new URLSearchParams(window.location.search).get('slow-save')) || 0);
+
 function substationsHandleStore(folder) {
     var write = async function(name, bytes) {
         var handle = await folder.getFileHandle(name, {create: true});
         var stream = await handle.createWritable();
         await stream.write(bytes);
+        if (SUBSTATIONS_SLOW_SAVE > 0 && !name.startsWith('.')) {
+            Module.substationsSaving = name;
+            await new Promise(function(resolve) { setTimeout(resolve, SUBSTATIONS_SLOW_SAVE); });
+            Module.substationsSaving = null;
+        }
         await stream.close();
     };
     return {

@@ -521,6 +521,36 @@ def interrupted_save(driver, base, old):
     print("       states seen: %s" % sorted(seen))
 
 
+def save_stopped_midway(driver, base, old):
+    """The page closed while a save's stream is open (the slow-save hook
+    holds it open for 3 s) leaves the old file; closed once the stream is
+    closed, the new one."""
+    for stop_inside in (True, False):
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        opfs_reset(driver, {"stations.x": old})
+        driver.get(base + "/substations.html?slow-save=3000")
+        started(driver)
+        time.sleep(0.4)
+        press(driver, Keys.HOME, Keys.F5, Keys.END)
+        type_text(driver, "!")
+        press(driver, Keys.ENTER, pause=0)
+        saving = wait_for(driver, "return Module.substationsSaving === 'stations.x'", timeout=10)
+        check(saving is not None, "the save is seen while its stream is open")
+        if not stop_inside:
+            wait_for(driver, "return Module.substationsSaving === null", timeout=10)
+            time.sleep(0.3)
+        driver.get("about:blank")
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        got = opfs_files(driver).get("stations.x", b"")
+        renamed = len(got) == len(old) and got[8:31] == slot(1, "Северная 2!") and got[31:] == old[31:]
+        if stop_inside:
+            check(got == old, "a page closed inside a save leaves the old file, whole")
+        else:
+            check(renamed, "a page closed after its save leaves the new file, whole")
+
+
 def main():
     server = serve()
     base = "http://127.0.0.1:%d" % server.server_address[1]
@@ -532,6 +562,7 @@ def main():
         editor_in_browser_storage(driver, base)
         undo_and_titles(driver, base)
         interrupted_save(driver, base, written)
+        save_stopped_midway(driver, base, written)
         two_tabs(driver, base)
         zip_in_and_out(driver, base)
         indexeddb_fallback(base)
