@@ -333,6 +333,7 @@ async function substationsOpenStore(store, path, shared) {
         path: path,
         syncLocks: mirror,
         writeThrough: async function(name) {
+            if (this.stopped) return 0;
             try {
                 // Never over a file whose lock another copy holds now.
                 if (mirror) {
@@ -464,7 +465,9 @@ async function substationsLoadFolder() {
         return {kind: 'export'};
     }
     if (params.has('import')) await substationsImportZip(own);
-    return substationsOpenStore(own, '/substations');
+    var folder = await substationsOpenStore(own, '/substations');
+    folder.ownStore = own;
+    return folder;
 }
 
 Module.preRun = Module.preRun || [];
@@ -494,6 +497,7 @@ Module.preRun.push(function() {
             if (typeof ENV !== 'undefined') ENV.USER = ENV.LOGNAME = substationsCopy.user;
             FS.chdir(SUBSTATIONS_FOLDER);
             Module.substationsFolder = folder;
+            if (folder.ownStore) substationsShowBar(folder, folder.ownStore);
             removeRunDependency('substations-folder');
         },
         function(error) {

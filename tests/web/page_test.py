@@ -472,6 +472,74 @@ def zip_in_and_out(driver, base):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def set_file_input(driver, selector, path):
+    """Puts a file into the page's file input, as the browser's own file
+    dialog does (headless Chromium has none to answer)."""
+    root = driver.execute_cdp_cmd("DOM.getDocument", {})["root"]["nodeId"]
+    node = driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": root, "selector": selector})["nodeId"]
+    driver.execute_cdp_cmd("DOM.setFileInputFiles", {"nodeId": node, "files": [path]})
+
+
+def zip_from_the_bar(driver, base):
+    """The bar under the picture brings a zip in and takes one out while the
+    program runs, with no change of the page's address."""
+    demo = demo_files()
+    scratch = tempfile.mkdtemp()
+    try:
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        opfs_reset(driver, {})
+        driver.get(base + "/substations.html")
+        check(started(driver) is not None, "the program starts on the browser's folder")
+        bar = driver.execute_script(
+            "var b = document.getElementById('bar').getBoundingClientRect(),"
+            "    c = document.getElementById('canvas').getBoundingClientRect();"
+            "return getComputedStyle(document.getElementById('bar')).display !== 'none' && b.top >= c.bottom;")
+        check(bar, "the bar stands under the picture, outside it")
+        driver.execute_cdp_cmd("Page.setInterceptFileChooserDialog", {"enabled": True})
+
+        # A zip that is not a data folder: told on the bar, nothing written.
+        bad = make_zip(os.path.join(scratch, "bad.zip"), {"stations.x": demo["stations.x"], "a.docx": b"x"})
+        driver.find_element("id", "bar-import").click()
+        set_file_input(driver, "#bar-zip", bad)
+        note = wait_for(driver, "return document.getElementById('bar-note').textContent", timeout=5)
+        check(note is not None and "не принят" in note and opfs_files(driver) == {},
+              "a wrong zip from the bar is refused, nothing written: %r" % note)
+
+        good = make_zip(os.path.join(scratch, "demo.zip"), {"demo/" + n: d for n, d in demo.items()})
+        driver.find_element("id", "bar-import").click()
+        set_file_input(driver, "#bar-zip", good)
+        end = time.time() + 5
+        asked = None
+        while asked is None and time.time() < end:
+            try:
+                alert = driver.switch_to.alert
+                asked = alert.text
+                alert.accept()
+            except Exception:
+                time.sleep(0.1)
+        check(asked is not None and "Заменить?" in asked, "the page asks before it replaces the folder: %r" % asked)
+        time.sleep(0.5)
+        check(started(driver) is not None, "the page starts again on the folder brought in")
+        check(opfs_files(driver) == demo, "the browser's folder holds the zip's files, byte for byte")
+
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": scratch})
+        driver.find_element("id", "bar-export").click()
+        path = os.path.join(scratch, "substations.zip")
+        end = time.time() + 10
+        while not os.path.exists(path) and time.time() < end:
+            time.sleep(0.1)
+        time.sleep(0.3)
+        out = {}
+        if os.path.exists(path):
+            with zipfile.ZipFile(path) as z:
+                out = {n: z.read(n) for n in z.namelist()}
+        check(out == demo, "the bar's zip holds the folder's files, byte for byte")
+        driver.execute_cdp_cmd("Page.setInterceptFileChooserDialog", {"enabled": False})
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 def two_tabs(driver, base):
     """A second page on the browser's folder is a second copy: view only."""
     driver.get(base + "/substations.html")
@@ -565,6 +633,7 @@ def main():
         save_stopped_midway(driver, base, written)
         two_tabs(driver, base)
         zip_in_and_out(driver, base)
+        zip_from_the_bar(driver, base)
         indexeddb_fallback(base)
     finally:
         driver.quit()

@@ -10,13 +10,13 @@
 //   getpid       the number of this page, new for each page;
 //   kill(N, 0)   whether page N of this browser is still open: each page
 //                holds a browser lock named after its number while it lives.
+#include "platform/process.h"
+
 #include <emscripten.h>
 #include <errno.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
-
-#include "platform/process.h"
 
 ProgramRun runProgramAndWait(const std::string&, const std::vector<std::string>&) {
     return PROGRAM_NOT_RUNNABLE_HERE;

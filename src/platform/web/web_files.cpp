@@ -1,7 +1,6 @@
 #include "platform/web/web_files.h"
 
 #include <emscripten.h>
-
 #include <unistd.h>
 
 #include <cerrno>
