@@ -284,6 +284,28 @@ def page_holds_the_folder(driver, base, work, demo):
     check(not left, "nothing of the page's is left in the folder: %s" % left)
 
 
+def closed_tab(driver, base, work, demo):
+    """A page closed without leaving cannot remove its lock file; the same
+    browser knows that page is gone and opens the folder for work again."""
+    data = os.path.join(work, "closed")
+    shutil.copytree(demo, data)
+    if not pick(driver, base, data):
+        return
+    first = wait(lambda: lock_text(data), timeout=5)
+    driver.get("about:blank")
+    time.sleep(0.5)
+    check(first is not None and lock_text(data) == first, "a closed page's lock file stays in the folder")
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    check(driver.title == "closed — " + TITLE and not red_box(driver),
+          "the same browser opens the folder for work again: %r" % driver.title)
+    second = wait(lambda: lock_text(data) != first and lock_text(data), timeout=5)
+    check(second is not None and "host=web-" in second, "the lock file is the new page's: %r" % second)
+    press(driver, Keys.ESCAPE)
+    check(wait(lambda: lock_text(data) is None, timeout=5) is not None, "and goes when it leaves")
+
+
 def desktop_holds_the_folder(driver, base, work, demo):
     data = os.path.join(work, "held")
     shutil.copytree(demo, data)
@@ -314,6 +336,7 @@ def main():
     try:
         page_holds_the_folder(driver, base, work, demo)
         desktop_holds_the_folder(driver, base, work, demo)
+        closed_tab(driver, base, work, demo)
     finally:
         driver.quit()
         server.shutdown()
