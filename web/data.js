@@ -311,8 +311,9 @@ async function substationsOwnStore() {
 //
 // One copy works on a folder at a time, as on the desktop: a page holds the
 // browser's lock on the folder (another tab of this browser on it opens it
-// for viewing only), and a folder with a desktop copy's lock files in it
-// (.substations-lock-*) opens for viewing only too.
+// for viewing only). The browser's own folder, which no desktop copy can
+// reach, opens for viewing only when lock files (.substations-lock-*) stand
+// in it all the same.
 //
 // A picked folder may be another PC's or a network drive that desktop copies
 // work on. There the page takes part in the desktop's lock protocol: the
