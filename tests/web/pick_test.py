@@ -306,6 +306,34 @@ def closed_tab(driver, base, work, demo):
     check(wait(lambda: lock_text(data) is None, timeout=5) is not None, "and goes when it leaves")
 
 
+def desktop_takes_over(driver, base, work, demo):
+    """A desktop copy that takes the register over from the page: the page
+    writes nothing more into the folder's stations.x."""
+    data = os.path.join(work, "taken")
+    shutil.copytree(demo, data)
+    if not pick(driver, base, data):
+        return
+    page_lock = wait(lambda: lock_text(data), timeout=5)
+    desktop = Desktop(data, work)
+    if not check(desktop.window is not None and desktop.red_box(), "the desktop copy is told of the page"):
+        return
+    desktop.keys("Escape")  # the box
+    desktop.type("д")  # yes, the register is taken over
+    taken = wait(lambda: (lock_text(data) or page_lock) != page_lock, timeout=5)
+    check(taken is not None and "только просмотр" not in desktop.title(),
+          "the desktop copy takes the register over: %r" % lock_text(data))
+    time.sleep(1.5)  # the page looks at the folder's lock files twice a second
+    names = {"Home": Keys.HOME, "F5": Keys.F5, "End": Keys.END, "Return": Keys.ENTER}
+    rename_first(lambda *k: press(driver, *[names[n] for n in k]), lambda t: press(driver, *t))
+    time.sleep(1.0)
+    before = open(os.path.join(demo, "stations.x"), "rb").read()
+    check(open(os.path.join(data, "stations.x"), "rb").read() == before,
+          "the page's save does not go over the register the desktop copy has taken")
+    check(red_box(driver), "the page says its change was not written")
+    check(desktop.leave() == 0 and lock_text(data) is None, "the desktop copy leaves, its lock file goes")
+    driver.get("about:blank")
+
+
 def desktop_holds_the_folder(driver, base, work, demo):
     data = os.path.join(work, "held")
     shutil.copytree(demo, data)
@@ -337,6 +365,7 @@ def main():
         page_holds_the_folder(driver, base, work, demo)
         desktop_holds_the_folder(driver, base, work, demo)
         closed_tab(driver, base, work, demo)
+        desktop_takes_over(driver, base, work, demo)
     finally:
         driver.quit()
         server.shutdown()
