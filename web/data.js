@@ -198,6 +198,15 @@ function substationsHandleStore(folder) {
             }
             return {files: files, locks: locks, desktopCopy: desktopCopy};
         },
+        // One lock file's text, null when there is none.
+        readLock: async function(name) {
+            try {
+                return await substationsLockText(await folder.getFileHandle(name));
+            } catch (e) {
+                if (e.name === 'NotFoundError') return null;
+                throw e;
+            }
+        },
         // The folder's lock files: { name: text }.
         readLocks: async function() {
             var locks = {};
@@ -396,8 +405,10 @@ function substationsLockMirror(store, agreed) {
                 if (f === null) delete agreed[name]; else agreed[name] = f;
             } else if (m !== a && f === a) {
                 if (m === '') return;
-                out.push(m === null ? store.remove(name) : store.write(name, substationsTextBytes(m)));
-                if (m === null) delete agreed[name]; else agreed[name] = m;
+                out.push(substationsPushLock(store, name, a, m).then(function(pushed) {
+                    if (!pushed) return;
+                    if (m === null) delete agreed[name]; else agreed[name] = m;
+                }));
             } else {
                 if (f === null) {
                     FS.unlink(path);
@@ -420,6 +431,19 @@ function substationsLockMirror(store, agreed) {
     return sync;
 }
 
+// Puts the page's lock file `text` (null: none) into the folder, where the
+// folder still has `was` there: looked at again at once, so that a lock file
+// another copy has only just made is not written over (the next look finds
+// it and the folder wins). False when it was not put there.
+async function substationsPushLock(store, name, was, text) {
+    if ((await store.readLock(name)) !== was) return false;
+    if (text === null)
+        await store.remove(name);
+    else
+        await store.write(name, substationsTextBytes(text));
+    return true;
+}
+
 // Takes the browser's lock on the folder for as long as the page lives;
 // false when another page holds it. Without the Web Locks API, true.
 async function substationsHoldFolder(path) {
@@ -432,17 +456,27 @@ async function substationsHoldFolder(path) {
     });
 }
 
+// The button stays until a folder is chosen and the page may edit it: a
+// dialog closed without one, or a question answered no, says so beside the
+// button, and the button can be pressed again.
 async function substationsPickFolder() {
     var button = document.getElementById('pick');
+    var note = document.getElementById('pick-note');
     button.style.display = 'block';
-    var folder = await new Promise(function(resolve, reject) {
+    var folder = await new Promise(function(resolve) {
         button.onclick = function() {
-            window.showDirectoryPicker({mode: 'readwrite'}).then(resolve, function() {
-                reject(new SubstationsFolderError('Папка данных не выбрана.'));
+            note.style.display = 'none';
+            window.showDirectoryPicker({mode: 'readwrite'}).then(resolve, function(e) {
+                note.textContent = e && e.name === 'AbortError' ?
+                    'Папка данных не выбрана или запись в неё не разрешена.\n' +
+                        'Нажмите кнопку, чтобы выбрать папку снова.' :
+                    'Папку не удалось открыть: ' + e;
+                note.style.display = 'block';
             });
         };
     });
     button.style.display = 'none';
+    note.style.display = 'none';
     return substationsOpenStore(substationsHandleStore(folder), '/' + folder.name, true);
 }
 

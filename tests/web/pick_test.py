@@ -122,24 +122,45 @@ def red_box(driver):
 
 
 def pick(driver, base, folder):
-    """Opens the page on a folder chosen in the browser's own folder dialog."""
+    """Opens the page on a folder chosen in the browser's own folder dialog.
+    Keys typed while the machine is loaded can reach the dialog or the
+    browser's question before either has the keyboard: the page then says
+    no folder was chosen, keeps its button, and the choice is tried again."""
     driver.get(base + "/substations.html?pick")
     button = wait(lambda: driver.execute_script(
         "var b = document.getElementById('pick'); return b && b.style.display === 'block' ? b : null;"))
     if not check(button is not None, "the page offers its button to pick a folder"):
         return False
-    # A click that the browser did not take for the user's (it came while
-    # another window had the keyboard) is tried again.
+    for attempt in range(3):
+        choose_in_dialog(driver, button, folder)
+        state = wait(lambda: driver.execute_script(
+            "if (Module.calledRun === true) return 'started';"
+            "return getComputedStyle(document.getElementById('pick-note')).display !== 'none' ? 'refused' : '';"))
+        if state == "started":
+            check(True, "the program starts on the picked folder %s" % folder)
+            return True
+        if state != "refused":
+            break
+        print("       the page was not let into the folder; once more")
+    check(False, "the program starts on the picked folder %s" % folder)
+    if os.environ.get("WEB_KEEP"):
+        subprocess.run(["import", "-window", "root", folder + "-failed.png"])
+    return False
+
+
+def choose_in_dialog(driver, button, folder):
+    """One try: the button, the folder's path typed into the dialog, its
+    Open button, and Allow for the browser's question. False when the
+    dialog or the question did not come."""
     dialog = None
     for attempt in range(3):
         button.click()
         dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=8)
         if dialog:
             break
-    if not check(bool(dialog), "the browser's folder dialog opens"):
-        print("       windows: %s; the page says: %r" % (
-            [xdotool("getwindowname", w) for w in xdotool("search", "--onlyvisible", "--name", ".").split()],
-            driver.execute_script("return document.getElementById('message').textContent")))
+    if not dialog:
+        print("       no folder dialog; windows: %s" %
+              [xdotool("getwindowname", w) for w in xdotool("search", "--onlyvisible", "--name", ".").split()])
         return False
     dialog = dialog.split()[-1]
     time.sleep(0.5)
@@ -151,18 +172,20 @@ def pick(driver, base, folder):
     # Its Open button, in the bottom right corner.
     xdotool("mousemove", str(int(geometry["X"]) + int(geometry["WIDTH"]) - 45),
             str(int(geometry["Y"]) + int(geometry["HEIGHT"]) - 22), "click", "1")
-    if not check(wait(lambda: not xdotool("search", "--onlyvisible", "--name", "Select where")) is not None,
-                 "the folder dialog takes the folder"):
+    if wait(lambda: not xdotool("search", "--onlyvisible", "--name", "Select where")) is None:
+        print("       the folder dialog stays open")
+        xdotool("key", "Escape")
         return False
     # The browser asks, in a box of its window over the page's black, whether
     # the page may edit the folder; Allow is its second button.
-    asked = wait(lambda: screen_pixel(320, 125) == "ffffff", timeout=10)
-    if not check(asked is not None, "the browser asks whether the page may edit the folder"):
+    if wait(lambda: screen_pixel(320, 125) == "ffffff", timeout=10) is None:
+        print("       the browser asks nothing")
         return False
+    time.sleep(0.5)
     xdotool("key", "Tab")
-    time.sleep(0.3)
+    time.sleep(0.5)
     xdotool("key", "Return")
-    return check(started(driver) is not None, "the program starts on the picked folder %s" % folder)
+    return True
 
 
 def screen_pixel(x, y):
@@ -229,6 +252,27 @@ def rename_first(keys, text):
     keys("Home", "F5", "End")
     text("!")
     keys("Return")
+
+
+def cancelled_pick(driver, base):
+    """The folder dialog closed without a folder: the page says so and keeps
+    its button for another try."""
+    driver.get(base + "/substations.html?pick")
+    button = wait(lambda: driver.execute_script(
+        "var b = document.getElementById('pick'); return b && b.style.display === 'block' ? b : null;"))
+    button.click()
+    dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=10)
+    if not check(bool(dialog), "the browser's folder dialog opens"):
+        return
+    time.sleep(0.5)
+    xdotool("windowfocus", "--sync", dialog.split()[-1])
+    xdotool("key", "Escape")
+    note = wait(lambda: driver.execute_script(
+        "var n = document.getElementById('pick-note');"
+        "return getComputedStyle(n).display !== 'none' ? n.textContent : '';"), timeout=10)
+    check(note is not None and "не выбрана" in note and button.is_displayed()
+          and not driver.execute_script("return Module.calledRun === true"),
+          "a dialog closed without a folder is told, the button stays: %r" % note)
 
 
 def page_holds_the_folder(driver, base, work, demo):
@@ -362,6 +406,7 @@ def main():
     demo = os.path.join(PAGE, "demo")
     driver = browser()
     try:
+        cancelled_pick(driver, base)
         page_holds_the_folder(driver, base, work, demo)
         desktop_holds_the_folder(driver, base, work, demo)
         closed_tab(driver, base, work, demo)
