@@ -526,7 +526,7 @@ Module.preRun.push(function() {
             if (folder.syncLocks) {
                 // Other copies' locks come and go while the page works; the
                 // page's own go when it is closed, where the browser lets it.
-                setInterval(folder.syncLocks, 500);
+                folder.lockWatch = setInterval(folder.syncLocks, 500);
                 window.addEventListener('pagehide', folder.syncLocks);
             }
             if (typeof ENV !== 'undefined') ENV.USER = ENV.LOGNAME = substationsCopy.user;
@@ -545,7 +545,10 @@ Module.preRun.push(function() {
 
 async function substationsEnded(status) {
     var folder = Module.substationsFolder;
-    if (folder && folder.syncLocks) await folder.syncLocks();  // its lock files go
+    if (folder && folder.syncLocks) {
+        clearInterval(folder.lockWatch);
+        await folder.syncLocks();  // its lock files go
+    }
     substationsMessage(
         status === 0 ? 'Работа с программой закончена.\nОбновите страницу, чтобы начать снова.' :
                        'Программа завершилась с ошибкой (' + status + ').\nОбновите страницу.');
