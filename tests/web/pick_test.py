@@ -240,9 +240,9 @@ class Desktop:
             return None
 
 
-def lock_text(folder):
+def lock_text(folder, name=LOCK):
     try:
-        return open(os.path.join(folder, LOCK), "rb").read().decode("utf-8", "replace")
+        return open(os.path.join(folder, name), "rb").read().decode("utf-8", "replace")
     except FileNotFoundError:
         return None
 
@@ -300,6 +300,15 @@ def page_holds_the_folder(driver, base, work, demo):
               "the desktop copy has the register for viewing only: %r" % desktop.title())
         check(desktop.leave() is not None, "the desktop copy leaves")
     check(lock_text(data) == text, "the page's lock file stays while the page works")
+
+    # A scheme open in the page's editor has its lock file in the folder too.
+    press(driver, Keys.HOME, Keys.ENTER)
+    scheme = wait(lambda: lock_text(data, ".substations-lock-1.emp"), timeout=5)
+    check(scheme is not None and "host=web-" in scheme, "the scheme open in the page has its lock file there")
+    press(driver, Keys.ESCAPE)
+    check(wait(lambda: lock_text(data, ".substations-lock-1.emp") is None, timeout=5) is not None,
+          "and it goes when the editor is left")
+    time.sleep(0.5)
 
     # The page's save lands in the folder, byte for byte the desktop's.
     names = {"Home": Keys.HOME, "F5": Keys.F5, "End": Keys.END, "Return": Keys.ENTER}
