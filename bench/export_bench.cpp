@@ -11,8 +11,11 @@
 // sheets with the main inscription and on the plain sheets of --frame none.
 // The target for the 100 is under 2 seconds. The workbook benchmark writes
 // the cards of the same 100 schemes as one xlsx, a sheet for each and one
-// of all.
+// of all. With the Windows exporter named, the same album is made by it
+// under Wine too.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -146,6 +149,53 @@ void BM_AlbumHundredLargestPlain(benchmark::State& s) {
 void BM_CardsWorkbookHundredLargest(benchmark::State& s) {
     albumOf(s, hundredFolder(), "hundred-cards.xlsx", {"--cards"});
 }
+
+// The same album of the 100 by the Windows exporter under Wine
+// (SUBSTATIONS_WINDOWS_EXPORT, the path of substations-export.exe), each run
+// a whole start of it, beside BM_AlbumHundredLargest of this one. The Wine
+// server is kept running between runs, as on a desktop where Wine is up;
+// the first run, which brings it up, is not counted.
+void albumUnderWine(benchmark::State& state, std::string exe) {
+    const std::string folder = "Z:" + hundredFolder();
+    const std::string out = "Z:" + benchFolder() + "/hundred-album-wine.pdf";
+    const auto run = [&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("WINEDEBUG", "-all", 1);
+            execlp("wine", "wine", exe.c_str(), "--album", folder.c_str(), out.c_str(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    if (!run()) {
+        state.SkipWithError("the album failed under Wine");
+        return;
+    }
+    for (auto _ : state) {
+        timespec start{}, end{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        if (!run()) state.SkipWithError("the album failed under Wine");
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        state.SetIterationTime(double(end.tv_sec - start.tv_sec) +
+                               double(end.tv_nsec - start.tv_nsec) * 1e-9);
+    }
+    state.counters["bytes"] =
+        double(std::filesystem::file_size(benchFolder() + "/hundred-album-wine.pdf"));
+}
+
+const bool wineAlbumRegistered = [] {
+    const char* exe = std::getenv("SUBSTATIONS_WINDOWS_EXPORT");
+    if (exe != nullptr && *exe != 0)
+        benchmark::RegisterBenchmark("BM_AlbumHundredLargestUnderWine", albumUnderWine,
+                                     std::string(exe))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    return true;
+}();
 
 void exportTo(benchmark::State& state, const char* output, std::vector<const char*> options) {
     const std::string scheme = benchFolder() + "/largest.emp";

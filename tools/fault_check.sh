@@ -3,7 +3,10 @@
 # it, runs the unit tests and lists the faults that no test caught. The
 # faults are of the kinds that once passed every test: a text field copied
 # only up to its zero, a record not cleared, a mode or an owner not kept, a
-# flush left out, a margin halved, a stroke shortened, a key's text kept.
+# flush left out, a margin halved, a stroke shortened, a key's text kept;
+# and the faults a share brings out: a file that stops answering taken for
+# one that is missing, a lock file seen before its text, a busy rename not
+# tried again.
 #
 # Usage: tools/fault_check.sh [NAME-PATTERN]
 #   NAME-PATTERN (grep -E) picks faults by name; all of them by default.
@@ -42,6 +45,14 @@ scheme-texts-written-up-to-their-zero | src/scheme/scheme_file.cpp | std::memcpy
 new-number-after-the-last | src/shell/station_table.cpp | int16_t id = 1; | int16_t id = int16_t(s.count + 1);
 symbol-9-stroke-halved | src/editor/symbols.cpp | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 4, 0)}}, | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 0, 0)}},
 symbols-turn-the-wrong-way | src/editor/symbols.cpp | t.points[type][o][i] = {int16_t(-p.dy), p.dx}; | t.points[type][o][i] = {p.dy, int16_t(-p.dx)};
+failed-look-taken-for-missing | src/platform/file_policy.cpp | if (fileOps().lookAt(path.c_str(), look) != 0) { | if (fileOps().lookAt(path.c_str(), look) != 0) { errno = ENOENT;
+failed-read-taken-for-a-whole-file | src/platform/file_policy.cpp | if (n < 0 || closed != 0 || | if (closed != 0 ||
+unreadable-file-written | src/platform/posix/files.cpp | if (dataFileUnreadable(name) || dataFileLockLost(name)) return 0; | if (dataFileLockLost(name)) return 0;
+row-gone-though-its-scheme-stays | src/shell/station_table.cpp | if (setSchemeAside(row.id)) return; | if (setSchemeAside(row.id) || true) return;
+no-system-locks-taken-for-a-free-lock | src/platform/file_policy.cpp | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::NONE; | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::TAKEN;
+lock-file-shown-before-its-text | src/platform/file_policy.cpp | const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1; | const int linked = (errno = EPERM, -1);
+empty-lock-file-judged-at-once | src/platform/file_policy.cpp | bool staysAsItIs(const std::string& lockPath, const std::string& text) { | bool staysAsItIs(const std::string& lockPath, const std::string& text) { return true;
+busy-rename-not-tried-again | src/platform/posix/files.cpp | if (r == 0 || errno != EBUSY || attempt == 25) return r; | return r;
 ctrl-key-text-kept | src/platform/sdl/sdl_backend.cpp | swallowText_ = r.kind != KeyDownResult::TEXT; | swallowText_ = false;
 clicks-on-the-bands-kept | src/platform/sdl/sdl_backend.cpp | if (!windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y)) return; | windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y);
 window-title-not-set | src/platform/sdl/sdl_backend.cpp | SDL_SetWindowTitle(window_, utf8); | (void)utf8;

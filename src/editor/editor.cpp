@@ -160,7 +160,7 @@ const char* schemesViewOnlyNote = nullptr;
 namespace {
 
 // How a scheme is open: for editing, or only shown, and why.
-enum class SchemeAccess { EDIT, HELD_ELSEWHERE, DATA_VIEW_ONLY, READ_ONLY };
+enum class SchemeAccess { EDIT, HELD_ELSEWHERE, DATA_VIEW_ONLY, READ_ONLY, NOT_LOCKED };
 
 // The scheme is locked by another copy that may be gone (another PC, or a
 // lock file that says nothing): who it is, and the question whether to take
@@ -227,6 +227,13 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
             access = SchemeAccess::HELD_ELSEWHERE;
             graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны"_cp);
         }
+    } else if (lock == LOCK_UNAVAILABLE && dataFileUnreadable(schemeFileName)) {
+        // Its lock could not be looked at (a share that dropped out for a
+        // moment): another copy may hold it unseen, so it is only shown.
+        lock = LOCK_BUSY;
+        access = SchemeAccess::NOT_LOCKED;
+        graphErrorBox(
+            "Схему нельзя заблокировать (сбой диска\nили сети): изменения не будут записаны"_cp);
     }
     if (lock == LOCK_UNAVAILABLE)
         graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы"_cp);
@@ -277,6 +284,8 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
             errorBox("Схема не записана:\nеё взяла другая копия программы"_cp);
         else if (access == SchemeAccess::READ_ONLY)
             errorBox("Схема не записана:\nфайл только для чтения"_cp);
+        else if (access == SchemeAccess::NOT_LOCKED)
+            errorBox("Схема не записана:\nеё нельзя было заблокировать"_cp);
         else
             errorBox("Схема не записана:\nона открыта другой копией программы"_cp);
         return 0;

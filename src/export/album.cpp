@@ -12,16 +12,22 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fcntl.h>
-#include <sys/stat.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "export/cairo_output.h"
@@ -30,11 +36,16 @@
 #include "export/data_folder.h"
 #include "export/drawing_names.h"
 #include "export/export_files.h"
+#include "export/export_fonts.h"
 #include "export/export_picture.h"
 #include "export/export_text.h"
 #include "export/pdf_merge.h"
 #include "export/vector_export.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
+#ifdef _WIN32
+#include "platform/win32/win32_names.h"
+#endif
 #include "scheme/scheme.h"
 
 namespace {
@@ -61,38 +72,18 @@ void readEntry(const std::string& folder, Entry& e) {
         e.reason = u8s(u8"не нарисована");
         return;
     }
-    struct stat st {};
-    if (::stat(e.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    FileLook look;
+    if (fileOps().lookAt(e.path.c_str(), look) != 0 || !look.regular) {
         e.reason = u8s(u8"не файл схемы");
         e.why = e.path + u8s(u8" — не файл");
         return;
     }
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    if (look.readOnly) {
         e.reason = u8s(u8"файл только для чтения: программа его не откроет");
         e.why = e.path + u8s(u8" только для чтения: программа его не откроет");
         return;
     }
-    const int fd = ::open(e.path.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0;
-    if (ok) {
-        e.bytes.assign(size_t(MAX_SCHEME_FILE_SIZE) + 1, '\0');
-        size_t length = 0;
-        while (length < e.bytes.size()) {
-            const ssize_t n = ::read(fd, e.bytes.data() + length, e.bytes.size() - length);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0) break;
-            length += size_t(n);
-        }
-        const int failure = errno;
-        ::close(fd);
-        errno = failure;
-        e.bytes.resize(length);
-    }
-    if (!ok) {
+    if (!readFileAtPath(e.path, e.bytes, size_t(MAX_SCHEME_FILE_SIZE) + 1)) {
         e.bytes.clear();
         e.reason = std::string(u8s(u8"не читается: ")) + std::strerror(errno);
         e.why = u8s(u8"не читается ") + e.path + ": " + std::strerror(errno);
@@ -243,8 +234,136 @@ int16_t drawSheets(const ExportOptions& o, const AlbumSheets& album,
     return ok && finished;
 }
 
-// A file for a worker's part that nobody else can reach: made and removed
-// at once, open only to this process and its workers.
+constexpr size_t SHEETS_A_WORKER = 4;
+
+// What a worker draws: a run of the album's sheets, in order.
+struct Run {
+    size_t first = 0;
+    std::vector<const Entry*> sheets;
+};
+
+// The kept bytes of a run and their pages, so that a worker that read the
+// folder again can tell that it holds what this process holds.
+uint64_t fingerprint(const std::vector<const Entry*>& sheets) {
+    uint64_t h = 14695981039346656037ull;
+    const auto add = [&h](const std::string& bytes) {
+        for (char c : bytes) h = (h ^ uint8_t(c)) * 1099511628211ull;
+    };
+    for (const Entry* e : sheets) add(std::to_string(e->page) + ":" + e->bytes);
+    return h;
+}
+
+#ifdef _WIN32
+
+// Windows has no fork: a worker is the exporter started again with the same
+// command line, told through its environment which run to draw, for which
+// fingerprint, and into which file. It reads the folder as this process did
+// and draws that run only.
+constexpr const wchar_t* PART_VARIABLE = L"SUBSTATIONS_EXPORT_PART";
+
+struct PartJob {
+    bool active = false;
+    size_t first = 0, count = 0;
+    uint64_t fingerprint = 0;
+    std::string path;  // UTF-8
+};
+
+PartJob partJob() {
+    PartJob job;
+    std::wstring value(32768, L'\0');
+    const DWORD n = GetEnvironmentVariableW(PART_VARIABLE, value.data(), DWORD(value.size()));
+    if (n == 0 || n >= value.size()) return job;
+    value.resize(n);
+    const std::string text = win32::narrow(value);
+    unsigned long long first = 0, count = 0, print = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%llu %llu %llx %n", &first, &count, &print, &used) < 3 ||
+        used <= 0)
+        return job;
+    job = {true, size_t(first), size_t(count), uint64_t(print), text.substr(size_t(used))};
+    return job;
+}
+
+struct Worker {
+    HANDLE process = nullptr;
+    std::string path;
+};
+
+// A new empty file of the system's temporary folder, for a worker's part.
+std::string partFile() {
+    std::wstring folder(MAX_PATH + 1, L'\0');
+    const DWORD n = GetTempPathW(DWORD(folder.size()), folder.data());
+    if (n == 0 || n > folder.size()) return "";
+    folder.resize(n);
+    std::wstring name(MAX_PATH + 1, L'\0');
+    if (GetTempFileNameW(folder.c_str(), L"sse", 0, name.data()) == 0) return "";
+    name.resize(name.find(L'\0'));
+    return win32::narrow(name);
+}
+
+bool startWorker(const Run& run, Worker& w) {
+    w.path = partFile();
+    if (w.path.empty()) return false;
+    char job[64];
+    std::snprintf(job, sizeof job, "%zu %zu %llx ", run.first, run.sheets.size(),
+                  static_cast<unsigned long long>(fingerprint(run.sheets)));
+    std::wstring exe(32768, L'\0');
+    exe.resize(GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size())));
+    std::wstring commandLine = GetCommandLineW();
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    const bool started =
+        SetEnvironmentVariableW(PART_VARIABLE, win32::widen(job + w.path).c_str()) &&
+        CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       nullptr, &startup, &info);
+    SetEnvironmentVariableW(PART_VARIABLE, nullptr);
+    if (!started) {
+        fileOps().unlink(w.path.c_str());
+        return false;
+    }
+    CloseHandle(info.hThread);
+    w.process = info.hProcess;
+    return true;
+}
+
+bool finishWorker(Worker& w, std::string& part) {
+    WaitForSingleObject(w.process, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(w.process, &code);
+    CloseHandle(w.process);
+    FileLook look;
+    const bool drawn = code == 0 && fileOps().lookAt(w.path.c_str(), look) == 0 &&
+                       readFileAtPath(w.path, part, size_t(look.size) + 1);
+    fileOps().unlink(w.path.c_str());
+    return drawn;
+}
+
+size_t processorCount() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+#else
+
+// A worker is a fork of this process, which holds the kept bytes already; it
+// writes its part to a file that nobody else can reach: made and removed at
+// once, open only to this process and its workers.
+struct PartJob {
+    bool active = false;
+    size_t first = 0, count = 0;
+    uint64_t fingerprint = 0;
+    std::string path;
+};
+
+PartJob partJob() {
+    return {};
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int fd = -1;
+};
+
 int privateFile() {
     const char* folder = std::getenv("TMPDIR");
     std::string path =
@@ -277,7 +396,45 @@ bool readAllFrom(int fd, std::string& data) {
     }
 }
 
-constexpr size_t SHEETS_A_WORKER = 4;
+int16_t drawSheetsOf(const ExportOptions& o, const AlbumSheets& album, const Run& run,
+                     std::string& out, std::string& error);
+
+bool startWorker(const ExportOptions& o, const AlbumSheets& album, const Run& run, Worker& w) {
+    w.fd = privateFile();
+    if (w.fd < 0) return false;
+    w.pid = ::fork();
+    if (w.pid == 0) {
+        std::string part, message;
+        const bool ok = drawSheetsOf(o, album, run, part, message) && writeAllTo(w.fd, part);
+        ::_exit(ok ? 0 : 1);
+    }
+    if (w.pid < 0) {
+        ::close(w.fd);
+        w.fd = -1;
+        return false;
+    }
+    return true;
+}
+
+bool finishWorker(Worker& w, std::string& part) {
+    int status = 0;
+    while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const bool drawn = WIFEXITED(status) && WEXITSTATUS(status) == 0 && readAllFrom(w.fd, part);
+    ::close(w.fd);
+    return drawn;
+}
+
+size_t processorCount() {
+    return size_t(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+#endif
+
+int16_t drawSheetsOf(const ExportOptions& o, const AlbumSheets& album, const Run& run,
+                     std::string& out, std::string& error) {
+    return drawSheets(o, album, run.sheets, out, error);
+}
 
 // The sheets drawn in up to one process a processor (at most 8), each part
 // a run of the sheets in order. Where a process cannot be had, its part is
@@ -287,51 +444,34 @@ int16_t drawAllSheets(const ExportOptions& o, const AlbumSheets& album,
                       std::string& error) {
     // A process costs about as much as drawing a few sheets, and each part
     // carries its own copy of the fonts.
-    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
     const size_t workers = std::clamp<size_t>(
-        std::min<size_t>(sheets.size() / SHEETS_A_WORKER, size_t(std::max(1L, processors))), 1, 8);
+        std::min<size_t>(sheets.size() / SHEETS_A_WORKER, processorCount()), 1, 8);
     parts.assign(workers, "");
-    struct Worker {
-        pid_t pid = -1;
-        int fd = -1;
-    };
     std::vector<Worker> started(workers);
-    std::vector<std::vector<const Entry*>> runs(workers);
-    for (size_t k = 0; k < workers; ++k)
-        runs[k].assign(sheets.begin() + long(k * sheets.size() / workers),
-                       sheets.begin() + long((k + 1) * sheets.size() / workers));
+    std::vector<bool> running(workers, false);
+    std::vector<Run> runs(workers);
+    for (size_t k = 0; k < workers; ++k) {
+        runs[k].first = k * sheets.size() / workers;
+        runs[k].sheets.assign(sheets.begin() + long(runs[k].first),
+                              sheets.begin() + long((k + 1) * sheets.size() / workers));
+    }
     if (workers > 1) {
         std::fflush(nullptr);
-        for (size_t k = 0; k < workers; ++k) {
-            started[k].fd = privateFile();
-            if (started[k].fd < 0) continue;
-            started[k].pid = ::fork();
-            if (started[k].pid == 0) {
-                std::string part, message;
-                const bool ok =
-                    drawSheets(o, album, runs[k], part, message) && writeAllTo(started[k].fd, part);
-                ::_exit(ok ? 0 : 1);
-            }
-            if (started[k].pid < 0) {
-                ::close(started[k].fd);
-                started[k].fd = -1;
-            }
-        }
+        for (size_t k = 0; k < workers; ++k)
+#ifdef _WIN32
+            running[k] = startWorker(runs[k], started[k]);
+#else
+            running[k] = startWorker(o, album, runs[k], started[k]);
+#endif
     }
     int16_t ok = 1;
     for (size_t k = 0; k < workers; ++k) {
-        if (started[k].pid > 0) continue;
-        if (ok && !drawSheets(o, album, runs[k], parts[k], error)) ok = 0;
+        if (running[k]) continue;
+        if (ok && !drawSheetsOf(o, album, runs[k], parts[k], error)) ok = 0;
     }
     for (size_t k = 0; k < workers; ++k) {
-        if (started[k].pid <= 0) continue;
-        int status = 0;
-        while (::waitpid(started[k].pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        const bool drawn =
-            WIFEXITED(status) && WEXITSTATUS(status) == 0 && readAllFrom(started[k].fd, parts[k]);
-        ::close(started[k].fd);
-        if (!drawn && ok) {
+        if (!running[k]) continue;
+        if (!finishWorker(started[k], parts[k]) && ok) {
             error = u8s(u8"листы не нарисованы");
             ok = 0;
         }
@@ -339,23 +479,45 @@ int16_t drawAllSheets(const ExportOptions& o, const AlbumSheets& album,
     return ok;
 }
 
-int16_t makePdf(const ExportOptions& o, AlbumSheets& album, std::vector<Entry>& entries,
-                std::string& out, std::string& error) {
-    const ListLayout list = listLayout(o.paper, o.frame);
+// In a worker started again (Windows): the run it was given, drawn into its
+// file, when the folder still holds what its parent read.
+int drawPartJob(const ExportOptions& o, const AlbumSheets& album,
+                const std::vector<const Entry*>& sheets, const PartJob& job) {
+    if (job.first > sheets.size() || job.count > sheets.size() - job.first) return 1;
+    Run run;
+    run.first = job.first;
+    run.sheets.assign(sheets.begin() + long(job.first),
+                      sheets.begin() + long(job.first + job.count));
+    if (fingerprint(run.sheets) != job.fingerprint) return 1;
+    std::string part, error;
+    if (!drawSheetsOf(o, album, run, part, error)) return 1;
+    return replaceFileAtPath(job.path, part.data(), part.size(), 0600) ? 0 : 1;
+}
+
+// The pages of the list, then a sheet for each substation that can be drawn.
+int numberPages(const ListLayout& list, AlbumSheets& album, std::vector<Entry>& entries,
+                std::vector<const Entry*>& sheets) {
     const int listPages =
         entries.empty()
             ? 1
             : int((entries.size() + size_t(list.rowsPerPage) - 1) / size_t(list.rowsPerPage));
     int next = listPages + 1;
-    std::vector<const Entry*> sheets;
-    std::vector<PdfBookmark> bookmarks{{u8s(u8"Список подстанций"), 1}};
     for (Entry& e : entries) {
         if (!e.reason.empty()) continue;
         e.page = next++;
         sheets.push_back(&e);
-        bookmarks.push_back({stationLabel(*e.station), e.page});
     }
     album.total = next - 1;
+    return listPages;
+}
+
+int16_t makePdf(const ExportOptions& o, AlbumSheets& album, std::vector<Entry>& entries,
+                std::string& out, std::string& error) {
+    const ListLayout list = listLayout(o.paper, o.frame);
+    std::vector<const Entry*> sheets;
+    const int listPages = numberPages(list, album, entries, sheets);
+    std::vector<PdfBookmark> bookmarks{{u8s(u8"Список подстанций"), 1}};
+    for (const Entry* e : sheets) bookmarks.push_back({stationLabel(*e->station), e->page});
     std::vector<std::string> parts(1);
     std::vector<PdfLink> links;
     std::vector<std::string> sheetParts;
@@ -398,6 +560,10 @@ std::vector<CardSheet> cardSheets(const std::vector<Entry>& entries) {
 int runAlbum(const ExportOptions& o, std::FILE* errors) {
     StationTable table{};
     std::string error;
+    if (o.format != ExportFormat::Cards && !useExportFonts(error)) {
+        std::fprintf(errors, "substations-export: %s\n", error.c_str());
+        return 1;
+    }
     if (!readRegister(o.schemePath, table, error)) {
         std::fprintf(errors, "substations-export: %s\n", error.c_str());
         return 1;
@@ -406,6 +572,13 @@ int runAlbum(const ExportOptions& o, std::FILE* errors) {
     for (int i = 0; i < table.count; ++i) {
         entries.push_back({&table.rows[i], "", "", "", "", 0});
         readEntry(o.schemePath, entries.back());
+    }
+    if (const PartJob job = partJob(); job.active) {
+        // A worker: its run of the sheets, nothing else written or told.
+        AlbumSheets album{networkLineOf(o.schemePath), drawingNamesOfFolder(o.schemePath), 0};
+        std::vector<const Entry*> sheets;
+        numberPages(listLayout(o.paper, o.frame), album, entries, sheets);
+        return drawPartJob(o, album, sheets, job);
     }
     std::string out;
     if (o.format == ExportFormat::Cards) {

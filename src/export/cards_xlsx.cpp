@@ -3,19 +3,29 @@
 // reaches the output like every other format, atomically.
 #include "export/cards_xlsx.h"
 
-#include <unistd.h>
 #include <xlsxwriter.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 
+#include "export/export_files.h"
 #include "platform/codepage.h"
+#include "platform/files.h"
+#ifdef _WIN32
+#include "platform/win32/win32_names.h"
+#endif
 
 namespace {
 
@@ -83,22 +93,61 @@ void writeSheet(lxw_worksheet* sheet, lxw_format* header, lxw_format* text, cons
                              lxw_col_t(widths.size() - 1));
 }
 
+// A new empty file of the temporary folder, for the workbook: its path in
+// UTF-8 for the file layer, and as the library opens it (on Windows by the
+// ANSI code page, so a folder that the code page cannot spell is given by
+// its short name). 1, or 0 with errno.
+int16_t temporaryWorkbook(std::string& path, std::string& forLibrary) {
+#ifdef _WIN32
+    std::wstring folder(MAX_PATH + 1, L'\0');
+    const DWORD n = GetTempPathW(DWORD(folder.size()), folder.data());
+    std::wstring name(MAX_PATH + 1, L'\0');
+    if (n == 0 || n > folder.size() ||
+        GetTempFileNameW(folder.c_str(), L"ssx", 0, name.data()) == 0) {
+        errno = EACCES;
+        return 0;
+    }
+    name.resize(name.find(L'\0'));
+    path = win32::narrow(name);
+    std::wstring shortName(32768, L'\0');
+    const DWORD length = GetShortPathNameW(name.c_str(), shortName.data(), DWORD(shortName.size()));
+    if (length > 0 && length < shortName.size()) name = shortName.substr(0, length);
+    BOOL lost = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, nullptr, 0,
+                                         nullptr, &lost);
+    forLibrary.assign(size_t(size > 0 ? size : 1), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, forLibrary.data(), size,
+                        nullptr, &lost);
+    forLibrary.resize(forLibrary.find('\0'));
+    if (lost) {
+        fileOps().unlink(path.c_str());
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    return 1;
+#else
+    const char* folder = std::getenv("TMPDIR");
+    path = std::string(folder && *folder ? folder : "/tmp") + "/substations-export-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return 0;
+    ::close(fd);
+    forLibrary = path;
+    return 1;
+#endif
+}
+
 }  // namespace
 
 int16_t cardsWorkbook(const std::vector<CardSheet>& sheets, const std::string& title,
                       std::string& out, std::string& error) {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path =
-        std::string(folder && *folder ? folder : "/tmp") + "/substations-export-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) {
+    std::string path, libraryPath;
+    if (!temporaryWorkbook(path, libraryPath)) {
         error = u8s(u8"не создать временный файл для книги: ") + std::string(std::strerror(errno));
         return 0;
     }
-    ::close(fd);
-    lxw_workbook* book = workbook_new(path.c_str());
+    lxw_workbook* book = workbook_new(libraryPath.c_str());
     if (book == nullptr) {
-        ::unlink(path.c_str());
+        fileOps().unlink(path.c_str());
         error = u8s(u8"не создать книгу");
         return 0;
     }
@@ -122,17 +171,18 @@ int16_t cardsWorkbook(const std::vector<CardSheet>& sheets, const std::string& t
             sheet = workbook_add_worksheet(book, sheetName(s.name, taken).c_str());
         if (sheet == nullptr) {
             workbook_close(book);
-            ::unlink(path.c_str());
+            fileOps().unlink(path.c_str());
             error = u8s(u8"книга не записана: нет свободного имени листа для ") + s.name;
             return 0;
         }
         writeSheet(sheet, header, text, s);
     }
     const lxw_error closed = workbook_close(book);
-    std::ifstream in(path, std::ios::binary);
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    in.close();
-    ::unlink(path.c_str());
+    FileLook look;
+    if (closed != LXW_NO_ERROR || fileOps().lookAt(path.c_str(), look) != 0 ||
+        !readFileAtPath(path, out, size_t(look.size) + 1))
+        out.clear();
+    fileOps().unlink(path.c_str());
     if (closed != LXW_NO_ERROR || out.empty()) {
         error = u8s(u8"книга не записана: ") + std::string(lxw_strerror(closed));
         out.clear();

@@ -1,52 +1,42 @@
 #include "export/data_folder.h"
 
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "export/export_files.h"
 #include "export/export_text.h"
 #include "platform/files.h"
 #include "shell/network_name.h"
 
 namespace {
 
+// Windows takes either slash between the names of a path.
+#ifdef _WIN32
+constexpr const char* SEPARATORS = "/\\";
+#else
+constexpr const char* SEPARATORS = "/";
+#endif
+
+bool isSeparator(char c) {
+    return std::strchr(SEPARATORS, c) != nullptr;
+}
+
 std::string baseName(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
+    const size_t slash = path.find_last_of(SEPARATORS);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string joined(const std::string& folder, const std::string& name) {
     if (folder.empty() || folder == ".") return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+    return isSeparator(folder.back()) ? folder + name : folder + "/" + name;
 }
 
-// Reads at most `capacity` bytes of a file. 1, or 0 with errno set.
 int16_t readSome(const std::string& path, std::string& out, size_t capacity) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    out.assign(capacity, '\0');
-    size_t length = 0;
-    while (length < capacity) {
-        const ssize_t n = ::read(fd, out.data() + length, capacity - length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int failure = errno;
-            ::close(fd);
-            errno = failure;
-            return 0;
-        }
-        if (n == 0) break;
-        length += size_t(n);
-    }
-    ::close(fd);
-    out.resize(length);
-    return 1;
+    return readFileAtPath(path, out, capacity);
 }
 
 std::string nameUtf8(const StationRecord& station) {
@@ -57,15 +47,15 @@ std::string nameUtf8(const StationRecord& station) {
 }  // namespace
 
 std::string folderOfPath(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
+    const size_t slash = path.find_last_of(SEPARATORS);
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string findInFolder(const std::string& folder, const std::string& name) {
     const std::string exact = joined(folder, name);
-    struct stat st {};
-    if (::lstat(exact.c_str(), &st) == 0) return exact;
+    FileLook look;
+    if (fileOps().lookAt(exact.c_str(), look) == 0) return exact;
     // Another spelling, found as the program finds its data files.
     return findFileInFolder(folder.empty() ? "." : folder, name);
 }
@@ -84,8 +74,10 @@ int schemeNumber(const std::string& path) {
 }
 
 int16_t readRegister(const std::string& folder, StationTable& table, std::string& error) {
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    // What is there and is no file is taken for a folder; a device or a
+    // pipe has no register in it anyway.
+    FileLook look;
+    if (fileOps().lookAt(folder.c_str(), look) != 0 || look.regular) {
         error = folder + reinterpret_cast<const char*>(u8" — не папка");
         return 0;
     }

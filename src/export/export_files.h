@@ -24,3 +24,7 @@ int16_t replaceOutputFile(const std::string& path, const std::string& data, std:
 // for anyone, as the program itself counts it, also when run as root).
 // 1, or 0 with a message.
 int16_t outputAllowed(const std::string& path, std::string& error);
+
+// Reads at most `capacity` bytes of the file at `path` through the file
+// layer; what is not a regular file is not opened. 1, or 0 with errno.
+int16_t readFileAtPath(const std::string& path, std::string& out, size_t capacity);

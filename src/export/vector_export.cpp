@@ -34,6 +34,7 @@
 #include "export/cairo_output.h"
 #include "export/data_folder.h"
 #include "export/drawing_names.h"
+#include "export/export_fonts.h"
 #include "export/export_palette.h"
 #include "export/export_text.h"
 #include "scheme/scheme.h"
@@ -445,6 +446,7 @@ int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& 
 
 int16_t renderVectorPicture(const ExportOptions& options, const PictureGeometry& geometry,
                             std::string& out, std::string& error) {
+    if (!useExportFonts(error)) return 0;
     const bool sheet = options.paper.name != nullptr;
     const bool framed = sheet && options.frame;
     const std::string folder = folderOfPath(options.schemePath);

@@ -364,6 +364,22 @@ void rememberHolder(const std::string& key, const LockFacts& facts, LockVerdict 
     foundHolders.push_back({key, h});
 }
 
+// Whether a lock file could not be made because the folder takes no new file
+// of ours (no write permission, a read-only or full file system): the lock
+// then goes on the data file itself. Any other failure (a share that has
+// dropped out, a server that answers nothing) says nothing about who holds
+// the lock: the lock file of another copy may stand there unseen, so that
+// copy is never given a lock of its own.
+bool folderTakesNoLockFile(int error) {
+    return isOneOf(error,
+                   {EACCES, EPERM, EROFS, ENOSPC, EMLINK, ENAMETOOLONG, ENOSYS, EOPNOTSUPP, ENOTSUP
+#ifdef EDQUOT
+                    ,
+                    EDQUOT
+#endif
+                   });
+}
+
 // The lock taken on the data file itself, where no lock file can be made.
 int lockTheFileItself(const std::string& key, const std::string& path) {
     const int fd = openRegular(path, O_RDWR);
@@ -375,6 +391,19 @@ int lockTheFileItself(const std::string& key, const std::string& path) {
     const int error = errno;
     closeLockFile(fd);
     return lockHeldElsewhere(error) ? LOCK_BUSY : LOCK_UNAVAILABLE;
+}
+
+// The lock could not be looked at, nor made, for a reason that tells nothing
+// of who holds it: the data file is not written this session, as one that
+// failed to read, and the copy says so.
+int lockNotKnown(const char* name) {
+    markUnreadable(name);
+    return LOCK_UNAVAILABLE;
+}
+
+int busyWithUnknownHolder(const std::string& key) {
+    rememberHolder(key, LockFacts{}, LockVerdict::HELD_RUNNING);
+    return LOCK_BUSY;
 }
 
 // Something that is not a regular file under a lock file's name (a FIFO, a
@@ -402,6 +431,20 @@ std::string sideName(const std::string& lockPath) {
     return folder + std::string(TEMP_PREFIX) + hostName() + "-" +
            std::to_string(currentProcessId()) + "-" + std::to_string(1000000000UL + ++counter) +
            std::string(TEMP_SUFFIX);
+}
+
+// Removes a lock or side file that this copy has just closed. A share that
+// keeps Windows' rules deletes no file that is open (EBUSY), and a FUSE
+// client (smbnetfs) sends our close to the server only after close() has
+// returned, so a removal right after it may still find the file open: it is
+// tried again for about a second.
+bool removeClosed(const std::string& path) {
+    for (int attempt = 0;; ++attempt) {
+        errno = 0;
+        if (removeName(path)) return true;
+        if (errno != EBUSY || attempt == 25) return false;
+        waitMs(40);
+    }
 }
 
 std::string textUnder(const std::string& path, bool& opened) {
@@ -435,7 +478,8 @@ bool staysAsItIs(const std::string& lockPath, const std::string& text) {
 // other copy ever sees our lock file empty or half written. Where the file
 // system makes no links, the file is made with O_EXCL and written at once.
 // What is under the name is then read back: it must be ours.
-// 1: held (fd, text); 0: the name is taken; -1: no lock file can be made.
+// 1: held (fd, text); 0: the name is taken; -1 with errno: no lock file can
+// be made.
 int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
     text = lockFileText(ourselves());
     const std::string side = sideName(lockPath);
@@ -447,7 +491,7 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
     closeLockFile(sideFd);
     const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1;
     const int error = errno;
-    removeName(side);
+    removeClosed(side);
     if (linked == 0) {
         fd = openLockFile(lockPath, false);
         if (fd < 0) return 0;
@@ -457,9 +501,9 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
         return 0;
     }
     if (written && error == EEXIST) return 0;
-    // Only a file system that makes no links is tried the other way.
-    if (written && !isOneOf(error, {EPERM, EOPNOTSUPP, ENOTSUP, ENOSYS, EMLINK, EXDEV, EACCES}))
-        return -1;
+    // A file system that makes no links, whatever it answers for one, gets
+    // the file made the other way; a share that has dropped out fails that
+    // too, and what it answers decides.
     fd = openLockFile(lockPath, true);
     if (fd < 0) return errno == EEXIST ? 0 : -1;
     if (systemLockOn(fd) == SystemLock::HELD_ELSEWHERE) {
@@ -469,7 +513,12 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
     // A full disk may leave the file empty or cut short; what it holds is
     // what later checks compare with.
     if (!writeLockFile(fd, text)) text = readText(fd);
-    return 1;
+    // Seen empty for a while by a copy on another mount, it may have been set
+    // aside as stale before our text was in it: then it is not ours.
+    bool opened = false;
+    if (textUnder(lockPath, opened) == text && opened) return 1;
+    closeLockFile(fd);
+    return 0;
 }
 
 // Moves a lock file judged stale out of the way before a new one is made, so
@@ -477,6 +526,11 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
 // moved must be what was judged: a lock that another copy has put under the
 // name meanwhile is put back.
 void setLockAside(const std::string& lockPath, const std::string& judged) {
+    // Looked at once more just before: what stands there now may be the
+    // lock of a copy that came since, which must never leave its name even
+    // for a moment.
+    bool there = false;
+    if (textUnder(lockPath, there) != judged || !there) return;
     const std::string aside = sideName(lockPath);
     if (direct().rename(lockPath.c_str(), aside.c_str()) != 0) {
         // Gone already, or a file system that renames no open file: removed
@@ -489,7 +543,7 @@ void setLockAside(const std::string& lockPath, const std::string& judged) {
     if (opened && moved != judged && direct().link(aside.c_str(), lockPath.c_str()) != 0 &&
         errno != EEXIST)
         direct().rename(aside.c_str(), lockPath.c_str());
-    removeName(aside);
+    removeClosed(aside);
 }
 
 }  // namespace
@@ -509,16 +563,22 @@ int lockDataFile(const char* name) {
             heldLocks.push_back({key, lockPath, text, fd});
             return LOCK_TAKEN;
         }
-        if (made == 0) {
-            fd = openLockFile(lockPath, false);
-            if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
-            if (fd < 0 && notALockFile(errno)) {
-                if (removeName(lockPath)) continue;
-            }
-        }
         // No lock file can be made (a folder that is not writable, a full
         // disk): the lock goes on the data file itself, where there is one.
-        if (fd < 0) return lockTheFileItself(key, dataPath);
+        if (made < 0)
+            return folderTakesNoLockFile(errno) ? lockTheFileItself(key, dataPath)
+                                                : lockNotKnown(name);
+        fd = openLockFile(lockPath, false);
+        if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
+        if (fd < 0 && notALockFile(errno)) {
+            if (removeName(lockPath)) continue;
+            return lockTheFileItself(key, dataPath);
+        }
+        if (fd < 0) {
+            // A lock file that may not be opened here is another account's.
+            if (isOneOf(errno, {EACCES, EPERM})) return busyWithUnknownHolder(key);
+            return lockNotKnown(name);
+        }
         const SystemLock system = systemLockOn(fd);
         // The holder before may have removed the file between our open and
         // our lock: then the lock is on a file nobody else will see.
@@ -527,6 +587,11 @@ int lockDataFile(const char* name) {
             continue;
         }
         const std::string judged = readText(fd);
+        // Our own lock file, made by a link whose answer the share lost.
+        if (!judged.empty() && judged == text) {
+            heldLocks.push_back({key, lockPath, text, fd});
+            return LOCK_TAKEN;
+        }
         const LockFacts facts = factsOf(fd, system);
         closeLockFile(fd);
         const LockVerdict verdict = judgeLock(facts);
@@ -537,7 +602,8 @@ int lockDataFile(const char* name) {
         if (!facts.readable && !staysAsItIs(lockPath, judged)) continue;
         setLockAside(lockPath, judged);
     }
-    return LOCK_UNAVAILABLE;
+    // The lock file changed under every look: other copies are at it.
+    return busyWithUnknownHolder(key);
 }
 
 int takeOverDataFileLock(const char* name) {
@@ -567,7 +633,8 @@ int takeOverDataFileLock(const char* name) {
         heldLocks.push_back({key, lockPath, text, held});
         return LOCK_TAKEN;
     }
-    if (made < 0) return lockTheFileItself(key, dataPath);
+    if (made < 0)
+        return folderTakesNoLockFile(errno) ? lockTheFileItself(key, dataPath) : lockNotKnown(name);
     return lockDataFile(name);
 }
 
@@ -598,7 +665,7 @@ void unlockDataFile(const char* name) {
         const bool removed = ours && removeName(it->lockPath);
         closeLockFile(it->fd);
         // A share that keeps Windows' rules deletes no file that is open.
-        if (ours && !removed) removeName(it->lockPath);
+        if (ours && !removed) removeClosed(it->lockPath);
         heldLocks.erase(it);
         return;
     }
@@ -635,7 +702,8 @@ template <typename Change>
 int withLock(const char* name, Change change) {
     const bool held = heldFor(foldedName(name)) != nullptr;
     const int lock = lockDataFile(name);
-    if (lock == LOCK_BUSY) return 0;
+    // A lock that could not be looked at may be another copy's.
+    if (lock == LOCK_BUSY || (lock == LOCK_UNAVAILABLE && dataFileUnreadable(name))) return 0;
     const int result = change();
     if (lock == LOCK_TAKEN && !held) unlockDataFile(name);
     return result;

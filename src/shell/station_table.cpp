@@ -258,6 +258,16 @@ int16_t openStationTable() {
         errorBox(
             "Список подстанций только для чтения:\nздесь только просмотр, изменения\nне будут "
             "записаны"_cp);
+    } else if (lock == LOCK_UNAVAILABLE && dataFileUnreadable(STATION_FILE)) {
+        // Its lock could not be looked at (a share that dropped out for a
+        // moment): another copy may hold it unseen, so the register is shown
+        // and never written.
+        setViewOnly(RegisterAccess::UNREADABLE);
+        schemesViewOnly = true;
+        schemesViewOnlyNote = "Список подстанций не заблокирован:\nизменения не будут записаны"_cp;
+        errorBox(
+            "Список подстанций нельзя заблокировать\n(сбой диска или сети): здесь только\n"
+            "просмотр, он не будет записан"_cp);
     }
     if (lock == LOCK_UNAVAILABLE && !registerViewOnly)
         errorBox(

@@ -9,12 +9,8 @@ source "$(dirname "$0")/lib.sh"
 trap 'stop_x; e2e_cleanup' EXIT
 export NO_AT_BRIDGE=1 QT_ACCESSIBILITY=0
 
-# Mouse actions at a point of the window, in window pixels. The window is
-# 640 x 480: graphics are one to one, the text screen's 400 rows are
-# stretched to 480.
-click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click 1; settle; }
-double_click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click --repeat 2 --delay 80 1; settle 0.6; }
-wheel() { xdotool click "$1"; settle; }  # 4 away from the user, 5 towards
+# The window is 640 x 480: graphics are one to one, the text screen's 400
+# rows are stretched to 480.
 # The middle of a text cell (columns and rows from 1).
 cell_x() { echo $((($1 - 1) * 8 + 4)); }
 cell_y() { echo $(((($1 - 1) * 16 + 8) * 480 / 400)); }
@@ -23,25 +19,21 @@ cell_y() { echo $(((($1 - 1) * 16 + 8) * 480 / 400)); }
 grid_x() { echo $((($1 - 1) * 16 + 8)); }
 grid_y() { echo $((9 + ($1 - 1) * 16 + 8)); }
 
-geometry() { xwininfo -id "$WINDOW" | grep -E "Absolute|Width|Height" | tr -s ' ' | tr '\n' ' '; }
-
 # Alt-Enter twice: the window comes back where and as large as it was, and
 # shows the same picture.
 full_screen_both_ways() {
     local before after
-    before=$(geometry)
+    before=$(window_geometry)
     shot windowed
     key alt+Return
-    settle 0.6
-    local w
-    w=$(xwininfo -id "$WINDOW" | awk '/Width:/ {print $2}')
-    [ "$w" = 1024 ] || fail "$1: full screen gave a window $w pixels wide"
+    wait_for width_is 1024 || fail "$1: full screen gave a window $(window_width) pixels wide"
     key alt+Return
-    settle 0.6
-    after=$(geometry)
-    [ "$before" = "$after" ] || fail "$1: the window was $before and is $after after full screen"
+    wait_for geometry_is "$before" ||
+        fail "$1: the window was $before and is $(window_geometry) after full screen"
+    # The picture comes back once the window has: the same, pixel for pixel.
     shot again
-    expect_unchanged windowed again "" "$1: the picture changed after full screen"
+    poll again same_picture windowed again ||
+        fail "$1: the picture changed after full screen ($(differing_pixels windowed again) pixels differ)"
 }
 
 check_files() {
@@ -89,9 +81,8 @@ for wm in ${E2E_WMS:-openbox xfwm4 mutter kwin}; do
     # In full screen the text screen is 1024 x 768: a click on the first
     # row (Beta) moves the bar there, and the wheel moves it down again.
     key alt+Return
-    settle 0.4
-    xdotool mousemove --window "$WINDOW" $((20 * 1024 / 640)) $(((5 * 16 + 8) * 768 / 400)) click 1
-    settle
+    wait_for width_is 1024 || fail "$wm: full screen gave a window $(window_width) pixels wide"
+    click $((20 * 1024 / 640)) $(((5 * 16 + 8) * 768 / 400))
     shot full_click
     expect_pixel full_click 250 $(((5 * 16 + 2) * 768 / 400)) 00aaaa
     expect_pixel full_click 250 $(((6 * 16 + 2) * 768 / 400)) 000000
@@ -100,7 +91,7 @@ for wm in ${E2E_WMS:-openbox xfwm4 mutter kwin}; do
     expect_pixel full_wheel 250 $(((5 * 16 + 2) * 768 / 400)) 000000
     expect_pixel full_wheel 250 $(((6 * 16 + 2) * 768 / 400)) 00aaaa
     key alt+Return
-    settle 0.4
+    wait_for width_is 640 || fail "$wm: the window is $(window_width) pixels wide after full screen"
 
     # Another window takes the focus with a click, and keys typed there stay
     # there; a click on our title band (no target) brings it back.
@@ -113,18 +104,17 @@ for wm in ${E2E_WMS:-openbox xfwm4 mutter kwin}; do
     done
     [ -n "$other_window" ] || fail "$wm: the other window did not appear"
     click 320 10
-    [ "$(xdotool getwindowfocus)" = "$WINDOW" ] || fail "$wm: a click did not give the window the focus"
+    wait_for focus_is "$WINDOW" || fail "$wm: a click did not give the window the focus"
     xdotool mousemove --window "$other_window" 10 10 click 1
-    settle
-    [ "$(xdotool getwindowfocus)" = "$other_window" ] || fail "$wm: clicking another window left the focus here"
+    wait_for focus_is "$other_window" || fail "$wm: clicking another window left the focus here"
     key Insert
     click 320 10
-    [ "$(xdotool getwindowfocus)" = "$WINDOW" ] || fail "$wm: a click did not bring the focus back"
+    wait_for focus_is "$WINDOW" || fail "$wm: a click did not bring the focus back"
     kill "$other" 2>/dev/null || true
 
     # The register is in alphabetical order: a double click on Beta, the first, opens its scheme.
     double_click "$(cell_x 5)" "$(cell_y 6)"
-    settle 0.4
+    expect_editor
     # An element of the third type at (4, 3), chosen in the strip.
     click "$(grid_x 4)" "$(grid_y 3)"
     key F1
@@ -159,11 +149,9 @@ for wm in ${E2E_WMS:-openbox xfwm4 mutter kwin}; do
     # The wheel pages down, a click there, an element, and back up.
     # A drag acts where it began; the other buttons of the mouse do nothing.
     wheel 5
-    xdotool mousemove --window "$WINDOW" "$(grid_x 2)" "$(grid_y 2)" mousedown 1 \
-        mousemove --window "$WINDOW" "$(grid_x 9)" "$(grid_y 9)" mouseup 1
-    settle
+    drag "$(grid_x 2)" "$(grid_y 2)" "$(grid_x 9)" "$(grid_y 9)"
     xdotool mousemove --window "$WINDOW" "$(grid_x 12)" "$(grid_y 12)" click 3 click 2 click 8 click 9
-    settle
+    wait_idle
     key F1 Return
     wheel 4
     # A double click on the first element opens its card; a click on the
@@ -191,7 +179,7 @@ full_screen_both_ways "no window manager"
 key Insert
 type_text 'Gamma'
 key Return Return
-settle 0.4
+expect_editor ega_editor
 # Grid point (5, 7): cells of 16 x 8 pixels from row 9 of the EGA screen.
 click 72 $(((9 + 6 * 8 + 4) * 480 / 350))
 key F1 Return Escape

@@ -29,7 +29,18 @@ start_dosbox() {
     done
     [ -n "$WINDOW" ] || fail "no dosbox window"
     xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-    settle 2
+    wait_for viewer_shown ||
+        fail "the viewer's first page did not appear (the window's title: $(xdotool getwindowname "$WINDOW"))"
+}
+# The viewer runs (dosbox names the program it runs in its title) and its
+# page holds still: two looks a moment apart show the same. dosbox itself
+# never goes idle, since it emulates without a pause.
+viewer_shown() {
+    xdotool getwindowname "$WINDOW" 2>/dev/null | grep -qi "README" || return 1
+    shot look1
+    sleep 0.2
+    shot look2
+    same_picture look1 look2
 }
 
 expect_ended() {
@@ -45,10 +56,8 @@ start_dosbox
 shot page1
 kill -0 "$DOSBOX" 2>/dev/null || fail "the viewer did not wait after the first page"
 key space
-settle 0.5
 shot page2
-[ "$(compare -metric AE "$E2E_WORK/page1.png" "$E2E_WORK/page2.png" null: 2>&1)" != 0 ] ||
-    fail "a key did not show the next page"
+expect_changed page1 page2 "" "a key did not show the next page"
 kill -0 "$DOSBOX" 2>/dev/null || fail "the viewer did not wait at the text's end"
 if [ -n "${E2E_SHOTS:-}" ]; then
     mkdir -p "$E2E_SHOTS"

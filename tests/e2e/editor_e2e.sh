@@ -10,8 +10,7 @@ start_program
 key Insert
 type_text 'ПС 35/10 Озёрная'
 key Return Return
-settle 0.6
-shot opened
+expect_editor opened
 # The status line along the top and the help line along the bottom, blue.
 expect_pixel opened 2 2 0000aa
 expect_pixel opened 10 474 0000aa
@@ -20,7 +19,7 @@ expect_pixel opened 320 240 000000
 # Right to the last whole column (39 at scale 2) and once more: the view
 # scrolls and the status line says so.
 for i in $(seq 39); do xdotool key Right; done
-settle
+wait_idle
 shot scrolled
 expect_changed opened scrolled 200x9+440+0 "the view did not scroll"
 key ctrl+Home
@@ -62,7 +61,6 @@ key alt+F1
 key Right Right Right Down Down alt+F3 Return
 type_text 'д'
 key Escape
-settle
 shot back
 expect_pixel back 4 4 0000aa
 key Escape

@@ -16,11 +16,8 @@ export NO_AT_BRIDGE=1 QT_ACCESSIBILITY=0
 unset SDL_AUDIODRIVER
 export SUBSTATIONS_ZOOM=3
 
-# Mouse actions in window pixels; the text screen's 400 rows are stretched
-# to the window's 480.
-click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click "${3:-1}"; settle; }
-double_click() { xdotool mousemove --window "$WINDOW" "$1" "$2" click --repeat 2 --delay 80 1; settle 0.6; }
-hover() { xdotool mousemove --window "$WINDOW" "$1" "$2"; settle; }
+# Mouse actions (lib.sh) in window pixels; the text screen's 400 rows are
+# stretched to the window's 480.
 cell_x() { echo $((($1 - 1) * 8 + 4)); }
 cell_y() { echo $(((($1 - 1) * 16 + 8) * 480 / 400)); }
 click_cell() { click "$(cell_x "$1")" "$(cell_y "$2")" "${3:-1}"; }
@@ -39,11 +36,11 @@ click_help() {
 click_editor_help() { click $((39 + $1 * 8 + 4)) 474; }
 
 title() { xdotool getwindowname "$WINDOW"; }
-expect_title() {
-    local got
-    got=$(title)
-    [ "$got" = "$1" ] || fail "$2: the title is \"$got\", expected \"$1\""
-}
+# The title matches the pattern (a shell pattern: * stands for anything).
+title_matches() { [[ $(title) == $1 ]]; }
+title_is() { [ "$(title)" = "$1" ]; }
+# Waits for the title, up to the deadline.
+expect_title() { wait_for title_is "$1" || fail "$2: the title is \"$(title)\", expected \"$1\""; }
 keep_shot() {
     [ -n "${E2E_SHOTS:-}" ] || return 0
     mkdir -p "$E2E_SHOTS"
@@ -134,31 +131,23 @@ for wm in ${E2E_WMS:-openbox xfwm4}; do
     # outside it closes it; the pointer on the element strip names the
     # symbol; the right button leaves the strip; Esc on the help line leaves.
     double_click "$(cell_x 5)" "$(cell_y 6)"
-    settle 0.4
-    case "$(title)" in
-        "Южная, столбец 1, строка 1, масштаб 2, цвет "*" — $PROGRAM") ;;
-        *) fail "$wm: the editor's title is \"$(title)\"" ;;
-    esac
+    wait_for title_matches "Южная, столбец 1, строка 1, масштаб 2, цвет * — $PROGRAM" ||
+        fail "$wm: the editor's title is \"$(title)\""
     keep_shot "$wm-editor"
     shot editor
     click_editor_help 13
     shot menu
-    [ "$(compare -metric AE "$E2E_WORK/editor.png" "$E2E_WORK/menu.png" null: 2>&1)" != 0 ] ||
-        fail "$wm: Ins on the editor's help line opened no menu"
+    expect_changed editor menu "" "$wm: Ins on the editor's help line opened no menu"
     click 620 300
     shot menu_closed
-    [ "$(compare -metric AE "$E2E_WORK/editor.png" "$E2E_WORK/menu_closed.png" null: 2>&1)" = 0 ] ||
+    poll menu_closed same_picture editor menu_closed ||
         fail "$wm: a click outside the menu did not close it"
     key F1
     hover 61 22
-    case "$(title)" in
-        "Южная, элемент 3 из 22: разъединитель — $PROGRAM") ;;
-        *) fail "$wm: the strip under the pointer gave the title \"$(title)\"" ;;
-    esac
+    expect_title "Южная, элемент 3 из 22: разъединитель — $PROGRAM" "$wm: the strip under the pointer"
     keep_shot "$wm-strip-hover"
     click 320 300 3
     click_editor_help 66
-    settle 0.4
     expect_title "data — $PROGRAM" "$wm, back from the editor"
 
     # Tab on the help line, a double click on the first instruction: the
@@ -171,8 +160,7 @@ for wm in ${E2E_WMS:-openbox xfwm4}; do
     shot viewer_top
     click_cell 48 25
     shot viewer_end
-    [ "$(compare -metric AE "$E2E_WORK/viewer_top.png" "$E2E_WORK/viewer_end.png" null: 2>&1)" != 0 ] ||
-        fail "$wm: End on the viewer's help line did not move the text"
+    expect_changed viewer_top viewer_end "" "$wm: End on the viewer's help line did not move the text"
     click_cell 40 12 3
     expect_title "data — $PROGRAM" "$wm, back from the instruction"
     # Esc on the instruction panel's help line, "CRпоказать_инструкцию

@@ -8,11 +8,9 @@ export LC_ALL=C.UTF-8
 start_x
 
 title() { xdotool getwindowname "$WINDOW"; }
-expect_title() {
-    local got
-    got=$(title)
-    [ "$got" = "$1" ] || fail "the title is '$got', expected '$1'"
-}
+title_is() { [ "$(title)" = "$1" ]; }
+# Waits for the title, up to the deadline.
+expect_title() { wait_for title_is "$1" || fail "the title is '$(title)', expected '$1'"; }
 PROGRAM='Схема электрических цепей'
 
 start_program
@@ -31,7 +29,6 @@ done
 key Home
 type_text 'юж'
 key Return
-settle 0.6
 expect_title "Южная №2, столбец 1, строка 1, масштаб 2, цвет жёлтый — $PROGRAM"
 key Right
 expect_title "Южная №2, столбец 2, строка 1, масштаб 2, цвет жёлтый — $PROGRAM"
@@ -44,7 +41,6 @@ key F2 Down Down Return
 expect_title "Южная №2, столбец 2, строка 3, масштаб 2, цвет жёлтый — $PROGRAM"
 key ctrl+z ctrl+z ctrl+shift+z ctrl+y ctrl+z
 key Escape
-settle 0.6
 expect_title "data — $PROGRAM"
 key Escape
 expect_exit 0

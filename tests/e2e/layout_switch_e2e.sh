@@ -17,12 +17,7 @@ if ! grep -q 'Group2' "$E2E_WORK/keymap.xkb" 2>/dev/null; then
     echo "SKIPPED: this X server does not load a second keyboard layout"
     exit 77
 fi
-setsid openbox --sm-disable >"$E2E_WORK/wm.log" 2>&1 &
-E2E_WM=$!
-for i in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
-done
+start_wm openbox
 
 # Key codes pressed through XTest, each word one chord ("64+50" is Alt held
 # with Shift). xdotool would not do: it sets the layout group itself for each
@@ -43,22 +38,20 @@ for chord in sys.argv[1:]:
     time.sleep(0.08)
 x.XCloseDisplay(display)
 PY
-codes() { python3 "$E2E_WORK/keys.py" "$@"; settle; }
+codes() { python3 "$E2E_WORK/keys.py" "$@"; wait_idle; }
 S=39 ALT_SHIFT=64+50 RETURN=36 ESCAPE=9 INSERT=118 F1=67
 
 start_program
 codes $INSERT 28 26 39 28 $RETURN  # a substation named in the Russian layout ("еуые")
 codes $RETURN
-settle 1
+expect_editor
 codes $F1 $RETURN  # an element at the cursor
 codes $RETURN      # its card
-settle 0.6
 codes $RETURN      # edit the card's first line
 codes $S $ALT_SHIFT $S $RETURN
 codes $ESCAPE
-settle 0.6
 codes $ESCAPE
-settle 0.6
+expect_main_screen
 codes $ESCAPE
 expect_exit 0
 [ -f "$E2E_WORK/data/1.emp" ] || fail "no scheme was written"

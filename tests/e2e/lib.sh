@@ -56,8 +56,37 @@ start_program() {
     (cd "$E2E_WORK/data" && exec "$E2E_PROGRAM" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
     E2E_PID=$!
     wait_program_window
+    [ -z "$E2E_WM" ] || wait_managed
     wait_idle
 }
+
+# wait_for CHECK...: runs the check every 0.05 s until it holds, up to the
+# deadline; its status is the check's last.
+wait_for() {
+    local end
+    end=$(deadline_ns)
+    until "$@"; do
+        [ "$(date +%s%N)" -lt "$end" ] || return 1
+        sleep 0.05
+    done
+}
+
+window_geometry() { xwininfo -id "$WINDOW" | grep -E "Absolute|Width|Height" | tr -s ' ' | tr '\n' ' '; }
+window_width() { xwininfo -id "$WINDOW" | awk '/Width:/ {print $2}'; }
+width_is() { [ "$(window_width)" = "$1" ]; }
+geometry_is() { [ "$(window_geometry)" = "$1" ]; }
+focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# The window manager has taken the window: it has given it its state, and
+# framed and placed it, so that its place holds still between two looks.
+managed() {
+    xprop -id "$WINDOW" WM_STATE 2>/dev/null | grep -q "Normal" || return 1
+    local first
+    first=$(window_geometry)
+    sleep 0.1
+    [ "$(window_geometry)" = "$first" ]
+}
+wait_managed() { wait_for managed || fail "$E2E_WM did not take the program's window"; }
 
 # wait_program_window [TRIES] [TITLE]: waits for the window of the program
 # $E2E_PID, found by its process or, for windows that carry no process number
@@ -98,7 +127,7 @@ start_wm() {
     # A window manager is ready once it has announced itself on the root window.
     local i
     for i in $(seq 300); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { settle 0.3; return 0; }
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         kill -0 "$E2E_WM" 2>/dev/null || break
         sleep 0.1
     done
@@ -124,28 +153,60 @@ E2E_DEADLINE=${E2E_DEADLINE:-10}
 
 deadline_ns() { echo $(($(date +%s%N) + ${1:-$E2E_DEADLINE} * 1000000000)); }
 
+# The Wine server of the prefix the tests run Wine in ($WINEPREFIX), which
+# passes the messages of a program under Wine on; empty when none runs.
+wine_server_pid() {
+    [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ] || return 0
+    local dir p
+    dir=$(stat -c '%d %i' "$WINEPREFIX" | awk '{printf "server-%x-%x", $1, $2}')
+    for p in $(pgrep -x 'wineserver(64)?' || true); do
+        [[ $(readlink "/proc/$p/cwd" 2>/dev/null) == */"$dir" ]] && { echo "$p"; return 0; }
+    done
+    return 0
+}
+
+# The states (R, S, D...) of what works on the keys: the program's main
+# thread; under Wine (its process is named after the .exe, not after the
+# Linux program) every thread of it, the Wine server and the X server, since
+# a key there passes from one to the other and the program may wait on them
+# while they work.
+work_states() {
+    if [ -z "${E2E_WINE_WATCH:-}" ]; then
+        awk '{sub(/.*\) /, ""); print $1}' "/proc/$E2E_PID/stat" 2>/dev/null
+        return 0
+    fi
+    local f p files=(/proc/"$E2E_PID"/task/*/stat)
+    for p in $E2E_WINE_WATCH; do files+=("/proc/$p/stat"); done
+    for f in "${files[@]}"; do
+        awk '{sub(/.*\) /, ""); printf "%s", $1}' "$f" 2>/dev/null || true
+    done
+}
+
 # Waits until the program has taken the keys sent to it: it sleeps in its
 # wait for input at three looks in a row. A program that still works (or
 # waits for the CPU on a loaded machine) is running, and is waited for, up
 # to the deadline. The graphics line editor drops keys typed ahead of it, so
 # keys go one screen at a time.
 wait_idle() {
+    # A round trip to the X server: the keys sent are on their way to the
+    # program, which is woken by them.
+    xdotool getmouselocation >/dev/null 2>&1 || true
     sleep 0.05
-    # A program started through a wrapper (Wine) cannot be watched: the
-    # fixed pause it always had.
-    if [ "$(cat "/proc/$E2E_PID/comm" 2>/dev/null)" != "$(basename "$E2E_PROGRAM" | cut -c1-15)" ]; then
-        settle
-        return 0
+    E2E_WINE_WATCH=""
+    local comm
+    comm=$(cat "/proc/$E2E_PID/comm" 2>/dev/null) || return 0
+    if [ "$comm" != "$(basename "$E2E_PROGRAM" | cut -c1-15)" ]; then
+        E2E_WINE_WATCH="$(wine_server_pid) $E2E_XVFB"
     fi
-    local quiet=0 state end
+    local quiet=0 states end
     end=$(deadline_ns)
     while [ "$(date +%s%N)" -lt "$end" ]; do
-        state=$(awk '{print $3}' "/proc/$E2E_PID/stat" 2>/dev/null) || return 0
-        [ -n "$state" ] || return 0
-        case $state in
-            S) quiet=$((quiet + 1)); [ "$quiet" -ge 3 ] && return 0 ;;
-            Z | X) return 0 ;;
-            *) quiet=0 ;;
+        states=$(work_states)
+        [ -n "$states" ] || return 0
+        case $states in
+            *[ZX]*) return 0 ;;
+            *[!S]*) quiet=0 ;;
+            *) quiet=$((quiet + 1)); [ "$quiet" -ge 3 ] && return 0 ;;
         esac
         sleep 0.03
     done
@@ -160,6 +221,51 @@ type_text() {
     xdotool type --delay 80 "$1"
     wait_idle
 }
+
+# Mouse actions at a point of the window, in window pixels. SDL takes a
+# press of the left button within half a second and 32 pixels of the press
+# before it for the second of a double click: a click that near the last
+# press lets that time pass first, so that it is a click of its own.
+LAST_PRESS="0 -100 -100"
+apart_from_last_press() {
+    local t x y
+    read -r t x y <<<"$LAST_PRESS"
+    local dx=$(($1 - x)) dy=$(($2 - y))
+    if [ "${dx#-}" -gt 32 ] || [ "${dy#-}" -gt 32 ]; then return 0; fi
+    local left=$(((t + 600000000 - $(date +%s%N)) / 1000000))
+    [ "$left" -le 0 ] || sleep "$(printf '0.%03d' "$left")"
+}
+# Noted once the program has taken the press, so that the time is no earlier
+# than the program's own.
+pressed_at() { LAST_PRESS="$(date +%s%N) $1 $2"; }
+# click X Y [BUTTON]
+click() {
+    local button=${3:-1}
+    [ "$button" != 1 ] || apart_from_last_press "$1" "$2"
+    xdotool mousemove --window "$WINDOW" "$1" "$2" click "$button"
+    wait_idle
+    [ "$button" != 1 ] || pressed_at "$1" "$2"
+}
+double_click() {
+    apart_from_last_press "$1" "$2"
+    xdotool mousemove --window "$WINDOW" "$1" "$2" click --repeat 2 --delay 80 1
+    wait_idle
+    pressed_at "$1" "$2"
+}
+# A drag with the left button from X1 Y1 to X2 Y2.
+drag() {
+    apart_from_last_press "$1" "$2"
+    xdotool mousemove --window "$WINDOW" "$1" "$2" mousedown 1 mousemove --window "$WINDOW" "$3" "$4" mouseup 1
+    wait_idle
+    pressed_at "$1" "$2"
+}
+hover() { xdotool mousemove --window "$WINDOW" "$1" "$2"; wait_idle; }
+wheel() { xdotool click "$1"; wait_idle; }  # 4 away from the user, 5 towards
+
+# The editor is up, or the main screen is back: the register's dividing line,
+# which only the main screen has, is gone or there again.
+expect_editor() { shot "${1:-editor}"; expect_pixel "${1:-editor}" 362 300 000000; }
+expect_main_screen() { shot "${1:-main}"; expect_pixel "${1:-main}" 362 300 ff5555; }
 
 shot() { import -window "$WINDOW" "$E2E_WORK/$1.png"; }
 
@@ -210,6 +316,13 @@ regions_differ() {
     local n
     n=$(differing_pixels "$1" "$2" "$3") || fail "$4: the screenshots could not be compared"
     [ "$n" != 0 ]
+}
+
+# same_picture A B [REGION]: whether the two screenshots are the same there.
+same_picture() {
+    local n
+    n=$(differing_pixels "$1" "$2" "${3:-}") || fail "the screenshots $1 and $2 could not be compared"
+    [ "$n" = 0 ]
 }
 
 # expect_changed BEFORE AFTER REGION WHAT: waits for the region of AFTER to

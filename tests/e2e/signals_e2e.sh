@@ -22,7 +22,7 @@ open_screen() {
         question) key Delete ;;
         editor|menu|card|second-point)
             key Return
-            settle 0.6
+            expect_editor
             key F1 Return
             case "$1" in
                 menu) key Insert ;;

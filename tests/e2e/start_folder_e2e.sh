@@ -24,7 +24,7 @@ start_in() {
     (cd "$here" && PATH=${PROGRAM_PATH:-$PATH} exec "$E2E_PROGRAM" "$@" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
     E2E_PID=$!
     wait_program_window
-    settle
+    wait_idle
 }
 title_has() { xdotool getwindowname "$WINDOW" | grep -qF -- "$1" || fail "the title is not of $1: $(xdotool getwindowname "$WINDOW")"; }
 
@@ -113,7 +113,6 @@ shot prompt
 # The first character typed replaces the folder offered.
 type_text "$typed"
 key Return
-settle
 type_text 'Д'
 key Escape
 expect_exit 0

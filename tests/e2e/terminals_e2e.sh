@@ -36,6 +36,9 @@ for terminal in ${E2E_TERMINALS:-xterm zutty lxterminal xfce4-terminal konsole g
         kill "$viewer" 2>/dev/null || true
         fail "$terminal: no window titled with the instruction (windows: $names; $(cat "$E2E_WORK/$terminal.out"))"
     fi
+    # The window has its title before the pager in it shows the text, and
+    # nothing tells from outside when it does: a pause, for the screenshot
+    # and for a terminal that takes no keys until it has drawn.
     settle 1.5
     if [ -n "${E2E_SHOTS:-}" ]; then
         mkdir -p "$E2E_SHOTS"
@@ -53,9 +56,9 @@ for terminal in ${E2E_TERMINALS:-xterm zutty lxterminal xfce4-terminal konsole g
         fail "$terminal: the viewer did not return after q"
     fi
     wait "$viewer" || fail "$terminal: the viewer ended with status $?: $(cat "$E2E_WORK/$terminal.out")"
-    sleep 0.5
-    left=$( (xdotool search --onlyvisible --name . 2>/dev/null || true) | wc -l)
-    [ "$left" = 0 ] || fail "$terminal: $left windows are left open"
+    no_windows() { [ "$( (xdotool search --onlyvisible --name . 2>/dev/null || true) | wc -l)" = 0 ]; }
+    wait_for no_windows ||
+        fail "$terminal: $( (xdotool search --onlyvisible --name . 2>/dev/null || true) | wc -l) windows are left open"
     echo "$terminal: shown and closed"
 done
 [ "$tried" -gt 0 ] || echo "no terminal is installed: nothing tried"

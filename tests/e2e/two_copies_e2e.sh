@@ -55,7 +55,7 @@ first_copys_register || fail "the second copy wrote the register"
 # The first copy leaves and writes its work.
 E2E_PID=$FIRST_PID WINDOW=$FIRST_WINDOW
 xdotool windowfocus --sync "$WINDOW"
-settle
+wait_idle
 key Escape
 expect_exit 0
 first_copys_register || fail "stations.x is not the first copy's"

@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 
 #include "platform/file_common.h"
 #include "platform/file_policy.h"
 #include "platform/files.h"
+#include "support/faulty_file_ops.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -114,74 +114,53 @@ class LockFiles : public SystemTest {
     }
 };
 
-// A file system whose system locks reach no further than this mount: the
-// lock is never had, as on many shares.
-class NoLocks : public FileOps {
-  public:
-    int lockFile(int) override {
-        errno = ENOLCK;
-        return -1;
-    }
-};
-
-// A second mount of the folder, as another PC has it: our system lock is
-// always had, since it never reaches the other mount's copy, and `other`
-// does what that copy does meanwhile.
-class OtherMount : public FileOps {
-  public:
-    std::function<void()> onLock, onLook;
-    bool noLocks = false;
-    int lockFile(int) override {
-        if (onLock) std::exchange(onLock, nullptr)();
-        if (!noLocks) return 0;
-        errno = ENOLCK;
-        return -1;
-    }
-    int lookAt(const char* path, FileLook& look) override {
-        if (onLook && std::string_view(path).find(".substations-lock-") != std::string_view::npos)
-            std::exchange(onLook, nullptr)();
-        return FileOps::lookAt(path, look);
-    }
-};
-
 TEST_F(LockFiles, TwoMountsNeverBothTakeOneLock) {
     const std::string lockName = ".substations-lock-stations.x";
-    OtherMount other;
+    // A second mount of the folder, as another PC has it: our system lock is
+    // always had, since it never reaches the other mount's copy, and the
+    // hooks do what that copy does meanwhile.
+    FaultyFileOps other;
+    other.locksNeverConflict = true;
     setFileOps(&other);
     // What another copy sees of ours when it looks: the whole text at once,
     // never a file just made and still empty.
     std::string seen = "(not looked)";
-    other.onLock = [&] { seen = readFile(lockName); };
+    other.beforeNext(FaultyFileOps::LOCK, [&] { seen = readFile(lockName); });
     ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
     LockOwner owner;
     EXPECT_TRUE(parseLockFileText(seen, owner)) << seen;
+    EXPECT_EQ(other.actionsLeft(), 0u);
     unlockDataFile("stations.x");
 
     // The other copy has just made its lock file and writes its text a moment
     // later: the empty file is not taken for one left behind.
     writeFile(lockName, "");
-    other.onLook = [&] { writeFile(lockName, otherPc()); };
+    other.beforeNext(
+        FaultyFileOps::LOOK, [&] { writeFile(lockName, otherPc()); }, ".substations-lock-");
     EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(other.actionsLeft(), 0u);
     EXPECT_EQ(lockText("stations.x"), otherPc());
     EXPECT_EQ(lockHolderOf("stations.x").host, "other-pc");
 
-    // A lock left by a copy here that ended, which the other copy takes over
-    // while we judge it: its new lock stays, and ours is not made.
-    other.noLocks = true;
-    writeFile(lockName, lockFileText(LockOwner{"u", file_common::hostName(), 1, 999999999, 5}));
-    other.onLock = [&] {
+    // The other mount without system locks at all. A lock left by a copy
+    // here that ended, which the other copy takes over while we judge it: its
+    // new lock stays, and ours is not made.
+    FaultyFileOps otherNoLocks = FaultyFileOps::failingEvery(FaultyFileOps::LOCK, ENOLCK);
+    setFileOps(&otherNoLocks);
+    const auto takenMeanwhile = [&] {
         fs::remove(lockName);
         writeFile(lockName, otherPc());
     };
+    writeFile(lockName, lockFileText(LockOwner{"u", file_common::hostName(), 1, 999999999, 5}));
+    otherNoLocks.beforeNext(FaultyFileOps::LOCK, takenMeanwhile);
     EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(otherNoLocks.actionsLeft(), 0u);
     EXPECT_EQ(lockText("stations.x"), otherPc());
     // Taking over what the user was shown leaves a lock put there since.
     writeFile(lockName, "");
-    other.onLock = [&] {
-        fs::remove(lockName);
-        writeFile(lockName, otherPc());
-    };
+    otherNoLocks.beforeNext(FaultyFileOps::LOCK, takenMeanwhile);
     EXPECT_EQ(takeOverDataFileLock("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(otherNoLocks.actionsLeft(), 0u);
     EXPECT_EQ(lockText("stations.x"), otherPc());
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
@@ -288,7 +267,7 @@ TEST_F(LockFiles, LeftoversOfCopiesThatAreGoneNeverLockAnyoneOut) {
 
     // Without system locks an empty or garbled file cannot be judged: busy,
     // with the question offered; a copy here that ended is taken at once.
-    NoLocks noLocks;
+    FaultyFileOps noLocks = FaultyFileOps::failingEvery(FaultyFileOps::LOCK, ENOLCK);
     setFileOps(&noLocks);
     writeFile(".substations-lock-stations.x", "");
     EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
@@ -381,33 +360,18 @@ TEST_F(LockFiles, LeftoversBesideALinksTargetAreClearedByTheSameRules) {
     fs::remove_all(target);
 }
 
-}  // namespace
-
-namespace {
-
-// A share that keeps Windows' rules: a rename over a file that another
-// client has open is refused for a moment.
-class BusyRenames : public FileOps {
-  public:
-    int busy = 0;
-    int rename(const char* from, const char* to) override {
-        if (busy > 0) {
-            --busy;
-            errno = EBUSY;
-            return -1;
-        }
-        return FileOps::rename(from, to);
-    }
-};
-
 TEST_F(LockFiles, ASaveWaitsForARenameThatIsBusyForAMoment) {
+    // A share that keeps Windows' rules: a rename over a file that another
+    // client has open is refused for a moment.
     writeFile("stations.x", "old");
-    BusyRenames share;
-    share.busy = 3;
+    FaultyFileOps share(1, EBUSY, FaultyFileOps::bit(FaultyFileOps::RENAME), 3);
     setFileOps(&share);
     EXPECT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+    EXPECT_EQ(share.failedCall, "rename");
     EXPECT_EQ(readFile("stations.x"), "new");
-    share.busy = 1000;  // busy for good: the save fails and the old file stays
+    // Busy for good: the save fails and the old file stays.
+    FaultyFileOps busy = FaultyFileOps::failingEvery(FaultyFileOps::RENAME, EBUSY);
+    setFileOps(&busy);
     EXPECT_EQ(replaceDataFile("stations.x", "newer", 5), 0);
     setFileOps(nullptr);
     EXPECT_EQ(readFile("stations.x"), "new");

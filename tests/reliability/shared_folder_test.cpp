@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "editor/editor.h"
 #include "platform/console.h"
@@ -16,43 +16,13 @@
 #include "platform/file_policy.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
+#include "support/faulty_file_ops.h"
 #include "support/file_images.h"
 #include "support/test_support.h"
 
 using namespace reliability;
 
 namespace {
-
-// Answers chosen calls with an error, as a share that has dropped out does.
-class DroppedShare : public FileOps {
-  public:
-    int lookError = 0;    // for a look at `name`
-    int readError = 0;    // for every read
-    int renameError = 0;  // for a rename whose source ends in ".emp"
-    std::string name;
-    int lookAt(const char* path, FileLook& look) override {
-        if (lookError && name == path) {
-            errno = lookError;
-            return -1;
-        }
-        return FileOps::lookAt(path, look);
-    }
-    long read(int fd, void* buffer, size_t length) override {
-        if (readError) {
-            errno = readError;
-            return -1;
-        }
-        return FileOps::read(fd, buffer, length);
-    }
-    int rename(const char* from, const char* to) override {
-        const size_t n = std::strlen(from);
-        if (renameError && n > 4 && std::strcmp(from + n - 4, ".emp") == 0) {
-            errno = renameError;
-            return -1;
-        }
-        return FileOps::rename(from, to);
-    }
-};
 
 class SharedFolder : public SystemTest {
   protected:
@@ -63,11 +33,15 @@ class SharedFolder : public SystemTest {
         SystemTest::TearDown();
     }
     // Runs the program with the keys; everything the screen showed, and the
-    // exit status.
-    std::string run(const char* script, int* status = nullptr) {
+    // exit status. `onKey` is told of each key read (from 1), before the
+    // program acts on it.
+    std::string run(const char* script, int* status = nullptr,
+                    const std::function<void(int)>& onKey = {}) {
         std::string seen;
+        int read = 0;
         backend.onKeyRead([&](KeyCode) {
             for (int row = 1; row <= SCREEN_ROWS; ++row) seen += screenText(row) + "\n";
+            if (onKey) onKey(++read);
         });
         keys(script);
         stationTable = StationTable{};
@@ -96,13 +70,15 @@ TEST_F(SharedFolder, ARegisterThatStopsAnsweringIsNeverWrittenAndTheExitSaysSo) 
     const std::string theirs = registerBytes({{1, "Северная"_cp}, {2, "Южная"_cp}});
     writeFile("stations.x", theirs);
     for (int error : {EIO, ETIMEDOUT, ESTALE, ENOTCONN, EACCES}) {
-        DroppedShare share;
-        share.lookError = error;
-        share.name = "stations.x";
+        // The share is out at the start and back by the first key: every
+        // save after it would succeed.
+        FaultyFileOps share(0, error);
+        share.dropOut();
         setFileOps(&share);
         int status = 0;
         // The box, a new substation, and the exit's box.
-        const std::string seen = run("<Esc><Ins>Новая<Enter><Esc><Esc>"_cp, &status);
+        const std::string seen =
+            run("<Esc><Ins>Новая<Enter><Esc><Esc>"_cp, &status, [&](int) { share.comeBack(); });
         setFileOps(nullptr);
         EXPECT_TRUE(shows(seen, "Список подстанций не читается"_cp)) << error;
         EXPECT_FALSE(shows(seen, "Создавать новый"_cp)) << error;
@@ -110,6 +86,7 @@ TEST_F(SharedFolder, ARegisterThatStopsAnsweringIsNeverWrittenAndTheExitSaysSo) 
         EXPECT_EQ(status, EXIT_SAVE_FAILED) << error;
         EXPECT_EQ(readFile("stations.x"), theirs) << error;
         EXPECT_EQ(folderContents(folder), std::vector<std::string>{"stations.x"}) << error;
+        forgetUnreadableDataFiles();
     }
 }
 
@@ -117,24 +94,30 @@ TEST_F(SharedFolder, ASchemeThatCannotBeReadIsNeitherOpenedEmptyNorWritten) {
     writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
     const std::string drawn = schemeBytes(oneElement());
     writeFile("1.emp", drawn);
-    DroppedShare share;
-    share.lookError = EIO;
-    share.name = "1.emp";
+    // The share drops out as Enter opens the scheme and is back by the next
+    // key.
+    FaultyFileOps share(0, ENOTCONN);
     setFileOps(&share);
     int status = 0;
     // Enter: the editor's reading error; Esc leaves; the exit's box.
-    const std::string seen = run("<Enter><Esc><Esc><Esc>", &status);
+    const std::string seen = run("<Enter><Esc><Esc><Esc>", &status, [&](int read) {
+        if (read == 1) share.dropOut();
+        if (read == 2) share.comeBack();
+    });
     EXPECT_TRUE(shows(seen, "1.emp"));
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
     EXPECT_EQ(readFile("1.emp"), drawn);
 
-    // A read that fails part way is the same.
+    // A read that fails part way, the share back at once: the close that
+    // follows succeeds.
     forgetUnreadableDataFiles();
-    DroppedShare reads;
-    reads.readError = EIO;
+    FaultyFileOps reads =
+        FaultyFileOps::droppingOutAt(1, EIO, FaultyFileOps::bit(FaultyFileOps::READ), 1);
     setFileOps(&reads);
     EXPECT_EQ(loadScheme("1.emp"), 0);
+    EXPECT_EQ(reads.failedCall, "read");
     EXPECT_TRUE(dataFileUnreadable("1.emp"));
+    EXPECT_FALSE(reads.out());
     EXPECT_EQ(saveScheme("1.emp"), 0);
     EXPECT_EQ(deleteDataFile("1.emp"), 0);
     setFileOps(nullptr);
@@ -240,8 +223,10 @@ TEST_F(SharedFolder, DelKeepsTheSchemeAsideOrKeepsTheRow) {
     // The scheme cannot be moved (a folder that takes no new names): the
     // row comes back and is written back, with a message.
     writeFile("2.emp", drawn);
-    DroppedShare share;
-    share.renameError = EACCES;
+    FaultyFileOps share = FaultyFileOps::failingEvery(FaultyFileOps::RENAME, EACCES);
+    share.only = [](const std::string& from) {
+        return from.size() > 4 && from.compare(from.size() - 4, 4, ".emp") == 0;
+    };
     setFileOps(&share);
     int status = 0;
     const std::string seen = run("<Del>д<Esc><Esc>"_cp, &status);

@@ -370,7 +370,7 @@ wait_copy() {
 # a file that is not a register.
 register_names() {
     python3 - "$1" <<'PY'
-import struct, sys
+import os, struct, sys
 try:
     data = open(sys.argv[1], "rb").read()
 except OSError:
@@ -378,10 +378,18 @@ except OSError:
 if len(data) != 2308:
     sys.exit(0)
 count, = struct.unpack_from("<h", data, 0)
+rows = []
 for k in range(max(0, min(count, 100))):
     rid, = struct.unpack_from("<h", data, 8 + 23 * k)
     name = data[10 + 23 * k:31 + 23 * k].split(b"\0")[0].decode("cp866")
-    print(rid, name)
+    rows.append(f"{rid} {name}\n")
+# A reader that has seen enough (grep -q) may go before the last row: that is
+# no failure of the listing, which pipefail would otherwise report.
+try:
+    sys.stdout.write("".join(rows))
+    sys.stdout.flush()
+except BrokenPipeError:
+    os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
 PY
 }
 

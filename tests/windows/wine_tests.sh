@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows programs under Wine: builds them (tools/windows/build.sh), runs
-# their unit tests, then substations.exe in a real Wine window driven by X
-# key events beside the Linux program given the same keys, the register and
-# the scheme compared byte for byte; and the start-up time of both.
+# their unit tests, substations-export.exe beside the Linux exporter in every
+# format (export_under_wine.sh), then substations.exe in a real Wine window
+# driven by X key events beside the Linux program given the same keys, the
+# register and the scheme compared byte for byte; and the start-up time of
+# both, and the album of the 100 largest schemes made by both exporters.
 # Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM CLOSE-WINDOW-HELPER [LINUX-EXPORT [BENCHMARKS]]
 # Exit 77 (skipped) only when mingw-w64 or Wine cannot be installed.
 set -euo pipefail
@@ -48,61 +50,22 @@ grep -h '^\[ figure   \]' "$BUILD"/app/Testing/Temporary/LastTest.log | sed 's/f
 grep -E 'tests passed' "$BUILD/unit.log" | sed 's/^/unit tests under Wine: /'
 echo "unit tests under Wine: $(($(date +%s) - unit_started)) s"
 
-# The export: PNG and CSV as the Linux tool makes them; what needs Cairo
-# refused with a message and the failure status, and no file written.
+# The export: every format and option beside the Linux tool
+# (tests/windows/export_under_wine.sh).
 EXPORT_EXE=$BUILD/app/src/export/substations-export.exe
 if [ ! -f "$EXPORT_EXE" ]; then
     echo "FAIL: substations-export.exe is not built (see $BUILD/configure.log)"
     status=1
 elif [ -n "$LINUX_EXPORT" ]; then
-    exports=$BUILD/export-check
-    rm -rf "$exports"
-    mkdir -p "$exports/linux" "$exports/windows" "$exports/refused"
-    for n in 1 2 3 4 5; do
-        "$LINUX_EXPORT" demo/$n.emp "$exports/linux/$n.png"
-        "$LINUX_EXPORT" --cards demo/$n.emp "$exports/linux/$n.csv"
-        wine "$EXPORT_EXE" "Z:$SOURCE/demo/$n.emp" "Z:$exports/windows/$n.png" >"$exports/wine.out" 2>&1 ||
-            { echo "FAIL: substations-export.exe could not export demo/$n.emp:"; cat "$exports/wine.out"; status=1; }
-        wine "$EXPORT_EXE" --cards "Z:$SOURCE/demo/$n.emp" "Z:$exports/windows/$n.csv" >"$exports/wine.out" 2>&1 ||
-            { echo "FAIL: substations-export.exe could not export the cards of demo/$n.emp:"; cat "$exports/wine.out"; status=1; }
-    done
-    "$LINUX_EXPORT" --scale 5 --palette print --adapter ega demo/2.emp "$exports/linux/2-ega.png"
-    wine "$EXPORT_EXE" --scale 5 --palette print --adapter ega "Z:$SOURCE/demo/2.emp" \
-        "Z:$exports/windows/2-ega.png" >"$exports/wine.out" 2>&1 ||
-        { echo "FAIL: substations-export.exe could not export demo/2.emp on the EGA screen:"; cat "$exports/wine.out"; status=1; }
-    # A path that code page 1251 cannot spell, in a folder with a blank.
-    mkdir -p "$exports/windows/Выгрузка схем"
-    wine "$EXPORT_EXE" "Z:$SOURCE/demo/1.emp" "Z:$exports/windows/Выгрузка схем/Ω.png" >"$exports/wine.out" 2>&1 ||
-        { echo "FAIL: substations-export.exe could not write Выгрузка схем\Ω.png:"; cat "$exports/wine.out"; status=1; }
-    mkdir -p "$exports/linux/Выгрузка схем"
-    cp "$exports/linux/1.png" "$exports/linux/Выгрузка схем/Ω.png"
-    if diff -r "$exports/linux" "$exports/windows" >/dev/null; then
-        echo "export under Wine: PNG and CSV of the sample schemes are the Linux tool's, byte for byte"
-    else
-        echo "FAIL: substations-export.exe writes other PNG or CSV files than the Linux tool"
-        status=1
-    fi
-    refused=0
-    while IFS='|' read -r args out message; do
-        # shellcheck disable=SC2086
-        wine "$EXPORT_EXE" $args "Z:$exports/refused/$out" </dev/null >"$exports/refused.out" 2>&1 && code=0 || code=$?
-        if [ "$code" != 1 ] || [ -n "$(ls -A "$exports/refused")" ] || ! grep -qF -e "$message" "$exports/refused.out"; then
-            echo "FAIL: substations-export.exe $args $out: status $code, not refused with \"$message\""
-            status=1
-        fi
-        refused=$((refused + 1))
-    done <<CASES
-Z:$SOURCE/demo/1.emp|1.svg|SVG is not available in this build
-Z:$SOURCE/demo/1.emp|1.pdf|PDF is not available in this build
---paper A4 Z:$SOURCE/demo/1.emp|1-a4.pdf|PDF is not available in this build
---album Z:$SOURCE/demo|album.pdf|--album is not available in this build
---album --cards Z:$SOURCE/demo|album.csv|--album is not available in this build
-Z:$SOURCE/demo/1.emp|1.emp:picture.png|is the name of a data file
-CASES
-    echo "export under Wine: $refused commands refused (Cairo, the album, a data file's stream), nothing written"
+    export_started=$(date +%s)
+    bash "$SOURCE/tests/windows/export_under_wine.sh" "$SOURCE" "$EXPORT_EXE" "$LINUX_EXPORT" \
+        "$BUILD/export-check" || status=1
+    echo "export under Wine: $(($(date +%s) - export_started)) s"
 fi
 zip -sf "$BUILD/substations-windows.zip" 2>/dev/null | grep -q 'substations-export\.exe$' ||
     { echo "FAIL: the zip has no substations-export.exe"; status=1; }
+zip -sf "$BUILD/substations-windows.zip" 2>/dev/null | grep -q 'fonts/DejaVuSansCondensed-Oblique\.ttf$' ||
+    { echo "FAIL: the zip has not the exporter's fonts"; status=1; }
 
 # The end-to-end run: one X server for both programs, one after the other.
 e2e_started=$(date +%s)
@@ -134,8 +97,12 @@ start_in() {
         sleep 0.05
     done
     [ -n "$WINDOW" ] || fail "no window appeared"
-    settle 1
+    # The first screen is drawn: the window is no longer all black.
+    wait_idle
+    shot started
+    poll started drawn started || fail "the program drew nothing in its window"
 }
+drawn() { [ "$(convert "$E2E_WORK/$1.png" -format %k info:)" -gt 1 ]; }
 
 # A substation with a Cyrillic name, its scheme opened, an element and a
 # label placed, Esc out of the editor and out of the program.
@@ -143,13 +110,13 @@ play() {
     key Insert
     type_text 'Озёрная 35'
     key Return Return
-    settle 1
+    expect_editor
     key F1 Return
     key Right Right Down Down F4
     type_text 'Ввод'
     key Return Return
     key Escape
-    settle 0.6
+    expect_main_screen
     key Escape
 }
 
@@ -172,11 +139,10 @@ ls -A "$E2E_WORK/windows" | grep -q substations-save && fail "a temporary file w
 # Alt-F4 belongs to the editor (it erases the label), not to the window.
 erase_label() {
     key Return
-    settle 1
+    expect_editor
     key Right Right Down Down alt+F4
-    settle 0.6
     key Escape
-    settle 0.6
+    expect_main_screen
     key Escape
 }
 start_in pid "$E2E_WORK/linux" "$LINUX_PROGRAM"
@@ -211,7 +177,7 @@ wait_window() {
     for i in $(seq 300); do
         WINDOW=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) || true
         if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then
-            settle 0.5
+            wait_idle
             return 0
         fi
         sleep 0.05
@@ -231,7 +197,7 @@ wait_window 'Выберите папку данных'
 # The dialog's name field, at the foot of the dialog.
 read -r dialog_w dialog_h < <(xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
 xdotool mousemove --window "$WINDOW" $((dialog_w * 2 / 3)) $((dialog_h - 41)) click 1
-settle
+wait_idle
 # A Latin path, typed in the Latin layout.
 setxkbmap -layout us
 xdotool type --delay 40 "Z:${chosen//\//\\}"
@@ -326,12 +292,11 @@ start_in name "$forced" wine "$EXE"
 key Insert
 type_text 'Восточная'
 key Return Return
-settle 1
+expect_editor
 key F1 Return
 key Right Right Down Down F4
 type_text 'Ввод'
 key Return Return
-settle 0.6
 wineboot -e -f >/dev/null 2>&1 || true
 for i in $(seq 300); do
     kill -0 "$E2E_PID" 2>/dev/null || break
@@ -366,6 +331,8 @@ echo "[ figure   ] the zip: $(($(stat -c %s "$ZIP") / 1024)) KB, substations.exe
 # The same figures through the benchmark program, beside the Linux start-up.
 if [ -n "$BENCHMARKS" ]; then
     (cd "$E2E_WORK" && SUBSTATIONS_WINDOWS_PROGRAM=$EXE SUBSTATIONS_WINDOWS_ZIP=$ZIP SUBSTATIONS_PROGRAM=$LINUX_PROGRAM \
-        "$BENCHMARKS" --benchmark_filter='StartupToFirstFrame|WindowsZip') 2>&1 | grep -E '^BM_' || true
+        SUBSTATIONS_WINDOWS_EXPORT=$EXPORT_EXE \
+        "$BENCHMARKS" --benchmark_filter='StartupToFirstFrame|WindowsZip|AlbumHundredLargest($|UnderWine)') 2>&1 |
+        grep -E '^BM_' || true
 fi
 exit "$status"

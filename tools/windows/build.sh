@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Windows programs on Debian: SDL2 and zlib for Windows from
+# Builds the Windows programs on Debian: SDL2, zlib, Cairo (with libpng,
+# pixman, expat, FreeType and fontconfig) and libxlsxwriter for Windows from
 # Debian's own source packages (kept in build/windows/deps, so a second run
 # only rebuilds the program), then substations.exe, substations-export.exe
 # and their tests in build/windows/app, and substations-windows.zip.
 #
 #   tools/windows/build.sh                build everything
 #   tools/windows/build.sh --no-zip       the programs and tests only
-#   tools/windows/build.sh --with-cairo   also Cairo and what it needs, for
-#                                         the exporter's vector pictures
+#   tools/windows/build.sh --no-cairo     an exporter without Cairo and
+#                                         libxlsxwriter: PNG and CSV only
 #
 # As root it installs the cross compiler and adds deb-src entries for the
 # suites the machine already uses, if they are missing.
@@ -20,12 +21,13 @@ prefix=$deps/prefix
 jobs=${JOBS:-6}
 export MINGW_PREFIX=$prefix
 make_zip=1
-with_cairo=0
+with_cairo=1
 for argument in "$@"; do
     case $argument in
         --no-zip) make_zip=0 ;;
         --with-cairo) with_cairo=1 ;;
-        *) echo "usage: build.sh [--no-zip] [--with-cairo]" >&2; exit 2 ;;
+        --no-cairo) with_cairo=0 ;;
+        *) echo "usage: build.sh [--no-zip] [--no-cairo]" >&2; exit 2 ;;
     esac
 done
 
@@ -146,8 +148,7 @@ fetch_orig() {
 
 # Cairo with PNG, PDF and SVG, its fonts through FreeType and fontconfig,
 # and what those need (libpng, pixman, expat), all static, in a prefix of
-# their own: the exporter's build takes Cairo from there only once its
-# vector pictures build for Windows.
+# their own, which the exporter's build takes them from.
 cairo_prefix=$deps/cairo-prefix
 build_cairo() {
     [ -f "$cairo_prefix/lib/libcairo.a" ] && [ -f "$deps/cairo.done" ] && return 0
@@ -185,14 +186,42 @@ build_cairo() {
     touch "$deps/cairo.done"
 }
 
+# libxlsxwriter, for the cards' workbook, with the minizip its sources
+# carry and the zlib built above, into the same prefix as Cairo.
+build_xlsxwriter() {
+    [ -f "$cairo_prefix/lib/libxlsxwriter.a" ] && [ -f "$deps/xlsxwriter.done" ] && return 0
+    fetch_orig libxlsxwriter
+    log "building libxlsxwriter for Windows"
+    mkdir -p "$cairo_prefix/lib/pkgconfig"
+    {
+        cmake -S "$deps/src/libxlsxwriter" -B "$deps/build-xlsxwriter" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DCMAKE_INSTALL_PREFIX="$cairo_prefix" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+            -DZLIB_ROOT="$prefix" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" &&
+            cmake --build "$deps/build-xlsxwriter" -j"$jobs" && cmake --install "$deps/build-xlsxwriter"
+    } >"$deps/xlsxwriter.log" 2>&1 ||
+        { tail -n 40 "$deps/xlsxwriter.log" >&2; echo "the build of libxlsxwriter failed" >&2; exit 1; }
+    # Its pkg-config file names no zlib; a static link needs it.
+    sed -i 's/^Libs: .*/& -lz/' "$cairo_prefix/lib/pkgconfig/xlsxwriter.pc"
+    touch "$deps/xlsxwriter.done"
+}
+
 build_sdl2
 build_zlib
 build_icon
-[ $with_cairo = 1 ] && build_cairo
+cairo_flag=()
+if [ $with_cairo = 1 ]; then
+    build_cairo
+    build_xlsxwriter
+    export MINGW_CAIRO_PREFIX=$cairo_prefix
+    cairo_flag=(-DMINGW_CAIRO_PREFIX="$cairo_prefix")
+else
+    unset MINGW_CAIRO_PREFIX
+    cairo_flag=(-DMINGW_CAIRO_PREFIX=)
+fi
 
 log "building the programs"
 
-cmake -S "$root" -B "$out/app" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMINGW_PREFIX="$prefix" \
+cmake -S "$root" -B "$out/app" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DMINGW_PREFIX="$prefix" "${cairo_flag[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=ON -DSUBSTATIONS_WINDOWS_ICON="$icon" >"$out/configure.log" 2>&1 ||
     { cat "$out/configure.log" >&2; exit 1; }
 # A program the configuration no longer builds must not linger from before.

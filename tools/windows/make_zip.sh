@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Packs substations-windows.zip: the Windows programs, the sample data folder
+# Packs substations-windows.zip: the Windows programs, the exporter's fonts,
+# the sample data folder
 # (its readme.com, a DOS program, is no Windows program: the instructions are
 # shown by the program itself) and the short Russian README.
 # Usage: make_zip.sh WINDOWS-BUILD-DIR ZIP
@@ -25,6 +26,11 @@ for exe in "$app/substations.exe" "$app/src/export/substations-export.exe"; do
     x86_64-w64-mingw32-strip --strip-all -o "$top/$name" "$exe"
     (cd "$symbols" && x86_64-w64-mingw32-objcopy --add-gnu-debuglink="$name.debug" "$top/$name")
 done
+# The exporter's fonts, which it finds beside itself.
+if [ -d "$app/src/export/fonts" ]; then
+    mkdir -p "$top/fonts"
+    cp "$app/src/export/fonts/"*.ttf "$top/fonts/"
+fi
 cp demo/* "$top/demo/"
 # Notepad reads UTF-8 with its byte-order mark and Windows line ends.
 { printf '\xef\xbb\xbf'; sed 's/$/\r/' tools/windows/README.txt; } >"$top/README.txt"

@@ -1,0 +1,70 @@
+// Lock races between copies on two PCs, where only the lock file can tell
+// one copy from the other. A share that drops out while a copy makes its lock
+// file, and is back by the time it reads and writes the data, must never let
+// that copy write: another PC's lock file may have stood there unseen.
+// The failing share is stood in for by the process's limit of open files,
+// which fails every open of the lock protocol with an error that is not the
+// folder refusing a file, and is lifted again before the data is written.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "support/test_support.h"
+
+namespace {
+
+class LockRaces : public SystemTest {
+  protected:
+    void TearDown() override {
+        for (const char* name : {"stations.x", "1.emp"}) unlockDataFile(name);
+        forgetUnreadableDataFiles();
+        SystemTest::TearDown();
+    }
+
+    // Runs `during` while no file can be opened (EMFILE), as a share that
+    // answers every call with an error.
+    template <typename During>
+    static void withOpensFailing(During during) {
+        struct rlimit before {};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        const int lowest = ::dup(0);  // the next descriptor an open would get
+        ASSERT_GE(lowest, 0);
+        ::close(lowest);
+        struct rlimit tight = before;
+        tight.rlim_cur = rlim_t(lowest);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        during();
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+    }
+};
+
+TEST_F(LockRaces, ALockThatFailedToBeMadeLetsNothingBeWrittenOnceTheShareIsBack) {
+    writeFile("stations.x", "register as read");
+    writeFile("1.emp", "scheme as read");
+    int registerLock = LOCK_TAKEN, schemeLock = LOCK_TAKEN;
+    withOpensFailing([&] {
+        registerLock = lockDataFile("stations.x");
+        schemeLock = lockDataFile("1.emp");
+    });
+    EXPECT_EQ(registerLock, LOCK_UNAVAILABLE);
+    EXPECT_EQ(schemeLock, LOCK_UNAVAILABLE);
+    // The share answers again: the files read, and neither is written,
+    // deleted or moved aside by this copy.
+    const std::string image = "register written without a lock";
+    EXPECT_EQ(replaceDataFile("stations.x", image.data(), image.size()), 0);
+    EXPECT_EQ(deleteDataFile("1.emp"), 0);
+    EXPECT_EQ(setDataFileAside("1.emp", "1.bak"), 0);
+    EXPECT_EQ(readFile("stations.x"), "register as read");
+    EXPECT_EQ(readFile("1.emp"), "scheme as read");
+    EXPECT_FALSE(fileExists("1.bak"));
+    // The exit names both as not written.
+    EXPECT_EQ(unreadableDataFiles(), "stations.x, 1.emp");
+    // Nothing of the protocol's own is left in the folder.
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().rfind(".substations-", 0), std::string::npos)
+            << e.path().filename();
+}
+
+}  // namespace
