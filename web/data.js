@@ -446,10 +446,14 @@ async function substationsPushLock(store, name, was, text) {
 
 // Takes the browser's lock on the folder for as long as the page lives;
 // false when another page holds it. Without the Web Locks API, true.
+// Asked again for a folder it holds, true.
+var substationsHeldFolders = {};
 async function substationsHoldFolder(path) {
     if (!navigator.locks) return true;
+    if (substationsHeldFolders[path]) return true;
     return new Promise(function(resolve) {
         navigator.locks.request('substations-folder:' + path, {ifAvailable: true}, function(lock) {
+            if (lock !== null) substationsHeldFolders[path] = true;
             resolve(lock !== null);
             return lock === null ? null : new Promise(function() {});  // held until the page goes
         });
@@ -499,7 +503,14 @@ async function substationsLoadFolder() {
         await substationsExportZip(own);
         return {kind: 'export'};
     }
-    if (params.has('import')) await substationsImportZip(own);
+    if (params.has('import')) {
+        // Never under the feet of another tab that works on the folder.
+        if (!(await substationsHoldFolder('/substations')))
+            throw new SubstationsFolderError(
+                'Архив не принят: папка данных в браузере открыта в другой вкладке.\n' +
+                'Закройте её и загрузите архив снова. Ничего не записано.');
+        await substationsImportZip(own);
+    }
     var folder = await substationsOpenStore(own, '/substations');
     folder.ownStore = own;
     return folder;

@@ -199,6 +199,12 @@ function substationsShowBar(folder, store) {
     bar.style.display = 'flex';
     fitCanvas();
     document.getElementById('bar-import').onclick = function() {
+        // A page that has the folder for viewing only (another tab works on
+        // it) replaces nothing.
+        if (folder.kind !== 1) {
+            say('Папка данных открыта в другой вкладке: загрузите архив там.');
+            return;
+        }
         input.value = '';
         input.click();
     };

@@ -550,6 +550,16 @@ def two_tabs(driver, base):
     check(started(driver) is not None, "a second page on the same folder starts")
     time.sleep(0.5)
     check(red_box(driver), "the second page is told the folder is open in another copy")
+    # Nor does a zip replace the folder under the first page's feet.
+    driver.find_element("id", "bar-import").click()
+    note = wait_for(driver, "return document.getElementById('bar-note').textContent", timeout=5)
+    check(note is not None and "другой вкладке" in note, "the second page's bar brings no zip in: %r" % note)
+    driver.get(base + "/substations.html?import")
+    text = wait_for(driver, "var m = document.getElementById('message');"
+                            "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
+    check(text is not None and "другой вкладке" in text and
+          driver.execute_script("return document.getElementById('zip-label').style.display") != "block",
+          "nor does the second page's ?import: %r" % text)
     driver.close()
     driver.switch_to.window(first)
     driver.get(base + "/substations.html?folder=demo/")  # lets the first page's lock go
