@@ -208,16 +208,32 @@ class Desktop:
             self.window = self.window.split()[-1]
             time.sleep(0.8)
 
+    def idle(self, timeout=10.0):
+        """Waits until the program sleeps in its wait for input at three
+        looks in a row: it has taken the keys sent to it."""
+        quiet, end = 0, time.time() + timeout
+        while quiet < 3 and time.time() < end:
+            try:
+                state = open("/proc/%d/stat" % self.process.pid).read().rsplit(")", 1)[1].split()[0]
+            except (OSError, IndexError):
+                return
+            if state in ("Z", "X"):
+                return
+            quiet = quiet + 1 if state == "S" else 0
+            time.sleep(0.03)
+
     def keys(self, *keys):
         xdotool("windowfocus", "--sync", self.window)
         for k in keys:
             xdotool("key", k)
-            time.sleep(0.25)
+            time.sleep(0.05)
+            self.idle()
 
     def type(self, text):
         xdotool("windowfocus", "--sync", self.window)
         xdotool("type", "--delay", "80", text)
-        time.sleep(0.3)
+        time.sleep(0.05)
+        self.idle()
 
     def title(self):
         return xdotool("getwindowname", self.window)
