@@ -24,16 +24,20 @@ var STATION_FILE_SIZE = 2308;
 // number while it is open, which is how a page of this browser tells a lock
 // file of a page still open from one that a closed tab left behind.
 var SUBSTATIONS_LOCK_PREFIX = '.substations-lock-';
+// A browser that keeps nothing for the site gets a new name for each page:
+// its closed tabs' lock files then look like another PC's, which the user is
+// asked about, never like its own, which would be taken over unasked.
 var substationsCopy = (function() {
-    var host = null;
+    var made = 'web-' + (0x1000000 + Math.floor(Math.random() * 0xf000000)).toString(16).slice(-6);
+    var host = made;
     try {
-        host = localStorage.getItem('substations-browser');
-        if (!/^web-[0-9a-f]{6}$/.test(host || '')) {
-            host = 'web-' + (0x1000000 + Math.floor(Math.random() * 0xf000000)).toString(16).slice(-6);
-            localStorage.setItem('substations-browser', host);
-        }
+        var kept = localStorage.getItem('substations-browser');
+        if (/^web-[0-9a-f]{6}$/.test(kept || ''))
+            host = kept;
+        else
+            localStorage.setItem('substations-browser', made);
     } catch (e) {
-        host = host || 'web-000000';
+        // none kept: this page's own name
     }
     var pid = 2 + Math.floor(Math.random() * 0x7ffffff0);
     if (navigator.locks)
@@ -373,7 +377,7 @@ async function substationsOpenStore(store, path, shared) {
 }
 
 // Brings the lock files of the page's memory and of the folder together;
-// returns the function that does it once (never twice at a time). For each
+// returns the function that does it (one pass at a time). For each
 // lock file name it knows the text both sides had when they last agreed: the
 // side that changed since then is copied to the other. When both changed,
 // the folder wins: another copy made or took over that lock, and the
@@ -421,14 +425,28 @@ function substationsLockMirror(store, agreed) {
         });
         await Promise.all(out);
     };
-    var sync = function() {
-        if (!running)
-            running = once().catch(function(e) { console.warn('lock files: ' + e); }).finally(function() {
-                running = null;
-            });
-        return running;
+    // A call while a pass runs waits for one more pass after it, so that
+    // what it finds is what was there when it was asked; calls meanwhile
+    // share that pass.
+    var queued = null;
+    var start = function() {
+        var pass = once()
+                       .catch(function(e) { console.warn('lock files: ' + e); })
+                       .finally(function() {
+                           if (running === pass) running = null;
+                       });
+        running = pass;
+        return pass;
     };
-    return sync;
+    return function() {
+        if (!running) return start();
+        if (!queued)
+            queued = running.then(function() {
+                queued = null;
+                return start();
+            });
+        return queued;
+    };
 }
 
 // Puts the page's lock file `text` (null: none) into the folder, where the
