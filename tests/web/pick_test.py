@@ -6,7 +6,8 @@ Chromium runs with its window on an X server of the test's own, so that its
 folder dialog is the real one: the test clicks the page's button, types the
 folder's path into the dialog, presses its Open button and allows the page
 to edit the folder, as a user does. Exits 77 when Chromium, its driver,
-Selenium, Xvfb or xdotool is missing.
+Selenium, Xvfb, xdotool or ImageMagick is missing. WEB_KEEP=1 keeps the
+test's folders (and a screenshot of a choice that failed).
 """
 import functools
 import http.server
@@ -291,6 +292,11 @@ def cancelled_pick(driver, base):
           "a dialog closed without a folder is told, the button stays: %r" % note)
 
 
+def page_rename_first(driver):
+    names = {"Home": Keys.HOME, "F5": Keys.F5, "End": Keys.END, "Return": Keys.ENTER}
+    rename_first(lambda *k: press(driver, *[names[n] for n in k]), lambda t: press(driver, *t))
+
+
 def page_holds_the_folder(driver, base, work, demo):
     data = os.path.join(work, "data")
     reference = os.path.join(work, "reference")
@@ -327,13 +333,8 @@ def page_holds_the_folder(driver, base, work, demo):
     time.sleep(0.5)
 
     # The page's save lands in the folder, byte for byte the desktop's.
-    names = {"Home": Keys.HOME, "F5": Keys.F5, "End": Keys.END, "Return": Keys.ENTER}
-    rename_first(lambda *k: press(driver, *[names[n] for n in k]), lambda t: press(driver, *t))
+    page_rename_first(driver)
     time.sleep(0.5)
-    if os.environ.get("WEB_KEEP"):
-        import base64
-        png = driver.execute_script("return document.getElementById('canvas').toDataURL('image/png')")
-        open(os.path.join(work, "page.png"), "wb").write(base64.b64decode(png.split(",")[1]))
     press(driver, Keys.ESCAPE)
     ended = wait(lambda: driver.execute_script(
         "var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : '';"))
@@ -392,8 +393,7 @@ def desktop_takes_over(driver, base, work, demo):
     check(taken is not None and "только просмотр" not in desktop.title(),
           "the desktop copy takes the register over: %r" % lock_text(data))
     time.sleep(1.5)  # the page looks at the folder's lock files twice a second
-    names = {"Home": Keys.HOME, "F5": Keys.F5, "End": Keys.END, "Return": Keys.ENTER}
-    rename_first(lambda *k: press(driver, *[names[n] for n in k]), lambda t: press(driver, *t))
+    page_rename_first(driver)
     time.sleep(1.0)
     before = open(os.path.join(demo, "stations.x"), "rb").read()
     check(open(os.path.join(data, "stations.x"), "rb").read() == before,
