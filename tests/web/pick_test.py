@@ -277,6 +277,8 @@ def cancelled_pick(driver, base):
     driver.get(base + "/substations.html?pick")
     button = wait(lambda: driver.execute_script(
         "var b = document.getElementById('pick'); return b && b.style.display === 'block' ? b : null;"))
+    if not check(button is not None, "the page offers its button to pick a folder"):
+        return
     button.click()
     dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=10)
     if not check(bool(dialog), "the browser's folder dialog opens"):
