@@ -17,6 +17,58 @@
 var SUBSTATIONS_FOLDER = '/substations';
 var STATION_FILE_SIZE = 2308;
 
+// Who this page is in the lock files it writes (src/platform/web/process.cpp):
+// the user "browser" (a page does not know who sits at the PC), the host
+// web-XXXXXX (this browser, the same on every visit) and the page's own
+// number for the process. The page holds a browser lock named after its
+// number while it is open, which is how a page of this browser tells a lock
+// file of a page still open from one that a closed tab left behind.
+var SUBSTATIONS_LOCK_PREFIX = '.substations-lock-';
+// A browser that keeps nothing for the site gets a new name for each page:
+// its closed tabs' lock files then look like another PC's, which the user is
+// asked about, never like its own, which would be taken over unasked.
+var substationsCopy = (function() {
+    var made = 'web-' + (0x1000000 + Math.floor(Math.random() * 0xf000000)).toString(16).slice(-6);
+    var host = made;
+    try {
+        var kept = localStorage.getItem('substations-browser');
+        if (/^web-[0-9a-f]{6}$/.test(kept || ''))
+            host = kept;
+        else
+            localStorage.setItem('substations-browser', made);
+    } catch (e) {
+        // none kept: this page's own name
+    }
+    var pid = 2 + Math.floor(Math.random() * 0x7ffffff0);
+    if (navigator.locks)
+        navigator.locks.request('substations-page:' + pid, function() {
+            return new Promise(function() {});  // held while the page is open
+        });
+    return {user: 'browser', host: host, pid: pid};
+})();
+
+async function substationsCopyRuns(pid) {
+    if (pid === substationsCopy.pid) return true;
+    if (!navigator.locks) return true;  // cannot be told: taken for running
+    var state = await navigator.locks.query();
+    return state.held.some(function(lock) { return lock.name === 'substations-page:' + pid; });
+}
+
+// Lock files' texts are kept as strings of their bytes (one character a byte).
+function substationsBytesText(bytes) {
+    var text = '';
+    for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+    return text;
+}
+function substationsTextBytes(text) {
+    return Uint8Array.from(text, function(c) { return c.charCodeAt(0); });
+}
+
+function substationsOwnLockText(text) {
+    return text.indexOf('\nhost=' + substationsCopy.host + '\n') >= 0 &&
+        text.indexOf('\npid=' + substationsCopy.pid + '\n') >= 0;
+}
+
 function substationsMessage(text) {
     var box = document.getElementById('message');
     if (box) {
@@ -113,23 +165,60 @@ async function substationsLoadPublished(url) {
 // old bytes stay until the new ones are whole (the writable stream replaces
 // the file when it is closed; an IndexedDB transaction is all or nothing),
 // removes one, and replaces everything.
+//
+// PAGE.html?slow-save=MS holds each file's writable stream open for MS
+// milliseconds before it is closed, and says so in Module.substationsSaving
+// meanwhile: the tests close the page inside a save that way. The bytes
+// written stay the same.
+var SUBSTATIONS_SLOW_SAVE =
+    Math.min(60000, Number(new URLSearchParams(window.location.search).get('slow-save')) || 0);
+
 function substationsHandleStore(folder) {
     var write = async function(name, bytes) {
         var handle = await folder.getFileHandle(name, {create: true});
         var stream = await handle.createWritable();
         await stream.write(bytes);
+        if (SUBSTATIONS_SLOW_SAVE > 0 && !name.startsWith('.')) {
+            Module.substationsSaving = name;
+            await new Promise(function(resolve) { setTimeout(resolve, SUBSTATIONS_SLOW_SAVE); });
+            Module.substationsSaving = null;
+        }
         await stream.close();
     };
     return {
         load: async function() {
             var files = {};
+            var locks = {};
             var desktopCopy = false;
             for await (var entry of folder.values()) {
-                if (entry.name.startsWith('.substations-lock-')) desktopCopy = true;
-                if (entry.kind !== 'file' || entry.name.startsWith('.')) continue;
+                if (entry.kind !== 'file') continue;
+                var bytes = null;
+                if (entry.name.startsWith(SUBSTATIONS_LOCK_PREFIX)) {
+                    desktopCopy = true;
+                    locks[entry.name] = await substationsLockText(entry);
+                }
+                if (entry.name.startsWith('.')) continue;
                 files[entry.name] = new Uint8Array(await (await entry.getFile()).arrayBuffer());
             }
-            return {files: files, desktopCopy: desktopCopy};
+            return {files: files, locks: locks, desktopCopy: desktopCopy};
+        },
+        // One lock file's text, null when there is none.
+        readLock: async function(name) {
+            try {
+                return await substationsLockText(await folder.getFileHandle(name));
+            } catch (e) {
+                if (e.name === 'NotFoundError') return null;
+                throw e;
+            }
+        },
+        // The folder's lock files: { name: text }.
+        readLocks: async function() {
+            var locks = {};
+            for await (var entry of folder.values()) {
+                if (entry.kind === 'file' && entry.name.startsWith(SUBSTATIONS_LOCK_PREFIX))
+                    locks[entry.name] = await substationsLockText(entry);
+            }
+            return locks;
         },
         write: write,
         remove: async function(name) {
@@ -146,6 +235,15 @@ function substationsHandleStore(folder) {
             for (var name of Object.keys(files)) await write(name, files[name]);
         },
     };
+}
+
+async function substationsLockText(entry) {
+    try {
+        return substationsBytesText(new Uint8Array(await (await entry.getFile()).arrayBuffer()));
+    } catch (e) {
+        if (e.name === 'NotFoundError') return null;  // gone meanwhile
+        throw e;
+    }
 }
 
 function substationsIndexedDbStore() {
@@ -226,18 +324,39 @@ async function substationsOwnStore() {
 //
 // One copy works on a folder at a time, as on the desktop: a page holds the
 // browser's lock on the folder (another tab of this browser on it opens it
-// for viewing only), and a folder with a desktop copy's lock files in it
-// (.substations-lock-*) opens for viewing only too.
-async function substationsOpenStore(store, path) {
+// for viewing only). The browser's own folder, which no desktop copy can
+// reach, opens for viewing only when lock files (.substations-lock-*) stand
+// in it all the same.
+//
+// A picked folder may be another PC's or a network drive that desktop copies
+// work on. There the page takes part in the desktop's lock protocol: the
+// folder's lock files are brought into the page's memory with the data
+// files, so that the program judges them as a desktop copy does (who holds
+// the register or a scheme, since when, whether to take it over), and the
+// lock files the program makes and removes go out to the folder (see
+// substationsLockMirror).
+async function substationsOpenStore(store, path, shared) {
     var loaded = await store.load();
     var held = await substationsHoldFolder(path);
-    if (loaded.desktopCopy || !held) return {kind: 0, files: loaded.files, path: path};
+    if ((loaded.desktopCopy && !shared) || !held) return {kind: 0, files: loaded.files, path: path};
+    var mirror = shared ? substationsLockMirror(store, loaded.locks) : null;
     return {
         kind: 1,
         files: loaded.files,
+        locks: shared ? loaded.locks : {},
         path: path,
+        syncLocks: mirror,
         writeThrough: async function(name) {
+            if (this.stopped) return 0;
             try {
+                // Never over a file whose lock another copy holds now.
+                if (mirror) {
+                    await mirror();
+                    var lock = SUBSTATIONS_FOLDER + '/' + SUBSTATIONS_LOCK_PREFIX + name;
+                    if (FS.analyzePath(lock).exists &&
+                        !substationsOwnLockText(substationsBytesText(FS.readFile(lock))))
+                        throw new Error('the lock of ' + name + ' is another copy\'s now');
+                }
                 await store.write(name, FS.readFile(SUBSTATIONS_FOLDER + '/' + name));
                 return 1;
             } catch (e) {
@@ -257,30 +376,130 @@ async function substationsOpenStore(store, path) {
     };
 }
 
+// Brings the lock files of the page's memory and of the folder together;
+// returns the function that does it (one pass at a time). For each
+// lock file name it knows the text both sides had when they last agreed: the
+// side that changed since then is copied to the other. When both changed,
+// the folder wins: another copy made or took over that lock, and the
+// program, finding its lock file's text changed, writes nothing more under
+// it. An empty file in the page is one the program is writing: left alone.
+function substationsLockMirror(store, agreed) {
+    agreed = Object.assign({}, agreed);
+    var running = null;
+    var memoryLocks = function() {
+        var locks = {};
+        FS.readdir(SUBSTATIONS_FOLDER).forEach(function(name) {
+            if (!name.startsWith(SUBSTATIONS_LOCK_PREFIX)) return;
+            var path = SUBSTATIONS_FOLDER + '/' + name;
+            if (!FS.isFile(FS.stat(path).mode)) return;
+            locks[name] = substationsBytesText(FS.readFile(path));
+        });
+        return locks;
+    };
+    var once = async function() {
+        var folder = await store.readLocks();
+        var memory = memoryLocks();
+        var out = [];
+        Object.keys(Object.assign({}, folder, memory, agreed)).forEach(function(name) {
+            var f = name in folder ? folder[name] : null;
+            var m = name in memory ? memory[name] : null;
+            var a = name in agreed ? agreed[name] : null;
+            var path = SUBSTATIONS_FOLDER + '/' + name;
+            if (f === m) {
+                if (f === null) delete agreed[name]; else agreed[name] = f;
+            } else if (m !== a && f === a) {
+                if (m === '') return;
+                out.push(substationsPushLock(store, name, a, m).then(function(pushed) {
+                    if (!pushed) return;
+                    if (m === null) delete agreed[name]; else agreed[name] = m;
+                }));
+            } else {
+                if (f === null) {
+                    FS.unlink(path);
+                    delete agreed[name];
+                } else {
+                    FS.writeFile(path, substationsTextBytes(f));
+                    agreed[name] = f;
+                }
+            }
+        });
+        await Promise.all(out);
+    };
+    // A call while a pass runs waits for one more pass after it, so that
+    // what it finds is what was there when it was asked; calls meanwhile
+    // share that pass.
+    var queued = null;
+    var start = function() {
+        var pass = once()
+                       .catch(function(e) { console.warn('lock files: ' + e); })
+                       .finally(function() {
+                           if (running === pass) running = null;
+                       });
+        running = pass;
+        return pass;
+    };
+    return function() {
+        if (!running) return start();
+        if (!queued)
+            queued = running.then(function() {
+                queued = null;
+                return start();
+            });
+        return queued;
+    };
+}
+
+// Puts the page's lock file `text` (null: none) into the folder, where the
+// folder still has `was` there: looked at again at once, so that a lock file
+// another copy has only just made is not written over (the next look finds
+// it and the folder wins). False when it was not put there.
+async function substationsPushLock(store, name, was, text) {
+    if ((await store.readLock(name)) !== was) return false;
+    if (text === null)
+        await store.remove(name);
+    else
+        await store.write(name, substationsTextBytes(text));
+    return true;
+}
+
 // Takes the browser's lock on the folder for as long as the page lives;
 // false when another page holds it. Without the Web Locks API, true.
+// Asked again for a folder it holds, true.
+var substationsHeldFolders = {};
 async function substationsHoldFolder(path) {
     if (!navigator.locks) return true;
+    if (substationsHeldFolders[path]) return true;
     return new Promise(function(resolve) {
         navigator.locks.request('substations-folder:' + path, {ifAvailable: true}, function(lock) {
+            if (lock !== null) substationsHeldFolders[path] = true;
             resolve(lock !== null);
             return lock === null ? null : new Promise(function() {});  // held until the page goes
         });
     });
 }
 
+// The button stays until a folder is chosen and the page may edit it: a
+// dialog closed without one, or a question answered no, says so beside the
+// button, and the button can be pressed again.
 async function substationsPickFolder() {
     var button = document.getElementById('pick');
+    var note = document.getElementById('pick-note');
     button.style.display = 'block';
-    var folder = await new Promise(function(resolve, reject) {
+    var folder = await new Promise(function(resolve) {
         button.onclick = function() {
-            window.showDirectoryPicker({mode: 'readwrite'}).then(resolve, function() {
-                reject(new SubstationsFolderError('Папка данных не выбрана.'));
+            note.style.display = 'none';
+            window.showDirectoryPicker({mode: 'readwrite'}).then(resolve, function(e) {
+                note.textContent = e && e.name === 'AbortError' ?
+                    'Папка данных не выбрана или запись в неё не разрешена.\n' +
+                        'Нажмите кнопку, чтобы выбрать папку снова.' :
+                    'Папку не удалось открыть: ' + e;
+                note.style.display = 'block';
             });
         };
     });
     button.style.display = 'none';
-    return substationsOpenStore(substationsHandleStore(folder), '/' + folder.name);
+    note.style.display = 'none';
+    return substationsOpenStore(substationsHandleStore(folder), '/' + folder.name, true);
 }
 
 async function substationsLoadFolder() {
@@ -302,8 +521,17 @@ async function substationsLoadFolder() {
         await substationsExportZip(own);
         return {kind: 'export'};
     }
-    if (params.has('import')) await substationsImportZip(own);
-    return substationsOpenStore(own, '/substations');
+    if (params.has('import')) {
+        // Never under the feet of another tab that works on the folder.
+        if (!(await substationsHoldFolder('/substations')))
+            throw new SubstationsFolderError(
+                'Архив не принят: папка данных в браузере открыта в другой вкладке.\n' +
+                'Закройте её и загрузите архив снова. Ничего не записано.');
+        await substationsImportZip(own);
+    }
+    var folder = await substationsOpenStore(own, '/substations');
+    folder.ownStore = own;
+    return folder;
 }
 
 Module.preRun = Module.preRun || [];
@@ -320,8 +548,20 @@ Module.preRun.push(function() {
             Object.keys(folder.files).forEach(function(name) {
                 FS.writeFile(SUBSTATIONS_FOLDER + '/' + name, folder.files[name]);
             });
+            Object.keys(folder.locks || {}).forEach(function(name) {
+                if (folder.locks[name] !== null)
+                    FS.writeFile(SUBSTATIONS_FOLDER + '/' + name, substationsTextBytes(folder.locks[name]));
+            });
+            if (folder.syncLocks) {
+                // Other copies' locks come and go while the page works; the
+                // page's own go when it is closed, where the browser lets it.
+                folder.lockWatch = setInterval(folder.syncLocks, 500);
+                window.addEventListener('pagehide', folder.syncLocks);
+            }
+            if (typeof ENV !== 'undefined') ENV.USER = ENV.LOGNAME = substationsCopy.user;
             FS.chdir(SUBSTATIONS_FOLDER);
             Module.substationsFolder = folder;
+            if (folder.ownStore) substationsShowBar(folder, folder.ownStore);
             removeRunDependency('substations-folder');
         },
         function(error) {
@@ -332,7 +572,12 @@ Module.preRun.push(function() {
         });
 });
 
-function substationsEnded(status) {
+async function substationsEnded(status) {
+    var folder = Module.substationsFolder;
+    if (folder && folder.syncLocks) {
+        clearInterval(folder.lockWatch);
+        await folder.syncLocks();  // its lock files go
+    }
     substationsMessage(
         status === 0 ? 'Работа с программой закончена.\nОбновите страницу, чтобы начать снова.' :
                        'Программа завершилась с ошибкой (' + status + ').\nОбновите страницу.');

@@ -186,3 +186,62 @@ async function substationsExportZip(store) {
     link.download = 'substations.zip';
     link.style.display = 'block';
 }
+
+// The bar under the picture, for the browser's own folder: the same zip in
+// and out without a change of the page's address. A zip brought in replaces
+// the folder only when it is whole and right and the user agrees; the page
+// then starts again on it.
+function substationsShowBar(folder, store) {
+    var bar = document.getElementById('bar');
+    var input = document.getElementById('bar-zip');
+    var note = document.getElementById('bar-note');
+    var say = function(text) { note.textContent = text; };
+    bar.style.display = 'flex';
+    fitCanvas();
+    document.getElementById('bar-import').onclick = function() {
+        // A page that has the folder for viewing only (another tab works on
+        // it) replaces nothing.
+        if (folder.kind !== 1) {
+            say('Папка данных открыта в другой вкладке: загрузите архив там.');
+            return;
+        }
+        input.value = '';
+        input.click();
+    };
+    input.onchange = async function() {
+        if (!input.files.length) return;
+        var files;
+        try {
+            files = await substationsReadZip(new Uint8Array(await input.files[0].arrayBuffer()));
+        } catch (e) {
+            say(e instanceof SubstationsFolderError ? e.message.replace(/\n/g, ' ') :
+                                                      'Архив не прочитан: ' + e);
+            return;
+        }
+        if (!window.confirm('Папка данных в браузере будет заменена файлами архива (' +
+                            Object.keys(files).length + ').\nНезаписанные изменения пропадут.' +
+                            ' Заменить?'))
+            return;
+        folder.stopped = true;  // the program writes nothing more into it
+        try {
+            await store.replaceAll(files);
+        } catch (e) {
+            say('Папка данных в браузере не заменена: ' + e);
+            return;
+        }
+        window.location.reload();
+    };
+    document.getElementById('bar-export').onclick = async function() {
+        try {
+            var link = document.createElement('a');
+            link.href = URL.createObjectURL(substationsWriteZip((await store.load()).files));
+            link.download = 'substations.zip';
+            document.body.appendChild(link);
+            link.click();
+            link.remove();
+            say('');
+        } catch (e) {
+            say('Архив не составлен: ' + e);
+        }
+    };
+}

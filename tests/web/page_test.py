@@ -472,6 +472,74 @@ def zip_in_and_out(driver, base):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def set_file_input(driver, selector, path):
+    """Puts a file into the page's file input, as the browser's own file
+    dialog does (headless Chromium has none to answer)."""
+    root = driver.execute_cdp_cmd("DOM.getDocument", {})["root"]["nodeId"]
+    node = driver.execute_cdp_cmd("DOM.querySelector", {"nodeId": root, "selector": selector})["nodeId"]
+    driver.execute_cdp_cmd("DOM.setFileInputFiles", {"nodeId": node, "files": [path]})
+
+
+def zip_from_the_bar(driver, base):
+    """The bar under the picture brings a zip in and takes one out while the
+    program runs, with no change of the page's address."""
+    demo = demo_files()
+    scratch = tempfile.mkdtemp()
+    try:
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        opfs_reset(driver, {})
+        driver.get(base + "/substations.html")
+        check(started(driver) is not None, "the program starts on the browser's folder")
+        bar = driver.execute_script(
+            "var b = document.getElementById('bar').getBoundingClientRect(),"
+            "    c = document.getElementById('canvas').getBoundingClientRect();"
+            "return getComputedStyle(document.getElementById('bar')).display !== 'none' && b.top >= c.bottom;")
+        check(bar, "the bar stands under the picture, outside it")
+        driver.execute_cdp_cmd("Page.setInterceptFileChooserDialog", {"enabled": True})
+
+        # A zip that is not a data folder: told on the bar, nothing written.
+        bad = make_zip(os.path.join(scratch, "bad.zip"), {"stations.x": demo["stations.x"], "a.docx": b"x"})
+        driver.find_element("id", "bar-import").click()
+        set_file_input(driver, "#bar-zip", bad)
+        note = wait_for(driver, "return document.getElementById('bar-note').textContent", timeout=5)
+        check(note is not None and "не принят" in note and opfs_files(driver) == {},
+              "a wrong zip from the bar is refused, nothing written: %r" % note)
+
+        good = make_zip(os.path.join(scratch, "demo.zip"), {"demo/" + n: d for n, d in demo.items()})
+        driver.find_element("id", "bar-import").click()
+        set_file_input(driver, "#bar-zip", good)
+        end = time.time() + 5
+        asked = None
+        while asked is None and time.time() < end:
+            try:
+                alert = driver.switch_to.alert
+                asked = alert.text
+                alert.accept()
+            except Exception:
+                time.sleep(0.1)
+        check(asked is not None and "Заменить?" in asked, "the page asks before it replaces the folder: %r" % asked)
+        time.sleep(0.5)
+        check(started(driver) is not None, "the page starts again on the folder brought in")
+        check(opfs_files(driver) == demo, "the browser's folder holds the zip's files, byte for byte")
+
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": scratch})
+        driver.find_element("id", "bar-export").click()
+        path = os.path.join(scratch, "substations.zip")
+        end = time.time() + 10
+        while not os.path.exists(path) and time.time() < end:
+            time.sleep(0.1)
+        time.sleep(0.3)
+        out = {}
+        if os.path.exists(path):
+            with zipfile.ZipFile(path) as z:
+                out = {n: z.read(n) for n in z.namelist()}
+        check(out == demo, "the bar's zip holds the folder's files, byte for byte")
+        driver.execute_cdp_cmd("Page.setInterceptFileChooserDialog", {"enabled": False})
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 def two_tabs(driver, base):
     """A second page on the browser's folder is a second copy: view only."""
     driver.get(base + "/substations.html")
@@ -482,6 +550,16 @@ def two_tabs(driver, base):
     check(started(driver) is not None, "a second page on the same folder starts")
     time.sleep(0.5)
     check(red_box(driver), "the second page is told the folder is open in another copy")
+    # Nor does a zip replace the folder under the first page's feet.
+    driver.find_element("id", "bar-import").click()
+    note = wait_for(driver, "return document.getElementById('bar-note').textContent", timeout=5)
+    check(note is not None and "другой вкладке" in note, "the second page's bar brings no zip in: %r" % note)
+    driver.get(base + "/substations.html?import")
+    text = wait_for(driver, "var m = document.getElementById('message');"
+                            "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
+    check(text is not None and "другой вкладке" in text and
+          driver.execute_script("return document.getElementById('zip-label').style.display") != "block",
+          "nor does the second page's ?import: %r" % text)
     driver.close()
     driver.switch_to.window(first)
     driver.get(base + "/substations.html?folder=demo/")  # lets the first page's lock go
@@ -521,6 +599,36 @@ def interrupted_save(driver, base, old):
     print("       states seen: %s" % sorted(seen))
 
 
+def save_stopped_midway(driver, base, old):
+    """The page closed while a save's stream is open (the slow-save hook
+    holds it open for 3 s) leaves the old file; closed once the stream is
+    closed, the new one."""
+    for stop_inside in (True, False):
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        opfs_reset(driver, {"stations.x": old})
+        driver.get(base + "/substations.html?slow-save=3000")
+        started(driver)
+        time.sleep(0.4)
+        press(driver, Keys.HOME, Keys.F5, Keys.END)
+        type_text(driver, "!")
+        press(driver, Keys.ENTER, pause=0)
+        saving = wait_for(driver, "return Module.substationsSaving === 'stations.x'", timeout=10)
+        check(saving is not None, "the save is seen while its stream is open")
+        if not stop_inside:
+            wait_for(driver, "return Module.substationsSaving === null", timeout=10)
+            time.sleep(0.3)
+        driver.get("about:blank")
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        got = opfs_files(driver).get("stations.x", b"")
+        renamed = len(got) == len(old) and got[8:31] == slot(1, "Северная 2!") and got[31:] == old[31:]
+        if stop_inside:
+            check(got == old, "a page closed inside a save leaves the old file, whole")
+        else:
+            check(renamed, "a page closed after its save leaves the new file, whole")
+
+
 def main():
     server = serve()
     base = "http://127.0.0.1:%d" % server.server_address[1]
@@ -532,8 +640,10 @@ def main():
         editor_in_browser_storage(driver, base)
         undo_and_titles(driver, base)
         interrupted_save(driver, base, written)
+        save_stopped_midway(driver, base, written)
         two_tabs(driver, base)
         zip_in_and_out(driver, base)
+        zip_from_the_bar(driver, base)
         indexeddb_fallback(base)
     finally:
         driver.quit()

@@ -4,6 +4,10 @@
 #   web_test.sh SOURCE_DIR OUT           build, then test
 #   web_test.sh SOURCE_DIR OUT --build   build only (beside other tests)
 #   web_test.sh SOURCE_DIR OUT --test    test the page built before
+#   web_test.sh SOURCE_DIR OUT --pick DESKTOP_PROGRAM
+#                                        a picked folder, beside the desktop
+#                                        program (its window on an X server
+#                                        of the test's own)
 set -euo pipefail
 source_dir="$1" out="$2" step="${3:-}"
 for tool in chromium chromedriver; do
@@ -12,10 +16,11 @@ for tool in chromium chromedriver; do
         exit 77
     fi
 done
-if [ "$step" != --test ]; then
+if [ "$step" != --test ] && [ "$step" != --pick ]; then
     start=$(date +%s)
     bash "$source_dir/web/build.sh" "$out" >/dev/null
     echo "page built in $(( $(date +%s) - start )) s"
 fi
 [ "$step" = --build ] && exit 0
+[ "$step" = --pick ] && exec /usr/bin/python3 "$source_dir/tests/web/pick_test.py" "$out" "$4"
 exec /usr/bin/python3 "$source_dir/tests/web/page_test.py" "$out"

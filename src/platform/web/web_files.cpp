@@ -1,6 +1,7 @@
 #include "platform/web/web_files.h"
 
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +24,18 @@ EM_ASYNC_JS(int, webWriteThrough, (const char* name),
             { return await Module.substationsFolder.writeThrough(UTF8ToString(name)); });
 EM_ASYNC_JS(int, webRemoveThrough, (const char* name),
             { return await Module.substationsFolder.removeThrough(UTF8ToString(name)); });
+// A picked folder's lock files (web/data.js): brought up to date both ways,
+// 1 when the folder shares them with other copies.
+EM_ASYNC_JS(int, webSyncLocks, (), {
+    var folder = Module.substationsFolder;
+    if (!folder || !folder.syncLocks) return 0;
+    await folder.syncLocks();
+    return 1;
+});
+EM_JS(void, webSyncLocksSoon, (), {
+    var folder = Module.substationsFolder;
+    if (folder && folder.syncLocks) setTimeout(folder.syncLocks, 0);
+});
 EM_JS(int, webFolderKind, (),
       { return Module.substationsFolder ? Module.substationsFolder.kind : 2; });
 
@@ -60,10 +73,36 @@ int WebFileOps::unlink(const char* path) {
     return result;
 }
 
-int WebFileOps::lockFile(int) {
+namespace {
+
+long lockFileLength(int fd) {
+    char buffer[64];
+    return long(::pread(fd, buffer, sizeof buffer, 0));
+}
+
+}  // namespace
+
+// The page's locks: a published folder's are all held by another copy. The
+// browser's own folder is this page's alone (the page holds the browser's
+// lock on it). A picked folder is shared with other copies, on other PCs
+// too, and the browser has no system locks: the lock files' text is all
+// there is. Each look at a lock file first brings the folder's lock files
+// into the page and the page's out into the folder; a lock file this page
+// has only just made, empty still, that another copy's file has replaced
+// meanwhile is held by that copy.
+int WebFileOps::lockFile(int fd) {
     if (webFolder() == WebFolder::PUBLISHED) {
         errno = EAGAIN;
         return -1;
     }
-    return 0;
+    const long before = lockFileLength(fd);
+    if (!webSyncLocks()) return 0;
+    if (before == 0 && lockFileLength(fd) > 0) {
+        errno = EAGAIN;
+        return -1;
+    }
+    // The text this page writes next goes out to the folder at once.
+    if (before == 0) webSyncLocksSoon();
+    errno = ENOLCK;
+    return -1;
 }

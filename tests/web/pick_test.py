@@ -1,0 +1,457 @@
+#!/usr/bin/python3
+"""A real folder picked in the page, beside the desktop program on it.
+
+usage: pick_test.py PAGE_FOLDER DESKTOP_PROGRAM
+Chromium runs with its window on an X server of the test's own, so that its
+folder dialog is the real one: the test clicks the page's button, types the
+folder's path into the dialog, presses its Open button and allows the page
+to edit the folder, as a user does. Exits 77 when Chromium, its driver,
+Selenium, Xvfb, xdotool or ImageMagick is missing. WEB_KEEP=1 keeps the
+test's folders (and a screenshot of a choice that failed).
+"""
+import functools
+import http.server
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.options import Options
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+except ImportError:
+    print("skipped: python3-selenium is not installed")
+    sys.exit(77)
+
+TOOLS = {t: shutil.which(t) for t in ("chromium", "chromedriver", "Xvfb", "xdotool", "import", "convert")}
+if not all(TOOLS.values()):
+    print("skipped: not installed: %s" % ", ".join(t for t, p in TOOLS.items() if not p))
+    sys.exit(77)
+
+PAGE = os.path.abspath(sys.argv[1])
+DESKTOP = os.path.abspath(sys.argv[2])
+TITLE = "Схема электрических цепей"
+LOCK = ".substations-lock-stations.x"
+failures = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def wait(condition, timeout=20.0, step=0.1):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True).stdout.strip()
+
+
+def start_x(work):
+    """An X server of this test's own; it picks a free display itself."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    display = b""
+    while not display.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        display += chunk
+    os.close(read)
+    os.environ["DISPLAY"] = ":" + display.decode().strip()
+    return server
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve():
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=PAGE))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def browser():
+    options = Options()
+    options.binary_location = TOOLS["chromium"]
+    # No bar of "controlled by automated software" over the page.
+    options.add_experimental_option("excludeSwitches", ["enable-automation"])
+    for a in ("--no-sandbox", "--disable-gpu", "--window-size=1000,800", "--window-position=0,0",
+              "--no-first-run", "--password-store=basic", "--lang=en-US",
+              "--autoplay-policy=no-user-gesture-required"):
+        options.add_argument(a)
+    return webdriver.Chrome(service=Service(TOOLS["chromedriver"]), options=options)
+
+
+def started(driver):
+    return wait(lambda: driver.execute_script(
+        "return typeof Module !== 'undefined' && Module.calledRun === true"))
+
+
+def press(driver, *keys, pause=0.1):
+    for k in keys:
+        ActionChains(driver).send_keys(k).perform()
+        time.sleep(pause)
+
+
+def red_box(driver):
+    """Whether an error box (red) stands in the middle of the page's picture."""
+    return driver.execute_script(
+        "var d = document.getElementById('canvas').getContext('2d').getImageData(220, 200, 200, 80).data;"
+        "var n = 0; for (var i = 0; i < d.length; i += 4) if (d[i] == 0xaa && !d[i + 1] && !d[i + 2]) ++n;"
+        "return n;") > 4000
+
+
+def pick(driver, base, folder):
+    """Opens the page on a folder chosen in the browser's own folder dialog.
+    Keys typed while the machine is loaded can reach the dialog or the
+    browser's question before either has the keyboard: the page then says
+    no folder was chosen, keeps its button, and the choice is tried again."""
+    driver.get(base + "/substations.html?pick")
+    button = wait(lambda: driver.execute_script(
+        "var b = document.getElementById('pick'); return b && b.style.display === 'block' ? b : null;"))
+    if not check(button is not None, "the page offers its button to pick a folder"):
+        return False
+    for attempt in range(3):
+        choose_in_dialog(driver, button, folder)
+        state = wait(lambda: driver.execute_script(
+            "if (Module.calledRun === true) return 'started';"
+            "return getComputedStyle(document.getElementById('pick-note')).display !== 'none' ? 'refused' : '';"))
+        if state == "started":
+            check(True, "the program starts on the picked folder %s" % folder)
+            return True
+        if state != "refused":
+            break
+        print("       the page was not let into the folder; once more")
+    check(False, "the program starts on the picked folder %s" % folder)
+    if os.environ.get("WEB_KEEP"):
+        subprocess.run(["import", "-window", "root", folder + "-failed.png"])
+    return False
+
+
+def choose_in_dialog(driver, button, folder):
+    """One try: the button, the folder's path typed into the dialog, its
+    Open button, and Allow for the browser's question. False when the
+    dialog or the question did not come."""
+    dialog = None
+    for attempt in range(3):
+        button.click()
+        dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=8)
+        if dialog:
+            break
+    if not dialog:
+        print("       no folder dialog; windows: %s" %
+              [xdotool("getwindowname", w) for w in xdotool("search", "--onlyvisible", "--name", ".").split()])
+        return False
+    dialog = dialog.split()[-1]
+    time.sleep(0.5)
+    # A path typed into the dialog goes into its location line.
+    xdotool("windowfocus", "--sync", dialog)
+    xdotool("type", "--delay", "20", folder)
+    time.sleep(0.5)
+    geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", dialog).split())
+    # Its Open button, in the bottom right corner.
+    xdotool("mousemove", str(int(geometry["X"]) + int(geometry["WIDTH"]) - 45),
+            str(int(geometry["Y"]) + int(geometry["HEIGHT"]) - 22), "click", "1")
+    if wait(lambda: not xdotool("search", "--onlyvisible", "--name", "Select where")) is None:
+        print("       the folder dialog stays open")
+        xdotool("key", "Escape")
+        return False
+    # The browser asks, in a box of its window over the page's black, whether
+    # the page may edit the folder; Allow is its second button.
+    if wait(lambda: screen_pixel(320, 125) == "ffffff", timeout=10) is None:
+        print("       the browser asks nothing")
+        return False
+    time.sleep(0.5)
+    xdotool("key", "Tab")
+    time.sleep(0.5)
+    xdotool("key", "Return")
+    return True
+
+
+def screen_pixel(x, y):
+    shot = subprocess.run(["import", "-window", "root", "-crop", "1x1+%d+%d" % (x, y), "png:-"],
+                          capture_output=True).stdout
+    return subprocess.run(["convert", "png:-", "-format", "%[hex:u.p{0,0}]", "info:"],
+                          input=shot, capture_output=True).stdout.decode()[:6].lower()
+
+
+class Desktop:
+    """The desktop program in its own window on a folder."""
+
+    def __init__(self, folder, work):
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", SUBSTATIONS_ZOOM="1",
+                   XDG_CONFIG_HOME=os.path.join(work, "config"))
+        self.process = subprocess.Popen([DESKTOP], cwd=folder, env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait(lambda: xdotool("search", "--pid", str(self.process.pid), "--onlyvisible"))
+        if self.window:
+            self.window = self.window.split()[-1]
+            time.sleep(0.8)
+
+    def idle(self, timeout=10.0):
+        """Waits until the program sleeps in its wait for input at three
+        looks in a row: it has taken the keys sent to it."""
+        quiet, end = 0, time.time() + timeout
+        while quiet < 3 and time.time() < end:
+            try:
+                state = open("/proc/%d/stat" % self.process.pid).read().rsplit(")", 1)[1].split()[0]
+            except (OSError, IndexError):
+                return
+            if state in ("Z", "X"):
+                return
+            quiet = quiet + 1 if state == "S" else 0
+            time.sleep(0.03)
+
+    def keys(self, *keys):
+        xdotool("windowfocus", "--sync", self.window)
+        for k in keys:
+            xdotool("key", k)
+            time.sleep(0.05)
+            self.idle()
+
+    def type(self, text):
+        xdotool("windowfocus", "--sync", self.window)
+        xdotool("type", "--delay", "80", text)
+        time.sleep(0.05)
+        self.idle()
+
+    def title(self):
+        return xdotool("getwindowname", self.window)
+
+    def pixel(self, x, y):
+        shot = subprocess.run(["import", "-window", self.window, "png:-"], capture_output=True).stdout
+        return subprocess.run(["convert", "png:-", "-format", "%%[hex:u.p{%d,%d}]" % (x, y), "info:"],
+                              input=shot, capture_output=True).stdout.decode()[:6].lower()
+
+    def red_box(self):
+        return wait(lambda: self.pixel(320, 160) == "aa0000", timeout=5) is not None
+
+    def leave(self):
+        if self.process.poll() is None:
+            self.keys("Escape")
+        try:
+            return self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            return None
+
+
+def lock_text(folder, name=LOCK):
+    try:
+        return open(os.path.join(folder, name), "rb").read().decode("utf-8", "replace")
+    except FileNotFoundError:
+        return None
+
+
+def rename_first(keys, text):
+    """The key script: the first substation's name gets a "!" at its end."""
+    keys("Home", "F5", "End")
+    text("!")
+    keys("Return")
+
+
+def cancelled_pick(driver, base):
+    """The folder dialog closed without a folder: the page says so and keeps
+    its button for another try."""
+    driver.get(base + "/substations.html?pick")
+    button = wait(lambda: driver.execute_script(
+        "var b = document.getElementById('pick'); return b && b.style.display === 'block' ? b : null;"))
+    if not check(button is not None, "the page offers its button to pick a folder"):
+        return
+    button.click()
+    dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=10)
+    if not check(bool(dialog), "the browser's folder dialog opens"):
+        return
+    time.sleep(0.5)
+    xdotool("windowfocus", "--sync", dialog.split()[-1])
+    xdotool("key", "Escape")
+    note = wait(lambda: driver.execute_script(
+        "var n = document.getElementById('pick-note');"
+        "return getComputedStyle(n).display !== 'none' ? n.textContent : '';"), timeout=10)
+    check(note is not None and "не выбрана" in note and button.is_displayed()
+          and not driver.execute_script("return Module.calledRun === true"),
+          "a dialog closed without a folder is told, the button stays: %r" % note)
+
+
+def page_rename_first(driver):
+    names = {"Home": Keys.HOME, "F5": Keys.F5, "End": Keys.END, "Return": Keys.ENTER}
+    rename_first(lambda *k: press(driver, *[names[n] for n in k]), lambda t: press(driver, *t))
+
+
+def page_holds_the_folder(driver, base, work, demo):
+    data = os.path.join(work, "data")
+    reference = os.path.join(work, "reference")
+    shutil.copytree(demo, data)
+    shutil.copytree(demo, reference)
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    check(driver.title == "data — " + TITLE and not red_box(driver),
+          "the register of the picked folder opens for work: %r" % driver.title)
+    text = wait(lambda: lock_text(data), timeout=5)
+    check(text is not None and text.startswith("substations-lock\nuser=browser\nhost=web-")
+          and "\npid=" in text and "\nsince=" in text,
+          "the page's lock file is in the folder, in the desktop's form: %r" % text)
+
+    # A desktop copy started on the folder meanwhile is told who has it.
+    desktop = Desktop(data, work)
+    if check(desktop.window is not None, "the desktop program starts on the folder"):
+        check(desktop.red_box(), "the desktop copy is told the register is open in the page")
+        desktop.keys("Escape")  # the box
+        desktop.keys("Escape")  # no, the register is not taken over
+        check("только просмотр" in desktop.title(),
+              "the desktop copy has the register for viewing only: %r" % desktop.title())
+        check(desktop.leave() is not None, "the desktop copy leaves")
+    check(lock_text(data) == text, "the page's lock file stays while the page works")
+
+    # A scheme open in the page's editor has its lock file in the folder too.
+    press(driver, Keys.HOME, Keys.ENTER)
+    scheme = wait(lambda: lock_text(data, ".substations-lock-1.emp"), timeout=5)
+    check(scheme is not None and "host=web-" in scheme, "the scheme open in the page has its lock file there")
+    press(driver, Keys.ESCAPE)
+    check(wait(lambda: lock_text(data, ".substations-lock-1.emp") is None, timeout=5) is not None,
+          "and it goes when the editor is left")
+    time.sleep(0.5)
+
+    # The page's save lands in the folder, byte for byte the desktop's.
+    page_rename_first(driver)
+    time.sleep(0.5)
+    press(driver, Keys.ESCAPE)
+    ended = wait(lambda: driver.execute_script(
+        "var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : '';"))
+    check(ended is not None and "закончена" in ended, "the page's program ends on Esc")
+    check(wait(lambda: lock_text(data) is None, timeout=5) is not None,
+          "the page's lock file goes from the folder when it leaves")
+    desktop = Desktop(reference, work)
+    if desktop.window:
+        rename_first(desktop.keys, desktop.type)
+        desktop.leave()
+    got = open(os.path.join(data, "stations.x"), "rb").read()
+    want = open(os.path.join(reference, "stations.x"), "rb").read()
+    before = open(os.path.join(demo, "stations.x"), "rb").read()
+    check(got == want and got != before,
+          "the picked folder's stations.x is the desktop program's, byte for byte")
+    left = sorted(set(os.listdir(data)) - set(os.listdir(demo)))
+    check(not left, "nothing of the page's is left in the folder: %s" % left)
+
+
+def closed_tab(driver, base, work, demo):
+    """A page closed without leaving cannot remove its lock file; the same
+    browser knows that page is gone and opens the folder for work again."""
+    data = os.path.join(work, "closed")
+    shutil.copytree(demo, data)
+    if not pick(driver, base, data):
+        return
+    first = wait(lambda: lock_text(data), timeout=5)
+    driver.get("about:blank")
+    time.sleep(0.5)
+    check(first is not None and lock_text(data) == first, "a closed page's lock file stays in the folder")
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    check(driver.title == "closed — " + TITLE and not red_box(driver),
+          "the same browser opens the folder for work again: %r" % driver.title)
+    second = wait(lambda: lock_text(data) != first and lock_text(data), timeout=5)
+    check(second is not None and "host=web-" in second, "the lock file is the new page's: %r" % second)
+    press(driver, Keys.ESCAPE)
+    check(wait(lambda: lock_text(data) is None, timeout=5) is not None, "and goes when it leaves")
+
+
+def desktop_takes_over(driver, base, work, demo):
+    """A desktop copy that takes the register over from the page: the page
+    writes nothing more into the folder's stations.x."""
+    data = os.path.join(work, "taken")
+    shutil.copytree(demo, data)
+    if not pick(driver, base, data):
+        return
+    page_lock = wait(lambda: lock_text(data), timeout=5)
+    desktop = Desktop(data, work)
+    if not check(desktop.window is not None and desktop.red_box(), "the desktop copy is told of the page"):
+        return
+    desktop.keys("Escape")  # the box
+    desktop.type("д")  # yes, the register is taken over
+    taken = wait(lambda: (lock_text(data) or page_lock) != page_lock, timeout=5)
+    check(taken is not None and "только просмотр" not in desktop.title(),
+          "the desktop copy takes the register over: %r" % lock_text(data))
+    time.sleep(1.5)  # the page looks at the folder's lock files twice a second
+    page_rename_first(driver)
+    time.sleep(1.0)
+    before = open(os.path.join(demo, "stations.x"), "rb").read()
+    check(open(os.path.join(data, "stations.x"), "rb").read() == before,
+          "the page's save does not go over the register the desktop copy has taken")
+    check(red_box(driver), "the page says its change was not written")
+    check(desktop.leave() == 0 and lock_text(data) is None, "the desktop copy leaves, its lock file goes")
+    driver.get("about:blank")
+
+
+def desktop_holds_the_folder(driver, base, work, demo):
+    data = os.path.join(work, "held")
+    shutil.copytree(demo, data)
+    desktop = Desktop(data, work)
+    if not check(desktop.window is not None and lock_text(data) is not None,
+                 "the desktop program holds the folder's register"):
+        return
+    if pick(driver, base, data):
+        check(wait(lambda: red_box(driver), timeout=5) is not None,
+              "the page is told the register is open in the desktop copy")
+        press(driver, Keys.ESCAPE)  # the box
+        press(driver, Keys.ESCAPE)  # no, the register is not taken over
+        time.sleep(0.3)
+        check("только просмотр" in driver.title,
+              "the page has the register for viewing only: %r" % driver.title)
+        check("host=web-" not in (lock_text(data) or ""), "the desktop's lock file stays its own")
+        press(driver, Keys.ESCAPE)
+    check(desktop.leave() == 0, "the desktop copy leaves")
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="substations-pick-")
+    x = start_x(work)
+    server = serve()
+    base = "http://127.0.0.1:%d" % server.server_address[1]
+    demo = os.path.join(PAGE, "demo")
+    driver = browser()
+    try:
+        cancelled_pick(driver, base)
+        page_holds_the_folder(driver, base, work, demo)
+        desktop_holds_the_folder(driver, base, work, demo)
+        closed_tab(driver, base, work, demo)
+        desktop_takes_over(driver, base, work, demo)
+    finally:
+        driver.quit()
+        server.shutdown()
+        x.kill()
+        if os.environ.get("WEB_KEEP"):
+            print("kept: " + work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("picked folder: ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
