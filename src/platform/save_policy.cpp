@@ -123,6 +123,42 @@ FileOps& ops() {
     return fileOps();
 }
 
+// A hold on a file of ours that has a temporary name: a system lock on a
+// descriptor of its own, from the file's creation (or its setting aside) to
+// its rename into place (or its removal), so that another copy's start, here
+// or on a machine that the locks reach, never takes a live save's file for
+// one left behind. It is let go before the file is removed: a file system
+// that keeps an open file's name until it is closed (FUSE, Windows) would
+// otherwise keep the name too.
+class Hold {
+  public:
+    Hold() = default;
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold() { release(); }
+    void take(const std::string& path) {
+        release();
+        fd_ = openLockFile(path, false);
+        if (fd_ >= 0 && fileOps().lockFile(fd_) != 0) release();
+    }
+    void release() {
+        if (fd_ >= 0) closeLockFile(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// Removes a file of ours after letting go of its hold; a share that keeps
+// Windows' rules may take a moment to see that it is closed (EBUSY).
+void removeHeld(const std::string& path, Hold& hold) {
+    hold.release();
+    for (int attempt = 0; fileOps().unlink(path.c_str()) != 0 && errno == EBUSY && attempt < 25;
+         ++attempt)
+        waitMs(40);
+}
+
 // A rename in a save. A share that keeps Windows' rules refuses to rename
 // over a file that another client has open for a moment (EBUSY): the rename
 // is tried again for about a second before the save gives up.
@@ -134,20 +170,29 @@ int renameOver(const char* from, const char* to) {
     }
 }
 
+// A rename of a held file. A share that keeps Windows' rules renames no file
+// that is open, ours included (EBUSY): the hold goes first then.
+int renameHeld(const std::string& from, const std::string& to, Hold& hold) {
+    const int r = ops().rename(from.c_str(), to.c_str());
+    if (r == 0 || errno != EBUSY) return r;
+    hold.release();
+    return renameOver(from.c_str(), to.c_str());
+}
+
 // Writes a new temporary file beside the target with the bytes, the mode and
-// the owner, flushed and closed; its name, or an empty one when that failed
-// (nothing is left; errno says why). `refused` tells whether the folder
-// refused the new file itself, rather than its bytes.
+// the owner, flushed and closed, and held; its name, or an empty one when
+// that failed (nothing is left; errno says why). `refused` tells whether the
+// folder refused the new file itself, rather than its bytes.
 std::string writeTemporary(const Place& place, const void* data, size_t length, const Target& keep,
-                           bool* refused = nullptr) {
+                           Hold& hold, bool* refused = nullptr) {
     const std::string temp = place.prefix + temporaryName();
     const int fd = ops().open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (refused) *refused = fd < 0 && folderRefusesFiles(errno);
     if (fd < 0) return {};
-    // Held while the file is written, so that a copy on another machine
-    // sharing the folder sees that its maker still runs; from its close to
-    // its rename the file's age tells the same (OTHER_MACHINE_GRACE_S).
-    ops().lockFile(fd);
+    // Where the system locks do not reach another machine sharing the
+    // folder, the file's age tells it that the maker still runs
+    // (OTHER_MACHINE_GRACE_S).
+    hold.take(temp);
     bool ok = writeFully(fd, data, length);
     // The owner first: giving a file away clears its set-id bits, which the
     // mode then puts back. Only root may give a file to another user, and a
@@ -162,7 +207,7 @@ std::string writeTemporary(const Place& place, const void* data, size_t length, 
         error = errno;
     }
     if (!ok) {
-        ops().unlink(temp.c_str());
+        removeHeld(temp, hold);
         errno = error;
         return {};
     }
@@ -172,51 +217,58 @@ std::string writeTemporary(const Place& place, const void* data, size_t length, 
 // Puts `old` back under the name after a failed save whose new content is
 // already there; best effort, the save has failed either way.
 void putBack(const Place& place, const std::string& old, const Target& keep) {
-    const std::string temp = writeTemporary(place, old.data(), old.size(), keep);
+    Hold hold;
+    const std::string temp = writeTemporary(place, old.data(), old.size(), keep, hold);
     if (temp.empty()) return;
-    if (renameOver(temp.c_str(), place.path.c_str()) != 0) ops().unlink(temp.c_str());
+    if (renameHeld(temp, place.path, hold) != 0) removeHeld(temp, hold);
+    hold.release();
     flushAfterRename(place);
 }
 
 // The save when the old file cannot be kept under a second name by a link:
 // its bytes are kept in memory instead.
-int replaceWithoutLink(const Place& place, const std::string& temp, const Target& keep) {
+int replaceWithoutLink(const Place& place, const std::string& temp, Hold& tempHold,
+                       const Target& keep) {
     std::string old;
     if (!readWhole(place.path, old)) {
-        ops().unlink(temp.c_str());
+        removeHeld(temp, tempHold);
         return 0;
     }
-    if (renameOver(temp.c_str(), place.path.c_str()) == 0) {
+    if (renameHeld(temp, place.path, tempHold) == 0) {
+        tempHold.release();
         if (flushAfterRename(place)) return 1;
         putBack(place, old, keep);
         return 0;
     }
     if (!noReplacingRename(errno)) {
-        ops().unlink(temp.c_str());
+        removeHeld(temp, tempHold);
         return 0;
     }
     // The rename cannot replace a file: the old one goes aside first, under
-    // a name that says where it belongs.
+    // a name that says where it belongs, and is held there.
     const std::string kept = place.prefix + temporaryName(place.name);
     if (renameOver(place.path.c_str(), kept.c_str()) != 0) {
-        ops().unlink(temp.c_str());
+        removeHeld(temp, tempHold);
         return 0;
     }
-    if (renameOver(temp.c_str(), place.path.c_str()) != 0) {
+    Hold keptHold;
+    keptHold.take(kept);
+    if (renameHeld(temp, place.path, tempHold) != 0) {
         // Nothing of ours is under the name, so nothing there is removed: a
         // file that another copy's start has put back meanwhile stays, and
         // otherwise the old file comes back.
-        renameOver(kept.c_str(), place.path.c_str());
-        ops().unlink(temp.c_str());
+        renameHeld(kept, place.path, keptHold);
+        removeHeld(temp, tempHold);
         return 0;
     }
+    tempHold.release();
     if (!flushAfterRename(place)) {
         // The new file, ours, gives way to the old one.
         ops().unlink(place.path.c_str());
-        renameOver(kept.c_str(), place.path.c_str());
+        renameHeld(kept, place.path, keptHold);
         return 0;
     }
-    ops().unlink(kept.c_str());
+    removeHeld(kept, keptHold);
     return 1;
 }
 
@@ -240,14 +292,16 @@ int replaceFileAtPath(const std::string& path, const void* data, size_t length, 
         return 0;
     }
     bool refused = false;
-    const std::string temp = writeTemporary(place, data, length, target, &refused);
+    Hold hold;
+    const std::string temp = writeTemporary(place, data, length, target, hold, &refused);
     if (temp.empty())
         return target.exists && refused ? rewriteInPlace(place.path, data, length) : 0;
     if (!target.exists) {
-        if (renameOver(temp.c_str(), place.path.c_str()) != 0) {
-            ops().unlink(temp.c_str());
+        if (renameHeld(temp, place.path, hold) != 0) {
+            removeHeld(temp, hold);
             return 0;
         }
+        hold.release();
         if (!flushAfterRename(place)) {
             ops().unlink(place.path.c_str());
             return 0;
@@ -258,15 +312,18 @@ int replaceFileAtPath(const std::string& path, const void* data, size_t length, 
     // safely in place, so that a failure up to the end can put it back.
     const std::string backup = place.prefix + temporaryName();
     if (ops().link(place.path.c_str(), backup.c_str()) != 0) {
-        if (noHardLinks(errno)) return replaceWithoutLink(place, temp, target);
-        ops().unlink(temp.c_str());
+        if (noHardLinks(errno)) return replaceWithoutLink(place, temp, hold, target);
+        removeHeld(temp, hold);
         return 0;
     }
-    if (renameOver(temp.c_str(), place.path.c_str()) != 0) {
-        ops().unlink(temp.c_str());
+    // The second name is not held: it is the old file itself, which a
+    // rename replaces, and Windows replaces no file that is open.
+    if (renameHeld(temp, place.path, hold) != 0) {
+        removeHeld(temp, hold);
         ops().unlink(backup.c_str());
         return 0;
     }
+    hold.release();
     if (!flushAfterRename(place)) {
         // The rename may not survive a power loss: the save has failed, and
         // the old content goes back under its name.

@@ -128,3 +128,32 @@ TEST_F(SavePolicy, TheNextStartPutsBackAnOldFileSetAsideByAKilledSave) {
         EXPECT_EQ(fileExists(c.kept), c.keptStays);
     }
 }
+
+// From its creation to its rename, a temporary file is locked, and so is the
+// old file set aside: another copy's start, on a machine that the locks
+// reach, never takes them for a killed save's.
+TEST_F(SavePolicy, ASavesFilesAreLockedWhileTheyLive) {
+    writeFile("stations.x", "old");
+    NoLinksNoReplace ops;
+    std::vector<std::string> seen;
+    ops.beforeRenameOnto = [&] {
+        for (const std::string& name : names()) {
+            if (!isTemporaryFileName(name.c_str())) continue;
+            const int fd = file_common::openLockFile(name, false);
+            EXPECT_GE(fd, 0) << name;
+            if (fd < 0) continue;
+            FileOps system;
+            EXPECT_NE(system.lockFile(fd), 0) << name << " is not locked";
+            file_common::closeLockFile(fd);
+            seen.push_back(name.find(file_common::KEPT_MARK) == std::string::npos ? "temporary"
+                                                                                  : "set aside");
+        }
+        return !keptFor("stations.x").empty();
+    };
+    setFileOps(&ops);
+    ASSERT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+    setFileOps(nullptr);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"set aside", "temporary", "temporary"}));
+    EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+}
