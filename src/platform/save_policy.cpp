@@ -189,9 +189,9 @@ std::string writeTemporary(const Place& place, const void* data, size_t length, 
     const int fd = ops().open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (refused) *refused = fd < 0 && folderRefusesFiles(errno);
     if (fd < 0) return {};
-    // Where the system locks do not reach another machine sharing the
-    // folder, the file's age tells it that the maker still runs
-    // (OTHER_MACHINE_GRACE_S).
+    // Held until its rename; where the system locks do not reach another
+    // machine sharing the folder, the file's age tells it that the maker
+    // still runs (OTHER_MACHINE_GRACE_S).
     hold.take(temp);
     bool ok = writeFully(fd, data, length);
     // The owner first: giving a file away clears its set-id bits, which the
