@@ -1,13 +1,21 @@
 // The save where the file system makes no hard links and its rename replaces
 // no file, so that the old file is set aside for a moment, and the next
-// start's tidying of what a killed save set aside. The same on every system.
+// start's tidying of what a killed save set aside, the same on every system;
+// on Windows, a save that waits for a program holding its new file.
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "platform/file_common.h"
 #include "platform/files.h"
 #include "support/test_support.h"
+
+// After the program's own headers, whose names some of its macros would take.
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -157,3 +165,34 @@ TEST_F(SavePolicy, ASavesFilesAreLockedWhileTheyLive) {
     EXPECT_EQ(seen, (std::vector<std::string>{"set aside", "temporary", "temporary"}));
     EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
 }
+
+#ifdef _WIN32
+// Another program opens the new file for a moment without letting it be
+// renamed, as a virus scanner does: the save waits for it.
+TEST_F(SavePolicy, ASaveWaitsForAProgramThatHoldsTheNewFileForAMoment) {
+    writeFile("stations.x", "old");
+    class Scanned : public FileOps {
+      public:
+        std::thread scanner;
+        int rename(const char* from, const char* to) override {
+            if (!scanner.joinable() && isTemporaryFileName(from)) {
+                const HANDLE h =
+                    CreateFileA(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                EXPECT_NE(h, INVALID_HANDLE_VALUE);
+                scanner = std::thread([h] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    CloseHandle(h);
+                });
+            }
+            return FileOps::rename(from, to);
+        }
+    } ops;
+    setFileOps(&ops);
+    EXPECT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+    setFileOps(nullptr);
+    if (ops.scanner.joinable()) ops.scanner.join();
+    EXPECT_EQ(readFile("stations.x"), "new");
+    EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+}
+#endif

@@ -163,8 +163,17 @@ int FileOps::fsync(int fd) {
 int FileOps::rename(const char* from, const char* to) {
     const std::wstring target = win32::widen(to);
     if (!MoveFileExW(win32::widen(from).c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        // A file that another program has open without letting it be
+        // renamed (a virus scanner looking at a new file, for a moment) is
+        // busy, as on a share that keeps these rules: the save waits a
+        // little for it.
+        if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            errno = EBUSY;
+            return -1;
+        }
         return failWithLastError();
+    }
     showAsItsName(target);
     return 0;
 }
