@@ -1,7 +1,5 @@
 #include "platform/file_common.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -68,47 +66,6 @@ bool writeFullyAt(int fd, const void* data, size_t length, long long offset) {
     return writeAll(data, length, [fd, offset](const char* bytes, size_t n, size_t done) {
         return fileOps().writeAt(fd, bytes, n, offset + (long long)done);
     });
-}
-
-// The folder does not take new files while the file is writable: the file is
-// rewritten in place. What it grows by is written first, so that a full disk
-// stops the save before an old byte is touched; any later failure writes the
-// old bytes back.
-int rewriteInPlace(const std::string& path, const void* data, size_t length) {
-    std::string old;
-    if (!readWhole(path, old)) return 0;
-    int fd = openRegular(path, O_WRONLY);
-    if (fd < 0) return 0;
-    const auto* bytes = static_cast<const char*>(data);
-    const size_t common = length < old.size() ? length : old.size();
-    bool ok = true;
-    if (length > old.size()) {
-        ok = writeFullyAt(fd, bytes + old.size(), length - old.size(), (long long)old.size()) &&
-             flushFile(fd);
-        if (!ok) {
-            fileOps().ftruncate(fd, (long long)old.size());
-            fileOps().close(fd);
-            return 0;
-        }
-    }
-    // The file shrinks last, so that a failure before leaves it long enough
-    // to take the old bytes back where a file system cannot grow a file in
-    // place (fusefat).
-    ok = writeFullyAt(fd, bytes, common, 0) && flushFile(fd);
-    if (ok && length < old.size())
-        ok = fileOps().ftruncate(fd, (long long)length) == 0 && flushFile(fd);
-    if (ok && fileOps().close(fd) == 0) return 1;
-    if (ok) {
-        // The close failed after the new bytes were in: open again to put
-        // the old ones back.
-        fd = openRegular(path, O_WRONLY);
-        if (fd < 0) return 0;
-    }
-    writeFullyAt(fd, old.data(), old.size(), 0);
-    fileOps().ftruncate(fd, (long long)old.size());
-    flushFile(fd);
-    fileOps().close(fd);
-    return 0;
 }
 
 bool allDigits(std::string_view s) {

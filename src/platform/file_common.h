@@ -7,12 +7,19 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class FileOps;
 
 namespace file_common {
 
 constexpr std::string_view TEMP_PREFIX = ".substations-save-";
 constexpr std::string_view TEMP_SUFFIX = ".tmp";
 constexpr std::string_view LOCK_PREFIX = ".substations-lock-";
+
+// The operating system's own calls, whatever object tests have put in their
+// place with setFileOps.
+FileOps& systemFileOps();
 
 bool isOneOf(int error, std::initializer_list<int> errors);
 bool folderRefusesFiles(int error);
@@ -23,11 +30,14 @@ long readFully(int fd, void* buffer, size_t capacity);
 bool writeFully(int fd, const void* data, size_t length);
 bool writeFullyAt(int fd, const void* data, size_t length, long long offset);
 
-// Each system's own: a flush of the file that counts as done where the file
-// system has none; a regular file opened (never a FIFO, a device or a
-// folder); a regular file's whole content.
+// A flush of the file that counts as done where the file system has none.
 bool flushFile(int fd);
+// Each system's own: a regular file opened (never a FIFO, a device or a
+// folder), -1 with errno otherwise; the size of an open file, -1 when it
+// cannot be had.
 int openRegular(const std::string& path, int flags);
+long long sizeOfOpen(int fd);
+// A regular file's whole content. False when it cannot be read whole.
 bool readWhole(const std::string& path, std::string& bytes);
 
 // The file rewritten in place, for a folder that takes no new file while the
@@ -35,6 +45,65 @@ bool readWhole(const std::string& path, std::string& bytes);
 // stops the save before an old byte is touched; any later failure writes the
 // old bytes back. 1 or 0.
 int rewriteInPlace(const std::string& path, const void* data, size_t length);
+
+// ---------------------------------------------------------------------------
+// What the save (save_policy.cpp) asks of each system.
+
+// Where a file's bytes are: the name itself or, where the system follows
+// links, the file a link points to. `prefix` goes before a name to put it
+// beside the file ("" in the current folder); `folder` is what a flush of the
+// folder opens.
+struct Place {
+    std::string folder;
+    std::string prefix;
+    std::string name;
+    std::string path;
+};
+// False for a link that points nowhere.
+bool placeOf(const std::string& path, Place& place);
+
+// What a save finds under the name before it writes, and what the new file
+// keeps of the old one: permission bits (-1: none to set, as on a system
+// without them) and, where this process may give them, owner and group
+// (-1: the process's own).
+struct Target {
+    bool exists = false;
+    bool regular = false;
+    bool readOnly = false;
+    int mode = -1;
+    int owner = -1;
+    int group = -1;
+};
+// 0, or -1 with errno when the name could not be looked at (ENOENT is not an
+// error: the file does not exist yet). `newMode` is the mode of a new file.
+int lookAtTarget(const Place& place, int newMode, Target& target);
+
+// Makes a rename in the file's folder last: the folder flushed where the
+// system can flush one, the file flushed under its new name where that is
+// what puts the folder entry on the disk (FAT, shares on Windows).
+bool flushAfterRename(const Place& place);
+
+// The errors of the calls below a save that mean "the file system does not
+// offer this" rather than a failure: flushes and permission changes, hard
+// links, a rename that replaces a file.
+bool notOffered(int error);
+bool noHardLinks(int error);
+bool noPermissions(int error);
+bool noReplacingRename(int error);
+
+// The names in the folder that `prefix` leads to ("" the data folder), for
+// the tidying after copies that are gone; empty when it cannot be listed.
+// The prefixes of the folders that the data folder's links point into, on
+// systems that follow links.
+std::vector<std::string> namesIn(const std::string& prefix);
+std::vector<std::string> folderPrefixesOfLinks();
+// How many seconds ago the file last changed; -1 when it cannot be looked at.
+long long secondsUnchanged(const std::string& path);
+
+// A temporary file's name, unique in this run: TEMP_PREFIX HOST-PID-N, with
+// KEPT_MARK NAME when it holds an old file set aside for NAME, TEMP_SUFFIX.
+constexpr char KEPT_MARK = '=';
+std::string temporaryName(const std::string& keptFor = {});
 
 bool allDigits(std::string_view s);
 

@@ -27,7 +27,11 @@
 //     mix.
 // Folder flushes and permission changes that the file system does not offer
 // are left out. A failure at any step is reported and leaves the old file as
-// it was, with no temporary file behind.
+// it was, with no temporary file behind. The temporary file and the old file
+// set aside are locked while they live, so that another copy's start never
+// takes them for a killed save's; a failed save never removes a file that
+// another copy has put under the name meanwhile. The way is the same on
+// every system; only the calls below it are each system's own.
 #include <cstddef>
 #include <string>
 

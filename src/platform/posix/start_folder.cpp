@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace {
 
 std::string variable(const char* name) {
@@ -213,16 +215,9 @@ bool rememberFolder(const std::string& path) {
     const std::string base = dir.substr(0, dir.rfind('/'));
     ::mkdir(base.c_str(), 0700);
     ::mkdir(dir.c_str(), 0700);
-    // A new file renamed over the old one: a crash leaves one or the other.
-    const std::string temporary = file + ".new";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, path + "\n");
-    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Saved as the data files are: a crash leaves the old file or the new one.
+    const std::string line = path + "\n";
+    return replaceFileAtPath(file, line.data(), line.size(), 0600) == 1;
 }
 
 ChooserAnswer chooseFolderNatively(const std::string& question, const std::string& start,

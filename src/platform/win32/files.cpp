@@ -6,15 +6,11 @@
 // tests can make any of them fail; its descriptors are the C library's, each
 // owning one Windows handle.
 //
-// A save: a temporary file beside the target, written, flushed
-// (FlushFileBuffers) and closed; the old file kept under a second name by a
-// hard link (NTFS) or, where there are none (FAT, exFAT, many shares), its
-// bytes kept in memory; the temporary file moved over the old one
-// (MoveFileEx, replacing, write-through); the file flushed once more under
-// its own name, which on FAT and shares is what puts the new folder entry on
-// the disk. A failure at any step leaves or puts back the old file. A folder
-// that refuses new files while the file is writable gets the file rewritten
-// in place, its growth first.
+// The save itself is the portable one (save_policy.cpp); what Windows gives
+// it: FlushFileBuffers as the flush, MoveFileEx (replacing, write-through)
+// as the rename, hard links where NTFS has them, and the file flushed once
+// more under its own name after a rename, which on FAT and shares is what
+// puts the new folder entry on the disk.
 //
 // Locks are LockFileEx locks on one byte far beyond the end of a lock file
 // beside the data file, so that they never stop anyone reading; temporary
@@ -167,8 +163,17 @@ int FileOps::fsync(int fd) {
 int FileOps::rename(const char* from, const char* to) {
     const std::wstring target = win32::widen(to);
     if (!MoveFileExW(win32::widen(from).c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        // A file that another program has open without letting it be
+        // renamed (a virus scanner looking at a new file, for a moment) is
+        // busy, as on a share that keeps these rules: the save waits a
+        // little for it.
+        if (GetLastError() == ERROR_SHARING_VIOLATION) {
+            errno = EBUSY;
+            return -1;
+        }
         return failWithLastError();
+    }
     showAsItsName(target);
     return 0;
 }
@@ -269,13 +274,6 @@ namespace {
 FileOps systemOps;
 FileOps* ops = &systemOps;
 
-bool notOffered(int error) {
-    return isOneOf(error, {EINVAL, ENOSYS, EBADF});
-}
-bool noHardLinks(int error) {
-    return isOneOf(error, {EPERM, ENOSYS, EXDEV, EMLINK, EINVAL, EACCES});
-}
-
 // What the file system says of a name: whether it is there, a plain file,
 // read-only (the attribute that DOS had too).
 struct Found {
@@ -334,10 +332,6 @@ long currentProcessId() {
     return long(GetCurrentProcessId());
 }
 
-bool flushFile(int fd) {
-    return ops->fsync(fd) == 0 || notOffered(errno);
-}
-
 }  // namespace file_common
 
 namespace {
@@ -357,12 +351,6 @@ bool flushUnderName(const std::string& path) {
 std::string folderPrefixOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string temporaryName() {
-    static unsigned counter = 0;
-    return std::string(TEMP_PREFIX) + hostName() + "-" + std::to_string(GetCurrentProcessId()) +
-           "-" + std::to_string(++counter) + std::string(TEMP_SUFFIX);
 }
 
 // A name the file layer may hand to the file system: one that Windows can
@@ -385,101 +373,77 @@ int openRegular(const std::string& path, int flags) {
     return ops->open(path.c_str(), flags, 0);
 }
 
-bool readWhole(const std::string& path, std::string& bytes) {
-    const int fd = openRegular(path, O_RDONLY);
-    if (fd < 0) return false;
+long long sizeOfOpen(int fd) {
     LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(handleOf(fd), &size) != 0;
-    if (ok) {
-        bytes.resize(size_t(size.QuadPart));
-        ok = readFully(fd, bytes.data(), bytes.size()) == long(bytes.size());
+    return GetFileSizeEx(handleOf(fd), &size) ? (long long)size.QuadPart : -1;
+}
+
+FileOps& systemFileOps() {
+    return systemOps;
+}
+
+// Links are left to Windows: the name is the place.
+bool placeOf(const std::string& path, Place& place) {
+    place.prefix = folderPrefixOf(path);
+    place.folder = place.prefix.empty() ? std::string(".") : place.prefix;
+    place.name = path.substr(place.prefix.size());
+    place.path = path;
+    return true;
+}
+
+// Windows keeps no POSIX owner and no mode but the read-only attribute, which
+// a file that is saved does not have.
+int lookAtTarget(const Place& place, int, Target& target) {
+    target = {};
+    const DWORD a = GetFileAttributesW(win32::widen(place.path).c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        errno = errnoOf(GetLastError());
+        return errno == ENOENT ? 0 : -1;
     }
-    return ops->close(fd) == 0 && ok;
+    target.exists = true;
+    target.regular = (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    target.readOnly = (a & FILE_ATTRIBUTE_READONLY) != 0;
+    return 0;
+}
+
+bool flushAfterRename(const Place& place) {
+    return flushUnderName(place.path);
+}
+
+std::vector<std::string> namesIn(const std::string& prefix) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    const HANDLE h = FindFirstFileW(win32::widen(prefix + "*").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(win32::narrow(data.cFileName));
+    while (FindNextFileW(h, &data));
+    FindClose(h);
+    return names;
+}
+
+std::vector<std::string> folderPrefixesOfLinks() {
+    return {};
+}
+
+long long secondsUnchanged(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(win32::widen(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& t) {
+        return (long long)((unsigned long long)t.dwHighDateTime << 32 | t.dwLowDateTime);
+    };
+    return (ticks(now) - ticks(data.ftLastWriteTime)) / 10000000LL;
 }
 
 }  // namespace file_common
 
 namespace {
 
-// Writes a new temporary file beside the data file, flushed and closed; its
-// name, or an empty one when that failed (nothing is left; errno says why).
-std::string writeTemporary(const std::string& folder, const void* data, size_t length) {
-    const std::string temp = folder + temporaryName();
-    const int fd = ops->open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0);
-    if (fd < 0) return {};
-    // Held while the file is written, so that a copy on another machine
-    // sharing the folder sees that its maker still runs; from its close to
-    // its rename the file's age tells the same (OTHER_MACHINE_GRACE_S).
-    ops->lockFile(fd);
-    bool ok = writeFully(fd, data, length) && flushFile(fd);
-    int error = errno;
-    if (ops->close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ops->unlink(temp.c_str());
-        errno = error;
-        return {};
-    }
-    return temp;
-}
-
-// Puts `old` back under `path` after a failed save whose new content is
-// already there; best effort, the save has failed either way.
-void putBack(const std::string& path, const std::string& old) {
-    const std::string temp = writeTemporary(folderPrefixOf(path), old.data(), old.size());
-    if (temp.empty()) return;
-    if (ops->rename(temp.c_str(), path.c_str()) != 0) ops->unlink(temp.c_str());
-}
-
-// The save where the old file cannot be kept under a second name by a link:
-// its bytes are kept in memory instead.
-int replaceWithoutLink(const std::string& path, const std::string& temp) {
-    std::string old;
-    if (!readWhole(path, old)) {
-        ops->unlink(temp.c_str());
-        return 0;
-    }
-    if (ops->rename(temp.c_str(), path.c_str()) != 0) {
-        ops->unlink(temp.c_str());
-        return 0;
-    }
-    if (flushUnderName(path)) return 1;
-    putBack(path, old);
-    return 0;
-}
-
 // Lock files are opened and closed by the system's calls themselves, outside
 // the saves that tests make fail; only the lock goes through FileOps.
 int openForLock(const std::string& path, bool create) {
     return systemOps.open(path.c_str(), O_RDWR | (create ? O_CREAT | O_EXCL : 0), 0);
-}
-
-// Whether what a maker left may go: its copy no longer runs. A copy of this
-// machine is asked by its process id; one of another machine by the lock it
-// holds on the file while it lives.
-bool makerGone(const Maker& maker, const std::string& path) {
-    if (maker.host.empty()) return true;
-    if (maker.host == hostName()) return !processRuns(maker.pid);
-    // Another machine's: its lock may not reach here, and a save takes
-    // seconds, so only a file that has not changed for a while and whose
-    // lock is free is taken for left behind.
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(win32::widen(path).c_str(), GetFileExInfoStandard, &data))
-        return false;
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME& t) {
-        return (unsigned long long)t.dwHighDateTime << 32 | t.dwLowDateTime;
-    };
-    if (ticks(now) < ticks(data.ftLastWriteTime) + 10000000ULL * OTHER_MACHINE_GRACE_S)
-        return false;
-    const int fd = openForLock(path, false);
-    if (fd < 0) return false;
-    const bool free = ops->lockFile(fd) == 0;
-    systemOps.close(fd);
-    return free;
 }
 
 // The identity of a file, as two names of one file share it.
@@ -580,8 +544,6 @@ std::string lockFileOf(const char* name, std::string& dataPath) {
 
 }  // namespace file_common
 
-namespace {}  // namespace
-
 FileOps& fileOps() {
     return *ops;
 }
@@ -612,80 +574,4 @@ std::string findFileInFolder(const std::string& folder, const std::string& name)
     if (h == INVALID_HANDLE_VALUE) return {};
     FindClose(h);
     return prefix + win32::narrow(data.cFileName);
-}
-
-int replaceDataFile(const char* name, const void* data, size_t length) {
-    // Never written over: a file that did not read, or one whose lock another
-    // copy has taken over.
-    if (!usable(name) || dataFileUnreadable(name) || dataFileLockLost(name)) return 0;
-    return replaceFileAtPath(resolveDataFile(name), data, length, 0644);
-}
-
-int replaceFileAtPath(const std::string& path, const void* data, size_t length, int) {
-    const Found f = look(path);
-    if (f.exists && (!f.regular || f.readOnly)) {
-        errno = f.regular ? EACCES : EINVAL;
-        return 0;
-    }
-    const std::string temp = writeTemporary(folderPrefixOf(path), data, length);
-    if (temp.empty()) {
-        if (f.exists && folderRefusesFiles(errno)) return rewriteInPlace(path, data, length);
-        return 0;
-    }
-    if (!f.exists) {
-        if (ops->rename(temp.c_str(), path.c_str()) != 0) {
-            ops->unlink(temp.c_str());
-            return 0;
-        }
-        if (!flushUnderName(path)) {
-            ops->unlink(path.c_str());
-            return 0;
-        }
-        return 1;
-    }
-    // The old file stays reachable under a second name until the new one is
-    // safely in place, so that a failure up to the end can put it back.
-    const std::string backup = folderPrefixOf(path) + temporaryName();
-    if (ops->link(path.c_str(), backup.c_str()) != 0) {
-        if (noHardLinks(errno)) return replaceWithoutLink(path, temp);
-        ops->unlink(temp.c_str());
-        return 0;
-    }
-    if (ops->rename(temp.c_str(), path.c_str()) != 0) {
-        ops->unlink(temp.c_str());
-        ops->unlink(backup.c_str());
-        return 0;
-    }
-    if (!flushUnderName(path)) {
-        // The new file may not survive a power loss: the save has failed,
-        // and the old content goes back under its name.
-        ops->rename(backup.c_str(), path.c_str());
-        return 0;
-    }
-    ops->unlink(backup.c_str());
-    return 1;
-}
-
-void removeStaleTemporaries() {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW data;
-    const HANDLE h = FindFirstFileW(L".substations-*", &data);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do names.push_back(win32::narrow(data.cFileName));
-    while (FindNextFileW(h, &data));
-    FindClose(h);
-
-    for (const std::string& name : names) {
-        const std::string_view n(name);
-        if (isTemporaryFileName(name.c_str())) {
-            const std::string_view middle =
-                n.substr(TEMP_PREFIX.size(), n.size() - TEMP_PREFIX.size() - TEMP_SUFFIX.size());
-            Maker maker;
-            if (parseMaker(middle, maker, true) && !makerGone(maker, name)) continue;
-            DeleteFileW(win32::widen(name).c_str());
-        } else if (n.size() > LOCK_PREFIX.size() &&
-                   n.substr(0, LOCK_PREFIX.size()) == LOCK_PREFIX) {
-            if (staleLockFile(name)) DeleteFileW(win32::widen(name).c_str());
-        }
-    }
 }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "platform/files.h"
 #include "platform/win32/win32_names.h"
 
 namespace {
@@ -232,20 +233,9 @@ bool rememberFolder(const std::string& path) {
     const std::wstring file = settingsFile();
     if (file.empty() || path.find_first_of("\r\n") != std::string::npos) return false;
     CreateDirectoryW(file.substr(0, file.rfind(L'\\')).c_str(), nullptr);
-    const std::wstring temporary = file + L".new";
-    HANDLE h = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    // Saved as the data files are: a crash leaves the old file or the new one.
     const std::string line = path + "\r\n";
-    DWORD written = 0;
-    const bool ok =
-        WriteFile(h, line.data(), DWORD(line.size()), &written, nullptr) && written == line.size();
-    CloseHandle(h);
-    if (!ok || !MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(temporary.c_str());
-        return false;
-    }
-    return true;
+    return replaceFileAtPath(win32::narrow(file), line.data(), line.size(), 0600) == 1;
 }
 
 ChooserAnswer chooseFolderNatively(const std::string& question, const std::string& start,

@@ -1,0 +1,405 @@
+// The save of a data file and the tidying after copies that are gone, the
+// same on every system. Each system gives only small primitives
+// (file_common.h): where a file's bytes are, what a save finds under the
+// name, the flush that makes a rename last, the names in a folder; every
+// call that writes goes through one FileOps object, so that tests can make
+// any of them fail and see that nothing is lost.
+//
+// A save picks its way by what the file system answers. It always starts the
+// same: a temporary file beside the target, written, given the old file's
+// owner and mode, flushed and closed. Then the old file is kept under a
+// second name by a hard link and the temporary file renamed over it. A file
+// system without hard links (link answers EPERM, ENOTSUP, ENOSYS...) gets the
+// rename over the old file with the old bytes kept in memory, so that a
+// failed flush can still put them back; one whose rename cannot replace a
+// file gets the old file renamed aside first, under a name that says where it
+// belongs, which the next start puts back if a kill came between the two
+// renames. A folder that refuses the temporary file while the file itself is
+// writable gets the file rewritten in place. Flushes and permission changes
+// that the file system does not offer (EINVAL, ENOSYS...) are left out; every
+// other error fails the save.
+//
+// Temporary names carry the host and the process id of their maker, so that a
+// start removes only what copies that no longer run have left behind: a copy
+// of this machine is asked by its process, another machine's file must be
+// unlocked and unchanged for ten minutes.
+#include <fcntl.h>
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_common.h"
+#include "platform/files.h"
+
+using namespace file_common;
+
+namespace file_common {
+
+bool notOffered(int error) {
+    return isOneOf(error, {EINVAL, ENOTSUP, EOPNOTSUPP, ENOSYS, EBADF});
+}
+bool noHardLinks(int error) {
+    return isOneOf(error, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS, EXDEV, EMLINK, EINVAL, EACCES});
+}
+bool noPermissions(int error) {
+    return isOneOf(error, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS, EINVAL, EACCES});
+}
+bool noReplacingRename(int error) {
+    return isOneOf(error, {EEXIST, ENOTEMPTY, EPERM, EACCES, ENOTSUP, EOPNOTSUPP});
+}
+
+bool flushFile(int fd) {
+    return fileOps().fsync(fd) == 0 || notOffered(errno);
+}
+
+std::string temporaryName(const std::string& keptFor) {
+    static unsigned counter = 0;
+    std::string name = std::string(TEMP_PREFIX) + hostName() + "-" +
+                       std::to_string(currentProcessId()) + "-" + std::to_string(++counter);
+    if (!keptFor.empty()) name += KEPT_MARK + keptFor;
+    return name + std::string(TEMP_SUFFIX);
+}
+
+bool readWhole(const std::string& path, std::string& bytes) {
+    const int fd = openRegular(path, O_RDONLY);
+    if (fd < 0) return false;
+    const long long size = sizeOfOpen(fd);
+    bool ok = size >= 0;
+    if (ok) {
+        bytes.resize(size_t(size));
+        ok = readFully(fd, bytes.data(), bytes.size()) == long(bytes.size());
+    }
+    return fileOps().close(fd) == 0 && ok;
+}
+
+// The folder does not take new files while the file is writable: the file is
+// rewritten in place. What it grows by is written first, so that a full disk
+// stops the save before an old byte is touched; any later failure writes the
+// old bytes back.
+int rewriteInPlace(const std::string& path, const void* data, size_t length) {
+    std::string old;
+    if (!readWhole(path, old)) return 0;
+    int fd = openRegular(path, O_WRONLY);
+    if (fd < 0) return 0;
+    const auto* bytes = static_cast<const char*>(data);
+    const size_t common = length < old.size() ? length : old.size();
+    bool ok = true;
+    if (length > old.size()) {
+        ok = writeFullyAt(fd, bytes + old.size(), length - old.size(), (long long)old.size()) &&
+             flushFile(fd);
+        if (!ok) {
+            fileOps().ftruncate(fd, (long long)old.size());
+            fileOps().close(fd);
+            return 0;
+        }
+    }
+    // The file shrinks last, so that a failure before leaves it long enough
+    // to take the old bytes back where a file system cannot grow a file in
+    // place (fusefat).
+    ok = writeFullyAt(fd, bytes, common, 0) && flushFile(fd);
+    if (ok && length < old.size())
+        ok = fileOps().ftruncate(fd, (long long)length) == 0 && flushFile(fd);
+    if (ok && fileOps().close(fd) == 0) return 1;
+    if (ok) {
+        // The close failed after the new bytes were in: open again to put
+        // the old ones back.
+        fd = openRegular(path, O_WRONLY);
+        if (fd < 0) return 0;
+    }
+    writeFullyAt(fd, old.data(), old.size(), 0);
+    fileOps().ftruncate(fd, (long long)old.size());
+    flushFile(fd);
+    fileOps().close(fd);
+    return 0;
+}
+
+}  // namespace file_common
+
+namespace {
+
+FileOps& ops() {
+    return fileOps();
+}
+
+// A hold on a file of ours that has a temporary name: a system lock on a
+// descriptor of its own, from the file's creation (or its setting aside) to
+// its rename into place (or its removal), so that another copy's start, here
+// or on a machine that the locks reach, never takes a live save's file for
+// one left behind. It is let go before the file is removed: a file system
+// that keeps an open file's name until it is closed (FUSE, Windows) would
+// otherwise keep the name too.
+class Hold {
+  public:
+    Hold() = default;
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold() { release(); }
+    void take(const std::string& path) {
+        release();
+        fd_ = openLockFile(path, false);
+        if (fd_ >= 0 && fileOps().lockFile(fd_) != 0) release();
+    }
+    void release() {
+        if (fd_ >= 0) closeLockFile(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// Removes a file of ours after letting go of its hold; a share that keeps
+// Windows' rules may take a moment to see that it is closed (EBUSY).
+void removeHeld(const std::string& path, Hold& hold) {
+    hold.release();
+    for (int attempt = 0; fileOps().unlink(path.c_str()) != 0 && errno == EBUSY && attempt < 25;
+         ++attempt)
+        waitMs(40);
+}
+
+// A rename in a save. A share that keeps Windows' rules refuses to rename
+// over a file that another client has open for a moment (EBUSY): the rename
+// is tried again for about a second before the save gives up.
+int renameOver(const char* from, const char* to) {
+    for (int attempt = 0;; ++attempt) {
+        const int r = ops().rename(from, to);
+        if (r == 0 || errno != EBUSY || attempt == 25) return r;
+        waitMs(40);
+    }
+}
+
+// A rename of a held file. A share that keeps Windows' rules renames no file
+// that is open, ours included (EBUSY): the hold goes first then.
+int renameHeld(const std::string& from, const std::string& to, Hold& hold) {
+    const int r = ops().rename(from.c_str(), to.c_str());
+    if (r == 0 || errno != EBUSY) return r;
+    hold.release();
+    return renameOver(from.c_str(), to.c_str());
+}
+
+// Writes a new temporary file beside the target with the bytes, the mode and
+// the owner, flushed and closed, and held; its name, or an empty one when
+// that failed (nothing is left; errno says why). `refused` tells whether the
+// folder refused the new file itself, rather than its bytes.
+std::string writeTemporary(const Place& place, const void* data, size_t length, const Target& keep,
+                           Hold& hold, bool* refused = nullptr) {
+    const std::string temp = place.prefix + temporaryName();
+    const int fd = ops().open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (refused) *refused = fd < 0 && folderRefusesFiles(errno);
+    if (fd < 0) return {};
+    // Held until its rename; where the system locks do not reach another
+    // machine sharing the folder, the file's age tells it that the maker
+    // still runs (OTHER_MACHINE_GRACE_S).
+    hold.take(temp);
+    bool ok = writeFully(fd, data, length);
+    // The owner first: giving a file away clears its set-id bits, which the
+    // mode then puts back. Only root may give a file to another user, and a
+    // user only to a group of their own; elsewhere the file becomes theirs.
+    if (ok && (keep.owner >= 0 || keep.group >= 0))
+        ok = ops().fchown(fd, keep.owner, keep.group) == 0 || noPermissions(errno);
+    if (keep.mode >= 0) ok = ok && (ops().fchmod(fd, keep.mode) == 0 || noPermissions(errno));
+    ok = ok && flushFile(fd);
+    int error = errno;
+    if (ops().close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        removeHeld(temp, hold);
+        errno = error;
+        return {};
+    }
+    return temp;
+}
+
+// Puts `old` back under the name after a failed save whose new content is
+// already there; best effort, the save has failed either way.
+void putBack(const Place& place, const std::string& old, const Target& keep) {
+    Hold hold;
+    const std::string temp = writeTemporary(place, old.data(), old.size(), keep, hold);
+    if (temp.empty()) return;
+    if (renameHeld(temp, place.path, hold) != 0) removeHeld(temp, hold);
+    hold.release();
+    flushAfterRename(place);
+}
+
+// The save when the old file cannot be kept under a second name by a link:
+// its bytes are kept in memory instead.
+int replaceWithoutLink(const Place& place, const std::string& temp, Hold& tempHold,
+                       const Target& keep) {
+    std::string old;
+    if (!readWhole(place.path, old)) {
+        removeHeld(temp, tempHold);
+        return 0;
+    }
+    if (renameHeld(temp, place.path, tempHold) == 0) {
+        tempHold.release();
+        if (flushAfterRename(place)) return 1;
+        putBack(place, old, keep);
+        return 0;
+    }
+    if (!noReplacingRename(errno)) {
+        removeHeld(temp, tempHold);
+        return 0;
+    }
+    // The rename cannot replace a file: the old one goes aside first, under
+    // a name that says where it belongs, and is held there.
+    const std::string kept = place.prefix + temporaryName(place.name);
+    if (renameOver(place.path.c_str(), kept.c_str()) != 0) {
+        removeHeld(temp, tempHold);
+        return 0;
+    }
+    Hold keptHold;
+    keptHold.take(kept);
+    if (renameHeld(temp, place.path, tempHold) != 0) {
+        // Nothing of ours is under the name, so nothing there is removed: a
+        // file that another copy's start has put back meanwhile stays, and
+        // otherwise the old file comes back.
+        renameHeld(kept, place.path, keptHold);
+        removeHeld(temp, tempHold);
+        return 0;
+    }
+    tempHold.release();
+    if (!flushAfterRename(place)) {
+        // The new file, ours, gives way to the old one.
+        ops().unlink(place.path.c_str());
+        renameHeld(kept, place.path, keptHold);
+        return 0;
+    }
+    removeHeld(kept, keptHold);
+    return 1;
+}
+
+}  // namespace
+
+int replaceDataFile(const char* name, const void* data, size_t length) {
+    // Never written over: a file that did not read, or one whose lock another
+    // copy has taken over.
+    if (!usableName(name) || dataFileUnreadable(name) || dataFileLockLost(name)) return 0;
+    return replaceFileAtPath(resolveDataFile(name), data, length, 0644);
+}
+
+int replaceFileAtPath(const std::string& path, const void* data, size_t length, int newMode) {
+    Place place;
+    if (!placeOf(path, place)) return 0;
+    Target target;
+    // A name that cannot be looked at is not taken for a missing one.
+    if (lookAtTarget(place, newMode, target) != 0) return 0;
+    if (target.exists && (!target.regular || target.readOnly)) {
+        errno = target.regular ? EACCES : EINVAL;
+        return 0;
+    }
+    bool refused = false;
+    Hold hold;
+    const std::string temp = writeTemporary(place, data, length, target, hold, &refused);
+    if (temp.empty())
+        return target.exists && refused ? rewriteInPlace(place.path, data, length) : 0;
+    if (!target.exists) {
+        if (renameHeld(temp, place.path, hold) != 0) {
+            removeHeld(temp, hold);
+            return 0;
+        }
+        hold.release();
+        if (!flushAfterRename(place)) {
+            ops().unlink(place.path.c_str());
+            return 0;
+        }
+        return 1;
+    }
+    // The old file stays reachable under a second name until the new one is
+    // safely in place, so that a failure up to the end can put it back.
+    const std::string backup = place.prefix + temporaryName();
+    if (ops().link(place.path.c_str(), backup.c_str()) != 0) {
+        if (noHardLinks(errno)) return replaceWithoutLink(place, temp, hold, target);
+        removeHeld(temp, hold);
+        return 0;
+    }
+    // The second name is not held: it is the old file itself, which a
+    // rename replaces, and Windows replaces no file that is open.
+    if (renameHeld(temp, place.path, hold) != 0) {
+        removeHeld(temp, hold);
+        ops().unlink(backup.c_str());
+        return 0;
+    }
+    hold.release();
+    if (!flushAfterRename(place)) {
+        // The rename may not survive a power loss: the save has failed, and
+        // the old content goes back under its name.
+        renameOver(backup.c_str(), place.path.c_str());
+        return 0;
+    }
+    ops().unlink(backup.c_str());
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Tidying after copies that are gone.
+
+namespace {
+
+// Whether what a maker left may go: its copy no longer runs. A copy of this
+// machine is asked by its process id; one of another machine by the lock it
+// holds on the file while it lives (`path`); where the file system has no
+// locks, another machine's files stay.
+bool makerGone(const Maker& maker, const std::string& path) {
+    if (maker.host.empty()) return true;  // made by a version without locks
+    if (maker.host == hostName()) return !processRuns(maker.pid);
+    // Another machine's: its system lock may not reach here, and a save
+    // takes seconds, so only a file that has not changed for a while and
+    // whose lock is free is taken for left behind.
+    const long long unchanged = secondsUnchanged(path);
+    if (unchanged < OTHER_MACHINE_GRACE_S) return false;
+    const int fd = openLockFile(path, false);
+    if (fd < 0) return false;
+    const bool free = ops().lockFile(fd) == 0;
+    closeLockFile(fd);
+    return free;
+}
+
+// Removes what copies that no longer run have left in one folder: the data
+// folder (prefix ""), or a folder that a data file's link points into. The
+// names go by the system's own calls, outside the seam that tests make fail
+// in saves.
+void removeStaleIn(const std::string& prefix) {
+    FileOps& direct = systemFileOps();
+    for (const std::string& name : namesIn(prefix)) {
+        const std::string_view n(name);
+        const std::string path = prefix + name;
+        if (isTemporaryFileName(name.c_str())) {
+            std::string_view middle =
+                n.substr(TEMP_PREFIX.size(), n.size() - TEMP_PREFIX.size() - TEMP_SUFFIX.size());
+            std::string keptFor;
+            const size_t mark = middle.find(KEPT_MARK);
+            if (mark != std::string_view::npos) {
+                keptFor = std::string(middle.substr(mark + 1));
+                middle = middle.substr(0, mark);
+            }
+            Maker maker;
+            if (parseMaker(middle, maker, true) && !makerGone(maker, path)) continue;
+            // An old file moved aside goes back when the kill came before the
+            // new one was in place; otherwise the new one holds.
+            FileLook look;
+            const std::string keptPath = prefix + keptFor;
+            if (!keptFor.empty() && keptFor.find_first_of("/\\") == std::string::npos &&
+                direct.lookAt(keptPath.c_str(), look) != 0 && errno == ENOENT) {
+                direct.rename(path.c_str(), keptPath.c_str());
+            } else {
+                direct.unlink(path.c_str());
+            }
+        } else if (n.size() > LOCK_PREFIX.size() &&
+                   n.substr(0, LOCK_PREFIX.size()) == LOCK_PREFIX) {
+            if (staleLockFile(path)) direct.unlink(path.c_str());
+        }
+    }
+}
+
+}  // namespace
+
+void removeStaleTemporaries() {
+    removeStaleIn("");
+    // The folders that the data folder's links point into hold the
+    // temporary and lock files of saves through those links.
+    for (const std::string& prefix : folderPrefixesOfLinks()) removeStaleIn(prefix);
+}

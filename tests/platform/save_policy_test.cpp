@@ -1,0 +1,198 @@
+// The save where the file system makes no hard links and its rename replaces
+// no file, so that the old file is set aside for a moment, and the next
+// start's tidying of what a killed save set aside, the same on every system;
+// on Windows, a save that waits for a program holding its new file.
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "platform/file_common.h"
+#include "platform/files.h"
+#include "support/test_support.h"
+
+// After the program's own headers, whose names some of its macros would take.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+// The system's calls, but without hard links and with a rename that fails
+// when its target exists. `beforeRenameOnto` runs before each rename of a
+// temporary file onto the data file until it answers true.
+class NoLinksNoReplace : public FileOps {
+  public:
+    std::function<bool()> beforeRenameOnto;
+    std::vector<std::string> renames;
+
+    int link(const char*, const char*) override {
+        errno = EPERM;
+        return -1;
+    }
+    int rename(const char* from, const char* to) override {
+        renames.push_back(std::string(from) + " " + to);
+        if (beforeRenameOnto && isTemporaryFileName(from) && !isTemporaryFileName(to)) {
+            if (beforeRenameOnto()) beforeRenameOnto = nullptr;
+        }
+        FileLook look;
+        if (FileOps::lookAt(to, look) == 0) {
+            errno = EEXIST;
+            return -1;
+        }
+        return FileOps::rename(from, to);
+    }
+};
+
+class SavePolicy : public SystemTest {
+  protected:
+    void TearDown() override {
+        setFileOps(nullptr);
+        SystemTest::TearDown();
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            all.push_back(e.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+    // The old file set aside for `name` by a save, if there is one.
+    std::string keptFor(const std::string& name) const {
+        for (const std::string& n : names()) {
+            if (isTemporaryFileName(n.c_str()) &&
+                n.find(file_common::KEPT_MARK + name) != std::string::npos)
+                return n;
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+TEST_F(SavePolicy, WithoutLinksOrAReplacingRenameTheOldFileGoesAsideForAMoment) {
+    writeFile("stations.x", "old");
+    NoLinksNoReplace ops;
+    setFileOps(&ops);
+    ASSERT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+    setFileOps(nullptr);
+    EXPECT_EQ(readFile("stations.x"), "new");
+    EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+    bool setAside = false;
+    for (const std::string& r : ops.renames)
+        setAside |= r.rfind("stations.x ", 0) == 0 && r.find("=stations.x") != std::string::npos;
+    EXPECT_TRUE(setAside) << testing::PrintToString(ops.renames);
+}
+
+// Another copy's start took the old file, set aside, for one a killed save
+// had left, and put it back under its name, so that the rename of the new
+// one fails: the save fails, and the file that was put back stays.
+TEST_F(SavePolicy, AFailedSaveNeverRemovesAFileAnotherCopyHasPutBack) {
+    writeFile("stations.x", "the old register");
+    NoLinksNoReplace ops;
+    ops.beforeRenameOnto = [&] {
+        const std::string kept = keptFor("stations.x");
+        if (kept.empty()) return false;
+        std::filesystem::rename(folder / kept, folder / "stations.x");
+        return true;
+    };
+    setFileOps(&ops);
+    EXPECT_EQ(replaceDataFile("stations.x", "the new register", 16), 0);
+    setFileOps(nullptr);
+    EXPECT_FALSE(ops.beforeRenameOnto) << "the old file was never set aside";
+    EXPECT_EQ(readFile("stations.x"), "the old register");
+    EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+}
+
+// What a killed save set aside goes back under its name when the kill came
+// before the new file was in place, and goes when the new one holds; a live
+// copy's stays.
+TEST_F(SavePolicy, TheNextStartPutsBackAnOldFileSetAsideByAKilledSave) {
+    const std::string host = file_common::hostName();
+    const std::string gone = ".substations-save-" + host + "-999999999-1";
+    const std::string live =
+        ".substations-save-" + host + "-" + std::to_string(file_common::currentProcessId()) + "-7";
+    struct Case {
+        std::string kept;
+        const char* name;
+        bool newOneThere;
+        std::string expected;  // under the name afterwards ("" missing)
+        bool keptStays;
+    } cases[] = {
+        {gone + "=3.emp.tmp", "3.emp", false, "old", false},
+        {gone + "=4.emp.tmp", "4.emp", true, "new", false},
+        {".substations-save-123-1=5.emp.tmp", "5.emp", false, "old", false},  // older form
+        {live + "=6.emp.tmp", "6.emp", false, "", true},
+    };
+    for (const Case& c : cases) {
+        writeFile(c.kept, "old");
+        if (c.newOneThere) writeFile(c.name, "new");
+    }
+    removeStaleTemporaries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        EXPECT_EQ(fileExists(c.name) ? readFile(c.name) : std::string(), c.expected);
+        EXPECT_EQ(fileExists(c.kept), c.keptStays);
+    }
+}
+
+// From its creation to its rename, a temporary file is locked, and so is the
+// old file set aside: another copy's start, on a machine that the locks
+// reach, never takes them for a killed save's.
+TEST_F(SavePolicy, ASavesFilesAreLockedWhileTheyLive) {
+    writeFile("stations.x", "old");
+    NoLinksNoReplace ops;
+    std::vector<std::string> seen;
+    ops.beforeRenameOnto = [&] {
+        for (const std::string& name : names()) {
+            if (!isTemporaryFileName(name.c_str())) continue;
+            const int fd = file_common::openLockFile(name, false);
+            EXPECT_GE(fd, 0) << name;
+            if (fd < 0) continue;
+            FileOps system;
+            EXPECT_NE(system.lockFile(fd), 0) << name << " is not locked";
+            file_common::closeLockFile(fd);
+            seen.push_back(name.find(file_common::KEPT_MARK) == std::string::npos ? "temporary"
+                                                                                  : "set aside");
+        }
+        return !keptFor("stations.x").empty();
+    };
+    setFileOps(&ops);
+    ASSERT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+    setFileOps(nullptr);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"set aside", "temporary", "temporary"}));
+    EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+}
+
+#ifdef _WIN32
+// Another program opens the new file for a moment without letting it be
+// renamed, as a virus scanner does: the save waits for it.
+TEST_F(SavePolicy, ASaveWaitsForAProgramThatHoldsTheNewFileForAMoment) {
+    writeFile("stations.x", "old");
+    class Scanned : public FileOps {
+      public:
+        std::thread scanner;
+        int rename(const char* from, const char* to) override {
+            if (!scanner.joinable() && isTemporaryFileName(from)) {
+                const HANDLE h =
+                    CreateFileA(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                EXPECT_NE(h, INVALID_HANDLE_VALUE);
+                scanner = std::thread([h] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    CloseHandle(h);
+                });
+            }
+            return FileOps::rename(from, to);
+        }
+    } ops;
+    setFileOps(&ops);
+    EXPECT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+    setFileOps(nullptr);
+    if (ops.scanner.joinable()) ops.scanner.join();
+    EXPECT_EQ(readFile("stations.x"), "new");
+    EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+}
+#endif
