@@ -112,10 +112,22 @@ class FileSystems : public SystemTest {
         setFileOps(nullptr);
         SystemTest::TearDown();
     }
+    // A FUSE file system hears of a close only after close() has returned,
+    // and hides a file removed meanwhile under a name of its own until then:
+    // such a name is waited for, up to two seconds, before it counts. A file
+    // still open when the save is over stays, and fails the test.
     std::vector<std::string> contents() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder))
-            names.push_back(e.path().filename());
+        for (int tries = 0; tries < 40; ++tries) {
+            names.clear();
+            bool hidden = false;
+            for (const auto& e : std::filesystem::directory_iterator(folder)) {
+                names.push_back(e.path().filename());
+                hidden = hidden || names.back().rfind(".fuse_hidden", 0) == 0;
+            }
+            if (!hidden) break;
+            ::usleep(50000);
+        }
         std::sort(names.begin(), names.end());
         return names;
     }
