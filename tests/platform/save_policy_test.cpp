@@ -167,32 +167,49 @@ TEST_F(SavePolicy, ASavesFilesAreLockedWhileTheyLive) {
 }
 
 #ifdef _WIN32
-// Another program opens the new file for a moment without letting it be
-// renamed, as a virus scanner does: the save waits for it.
-TEST_F(SavePolicy, ASaveWaitsForAProgramThatHoldsTheNewFileForAMoment) {
-    writeFile("stations.x", "old");
-    class Scanned : public FileOps {
-      public:
-        std::thread scanner;
-        int rename(const char* from, const char* to) override {
-            if (!scanner.joinable() && isTemporaryFileName(from)) {
-                const HANDLE h =
-                    CreateFileA(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-                EXPECT_NE(h, INVALID_HANDLE_VALUE);
-                scanner = std::thread([h] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                    CloseHandle(h);
-                });
+// Another program holds a file of the save for a moment: a virus scanner
+// looking at the new file without letting it be renamed, or another copy
+// reading the data file, which Windows lets nobody replace meanwhile. The save
+// waits for it.
+TEST_F(SavePolicy, ASaveWaitsForAProgramThatHoldsOneOfItsFilesForAMoment) {
+    struct Holder {
+        const char* who;
+        bool theNewFile;
+        DWORD sharing;
+    };
+    const Holder holders[] = {
+        {"a scanner on the new file", true, FILE_SHARE_READ | FILE_SHARE_WRITE},
+        {"a copy reading the data file", false,
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+    };
+    for (const Holder& holder : holders) {
+        SCOPED_TRACE(holder.who);
+        writeFile("stations.x", "old");
+        class Held : public FileOps {
+          public:
+            const Holder* holder = nullptr;
+            std::thread letGo;
+            int rename(const char* from, const char* to) override {
+                if (!letGo.joinable() && isTemporaryFileName(from) && !isTemporaryFileName(to)) {
+                    const HANDLE h =
+                        CreateFileA(holder->theNewFile ? from : to, GENERIC_READ, holder->sharing,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+                    letGo = std::thread([h] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                        CloseHandle(h);
+                    });
+                }
+                return FileOps::rename(from, to);
             }
-            return FileOps::rename(from, to);
-        }
-    } ops;
-    setFileOps(&ops);
-    EXPECT_EQ(replaceDataFile("stations.x", "new", 3), 1);
-    setFileOps(nullptr);
-    if (ops.scanner.joinable()) ops.scanner.join();
-    EXPECT_EQ(readFile("stations.x"), "new");
-    EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+        } ops;
+        ops.holder = &holder;
+        setFileOps(&ops);
+        EXPECT_EQ(replaceDataFile("stations.x", "new", 3), 1);
+        setFileOps(nullptr);
+        if (ops.letGo.joinable()) ops.letGo.join();
+        EXPECT_EQ(readFile("stations.x"), "new");
+        EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+    }
 }
 #endif

@@ -167,11 +167,19 @@ int FileOps::rename(const char* from, const char* to) {
         // A file that another program has open without letting it be
         // renamed (a virus scanner looking at a new file, for a moment) is
         // busy, as on a share that keeps these rules: the save waits a
-        // little for it.
-        if (GetLastError() == ERROR_SHARING_VIOLATION) {
+        // little for it. So is a data file that another copy is reading,
+        // which Windows refuses to replace as "access denied" although the
+        // file itself may be replaced.
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        const bool replaceable =
+            attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+        if (error == ERROR_SHARING_VIOLATION || (error == ERROR_ACCESS_DENIED && replaceable)) {
             errno = EBUSY;
             return -1;
         }
+        SetLastError(error);
         return failWithLastError();
     }
     showAsItsName(target);
