@@ -15,6 +15,7 @@ export XDG_CONFIG_HOME=$E2E_WORK/config
 
 e2e_cleanup() {
     [ -n "$E2E_PID" ] && kill -9 "$E2E_PID" 2>/dev/null || true
+    [ -n "${E2E_WM:-}" ] && kill -- "-$E2E_WM" 2>/dev/null || true
     [ -n "$E2E_XVFB" ] && kill "$E2E_XVFB" 2>/dev/null || true
     # E2E_KEEP=DIR keeps the screenshots and files of a run for a look.
     [ -n "${E2E_KEEP:-}" ] && mkdir -p "$E2E_KEEP" && cp -r "$E2E_WORK/." "$E2E_KEEP/" 2>/dev/null

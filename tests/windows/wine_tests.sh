@@ -310,7 +310,10 @@ grep -q "$(printf 'Восточная' | iconv -t CP866)" "$forced/stations.x" |
 grep -q "$(printf 'Ввод' | iconv -t CP866)" "$forced/1.emp" || fail "the forced end of the session lost the label"
 echo "forced log-off under Wine: the new substation and the label written ($(($(date +%s) - forced_started)) s)"
 
-# Start-up to the first frame, the median of five starts of each.
+# Start-up to the first frame, the median of five starts of each, under a
+# window manager as on a desktop: on a bare X server Wine waits two seconds
+# at every exit for a withdrawal of the window that nobody answers.
+start_wm openbox
 first_frame_ms() {
     local runs=() i t0 t1
     for i in 1 2 3 4 5; do
