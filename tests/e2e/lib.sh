@@ -1,7 +1,10 @@
 # Helpers of the end-to-end tests: a private X server, the real program in a
 # real window, keys typed with xdotool, screenshots with ImageMagick.
 # Usage: source lib.sh PROGRAM SOURCE-DIR CLOSE-WINDOW-HELPER
-set -euo pipefail
+set -Eeuo pipefail
+# A command that fails outside any check ends the test; it is named, so that
+# a run with no terminal says where.
+trap 'echo "FAIL: ${BASH_SOURCE[0]##*/}:$LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 
 E2E_PROGRAM=$1
 E2E_SOURCE=$2

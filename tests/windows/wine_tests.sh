@@ -160,7 +160,7 @@ if [ -x "$CLOSE_HELPER" ]; then
     key End Insert
     type_text 'Западная'
     key Return
-    close_window
+    close_window || fail "the window's close button could not be pressed"
     for i in $(seq 200); do
         kill -0 "$E2E_PID" 2>/dev/null || break
         sleep 0.05
@@ -195,7 +195,8 @@ mkdir -p "$chosen"
 E2E_PID=$!
 wait_window 'Выберите папку данных'
 # The dialog's name field, at the foot of the dialog.
-read -r dialog_w dialog_h < <(xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+read -r dialog_w dialog_h < <(xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}') ||
+    fail "the folder dialog went away before it was measured"
 xdotool mousemove --window "$WINDOW" $((dialog_w * 2 / 3)) $((dialog_h - 41)) click 1
 wait_idle
 # A Latin path, typed in the Latin layout.
@@ -250,7 +251,7 @@ wine "$EXE" --help 2>/dev/null | grep -qF "Использование: substatio
 readonly_folder=$E2E_WORK/readonly
 mkdir -p "$readonly_folder"
 cp demo/stations.x "$readonly_folder/"
-wine cmd /c attrib +r "Z:$readonly_folder/stations.x" >/dev/null 2>&1
+wine cmd /c attrib +r "Z:$readonly_folder/stations.x" >/dev/null 2>&1 || true  # checked below
 stat -c %A "$readonly_folder/stations.x" | grep -q w && fail "attrib +r did not make the register read-only"
 start_in name "$E2E_WORK" wine "$EXE" "Z:$readonly_folder"
 key Escape
