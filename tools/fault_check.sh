@@ -33,9 +33,9 @@ register-names-written-up-to-their-zero | src/shell/station_table.cpp | std::mem
 # seen from outside, since the line editor clears the field behind the text.
 new-card-record-not-cleared | src/editor/card.cpp | std::memset(scheme.cards[index].textLines, 0, sizeof scheme.cards[index].textLines); | ;
 esc-puts-back-only-the-text | src/textui/edit_keys.cpp | std::memcpy(b, e.original, size_t(e.originalSize)); | std::memcpy(b, e.original, size_t(e.length) + 1);
-save-resets-the-mode | src/platform/posix/files.cpp | keep.mode = int(st.st_mode & 07777); | keep.mode = 0644;
-save-gives-the-file-away | src/platform/posix/files.cpp | if (st.st_uid != ::geteuid()) keep.owner = int(st.st_uid); | ;
-temporary-file-not-flushed | src/platform/posix/files.cpp | ok = ok && flushFile(fd); | ;
+save-resets-the-mode | src/platform/posix/files.cpp | target.mode = int(st.st_mode & 07777); | target.mode = 0644;
+save-gives-the-file-away | src/platform/posix/files.cpp | if (st.st_uid != ::geteuid()) target.owner = int(st.st_uid); | ;
+temporary-file-not-flushed | src/platform/save_policy.cpp | ok = ok && flushFile(fd); | ;
 folder-not-flushed | src/platform/posix/files.cpp | const bool ok = flushFile(fd); | const bool ok = true;
 export-right-margin-halved | src/export/export_picture.cpp | right = std::max(right, box.right + 1 + PICTURE_MARGIN_PX); | right = std::max(right, box.right + 1 + PICTURE_MARGIN_PX / 2);
 export-top-margin-dropped | src/export/export_picture.cpp | if (box.top < top + EDGE) top = std::min(top, box.top - PICTURE_MARGIN_PX); | if (box.top < top + EDGE) top = std::min(top, box.top);
@@ -47,12 +47,12 @@ symbol-9-stroke-halved | src/editor/symbols.cpp | {{F, bar(-4, -2, 4, 2), L, rec
 symbols-turn-the-wrong-way | src/editor/symbols.cpp | t.points[type][o][i] = {int16_t(-p.dy), p.dx}; | t.points[type][o][i] = {p.dy, int16_t(-p.dx)};
 failed-look-taken-for-missing | src/platform/file_policy.cpp | if (fileOps().lookAt(path.c_str(), look) != 0) { | if (fileOps().lookAt(path.c_str(), look) != 0) { errno = ENOENT;
 failed-read-taken-for-a-whole-file | src/platform/file_policy.cpp | if (n < 0 || closed != 0 || | if (closed != 0 ||
-unreadable-file-written | src/platform/posix/files.cpp | if (dataFileUnreadable(name) || dataFileLockLost(name)) return 0; | if (dataFileLockLost(name)) return 0;
+unreadable-file-written | src/platform/save_policy.cpp | if (!usableName(name) || dataFileUnreadable(name) || dataFileLockLost(name)) return 0; | if (!usableName(name) || dataFileLockLost(name)) return 0;
 row-gone-though-its-scheme-stays | src/shell/station_table.cpp | if (setSchemeAside(row.id)) return; | if (setSchemeAside(row.id) || true) return;
 no-system-locks-taken-for-a-free-lock | src/platform/file_policy.cpp | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::NONE; | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::TAKEN;
 lock-file-shown-before-its-text | src/platform/file_policy.cpp | const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1; | const int linked = (errno = EPERM, -1);
 empty-lock-file-judged-at-once | src/platform/file_policy.cpp | bool staysAsItIs(const std::string& lockPath, const std::string& text) { | bool staysAsItIs(const std::string& lockPath, const std::string& text) { return true;
-busy-rename-not-tried-again | src/platform/posix/files.cpp | if (r == 0 || errno != EBUSY || attempt == 25) return r; | return r;
+busy-rename-not-tried-again | src/platform/save_policy.cpp | if (r == 0 || errno != EBUSY || attempt == 25) return r; | return r;
 ctrl-key-text-kept | src/platform/sdl/sdl_backend.cpp | swallowText_ = r.kind != KeyDownResult::TEXT; | swallowText_ = false;
 clicks-on-the-bands-kept | src/platform/sdl/sdl_backend.cpp | if (!windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y)) return; | windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y);
 window-title-not-set | src/platform/sdl/sdl_backend.cpp | SDL_SetWindowTitle(window_, utf8); | (void)utf8;
