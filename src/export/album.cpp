@@ -12,22 +12,11 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "export/cairo_output.h"
@@ -43,9 +32,7 @@
 #include "export/vector_export.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
-#ifdef _WIN32
-#include "platform/win32/win32_names.h"
-#endif
+#include "platform/worker_processes.h"
 #include "scheme/scheme.h"
 
 namespace {
@@ -253,184 +240,6 @@ uint64_t fingerprint(const std::vector<const Entry*>& sheets) {
     return h;
 }
 
-#ifdef _WIN32
-
-// Windows has no fork: a worker is the exporter started again with the same
-// command line, told through its environment which run to draw, for which
-// fingerprint, and into which file. It reads the folder as this process did
-// and draws that run only.
-constexpr const wchar_t* PART_VARIABLE = L"SUBSTATIONS_EXPORT_PART";
-
-struct PartJob {
-    bool active = false;
-    size_t first = 0, count = 0;
-    uint64_t fingerprint = 0;
-    std::string path;  // UTF-8
-};
-
-PartJob partJob() {
-    PartJob job;
-    std::wstring value(32768, L'\0');
-    const DWORD n = GetEnvironmentVariableW(PART_VARIABLE, value.data(), DWORD(value.size()));
-    if (n == 0 || n >= value.size()) return job;
-    value.resize(n);
-    const std::string text = win32::narrow(value);
-    unsigned long long first = 0, count = 0, print = 0;
-    int used = 0;
-    if (std::sscanf(text.c_str(), "%llu %llu %llx %n", &first, &count, &print, &used) < 3 ||
-        used <= 0)
-        return job;
-    job = {true, size_t(first), size_t(count), uint64_t(print), text.substr(size_t(used))};
-    return job;
-}
-
-struct Worker {
-    HANDLE process = nullptr;
-    std::string path;
-};
-
-// A new empty file of the system's temporary folder, for a worker's part.
-std::string partFile() {
-    std::wstring folder(MAX_PATH + 1, L'\0');
-    const DWORD n = GetTempPathW(DWORD(folder.size()), folder.data());
-    if (n == 0 || n > folder.size()) return "";
-    folder.resize(n);
-    std::wstring name(MAX_PATH + 1, L'\0');
-    if (GetTempFileNameW(folder.c_str(), L"sse", 0, name.data()) == 0) return "";
-    name.resize(name.find(L'\0'));
-    return win32::narrow(name);
-}
-
-bool startWorker(const Run& run, Worker& w) {
-    w.path = partFile();
-    if (w.path.empty()) return false;
-    char job[64];
-    std::snprintf(job, sizeof job, "%zu %zu %llx ", run.first, run.sheets.size(),
-                  static_cast<unsigned long long>(fingerprint(run.sheets)));
-    std::wstring exe(32768, L'\0');
-    exe.resize(GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size())));
-    std::wstring commandLine = GetCommandLineW();
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    const bool started =
-        SetEnvironmentVariableW(PART_VARIABLE, win32::widen(job + w.path).c_str()) &&
-        CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       nullptr, &startup, &info);
-    SetEnvironmentVariableW(PART_VARIABLE, nullptr);
-    if (!started) {
-        fileOps().unlink(w.path.c_str());
-        return false;
-    }
-    CloseHandle(info.hThread);
-    w.process = info.hProcess;
-    return true;
-}
-
-bool finishWorker(Worker& w, std::string& part) {
-    WaitForSingleObject(w.process, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(w.process, &code);
-    CloseHandle(w.process);
-    FileLook look;
-    const bool drawn = code == 0 && fileOps().lookAt(w.path.c_str(), look) == 0 &&
-                       readFileAtPath(w.path, part, size_t(look.size) + 1);
-    fileOps().unlink(w.path.c_str());
-    return drawn;
-}
-
-size_t processorCount() {
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-#else
-
-// A worker is a fork of this process, which holds the kept bytes already; it
-// writes its part to a file that nobody else can reach: made and removed at
-// once, open only to this process and its workers.
-struct PartJob {
-    bool active = false;
-    size_t first = 0, count = 0;
-    uint64_t fingerprint = 0;
-    std::string path;
-};
-
-PartJob partJob() {
-    return {};
-}
-
-struct Worker {
-    pid_t pid = -1;
-    int fd = -1;
-};
-
-int privateFile() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path =
-        std::string(folder && *folder ? folder : "/tmp") + "/substations-export-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd >= 0) ::unlink(path.c_str());
-    return fd;
-}
-
-bool writeAllTo(int fd, const std::string& data) {
-    for (size_t at = 0; at < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + at, data.size() - at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        at += size_t(n);
-    }
-    return true;
-}
-
-bool readAllFrom(int fd, std::string& data) {
-    data.clear();
-    if (::lseek(fd, 0, SEEK_SET) != 0) return false;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        data.append(buffer, size_t(n));
-    }
-}
-
-int16_t drawSheetsOf(const ExportOptions& o, const AlbumSheets& album, const Run& run,
-                     std::string& out, std::string& error);
-
-bool startWorker(const ExportOptions& o, const AlbumSheets& album, const Run& run, Worker& w) {
-    w.fd = privateFile();
-    if (w.fd < 0) return false;
-    w.pid = ::fork();
-    if (w.pid == 0) {
-        std::string part, message;
-        const bool ok = drawSheetsOf(o, album, run, part, message) && writeAllTo(w.fd, part);
-        ::_exit(ok ? 0 : 1);
-    }
-    if (w.pid < 0) {
-        ::close(w.fd);
-        w.fd = -1;
-        return false;
-    }
-    return true;
-}
-
-bool finishWorker(Worker& w, std::string& part) {
-    int status = 0;
-    while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    const bool drawn = WIFEXITED(status) && WEXITSTATUS(status) == 0 && readAllFrom(w.fd, part);
-    ::close(w.fd);
-    return drawn;
-}
-
-size_t processorCount() {
-    return size_t(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
-}
-
-#endif
-
 int16_t drawSheetsOf(const ExportOptions& o, const AlbumSheets& album, const Run& run,
                      std::string& out, std::string& error) {
     return drawSheets(o, album, run.sheets, out, error);
@@ -457,12 +266,14 @@ int16_t drawAllSheets(const ExportOptions& o, const AlbumSheets& album,
     }
     if (workers > 1) {
         std::fflush(nullptr);
-        for (size_t k = 0; k < workers; ++k)
-#ifdef _WIN32
-            running[k] = startWorker(runs[k], started[k]);
-#else
-            running[k] = startWorker(o, album, runs[k], started[k]);
-#endif
+        for (size_t k = 0; k < workers; ++k) {
+            const Run& run = runs[k];
+            running[k] = started[k].start(
+                {run.first, run.sheets.size(), fingerprint(run.sheets)}, [&](std::string& part) {
+                    std::string message;
+                    return drawSheetsOf(o, album, run, part, message) != 0;
+                });
+        }
     }
     int16_t ok = 1;
     for (size_t k = 0; k < workers; ++k) {
@@ -471,7 +282,7 @@ int16_t drawAllSheets(const ExportOptions& o, const AlbumSheets& album,
     }
     for (size_t k = 0; k < workers; ++k) {
         if (!running[k]) continue;
-        if (!finishWorker(started[k], parts[k]) && ok) {
+        if (!started[k].finish(parts[k]) && ok) {
             error = u8s(u8"листы не нарисованы");
             ok = 0;
         }
@@ -479,19 +290,19 @@ int16_t drawAllSheets(const ExportOptions& o, const AlbumSheets& album,
     return ok;
 }
 
-// In a worker started again (Windows): the run it was given, drawn into its
-// file, when the folder still holds what its parent read.
-int drawPartJob(const ExportOptions& o, const AlbumSheets& album,
-                const std::vector<const Entry*>& sheets, const PartJob& job) {
-    if (job.first > sheets.size() || job.count > sheets.size() - job.first) return 1;
+// In a worker started again: the run it was given, drawn and handed back,
+// when the folder still holds what its parent read.
+int drawSlice(const ExportOptions& o, const AlbumSheets& album,
+              const std::vector<const Entry*>& sheets, const WorkerSlice& slice) {
+    if (slice.first > sheets.size() || slice.count > sheets.size() - slice.first) return 1;
     Run run;
-    run.first = job.first;
-    run.sheets.assign(sheets.begin() + long(job.first),
-                      sheets.begin() + long(job.first + job.count));
-    if (fingerprint(run.sheets) != job.fingerprint) return 1;
+    run.first = slice.first;
+    run.sheets.assign(sheets.begin() + long(slice.first),
+                      sheets.begin() + long(slice.first + slice.count));
+    if (fingerprint(run.sheets) != slice.fingerprint) return 1;
     std::string part, error;
     if (!drawSheetsOf(o, album, run, part, error)) return 1;
-    return replaceFileAtPath(job.path, part.data(), part.size(), 0600) ? 0 : 1;
+    return handBackWorkerResult(part) ? 0 : 1;
 }
 
 // The pages of the list, then a sheet for each substation that can be drawn.
@@ -573,12 +384,12 @@ int runAlbum(const ExportOptions& o, std::FILE* errors) {
         entries.push_back({&table.rows[i], "", "", "", "", 0});
         readEntry(o.schemePath, entries.back());
     }
-    if (const PartJob job = partJob(); job.active) {
+    if (WorkerSlice slice; workerSlice(slice)) {
         // A worker: its run of the sheets, nothing else written or told.
         AlbumSheets album{networkLineOf(o.schemePath), drawingNamesOfFolder(o.schemePath), 0};
         std::vector<const Entry*> sheets;
         numberPages(listLayout(o.paper, o.frame), album, entries, sheets);
-        return drawPartJob(o, album, sheets, job);
+        return drawSlice(o, album, sheets, slice);
     }
     std::string out;
     if (o.format == ExportFormat::Cards) {

@@ -4,14 +4,6 @@
 #include "export/cards_xlsx.h"
 
 #include <xlsxwriter.h>
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -23,9 +15,7 @@
 #include "export/export_files.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
-#ifdef _WIN32
-#include "platform/win32/win32_names.h"
-#endif
+#include "platform/system_files.h"
 
 namespace {
 
@@ -93,55 +83,12 @@ void writeSheet(lxw_worksheet* sheet, lxw_format* header, lxw_format* text, cons
                              lxw_col_t(widths.size() - 1));
 }
 
-// A new empty file of the temporary folder, for the workbook: its path in
-// UTF-8 for the file layer, and as the library opens it (on Windows by the
-// ANSI code page, so a folder that the code page cannot spell is given by
-// its short name). 1, or 0 with errno.
-int16_t temporaryWorkbook(std::string& path, std::string& forLibrary) {
-#ifdef _WIN32
-    std::wstring folder(MAX_PATH + 1, L'\0');
-    const DWORD n = GetTempPathW(DWORD(folder.size()), folder.data());
-    std::wstring name(MAX_PATH + 1, L'\0');
-    if (n == 0 || n > folder.size() ||
-        GetTempFileNameW(folder.c_str(), L"ssx", 0, name.data()) == 0) {
-        errno = EACCES;
-        return 0;
-    }
-    name.resize(name.find(L'\0'));
-    path = win32::narrow(name);
-    std::wstring shortName(32768, L'\0');
-    const DWORD length = GetShortPathNameW(name.c_str(), shortName.data(), DWORD(shortName.size()));
-    if (length > 0 && length < shortName.size()) name = shortName.substr(0, length);
-    BOOL lost = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, nullptr, 0,
-                                         nullptr, &lost);
-    forLibrary.assign(size_t(size > 0 ? size : 1), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name.c_str(), -1, forLibrary.data(), size,
-                        nullptr, &lost);
-    forLibrary.resize(forLibrary.find('\0'));
-    if (lost) {
-        fileOps().unlink(path.c_str());
-        errno = ENAMETOOLONG;
-        return 0;
-    }
-    return 1;
-#else
-    const char* folder = std::getenv("TMPDIR");
-    path = std::string(folder && *folder ? folder : "/tmp") + "/substations-export-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) return 0;
-    ::close(fd);
-    forLibrary = path;
-    return 1;
-#endif
-}
-
 }  // namespace
 
 int16_t cardsWorkbook(const std::vector<CardSheet>& sheets, const std::string& title,
                       std::string& out, std::string& error) {
     std::string path, libraryPath;
-    if (!temporaryWorkbook(path, libraryPath)) {
+    if (!makeTemporaryFileForLibrary(path, libraryPath)) {
         error = u8s(u8"не создать временный файл для книги: ") + std::string(std::strerror(errno));
         return 0;
     }

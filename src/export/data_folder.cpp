@@ -10,23 +10,17 @@
 #include "export/export_files.h"
 #include "export/export_text.h"
 #include "platform/files.h"
+#include "platform/system_files.h"
 #include "shell/network_name.h"
 
 namespace {
 
-// Windows takes either slash between the names of a path.
-#ifdef _WIN32
-constexpr const char* SEPARATORS = "/\\";
-#else
-constexpr const char* SEPARATORS = "/";
-#endif
-
 bool isSeparator(char c) {
-    return std::strchr(SEPARATORS, c) != nullptr;
+    return std::strchr(pathSeparators(), c) != nullptr;
 }
 
 std::string baseName(const std::string& path) {
-    const size_t slash = path.find_last_of(SEPARATORS);
+    const size_t slash = path.find_last_of(pathSeparators());
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -47,7 +41,7 @@ std::string nameUtf8(const StationRecord& station) {
 }  // namespace
 
 std::string folderOfPath(const std::string& path) {
-    const size_t slash = path.find_last_of(SEPARATORS);
+    const size_t slash = path.find_last_of(pathSeparators());
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }

@@ -16,6 +16,7 @@
 #include "export/png_writer.h"
 #include "export/vector_export.h"
 #include "platform/graphics.h"
+#include "platform/system_files.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int runExport(int argc, const char* const* argv, std::FILE* errors) {
         std::fputs(exportUsage(), stdout);
         return 0;
     }
-    if (sameFile(options.schemePath, options.outputPath)) {
+    if (sameExistingFile(options.schemePath, options.outputPath)) {
         std::fprintf(errors, "substations-export: %s%s\n", options.outputPath.c_str(),
                      reinterpret_cast<const char*>(u8" — это сам файл схемы; он не заменяется"));
         return STATUS_FAILED;

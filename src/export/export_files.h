@@ -9,9 +9,6 @@
 // scheme can be exported. 1, or 0 with a message naming the file.
 int16_t readSchemeFile(const std::string& path, std::string& error);
 
-// Whether two paths name the same existing file.
-bool sameFile(const std::string& a, const std::string& b);
-
 // Replaces `path` by `data` atomically: a temporary file beside it is
 // written, flushed and renamed over it, so the old file stays whole until
 // the new one is complete, and nothing is left behind on failure. A new

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/local_time.h"
+
 namespace {
 
 constexpr double MARGIN = 10 * POINTS_PER_MM;
@@ -148,7 +150,7 @@ namespace {
 // The local time the file was last changed. The path is UTF-8, which the
 // standard library gives each system in its own encoding (UTF-16 on
 // Windows).
-bool modifiedLocally(const std::string& path, std::tm& local, std::time_t* at = nullptr) {
+bool modifiedLocally(const std::string& path, LocalTime& local) {
     std::error_code failed;
     const auto when = std::filesystem::last_write_time(
         std::filesystem::path(std::u8string(path.begin(), path.end())), failed);
@@ -156,48 +158,29 @@ bool modifiedLocally(const std::string& path, std::tm& local, std::time_t* at = 
     const std::time_t t = std::chrono::system_clock::to_time_t(
         std::chrono::time_point_cast<std::chrono::system_clock::duration>(
             std::chrono::file_clock::to_sys(when)));
-    if (at != nullptr) *at = t;
-#ifdef _WIN32
-    return localtime_s(&local, &t) == 0;
-#else
-    return localtime_r(&t, &local) != nullptr;
-#endif
+    return localTimeOf(t, local);
 }
 
 }  // namespace
 
 std::string fileDate(const std::string& path) {
-    std::tm local{};
+    LocalTime local;
     if (!modifiedLocally(path, local)) return "";
     char text[16];
-    std::strftime(text, sizeof text, "%d.%m.%Y", &local);
+    std::strftime(text, sizeof text, "%d.%m.%Y", &local.clock);
     return text;
 }
 
 std::string fileDateIso(const std::string& path) {
-    std::tm local{};
-    std::time_t when = 0;
-    if (!modifiedLocally(path, local, &when)) return "";
-    char text[32], zone[8];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-#ifdef _WIN32
-    // Windows' %z is the zone's name: the offset is the local time read as
-    // if it were UTC, less the time itself.
-    std::tm copy = local;
-    const long long minutes = ((long long)_mkgmtime(&copy) - (long long)when) / 60;
-    const long long shown = minutes < 0 ? -minutes : minutes;
-    std::snprintf(zone, sizeof zone, "%c%02lld%02lld", minutes < 0 ? '-' : '+', shown / 60 % 100,
+    LocalTime local;
+    if (!modifiedLocally(path, local)) return "";
+    char text[32], zone[16];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local.clock);
+    const long minutes = local.minutesAheadOfUtc;
+    const long shown = minutes < 0 ? -minutes : minutes;
+    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", minutes < 0 ? '-' : '+', shown / 60 % 100,
                   shown % 60);
-#else
-    std::strftime(zone, sizeof zone, "%z", &local);  // +0300
-#endif
-    std::string out = text;
-    if (std::strlen(zone) == 5) {
-        out += std::string(zone, 3) + ":" + std::string(zone + 3, 2);
-    } else {
-        out += "Z";
-    }
-    return out;
+    return text + std::string(zone);
 }
 
 std::string pdfDate(const std::string& iso) {

@@ -185,6 +185,47 @@ TEST(DrawingNames, NetworkTxtNamesThePeople) {
     for (const std::string& person : none.people) EXPECT_EQ(person, "");
 }
 
+// A scheme's date is the local time of its last change, with the zone's
+// offset as it was on that day: whole hours, half and quarter hours, west and
+// east of Greenwich, summer time, and a zone where noon in Greenwich is
+// already the next day.
+TEST_F(ExportTest, ASchemesDateIsItsLocalTimeWithTheZonesOffset) {
+    struct Case {
+        const char* zone;  // POSIX TZ: the offset is west of Greenwich
+        const char* date;
+        const char* iso;
+        const char* pdf;
+    };
+    const Case cases[] = {
+        {"UTC0", "15.03.2024", "2024-03-15T12:00:00+00:00", "D:20240315120000+00'00'"},
+        {"MSK-3", "15.03.2024", "2024-03-15T15:00:00+03:00", "D:20240315150000+03'00'"},
+        {"NST3:30", "15.03.2024", "2024-03-15T08:30:00-03:30", "D:20240315083000-03'30'"},
+        {"NPT-5:45", "15.03.2024", "2024-03-15T17:45:00+05:45", "D:20240315174500+05'45'"},
+        {"EST5EDT,M3.2.0,M11.1.0", "15.03.2024", "2024-03-15T08:00:00-04:00",
+         "D:20240315080000-04'00'"},
+        {"LINT-14", "16.03.2024", "2024-03-16T02:00:00+14:00", "D:20240316020000+14'00'"},
+    };
+    writeFile("7.emp", "");
+    setNoon(folder / "7.emp", 2024, 3, 15);
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(fileDate("7.emp"), c.date);
+        const std::string iso = fileDateIso("7.emp");
+        EXPECT_EQ(iso, c.iso);
+        EXPECT_EQ(pdfDate(iso), c.pdf);
+    }
+    if (before)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    EXPECT_EQ(fileDateIso("missing.emp"), "");
+}
+
 class FramedSheetTest : public ExportTest {
   protected:
     void SetUp() override {

@@ -1,11 +1,13 @@
 // The Windows layer itself: names through the wide-character calls and the
-// names Windows cannot hold, programs started or told apart, and the lock of
-// a data file against a second process.
+// names Windows cannot hold, programs started or told apart, the lock of a
+// data file against a second process, and the local clock's offset from UTC.
 #include <windows.h>
 // The console's mouse flag, a name the input events use too.
 #undef DOUBLE_CLICK
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
+#include "platform/local_time.h"
 #include "platform/process.h"
 #include "shell/text_viewer.h"
 #include "support/test_support.h"
@@ -179,4 +182,30 @@ TEST_F(Win32Layer, OwnFilesAreHiddenAndDataFilesShown) {
     }
     EXPECT_TRUE(sawLock);
     unlockDataFile("stations.x");
+}
+
+// Windows' local time carries no offset from UTC: it is worked out from the
+// clock, east and west of Greenwich and in parts of an hour.
+TEST(Win32LocalTime, TheLocalClockKnowsItsOffsetFromUtc) {
+    struct Case {
+        const char* zone;  // TZ as the C library reads it: the offset is west of Greenwich
+        int hour, minute;
+        long minutesAhead;
+    };
+    const std::time_t noon = 1710504000;  // 2024-03-15 12:00 UTC
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    for (const Case& c : {Case{"UTC0", 12, 0, 0}, Case{"MSK-3", 15, 0, 180},
+                          Case{"NST3:30", 8, 30, -210}, Case{"XXX-5:45", 17, 45, 345}}) {
+        SCOPED_TRACE(c.zone);
+        _putenv_s("TZ", c.zone);
+        _tzset();
+        LocalTime local;
+        ASSERT_TRUE(localTimeOf(noon, local));
+        EXPECT_EQ(local.clock.tm_hour, c.hour);
+        EXPECT_EQ(local.clock.tm_min, c.minute);
+        EXPECT_EQ(local.minutesAheadOfUtc, c.minutesAhead);
+    }
+    _putenv_s("TZ", saved.c_str());
+    _tzset();
 }

@@ -1,0 +1,43 @@
+#include "platform/system_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+const char* pathSeparators() {
+    return "/";
+}
+
+std::string fileNameAsOpened(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool sameExistingFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+int newFileMode() {
+    // The mask can only be read by setting it: it is put back at once.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return int(0666 & ~mask);
+}
+
+int makeTemporaryFileForLibrary(std::string& path, std::string& forLibrary) {
+    const char* folder = std::getenv("TMPDIR");
+    path = std::string(folder && *folder ? folder : "/tmp") + "/substations-export-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return 0;
+    ::close(fd);
+    forLibrary = path;
+    return 1;
+}
+
+BundledFonts bundledFonts() {
+    return {};
+}
