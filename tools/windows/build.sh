@@ -18,6 +18,7 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 out=${SUBSTATIONS_WINDOWS_BUILD:-$root/build/windows}
 jobs=${JOBS:-6}
+mkdir -p "$out"
 make_zip=1
 with_cairo=1
 for argument in "$@"; do
