@@ -32,7 +32,7 @@ fi
 
 scratch="$(mktemp -d)"
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 # run_target NAME: one target's run in $scratch/NAME; its status is the
 # fuzzer's.
