@@ -44,3 +44,52 @@ ensure_deb_src() {
     wait_for_package_lock
     apt-get update -q >/dev/null
 }
+
+# The libraries built from source packages are kept for the whole machine,
+# outside any one clone, in SUBSTATIONS_DEPS_CACHE (~/.cache/substations
+# unless set; set it empty to keep them in the build folder), in a folder
+# named after everything they are made from: the code that builds them, the
+# compiler and the versions of the source packages. So a new clone, or a
+# build folder removed, finds them made, and a change to any of those makes
+# them afresh in a new folder. Folders unused for 30 days are removed.
+#   deps_folder NAME FALLBACK INGREDIENT...   prints the folder to use
+deps_folder() {
+    local name=$1 fallback=$2
+    shift 2
+    local cache=${SUBSTATIONS_DEPS_CACHE-${XDG_CACHE_HOME:-$HOME/.cache}/substations}
+    if [ -z "$cache" ]; then
+        echo "$fallback"
+        return 0
+    fi
+    local key
+    key=$(printf '%s\n' "$@" | sha256sum | cut -c1-16)
+    mkdir -p "$cache/$name-$key"
+    touch "$cache/$name-$key"
+    find "$cache" -mindepth 1 -maxdepth 1 -type d -name "$name-*" ! -name "$name-$key" -mtime +30 \
+        -exec rm -rf {} + 2>/dev/null || true
+    echo "$cache/$name-$key"
+}
+
+# lock_deps_folder FOLDER: waits while another build makes the libraries in
+# FOLDER, then holds it until unlock_deps_folder (or the end of the script).
+lock_deps_folder() {
+    exec {deps_lock_fd}>"$1.lock"
+    if ! flock -n "$deps_lock_fd"; then
+        echo "waiting for another build of the libraries in $1" >&2
+        flock "$deps_lock_fd"
+    fi
+}
+unlock_deps_folder() {
+    flock -u "$deps_lock_fd"
+    exec {deps_lock_fd}>&-
+}
+
+# source_versions PACKAGE...: the newest version of each package's source
+# that the archive offers, a line each.
+source_versions() {
+    ensure_deb_src
+    local package
+    for package in "$@"; do
+        echo "$package $(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV | head -n 1)"
+    done
+}

@@ -2,7 +2,8 @@
 # Builds the web page into build/web/page (or the folder given): substations.html,
 # substations.js, substations.wasm and the sample data folder demo/, static
 # files for any web server. SDL2 is built once from Debian's source package
-# with emscripten and kept in build/web/sdl2.
+# with emscripten and kept for the machine (deps_folder in
+# tools/source_packages.sh).
 #   web/build.sh [OUT]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,9 +20,9 @@ jobs="${WEB_JOBS:-8}"
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 mkdir -p "$work"
 
-sdl="$work/sdl2"
-if [[ ! -f "$sdl/install/lib/libSDL2.a" ]]; then
-    rm -rf "$sdl"
+# SDL2 for emscripten, from Debian's source package, into $sdl/install.
+build_sdl2() {
+    rm -rf "$sdl/source" "$sdl/build" "$sdl/install"
     mkdir -p "$sdl/source"
     echo "web/build.sh: SDL2 for emscripten, from Debian's source package (once)" >&2
     ensure_deb_src
@@ -39,7 +40,14 @@ if [[ ! -f "$sdl/install/lib/libSDL2.a" ]]; then
         echo "web/build.sh: building SDL2 for emscripten failed; the log is $sdl/build.log" >&2
         exit 1
     }
-fi
+    touch "$sdl/install/.built"
+}
+
+sdl=$(deps_folder web-sdl2 "$work/sdl2" "$(declare -f build_sdl2)" "$(emcc --version | head -n 1)" \
+    "$(cmake --version | head -n 1)" "$(source_versions libsdl2)")
+lock_deps_folder "$sdl"
+[[ -f "$sdl/install/.built" ]] || build_sdl2
+unlock_deps_folder
 
 emcmake cmake -S "$root" -B "$work/app" -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=OFF \
     -DSUBSTATIONS_WEB_SDL2="$sdl/install" >"$work/app.log" 2>&1 || { cat "$work/app.log" >&2; exit 1; }

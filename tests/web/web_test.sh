@@ -18,7 +18,8 @@ for tool in chromium chromedriver; do
 done
 if [ "$step" != --test ] && [ "$step" != --pick ]; then
     start=$(date +%s)
-    bash "$source_dir/web/build.sh" "$out" >/dev/null
+    # A build beside tests in real windows yields to them.
+    nice -n 10 bash "$source_dir/web/build.sh" "$out" >/dev/null
     echo "page built in $(( $(date +%s) - start )) s"
 fi
 [ "$step" = --build ] && exit 0

@@ -24,7 +24,8 @@ fi
 
 BUILD=$SOURCE/build/windows
 started=$(date +%s)
-bash tools/windows/build.sh >"$BUILD.log" 2>&1 || { tail -n 40 "$BUILD.log"; echo "FAIL: the Windows build"; exit 1; }
+# A build beside tests in real windows yields to them.
+nice -n 10 bash tools/windows/build.sh >"$BUILD.log" 2>&1 || { tail -n 40 "$BUILD.log"; echo "FAIL: the Windows build"; exit 1; }
 built=$(date +%s)
 echo "windows build: $((built - started)) s"
 EXE=$BUILD/app/substations.exe

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows programs on Debian: SDL2, zlib, Cairo (with libpng,
 # pixman, expat, FreeType and fontconfig) and libxlsxwriter for Windows from
-# Debian's own source packages (kept in build/windows/deps, so a second run
-# only rebuilds the program), then substations.exe, substations-export.exe
-# and their tests in build/windows/app, and substations-windows.zip.
+# Debian's own source packages (kept for the machine, see deps_folder in
+# tools/source_packages.sh, so a second run or another clone only builds the
+# program), then substations.exe, substations-export.exe and their tests in
+# build/windows/app, and substations-windows.zip.
 #
 #   tools/windows/build.sh                build everything
 #   tools/windows/build.sh --no-zip       the programs and tests only
@@ -16,10 +17,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 out=${SUBSTATIONS_WINDOWS_BUILD:-$root/build/windows}
-deps=$out/deps
-prefix=$deps/prefix
 jobs=${JOBS:-6}
-export MINGW_PREFIX=$prefix
+mkdir -p "$out"
 make_zip=1
 with_cairo=1
 for argument in "$@"; do
@@ -149,7 +148,6 @@ fetch_orig() {
 # Cairo with PNG, PDF and SVG, its fonts through FreeType and fontconfig,
 # and what those need (libpng, pixman, expat), all static, in a prefix of
 # their own, which the exporter's build takes them from.
-cairo_prefix=$deps/cairo-prefix
 build_cairo() {
     [ -f "$cairo_prefix/lib/libcairo.a" ] && [ -f "$deps/cairo.done" ] && return 0
     # shellcheck disable=SC2086
@@ -205,9 +203,18 @@ build_xlsxwriter() {
     touch "$deps/xlsxwriter.done"
 }
 
+# shellcheck disable=SC2046
+deps=$(deps_folder windows "$out/deps" "$(declare -f clear_source fetch_source fetch_orig build_sdl2 build_zlib \
+    build_cairo build_xlsxwriter)" "$(cat "$toolchain")" "$(x86_64-w64-mingw32-gcc-posix --version | head -n 1)" \
+    "$(cmake --version | head -n 1)" "$(source_versions libsdl2 zlib libpng1.6 pixman expat freetype fontconfig \
+    cairo libxlsxwriter)")
+prefix=$deps/prefix
+cairo_prefix=$deps/cairo-prefix
+export MINGW_PREFIX=$prefix
+log "libraries in $deps"
+lock_deps_folder "$deps"
 build_sdl2
 build_zlib
-build_icon
 cairo_flag=()
 if [ $with_cairo = 1 ]; then
     build_cairo
@@ -218,6 +225,8 @@ else
     unset MINGW_CAIRO_PREFIX
     cairo_flag=(-DMINGW_CAIRO_PREFIX=)
 fi
+unlock_deps_folder
+build_icon
 
 log "building the programs"
 
