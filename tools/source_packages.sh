@@ -47,16 +47,18 @@ ensure_deb_src() {
 
 # The libraries built from source packages are kept for the whole machine,
 # outside any one clone, in SUBSTATIONS_DEPS_CACHE (~/.cache/substations
-# unless set; set it empty to keep them in the build folder), in a folder
-# named after everything they are made from: the code that builds them, the
-# compiler and the versions of the source packages. So a new clone, or a
-# build folder removed, finds them made, and a change to any of those makes
-# them afresh in a new folder. Folders unused for 30 days are removed.
+# unless set; set empty, or with no home folder, they stay in the build
+# folder), in a folder named after everything they are made from: the code
+# that builds them, the compiler and the versions of the source packages. So
+# a new clone, or a build folder removed, finds them made, and a change to
+# any of those makes them afresh in a new folder. Folders unused for 30 days
+# are removed.
 #   deps_folder NAME FALLBACK INGREDIENT...   prints the folder to use
 deps_folder() {
     local name=$1 fallback=$2
     shift 2
-    local cache=${SUBSTATIONS_DEPS_CACHE-${XDG_CACHE_HOME:-$HOME/.cache}/substations}
+    local base=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
+    local cache=${SUBSTATIONS_DEPS_CACHE-${base:+$base/substations}}
     if [ -z "$cache" ]; then
         echo "$fallback"
         return 0
