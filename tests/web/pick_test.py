@@ -149,16 +149,24 @@ def pick(driver, base, folder):
     return False
 
 
+def open_dialog(button):
+    """The button clicked until the browser's folder dialog shows, up to
+    three times: the browser's first dialog can take seconds to come on a
+    loaded machine, and a click it got while busy may be lost. The dialog's
+    windows, or None."""
+    for attempt in range(3):
+        button.click()
+        dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=10)
+        if dialog:
+            return dialog
+    return None
+
+
 def choose_in_dialog(driver, button, folder):
     """One try: the button, the folder's path typed into the dialog, its
     Open button, and Allow for the browser's question. False when the
     dialog or the question did not come."""
-    dialog = None
-    for attempt in range(3):
-        button.click()
-        dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=8)
-        if dialog:
-            break
+    dialog = open_dialog(button)
     if not dialog:
         print("       no folder dialog; windows: %s" %
               [xdotool("getwindowname", w) for w in xdotool("search", "--onlyvisible", "--name", ".").split()])
@@ -279,8 +287,7 @@ def cancelled_pick(driver, base):
         "var b = document.getElementById('pick'); return b && b.style.display === 'block' ? b : null;"))
     if not check(button is not None, "the page offers its button to pick a folder"):
         return
-    button.click()
-    dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=10)
+    dialog = open_dialog(button)
     if not check(bool(dialog), "the browser's folder dialog opens"):
         return
     time.sleep(0.5)
