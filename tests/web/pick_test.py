@@ -151,14 +151,16 @@ def pick(driver, base, folder):
 
 def open_dialog(button):
     """The button clicked until the browser's folder dialog shows, up to
-    three times: the browser's first dialog can take seconds to come on a
-    loaded machine, and a click it got while busy may be lost. The dialog's
-    windows, or None."""
+    three times, 20 s each: the browser's first dialog can take many seconds
+    to come on a loaded machine, and a click it got while busy may be lost.
+    The dialog's windows, or None, with the windows there are then."""
     for attempt in range(3):
         button.click()
-        dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=10)
+        dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=20)
         if dialog:
             return dialog
+    print("       no folder dialog; windows: %s" %
+          [xdotool("getwindowname", w) for w in xdotool("search", "--onlyvisible", "--name", ".").split()])
     return None
 
 
@@ -168,8 +170,6 @@ def choose_in_dialog(driver, button, folder):
     dialog or the question did not come."""
     dialog = open_dialog(button)
     if not dialog:
-        print("       no folder dialog; windows: %s" %
-              [xdotool("getwindowname", w) for w in xdotool("search", "--onlyvisible", "--name", ".").split()])
         return False
     dialog = dialog.split()[-1]
     time.sleep(0.5)
