@@ -149,18 +149,27 @@ def pick(driver, base, folder):
     return False
 
 
-def open_dialog(button):
+def page_note(driver):
+    """What the page says beside its button, or ''."""
+    return driver.execute_script(
+        "var n = document.getElementById('pick-note');"
+        "return getComputedStyle(n).display !== 'none' ? n.textContent : '';")
+
+
+def open_dialog(driver, button):
     """The button clicked until the browser's folder dialog shows, up to
     three times, 20 s each: the browser's first dialog can take many seconds
     to come on a loaded machine, and a click it got while busy may be lost.
-    The dialog's windows, or None, with the windows there are then."""
+    The dialog's windows, or None, with the windows there are then and what
+    the page says."""
     for attempt in range(3):
         button.click()
         dialog = wait(lambda: xdotool("search", "--onlyvisible", "--name", "Select where"), timeout=20)
         if dialog:
             return dialog
-    print("       no folder dialog; windows: %s" %
-          [xdotool("getwindowname", w) for w in xdotool("search", "--onlyvisible", "--name", ".").split()])
+    print("       no folder dialog; windows: %s; the page says %r" %
+          ([xdotool("getwindowname", w) for w in xdotool("search", "--onlyvisible", "--name", ".").split()],
+           page_note(driver)))
     return None
 
 
@@ -168,7 +177,7 @@ def choose_in_dialog(driver, button, folder):
     """One try: the button, the folder's path typed into the dialog, its
     Open button, and Allow for the browser's question. False when the
     dialog or the question did not come."""
-    dialog = open_dialog(button)
+    dialog = open_dialog(driver, button)
     if not dialog:
         return False
     dialog = dialog.split()[-1]
@@ -287,15 +296,14 @@ def cancelled_pick(driver, base):
         "var b = document.getElementById('pick'); return b && b.style.display === 'block' ? b : null;"))
     if not check(button is not None, "the page offers its button to pick a folder"):
         return
-    dialog = open_dialog(button)
+    # As in pick(): a dialog that did not come is asked for once more.
+    dialog = open_dialog(driver, button) or open_dialog(driver, button)
     if not check(bool(dialog), "the browser's folder dialog opens"):
         return
     time.sleep(0.5)
     xdotool("windowfocus", "--sync", dialog.split()[-1])
     xdotool("key", "Escape")
-    note = wait(lambda: driver.execute_script(
-        "var n = document.getElementById('pick-note');"
-        "return getComputedStyle(n).display !== 'none' ? n.textContent : '';"), timeout=10)
+    note = wait(lambda: "не выбрана" in page_note(driver) and page_note(driver), timeout=10)
     check(note is not None and "не выбрана" in note and button.is_displayed()
           and not driver.execute_script("return Module.calledRun === true"),
           "a dialog closed without a folder is told, the button stays: %r" % note)
