@@ -23,6 +23,10 @@ bool sameExistingFile(const std::string& a, const std::string& b);
 // user's file-creation mask applied).
 int newFileMode();
 
+// A new empty file of the system's temporary folder, its name made from the
+// three letters of `prefix`: its path. 1, or 0 with errno.
+int makeTemporaryFile(const char* prefix, std::string& path);
+
 // A new empty file of the system's temporary folder, for a library that
 // writes only to a file it opens by name: its path for the file layer, and
 // the name the library is to be given (on Windows in the ANSI code page, by

@@ -28,12 +28,17 @@ int newFileMode() {
     return int(0666 & ~mask);
 }
 
-int makeTemporaryFileForLibrary(std::string& path, std::string& forLibrary) {
+int makeTemporaryFile(const char* prefix, std::string& path) {
     const char* folder = std::getenv("TMPDIR");
-    path = std::string(folder && *folder ? folder : "/tmp") + "/substations-export-XXXXXX";
+    path = std::string(folder && *folder ? folder : "/tmp") + "/substations-" + prefix + "-XXXXXX";
     const int fd = ::mkstemp(path.data());
     if (fd < 0) return 0;
     ::close(fd);
+    return 1;
+}
+
+int makeTemporaryFileForLibrary(std::string& path, std::string& forLibrary) {
+    if (!makeTemporaryFile("ssx", path)) return 0;
     forLibrary = path;
     return 1;
 }

@@ -3,12 +3,15 @@
 // and removed at once, open only to this process and its workers.
 #include "platform/worker_processes.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+
+#include "platform/system_files.h"
 
 struct Worker::State {
     pid_t pid = -1;
@@ -18,11 +21,10 @@ struct Worker::State {
 namespace {
 
 int privateFile() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string path =
-        std::string(folder && *folder ? folder : "/tmp") + "/substations-export-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd >= 0) ::unlink(path.c_str());
+    std::string path;
+    if (!makeTemporaryFile("sse", path)) return -1;
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ::unlink(path.c_str());
     return fd;
 }
 

@@ -194,10 +194,8 @@ bool folderHasRegister(const std::string& path) {
 bool isDesktopStartFolder(const std::string& path) {
     const std::wstring here = canonical(fullPath(path));
     if (here.empty() || (here.size() <= 3 && here.find(L':') == 1)) return true;  // a drive's root
-    wchar_t buffer[MAX_PATH * 4];
-    const DWORD n = GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
-    if (n > 0 && n < std::size(buffer)) {
-        std::wstring program(buffer, n);
+    std::wstring program = win32::programPath();
+    if (!program.empty()) {
         program.erase(program.find_last_of(L"\\/"));
         if (canonical(program) == here) return true;
     }

@@ -44,9 +44,7 @@ std::string ansiPath(const std::wstring& path, bool& lost) {
 }
 
 std::wstring programFolder() {
-    std::wstring exe(32768, L'\0');
-    const DWORD n = GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size()));
-    exe.resize(n);
+    const std::wstring exe = win32::programPath();
     const size_t slash = exe.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring(L".") : exe.substr(0, slash);
 }
@@ -111,19 +109,24 @@ int newFileMode() {
     return 0644;
 }
 
-int makeTemporaryFileForLibrary(std::string& path, std::string& forLibrary) {
+int makeTemporaryFile(const char* prefix, std::string& path) {
     std::wstring folder(MAX_PATH + 1, L'\0');
     const DWORD n = GetTempPathW(DWORD(folder.size()), folder.data());
     std::wstring name(MAX_PATH + 1, L'\0');
     if (n == 0 || n > folder.size() ||
-        GetTempFileNameW(folder.c_str(), L"ssx", 0, name.data()) == 0) {
+        GetTempFileNameW(folder.c_str(), win32::widen(prefix).c_str(), 0, name.data()) == 0) {
         errno = EACCES;
         return 0;
     }
     name.resize(name.find(L'\0'));
     path = win32::narrow(name);
+    return 1;
+}
+
+int makeTemporaryFileForLibrary(std::string& path, std::string& forLibrary) {
+    if (!makeTemporaryFile("ssx", path)) return 0;
     bool lost = false;
-    forLibrary = ansiPath(name, lost);
+    forLibrary = ansiPath(win32::widen(path), lost);
     if (lost) {
         fileOps().unlink(path.c_str());
         errno = ENAMETOOLONG;

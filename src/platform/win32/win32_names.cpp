@@ -51,4 +51,11 @@ bool isPlainFileName(std::string_view name) {
     return true;
 }
 
+std::wstring programPath() {
+    std::wstring exe(32768, L'\0');
+    const DWORD n = GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size()));
+    exe.resize(n < exe.size() ? n : 0);
+    return exe;
+}
+
 }  // namespace win32

@@ -16,4 +16,8 @@ std::string narrow(std::wstring_view utf16);
 // a device rather than a file.
 bool isPlainFileName(std::string_view utf8);
 
+// The full path of this program's own executable; empty when the system
+// cannot tell.
+std::wstring programPath();
+
 }  // namespace win32

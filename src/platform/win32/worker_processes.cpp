@@ -15,6 +15,7 @@
 
 #include "platform/file_common.h"
 #include "platform/files.h"
+#include "platform/system_files.h"
 #include "platform/win32/win32_names.h"
 
 struct Worker::State {
@@ -45,14 +46,8 @@ bool givenSlice(WorkerSlice& slice, std::string& path) {
 
 // A new empty file of the system's temporary folder, for a worker's result.
 std::string resultFile() {
-    std::wstring folder(MAX_PATH + 1, L'\0');
-    const DWORD n = GetTempPathW(DWORD(folder.size()), folder.data());
-    if (n == 0 || n > folder.size()) return "";
-    folder.resize(n);
-    std::wstring name(MAX_PATH + 1, L'\0');
-    if (GetTempFileNameW(folder.c_str(), L"sse", 0, name.data()) == 0) return "";
-    name.resize(name.find(L'\0'));
-    return win32::narrow(name);
+    std::string path;
+    return makeTemporaryFile("sse", path) ? path : "";
 }
 
 }  // namespace
@@ -69,8 +64,7 @@ bool Worker::start(const WorkerSlice& slice, const SliceWork&) {
     char job[64];
     std::snprintf(job, sizeof job, "%zu %zu %llx ", slice.first, slice.count,
                   static_cast<unsigned long long>(slice.fingerprint));
-    std::wstring exe(32768, L'\0');
-    exe.resize(GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size())));
+    const std::wstring exe = win32::programPath();
     std::wstring commandLine = GetCommandLineW();
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
