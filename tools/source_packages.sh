@@ -26,23 +26,44 @@ PY
     done
 }
 
-# apt-get source needs deb-src entries; as root they are added for exactly
-# the suites and mirrors the machine's deb entries name.
+# apt-get source needs deb-src entries and the source lists they name; as
+# root the entries are added for exactly the suites and mirrors the machine's
+# deb entries name, and the lists fetched where they never were (an entry
+# that came with the machine but no apt-get update since gives no source at
+# all: "You must put some 'deb-src' URIs in your sources.list").
 ensure_deb_src() {
-    if grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then return 0; fi
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "apt-get source needs a deb-src entry; as root, add one for the suites in" >&2
-        echo "/etc/apt/sources.list.d/debian.sources (Types: deb-src) and run apt-get update" >&2
+    if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        if [ "$(id -u)" -ne 0 ]; then
+            echo "apt-get source needs a deb-src entry; as root, add one for the suites in" >&2
+            echo "/etc/apt/sources.list.d/debian.sources (Types: deb-src) and run apt-get update" >&2
+            exit 1
+        fi
+        local src=/etc/apt/sources.list.d/debian.sources
+        if [ -f "$src" ]; then
+            sed 's/^Types: deb$/Types: deb-src/' "$src" >/etc/apt/sources.list.d/debian-src.sources
+        else
+            grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/debian-src.list
+        fi
+    elif apt-cache showsrc zlib 2>/dev/null | grep -q '^Version:'; then
+        return 0
+    elif [ "$(id -u)" -ne 0 ]; then
+        echo "apt-get source finds no source package; as root, run apt-get update" >&2
         exit 1
     fi
-    local src=/etc/apt/sources.list.d/debian.sources
-    if [ -f "$src" ]; then
-        sed 's/^Types: deb$/Types: deb-src/' "$src" >/etc/apt/sources.list.d/debian-src.sources
-    else
-        grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/debian-src.list
-    fi
-    wait_for_package_lock
-    apt-get update -q >/dev/null
+    update_package_lists
+}
+
+# apt-get update, waiting for any other apt-get or dpkg, tried again when it
+# fails beside another one that took the lists' lock first.
+update_package_lists() {
+    local attempt
+    for attempt in 1 2 3; do
+        wait_for_package_lock
+        apt-get update -q >/dev/null && return 0
+        sleep 5
+    done
+    echo "apt-get update failed three times" >&2
+    exit 1
 }
 
 # The libraries built from source packages are kept for the whole machine,

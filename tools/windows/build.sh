@@ -55,8 +55,8 @@ fetch_source() {
     [ -f "$dir/.unpacked" ] && return 0
     clear_source "$package"
     local versions version ok=0
-    versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq)
-    [ -n "$versions" ] || { wait_for_package_lock; apt-get update -q >/dev/null; versions=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -rV | uniq); }
+    versions=$(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV | uniq)
+    [ -n "$versions" ] || { update_package_lists; versions=$(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p' | sort -rV | uniq); }
     for version in $versions; do
         if (cd "$deps/dl-$package" && apt-get source -q --download-only "$package=$version" >/dev/null 2>&1); then
             ok=1
