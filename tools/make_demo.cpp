@@ -19,6 +19,7 @@
 #include <iterator>
 #include <string>
 
+#include "history/history_store.h"
 #include "demo_schemes.h"
 #include "platform/codepage.h"
 #include "platform/cp866_literal.h"
@@ -139,5 +140,7 @@ int main(int argc, char** argv) {
     const fs::path texts = fs::absolute(argv[2]);
     fs::create_directories(argv[1]);
     fs::current_path(argv[1]);
+    // The sample folder is made, not edited: it carries no history.
+    keepHistory(false);
     return writeRegister() && writeSchemes() && writeInstructions(texts) ? 0 : 1;
 }

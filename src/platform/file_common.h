@@ -37,6 +37,8 @@ bool flushFile(int fd);
 // cannot be had.
 int openRegular(const std::string& path, int flags);
 long long sizeOfOpen(int fd);
+// Moves an open file's position to `offset` from its start.
+bool seekOpenFile(int fd, long long offset);
 // A regular file's whole content. False when it cannot be read whole.
 bool readWhole(const std::string& path, std::string& bytes);
 

@@ -646,6 +646,10 @@ int takeOverDataFileLock(const char* name) {
     return lockDataFile(name);
 }
 
+CopyIdentity thisCopy() {
+    return {userName(), hostName()};
+}
+
 LockHolder lockHolderOf(const char* name) {
     const std::string key = foldedName(name);
     for (const FoundHolder& found : foundHolders) {

@@ -34,6 +34,7 @@
 // every system; only the calls below it are each system's own.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // What a look at a name found, without opening it.
 struct FileLook {
@@ -41,6 +42,7 @@ struct FileLook {
     bool regular = false;   // the name (a link: what it points to) is a regular file
     bool readOnly = false;  // nobody may write it, as the DOS read-only attribute said
     long long size = 0;
+    long long modified = 0;  // when it last changed, in seconds since 1970 UTC
 };
 
 // The system calls below the data files, one object so that tests can make
@@ -178,6 +180,13 @@ struct LockHolder {
     bool mayTakeOver = false;
 };
 LockHolder lockHolderOf(const char* name);
+// Who this copy is, as its lock files name it: the user and the PC, as the
+// system spells them (UTF-8).
+struct CopyIdentity {
+    std::string user;
+    std::string host;
+};
+CopyIdentity thisCopy();
 // Takes the lock over from its holder, writing this copy into the lock file.
 // LOCK_BUSY when a system lock shows that its holder still runs.
 int takeOverDataFileLock(const char* name);
@@ -194,3 +203,32 @@ LockState dataFileLockState(const char* name);
 // names to N.bak; never onto an existing file, never a file another copy has
 // locked. 1 or 0.
 int setDataFileAside(const char* name, const char* asideName);
+
+// ---------------------------------------------------------------------------
+// Files and folders by a path of the file system (its own encoding), for the
+// history's folder inside the data folder. Every call below goes through
+// FileOps but the folder's own (making, listing, times), which are each
+// system's. All return 1, or 0 with errno.
+
+// Makes the folder; 1 also when a folder is there already (`made` says
+// which), 0 with ENOTDIR when something else has the name. ENOSYS where the
+// system keeps no such folder (the page).
+int makeFolderAtPath(const std::string& path, bool* made = nullptr);
+// Removes the folder, which must be empty.
+int removeFolderAtPath(const std::string& path);
+// The names in the folder ("." and ".." left out).
+int listFolderAtPath(const std::string& path, std::vector<std::string>& names);
+// At most `maxBytes` of a regular file.
+int readFileByPath(const std::string& path, std::string& bytes, size_t maxBytes);
+// The last `tailBytes` bytes of a regular file (all of a shorter one), and
+// the file's whole size.
+int readFileTailByPath(const std::string& path, size_t tailBytes, std::string& bytes,
+                       long long& fileSize);
+// A new file with the bytes; EEXIST when the name is taken. A failure
+// leaves no file of that name behind.
+int writeNewFileAtPath(const std::string& path, const void* data, size_t length);
+// Adds the bytes at the end of the file, making it when it is missing;
+// flushed to disk when `flush`.
+int appendToFileAtPath(const std::string& path, const void* data, size_t length, bool flush);
+// Cuts the file to `length` bytes.
+int truncateFileAtPath(const std::string& path, long long length);

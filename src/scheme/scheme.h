@@ -81,7 +81,8 @@ int16_t loadScheme(const char* fileName);
 // Whether the file that the last loadScheme read may not be written: it is
 // then shown and never saved.
 bool schemeFileReadOnly();
-// Writes the scheme to the file, replacing it atomically. 1 or 0.
+// Writes the scheme to the file, replacing it atomically, and keeps the
+// change in the folder's history. 1 or 0.
 int16_t saveScheme(const char* fileName);
 
 // Look-ups by grid point: 1 and the first match's position in `index`, or

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "history/history_store.h"
 #include "platform/files.h"
 #include "scheme/scheme.h"
 
@@ -230,5 +231,5 @@ bool schemeFileReadOnly() {
 int16_t saveScheme(const char* fileName) {
     std::vector<uint8_t> buffer(MAX_SCHEME_FILE_SIZE);
     const int length = encodeScheme(scheme, buffer.data());
-    return replaceDataFile(fileName, buffer.data(), size_t(length)) ? 1 : 0;
+    return replaceDataFileOnRecord(fileName, buffer.data(), size_t(length)) ? 1 : 0;
 }

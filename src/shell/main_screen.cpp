@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "editor/editor.h"
+#include "history/history_store.h"
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
@@ -66,6 +67,13 @@ bool moveUpwards(ListView& v, KeyCode key, bool& redraw) {
             return true;
         default: return false;
     }
+}
+
+// A history that could not be written is told once a run, on the text
+// screen; the data files were saved by their own rules all the same.
+void tellHistoryProblem() {
+    const std::string problem = takeHistoryProblem();
+    if (!problem.empty()) errorBox("%s", problem.c_str());
 }
 
 void applyStation(const ListMove& m) {
@@ -280,7 +288,9 @@ int runProgram() {
     // to answer.
     showDataFolderTitle(false);
     removeStaleTemporaries();
+    resetHistoryRun();
     if (!openStationTable()) return 0;
+    if (!schemesViewOnly) settleHistory(stationTable, registerWritable());
     openInstructionList();
     resetListPositions();
     activePanel = 0;
@@ -291,6 +301,9 @@ int runProgram() {
 
     KeyFeed feed(mainScreenMouseKeys);
     for (;;) {
+        // What the start or the last command saved may have failed to go on
+        // record.
+        tellHistoryProblem();
         toggleCursorBar();
         const KeyCode key = feed.next();
         toggleCursorBar();
@@ -350,6 +363,7 @@ int runProgram() {
 
     popSessionSave();
     bool written = closeStationTable() && !schemeSaveFailed;
+    tellHistoryProblem();
     // A file that failed to read was never written over; the user hears
     // which, and the exit status says that not everything was written.
     const std::string unread = unreadableDataFiles();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/editor.h"
+#include "history/history_store.h"
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
@@ -118,7 +119,7 @@ bool setSchemeAside(int16_t id) {
             }
             if (!dataFileExists(aside)) break;
         }
-        if (!setDataFileAside(scheme.c_str(), aside)) return false;
+        if (!setDataFileAsideOnRecord(scheme.c_str(), aside)) return false;
     }
     return true;
 }
@@ -192,11 +193,15 @@ int16_t loadStationTable() {
     return 1;
 }
 
+bool registerWritable() {
+    return !registerViewOnly;
+}
+
 int16_t saveStationTable() {
     if (registerViewOnly) return 0;
     uint8_t image[STATION_FILE_SIZE];
     encodeStationTable(stationTable, image);
-    return int16_t(replaceDataFile(STATION_FILE, image, sizeof image));
+    return int16_t(replaceDataFileOnRecord(STATION_FILE, image, sizeof image));
 }
 
 // The register is locked by another copy: who it is, and when that copy may

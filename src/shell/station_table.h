@@ -34,6 +34,8 @@ int16_t openStationTable();
 // Exit: writes the register and reports a failure. 1 when it was written.
 int16_t closeStationTable();
 int16_t loadStationTable();
+// Whether this copy writes the register (it holds it, and may write it).
+bool registerWritable();
 int16_t saveStationTable();
 
 // The 2,308-byte file image of the table, and the table from such an image.

@@ -24,10 +24,14 @@
 
 namespace reliability {
 
+// The data folder's names, its history folder left out: the saves keep it,
+// and the history's own tests look into it.
 inline std::vector<std::string> folderContents(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        if (e.is_directory() && e.path().filename() == "history") continue;
         names.push_back(e.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

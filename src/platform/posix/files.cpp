@@ -81,6 +81,7 @@ int FileOps::lookAt(const char* path, FileLook& look) {
     look.regular = S_ISREG(st.st_mode);
     look.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     look.size = (long long)st.st_size;
+    look.modified = (long long)st.st_mtime;
     return 0;
 }
 

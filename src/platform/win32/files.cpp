@@ -36,11 +36,11 @@
 
 using namespace file_common;
 
-namespace {
+namespace win32 {
 
 // The C library's error number closest to a Windows error, so that callers
 // see the same errors on every system.
-int errnoOf(DWORD error) {
+int errnoOf(unsigned long error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
@@ -71,6 +71,12 @@ int errnoOf(DWORD error) {
             return EIO;
     }
 }
+
+}  // namespace win32
+
+namespace {
+
+using win32::errnoOf;
 
 int failWithLastError() {
     errno = errnoOf(GetLastError());
@@ -274,6 +280,10 @@ int FileOps::lookAt(const char* path, FileLook& look) {
         (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
     look.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     look.size = (long long)((unsigned long long)data.nFileSizeHigh << 32 | data.nFileSizeLow);
+    // 100-nanosecond steps since 1601.
+    const unsigned long long written =
+        (unsigned long long)data.ftLastWriteTime.dwHighDateTime << 32 | data.ftLastWriteTime.dwLowDateTime;
+    look.modified = (long long)(written / 10000000ULL) - 11644473600LL;
     return 0;
 }
 

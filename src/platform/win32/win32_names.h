@@ -16,6 +16,10 @@ std::string narrow(std::wstring_view utf16);
 // a device rather than a file.
 bool isPlainFileName(std::string_view utf8);
 
+// The C library's error number closest to a Windows error (GetLastError),
+// so that callers see the same errors on every system.
+int errnoOf(unsigned long error);
+
 // The full path of this program's own executable; empty when the system
 // cannot tell.
 std::wstring programPath();
