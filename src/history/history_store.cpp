@@ -365,14 +365,14 @@ bool append(FileHistory& h, const std::string& lines, bool flush) {
     return true;
 }
 
-// Keeps the state the record's change replaces as its version file: a second
-// name for the data file where the file system makes links, its bytes
-// otherwise. A version left by a kill before its record was written is this
-// copy's to replace, as the holder of the file's lock. `linked` says which.
-bool keepVersion(FileHistory& h, HistoryRecord& r, const DataState& old, bool& linked) {
+// Keeps the state the record's change replaces as its version file (named
+// in the record, which is written first): a second name for the data file
+// where the file system makes links, its bytes otherwise. A version that a
+// kill left of a record that did not land is this copy's to replace, as the
+// holder of the file's lock. `linked` says which way it was kept.
+bool keepVersion(FileHistory& h, const HistoryRecord& r, const DataState& old, bool& linked) {
     linked = false;
-    if (!old.exists) return true;
-    r.version = versionFileName(h.name, r.number);
+    if (r.version.empty()) return true;
     // A new name, as this program spells its names.
     const std::string path = h.folder + r.version;
     // A data file that is a symbolic link is copied: a link to the link
@@ -425,6 +425,14 @@ bool settleLast(FileHistory& h, const DataState& now) {
     return true;
 }
 
+// The bytes a record's version keeps, when they are what it says.
+bool readVersionBytes(const FileHistory& h, const HistoryRecord& r, std::string& bytes) {
+    return !r.version.empty() && !r.before.absent &&
+           readFileByPath(historyPath(h.folder, r.version), bytes, VERSION_LIMIT) &&
+           (long long)bytes.size() == r.before.size &&
+           contentDigest(contentOf(h.kind, bytes, true)) == r.before.digest;
+}
+
 // A change another program made goes on record as found: at the file's own
 // time, by nobody the history knows. What it replaced is the state this run
 // last wrote, when it did (kept then as the record's version), and
@@ -448,11 +456,18 @@ bool recordOutside(FileHistory& h, const DataState& d, const HistoryRecord& know
         r.summary = known.after.absent ? changeSummary(h.kind, {}, false, d.bytes, d.exists)
                                        : "прежняя версия не сохранилась: изменения не известны"_cp;
     }
-    if (h.kind == DataFileKind::REGISTER && seen) {
-        // A history brought from another data folder meets a register it
-        // never knew: told where the history is shown.
+    // A history brought from another data folder meets a register it never
+    // knew: told where the history is shown. It is judged by the last
+    // register the history saw, or by the newest it kept.
+    std::string seenRegister;
+    if (h.kind == DataFileKind::REGISTER) {
+        if (seen) seenRegister = lastWritten->state.bytes;
+        for (auto it = h.tail.records.rbegin(); !seen && it != h.tail.records.rend(); ++it)
+            if (it->status == RecordStatus::LANDED && readVersionBytes(h, *it, seenRegister)) break;
+    }
+    if (!seenRegister.empty()) {
         StationTable a{}, b{};
-        bool shared = !registerFromBytes(lastWritten->state.bytes, a) || !registerFromBytes(d.bytes, b) ||
+        bool shared = !registerFromBytes(seenRegister, a) || !registerFromBytes(d.bytes, b) ||
                       a.count == 0 || b.count == 0;
         for (int i = 0; i < a.count && !shared; ++i)
             for (int j = 0; j < b.count && !shared; ++j)
@@ -520,10 +535,13 @@ void thin(const FileHistory& h) {
 void settleFile(FileHistory& h) {
     const DataState now = readData(h.name, h.kind);
     if (!now.readable) return;
-    // A version kept by a kill before its record was written is given up.
-    const HistoryRecord* last = lastRecord(h);
-    fileOps().unlink((h.folder + versionFileName(h.name, last ? last->number + 1 : 1)).c_str());
     if (!catchUp(h, now, nullptr)) troubleOf(errno);
+    // A line that a full disk or a power cut left short goes, even when
+    // there is nothing to add after it.
+    if (h.tail.cutAtEnd && truncateFileAtPath(h.recordPath, (long long)h.tail.wholeLength)) {
+        h.tail.cutAtEnd = false;
+        h.fileSize = (long long)h.tail.wholeLength;
+    }
     keepTail(h);
 }
 
@@ -554,10 +572,13 @@ int onRecord(const char* name, DataFileKind kind, HistoryEvent event, const Data
             r.summary = summaryNote.empty()
                             ? changeSummary(kind, old.bytes, old.exists, after.bytes, after.exists)
                             : summaryNote;
-            // Not flushed: a kill leaves the line to the file system, and
-            // a record that a power cut takes is found again, as a change
+            if (old.exists) r.version = versionFileName(name, r.number);
+            // The record before its version, so that no version is ever
+            // without a record that the next start would settle. Not
+            // flushed: a kill leaves the line to the file system, and a
+            // record that a power cut takes is found again, as a change
             // made outside, by the next start.
-            pending = keepVersion(h, r, old, linked) && append(h, recordLine(r), false);
+            pending = append(h, recordLine(r), false) && keepVersion(h, r, old, linked);
         }
         if (changes && !pending) {
             error = errno;
@@ -647,6 +668,7 @@ void settleHistory(const StationTable& stations, bool registerHeld) {
         // The quick look: a file whose size and time are what its last
         // landed record says has not changed since.
         const HistoryRecord* last = lastRecord(h);
+        if (last && last->status != RecordStatus::PENDING) last = lastLanded(h);
         FileLook look;
         const bool there = fileOps().lookAt(resolveDataFile(name.c_str()).c_str(), look) == 0;
         if (last && last->status == RecordStatus::LANDED &&

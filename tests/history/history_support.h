@@ -1,0 +1,75 @@
+#pragma once
+// Shared by the history's tests: a data folder whose history starts afresh,
+// schemes and registers to save, and looks into the history folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "history/history_content.h"
+#include "history/history_journal.h"
+#include "history/history_store.h"
+#include "platform/files.h"
+#include "scheme/scheme.h"
+#include "support/file_images.h"
+#include "support/test_support.h"
+
+// A scheme of `elements` elements along row 1.
+inline std::string schemeOf(int elements, uint8_t type = 6) {
+    auto s = std::make_unique<Scheme>();
+    *s = Scheme{};
+    s->elementCount = int16_t(elements);
+    for (int i = 0; i < elements; ++i) s->elements[i] = {type, 0, 14, uint8_t(i + 1), 1};
+    return schemeBytes(*s);
+}
+
+// A scheme's bytes saved as `name` through the program's save; -1 for bytes
+// that are no scheme.
+inline int16_t saveSchemeAs(const char* name, const std::string& bytes) {
+    if (decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), scheme) != 1)
+        return -1;
+    return saveScheme(name);
+}
+
+class HistoryTest : public SystemTest {
+  protected:
+    void SetUp() override {
+        SystemTest::SetUp();
+        resetHistoryRun();
+        setenv("USER", "ivanov", 1);
+    }
+    void TearDown() override {
+        setFileOps(nullptr);
+        setHistoryFileOps(nullptr);
+        resetHistoryRun();
+        SystemTest::TearDown();
+    }
+
+    static int16_t save(const char* name, const std::string& bytes) { return saveSchemeAs(name, bytes); }
+
+    // The history folder's names, sorted.
+    std::vector<std::string> historyFiles() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& e : std::filesystem::directory_iterator(folder / "history", ignored))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string historyFile(const std::string& name) const { return readFile("history/" + name); }
+
+    // The changes of a file as the screens read them.
+    static std::vector<JournalEntry> changesOf(const char* name) {
+        HistoryReading reading;
+        readFileHistory("", name, reading);
+        return reading.entries;
+    }
+    static std::string stateAfter(const JournalEntry& e, VersionRead expected = VersionRead::READ) {
+        std::string bytes;
+        EXPECT_EQ(readRecordVersion("", e, bytes), expected) << e.file << " #" << e.record.number;
+        return bytes;
+    }
+};
