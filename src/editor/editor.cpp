@@ -18,6 +18,7 @@
 #include "editor/history.h"
 #include "editor/lines_labels.h"
 #include "editor/scheme_view.h"
+#include "editor/version_list.h"
 #include "editor/screen_params.h"
 #include "editor/view_geometry.h"
 #include "graphui/graph_menu.h"
@@ -120,6 +121,9 @@ void dispatchCommand(KeyCode key) {
         case KEY_F9:
             screenParameters();
             break;
+        case KEY_F7:
+            schemeVersionsCommand();
+            break;
         case KEY_INS:
             commandMenu(DRAW_MENU_TITLE, DRAW_MENU_ITEMS, drawCommand);
             break;
@@ -192,6 +196,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     }
     std::vector<uint8_t> asRead(MAX_SCHEME_FILE_SIZE);
     asRead.resize(size_t(encodeScheme(scheme, asRead.data())));
+    openSchemeVersions(schemeFileName);
     drawStatusLine();
     if (!preparePalette()) {
         closegraph();

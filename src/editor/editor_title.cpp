@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "editor/version_list.h"
 #include "editor/view_geometry.h"
 #include "platform/backend.h"
 #include "platform/codepage.h"
@@ -104,7 +105,11 @@ std::string editorTitleText() {
     char state[160];
     std::snprintf(state, sizeof state, utf8(u8"столбец %d, строка %d, масштаб %d, цвет %s"),
                   editor.cursorColumn, editor.cursorRow, view.scale, colourName(editor.drawColour));
-    return windowTitle(joinTitleParts(stationText(), state));
+    // The key of the scheme's history, which no help line names, once
+    // there is a history to see.
+    const std::string withKey =
+        schemeHasVersions() ? joinTitleParts(state, utf8(u8"F7 история")) : std::string(state);
+    return windowTitle(joinTitleParts(stationText(), withKey));
 }
 
 std::string paletteHoverTitleText(int16_t type) {

@@ -8,7 +8,21 @@
 #include "history/history_names.h"
 #include "history/history_record.h"
 
-struct FileLook;
+#include "platform/files.h"
+
+FileOps& historyFileOps();
+
+// While one lives, the file layer's calls are the history's (history_store.h).
+class HistoryCalls {
+  public:
+    HistoryCalls() : previous_(&fileOps()) { setFileOps(&historyFileOps()); }
+    ~HistoryCalls() { setFileOps(previous_); }
+    HistoryCalls(const HistoryCalls&) = delete;
+    HistoryCalls& operator=(const HistoryCalls&) = delete;
+
+  private:
+    FileOps* previous_;
+};
 
 // The history folder of a data folder ("" the current one), as the disk
 // spells it, "/"-ended; its own name when there is none yet.

@@ -103,6 +103,7 @@ void takeRecords(const std::string& dataFolder, const std::string& file, ParsedR
 
 bool readFileHistory(const std::string& dataFolder, const std::string& dataFile,
                      HistoryReading& reading) {
+    HistoryCalls calls;
     reading = HistoryReading{};
     const std::string folder = historyFolderOf(dataFolder);
     if (!folderThere(folder, reading)) return false;
@@ -116,6 +117,7 @@ bool readFileHistory(const std::string& dataFolder, const std::string& dataFile,
 }
 
 bool readFolderJournal(const std::string& dataFolder, HistoryReading& reading) {
+    HistoryCalls calls;
     reading = HistoryReading{};
     const std::string folder = historyFolderOf(dataFolder);
     if (!folderThere(folder, reading)) return false;
@@ -151,6 +153,7 @@ bool readFolderJournal(const std::string& dataFolder, HistoryReading& reading) {
 
 VersionRead readRecordVersion(const std::string& dataFolder, const JournalEntry& entry,
                               std::string& bytes) {
+    HistoryCalls calls;
     bytes.clear();
     const FileState& after = entry.record.after;
     if (after.absent) return VersionRead::READ;

@@ -43,18 +43,6 @@ constexpr int32_t THINNING_STEP = 32;
 FileOps plainCalls;  // the system's own calls
 FileOps* ownCalls = nullptr;
 
-// While one lives, the file layer's calls are the history's.
-class HistoryCalls {
-  public:
-    HistoryCalls() : previous_(&fileOps()) { setFileOps(&historyFileOps()); }
-    ~HistoryCalls() { setFileOps(previous_); }
-    HistoryCalls(const HistoryCalls&) = delete;
-    HistoryCalls& operator=(const HistoryCalls&) = delete;
-
-  private:
-    FileOps* previous_;
-};
-
 // ---------------------------------------------------------------------------
 // What the user is told.
 

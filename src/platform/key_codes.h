@@ -23,6 +23,7 @@ constexpr KeyCode KEY_F2 = 316;
 constexpr KeyCode KEY_F3 = 317;
 constexpr KeyCode KEY_F4 = 318;
 constexpr KeyCode KEY_F5 = 319;
+constexpr KeyCode KEY_F7 = 321;  // the history of the scheme and of the folder
 constexpr KeyCode KEY_F9 = 323;
 constexpr KeyCode KEY_HOME = 327;
 constexpr KeyCode KEY_UP = 328;

@@ -79,6 +79,10 @@ std::string deleteQuestionTitleText(int16_t id, const char* name) {
     return windowTitle(joinTitleParts(folderPart(), question));
 }
 
+void showJournalTitle() {
+    backend().setTitle(windowTitle(joinTitleParts(folderPart(), utf8(u8"журнал изменений"))).c_str());
+}
+
 void showDeleteQuestionTitle(int16_t id, const char* name) {
     backend().setTitle(deleteQuestionTitleText(id, name).c_str());
 }

@@ -19,6 +19,9 @@ void showDataFolderTitle(bool registerRead = true);
 // and name (code page 866).
 std::string deleteQuestionTitleText(int16_t id, const char* name);
 void showDeleteQuestionTitle(int16_t id, const char* name);
+// The title while the folder's journal of changes is shown.
+void showJournalTitle();
+
 // A note in place of "только просмотр" (UTF-8), e.g. why the data are only
 // shown; empty for none.
 void setDataFolderTitleNote(const char* utf8);

@@ -16,6 +16,7 @@
 #include "platform/session_end.h"
 #include "shell/folder_title.h"
 #include "shell/instruction_list.h"
+#include "shell/journal_screen.h"
 #include "shell/network_name.h"
 #include "shell/station_table.h"
 #include "shell/type_ahead.h"
@@ -323,6 +324,10 @@ int runProgram() {
                 case KEY_F5:
                     renameStation();
                     break;
+                case KEY_F7:
+                    showFolderJournal();
+                    showDataFolderTitle();
+                    break;
                 case KEY_INS:
                     addStation();
                     showDataFolderTitle();
@@ -345,6 +350,10 @@ int runProgram() {
                 case KEY_TAB:
                     activePanel = 0;
                     drawHelpLine(STATION_HELP);
+                    break;
+                case KEY_F7:
+                    showFolderJournal();
+                    showDataFolderTitle();
                     break;
                 case KEY_ENTER:
                     if (l.count > 0) {
