@@ -269,7 +269,9 @@ function substationsHandleStore(folder) {
                     desktopCopy = true;
                     locks[entry.name] = await substationsLockText(entry);
                 }
-                if (entry.name.startsWith('.')) continue;
+                // Dot files are the lock files; a .crswap file is the browser's
+                // own, what is left of a write that a closed page cut short.
+                if (entry.name.startsWith('.') || entry.name.endsWith('.crswap')) continue;
                 files[entry.name] = new Uint8Array(await (await entry.getFile()).arrayBuffer());
             }
             return {files: files, locks: locks, desktopCopy: desktopCopy};
