@@ -465,8 +465,8 @@ def make_zip(path, entries):
     return path
 
 
-def import_zip(driver, base, path):
-    driver.get(base + "/substations.html?import")
+def import_zip(driver, base, path, query=""):
+    driver.get(base + "/substations.html?import" + query)
     wait_for(driver, "return document.getElementById('zip-panel').style.display === 'block'")
     set_file_input(driver, "#zip", path)
 
@@ -753,9 +753,7 @@ def zip_switched_whole(driver, base):
         other = make_zip(os.path.join(scratch, "other.zip"),
                          {"stations.x": struct.pack("<hhhh", 1, 0, 0, 36) + slot(1, "Другая") + bytes(23 * 99),
                           "1.emp": demo["2.emp"], "instruct.mnu": b"", "2.emp": demo["3.emp"]})
-        driver.get(base + "/substations.html?import&slow-save=3000")
-        wait_for(driver, "return document.getElementById('zip-panel').style.display === 'block'")
-        set_file_input(driver, "#zip", other)
+        import_zip(driver, base, other, "&slow-save=3000")
         writing = wait_for(driver, "return Module.substationsSaving", timeout=10)
         check(writing is not None, "the zip's files are seen being written (%s)" % writing)
         driver.get("about:blank")
