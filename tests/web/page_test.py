@@ -23,6 +23,7 @@ try:
     from selenium.webdriver.chrome.options import Options
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
     from selenium.webdriver.common.keys import Keys
 except ImportError:
     print("skipped: python3-selenium is not installed")
@@ -314,17 +315,24 @@ def register_in_browser_storage(driver, base):
     return expected
 
 
-def editor_in_browser_storage(driver, base):
-    """The key script of the desktop editor test, in the origin-private
-    folder: the same 1.emp, byte for byte."""
+def fresh_scheme(driver, base, name):
+    """The browser's folder with one substation, its scheme open in the
+    editor; the driver is on a page of the origin."""
     opfs_reset(driver, {})
     driver.get(base + "/substations.html")
     started(driver)
     time.sleep(0.5)
     press(driver, Keys.INSERT)
-    type_text(driver, "ПС 35/10 Озёрная")
+    type_text(driver, name)
     press(driver, Keys.ENTER, Keys.ENTER)
     time.sleep(0.6)
+    return wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+
+
+def editor_in_browser_storage(driver, base):
+    """The key script of the desktop editor test, in the origin-private
+    folder: the same 1.emp, byte for byte."""
+    fresh_scheme(driver, base, "ПС 35/10 Озёрная")
     press(driver, *[Keys.RIGHT] * 39, pause=0.03)
     chord(driver, Keys.CONTROL, Keys.HOME)
     press(driver, Keys.F1, Keys.TAB, Keys.RIGHT, Keys.ENTER)
@@ -681,20 +689,6 @@ def save_stopped_midway(driver, base, old):
             check(renamed, "a page closed after its save leaves the new file, whole")
 
 
-def fresh_scheme(driver, base):
-    """The browser's folder with one substation, its scheme open in the editor."""
-    driver.get(base + "/substations.html?folder=demo/")
-    started(driver)
-    opfs_reset(driver, {})
-    driver.get(base + "/substations.html")
-    started(driver)
-    time.sleep(0.5)
-    press(driver, Keys.INSERT)
-    type_text(driver, "Озёрная")
-    press(driver, Keys.ENTER, Keys.ENTER)
-    return wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
-
-
 def element_count(scheme):
     return struct.unpack("<h", scheme[:2])[0] if len(scheme) >= 2 else -1
 
@@ -706,7 +700,9 @@ def leaving_the_page(base):
     a silent loss; with nothing unwritten it is not asked."""
     driver = browser(dialogs=True)
     try:
-        check(fresh_scheme(driver, base) is not None, "the editor is open on a new scheme")
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        check(fresh_scheme(driver, base, "Озёрная") is not None, "the editor is open on a new scheme")
         press(driver, Keys.F1, Keys.ENTER)
         first = driver.current_window_handle
         driver.switch_to.new_window("tab")
@@ -812,8 +808,9 @@ def published_instructions(driver, base):
 
 def keys_the_browser_keeps(driver, base):
     """Ctrl seen going down but never up (the browser took Ctrl+PgUp for its
-    tabs) is let go by the next key; Alt+PgDn and Alt+PgUp stand for
-    Ctrl-PgDn and Ctrl-PgUp."""
+    tabs) is let go by the next key; Shift is let go when the picture loses
+    the focus, so the wheel after it is the plain wheel (PgDn), not Shift's
+    (Ctrl-PgDn); Alt+PgDn and Alt+PgUp stand for Ctrl-PgDn and Ctrl-PgUp."""
     driver.get(base + "/substations.html?folder=demo/")
     started(driver)
     time.sleep(0.5)
@@ -833,6 +830,15 @@ def keys_the_browser_keeps(driver, base):
     time.sleep(0.2)
     check("строка 1," not in down and "строка 1," in driver.title,
           "Alt+PgDn and Alt+PgUp go to the last row and the first: %r, %r" % (down, driver.title))
+    driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Shift", "code": "ShiftLeft",
+                                                      "windowsVirtualKeyCode": 16, "modifiers": 8})
+    time.sleep(0.1)
+    driver.execute_script("document.getElementById('bar-full').focus(); document.getElementById('canvas').focus();")
+    ActionChains(driver).scroll_from_origin(ScrollOrigin.from_element(driver.find_element("id", "canvas")), 0, 100) \
+        .perform()
+    time.sleep(0.3)
+    check(driver.title.split(", строка ")[1:2] != down.split(", строка ")[1:2] and "строка 1," not in driver.title,
+          "after the picture lost the focus the wheel is PgDn, not Shift's Ctrl-PgDn: %r" % driver.title)
     press(driver, Keys.ESCAPE)
 
 
