@@ -25,7 +25,14 @@ constexpr const char* STATION_FILE = "stations.x";
 // when the file may not be written, when it could not be read, when
 // another copy took it over meanwhile, or when the folder is a published one.
 // The rows as they were read tell whether anything was changed in vain.
-enum class RegisterAccess { WRITABLE, HELD_ELSEWHERE, READ_ONLY, UNREADABLE, TAKEN_OVER, PUBLISHED };
+enum class RegisterAccess {
+    WRITABLE,
+    HELD_ELSEWHERE,
+    READ_ONLY,
+    UNREADABLE,
+    TAKEN_OVER,
+    PUBLISHED
+};
 RegisterAccess registerAccess = RegisterAccess::WRITABLE;
 bool registerViewOnly = false;
 StationTable registerAsRead;
@@ -227,12 +234,14 @@ int askForTheRegister() {
 }
 
 // What a published folder's register and schemes are told when opened.
-const char* const PUBLISHED_NOTE = "Опубликованная папка: только просмотр,\nизменения не будут записаны"_cp;
+const char* const PUBLISHED_NOTE =
+    "Опубликованная папка: только просмотр,\nизменения не будут записаны"_cp;
 
 void showViewOnlyInTitle() {
-    const char* note = registerAccess == RegisterAccess::PUBLISHED
-                           ? reinterpret_cast<const char*>(u8"опубликованная папка: только просмотр")
-                           : reinterpret_cast<const char*>(u8"только просмотр");
+    const char* note =
+        registerAccess == RegisterAccess::PUBLISHED
+            ? reinterpret_cast<const char*>(u8"опубликованная папка: только просмотр")
+            : reinterpret_cast<const char*>(u8"только просмотр");
     setDataFolderTitleNote(registerViewOnly ? note : "");
 }
 

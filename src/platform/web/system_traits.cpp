@@ -2,6 +2,10 @@
 
 #include "platform/web/web_files.h"
 
-bool systemRunsPrograms() { return false; }
+bool systemRunsPrograms() {
+    return false;
+}
 
-bool dataFolderPublished() { return webFolder() == WebFolder::PUBLISHED; }
+bool dataFolderPublished() {
+    return webFolder() == WebFolder::PUBLISHED;
+}

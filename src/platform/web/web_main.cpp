@@ -19,7 +19,9 @@ extern "C" {
 
 // The page is hidden or being closed: what an end of the session would
 // write is written now.
-EMSCRIPTEN_KEEPALIVE void substations_save_for_page_end() { saveForPageEnd(); }
+EMSCRIPTEN_KEEPALIVE void substations_save_for_page_end() {
+    saveForPageEnd();
+}
 
 // A key event of the page says which of Ctrl, Alt and Shift are held (1) or
 // not (0); one that the keyboard's state still holds down is let go. A
@@ -36,17 +38,23 @@ EMSCRIPTEN_KEEPALIVE void substations_modifiers_held(int ctrl, int alt, int shif
 
 // The picture lost the keyboard (the focus went to the bar, or elsewhere):
 // no key is held any more.
-EMSCRIPTEN_KEEPALIVE void substations_keys_let_go() { SDL_ResetKeyboard(); }
+EMSCRIPTEN_KEEPALIVE void substations_keys_let_go() {
+    SDL_ResetKeyboard();
+}
 
 // The most bytes a data file of each kind can have, for the page's check of
 // a zip before it goes in: 0 the register (its fixed size), 1 a scheme, 2 the
 // instruction list, 3 an instruction text (what the program reads of either).
 EMSCRIPTEN_KEEPALIVE double substations_data_file_limit(int kind) {
     switch (kind) {
-        case 0: return STATION_FILE_SIZE;
-        case 1: return MAX_SCHEME_FILE_SIZE;
-        case 2: return double(INSTRUCTION_LIST_READ_LIMIT);
-        default: return double(TEXT_FILE_LIMIT);
+        case 0:
+            return STATION_FILE_SIZE;
+        case 1:
+            return MAX_SCHEME_FILE_SIZE;
+        case 2:
+            return double(INSTRUCTION_LIST_READ_LIMIT);
+        default:
+            return double(TEXT_FILE_LIMIT);
     }
 }
 
