@@ -177,12 +177,16 @@ async function substationsReadZip(zip) {
     } catch (e) {
         bad('файл stations.x в нём повреждён.');
     }
-    // The texts are those the list names.
+    // The texts are those the list names: the first word of each line, in
+    // code page 866 as the list is written (ИНСТР.TXT as well as trans.txt).
     var texts = {};
     if (seen['instruct.mnu'])
-        substationsInstructionNames(await take(seen['instruct.mnu'], 'list')).forEach(function(n) {
-            texts[n.toLowerCase()] = true;
-        });
+        substationsZipName(await take(seen['instruct.mnu'], 'list'), false)
+            .split(/\r?\n/)
+            .forEach(function(line) {
+                var name = line.trim().split(/\s+/)[0];
+                if (name) texts[name.toLowerCase()] = true;
+            });
     var rest = files.filter(function(e) { return !(e.base in out); });
     rest.forEach(function(e) {
         if (!substationsFileKind(e.base, texts)) bad('файл ' + e.name + ' — не файл папки данных.');

@@ -521,6 +521,13 @@ def zip_in_and_out(driver, base):
             ran = driver.execute_script("return Module.calledRun === true")
             check(bool(text) and "не принят" in text and not ran and opfs_files(driver) == demo,
                   "a zip with %s is refused whole, nothing written (%r)" % (what, text))
+        # A text named in Cyrillic, as DOS folders have them, is one the list names.
+        cyrillic = {"stations.x": demo["stations.x"], "instruct.mnu": "ИНСТР.TXT Инструкция\r\n".encode("cp866"),
+                    "ИНСТР.TXT": "Текст".encode("cp866")}
+        import_zip(driver, base, make_zip(os.path.join(scratch, "cyrillic.zip"), cyrillic))
+        check(started(driver) is not None and opfs_files(driver).get("ИНСТР.TXT") == cyrillic["ИНСТР.TXT"],
+              "a zip whose list names a text in Cyrillic is taken in")
+        opfs_reset(driver, demo)
         # What the zip says of a size is not trusted: the file inflates no
         # further than its kind allows.
         import_zip(driver, base, lying_zip(os.path.join(scratch, "bomb.zip"), "2.emp", bytes(64 << 20), 100))

@@ -37,7 +37,7 @@ EM_ASYNC_JS(int, webRemoveThrough, (const char* name), {
 // The same at a page's end: the page writes the file or removes it once the
 // saves have ended.
 EM_JS(void, webThroughLater, (const char* name, int remove),
-      { Module.substationsFolder.throughLater(UTF8ToString(name), remove != = 0); });
+      { Module.substationsFolder.throughLater(UTF8ToString(name), remove != 0); });
 // A picked folder's lock files (web/data.js): brought up to date both ways,
 // 1 when the folder shares them with other copies.
 EM_ASYNC_JS(int, webSyncLocks, (), {
