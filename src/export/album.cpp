@@ -65,11 +65,7 @@ void readEntry(const std::string& folder, Entry& e) {
         e.why = e.path + u8s(u8" — не файл");
         return;
     }
-    if (look.readOnly) {
-        e.reason = u8s(u8"файл только для чтения: программа его не откроет");
-        e.why = e.path + u8s(u8" только для чтения: программа его не откроет");
-        return;
-    }
+    // A read-only scheme is drawn: the program shows it for viewing.
     if (!readFileAtPath(e.path, e.bytes, size_t(MAX_SCHEME_FILE_SIZE) + 1)) {
         e.bytes.clear();
         e.reason = std::string(u8s(u8"не читается: ")) + std::strerror(errno);
