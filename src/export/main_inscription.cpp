@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "export/drawing_names.h"
+#include "export/export_fonts.h"
 #include "export/sheet.h"
 #include "platform/codepage.h"
 
@@ -65,7 +66,7 @@ void line(cairo_t* cr, double x1, double y1, double x2, double y2, double width)
 }
 
 double advance(cairo_t* cr, const std::string& text, double size) {
-    cairo_select_font_face(cr, DRAWING_FONT, CAIRO_FONT_SLANT_OBLIQUE, CAIRO_FONT_WEIGHT_NORMAL);
+    selectExportFont(cr, DRAWING_FONT, false, true);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, text.c_str(), &e);

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "export/export_fonts.h"
 #include "platform/local_time.h"
 
 namespace {
@@ -86,8 +87,7 @@ SheetLayout layoutTextSheet(const Paper& paper, bool framed) {
 
 double fittingSize(cairo_t* cr, const std::string& text, double size, bool bold, double width,
                    const char* font) {
-    cairo_select_font_face(cr, font, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    selectExportFont(cr, font, bold, false);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, text.c_str(), &e);
@@ -135,9 +135,7 @@ void showSheetTexts(cairo_t* cr, const std::vector<SheetText>& texts) {
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (const SheetText& t : texts) {
-        cairo_select_font_face(cr, t.font ? t.font : SHEET_FONT,
-                               t.oblique ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
-                               t.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        selectExportFont(cr, t.font ? t.font : SHEET_FONT, t.bold, t.oblique);
         cairo_set_font_size(cr, t.size);
         cairo_move_to(cr, t.x, t.y);
         cairo_show_text(cr, t.text.c_str());

@@ -22,7 +22,6 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdio>
@@ -242,7 +241,7 @@ std::vector<LabelPlace> labelPlaces(const uint32_t* palette) {
 }
 
 void drawLabelsAsText(cairo_t* cr, const uint32_t* palette) {
-    cairo_select_font_face(cr, LABEL_FONT, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    selectExportFont(cr, LABEL_FONT, false, false);
     cairo_set_font_size(cr, 1);
     cairo_text_extents_t unit;
     cairo_text_extents(cr, "M", &unit);
@@ -344,13 +343,6 @@ std::string svgSheetTexts(const std::vector<SheetText>& texts) {
 }
 
 }  // namespace
-
-void releaseFontCaches() {
-    // The font caches that the labels' text filled are kept by Cairo and
-    // fontconfig until they are told to let go.
-    cairo_debug_reset_static_data();
-    FcFini();
-}
 
 int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& out,
                   std::string& error, const Paper* paper, const TitleBlock* block, bool framed) {

@@ -1,7 +1,8 @@
 // The start: the command line read, then the data folder settled in this
 // order: the folder named on the command line; the current directory when
-// the user chose it; the folder of the last run; the desktop's chooser; the
-// program's own prompt on its text screen when the desktop has no chooser.
+// the user chose it or it holds data; the folder of the last run; the
+// desktop's chooser; the program's own prompt on its text screen when the
+// desktop has no chooser.
 //
 // The texts meant for the desktop (the console, message boxes, dialogs) are
 // UTF-8, written as u8"" literals; those of the text screen are code page
@@ -149,8 +150,11 @@ StartFolder settleDataFolder(const CommandLine& line, int& status, std::string& 
         }
         return StartFolder::ENTERED;
     }
+    // A folder the user went to is the data folder whatever it holds; one
+    // the desktop or a file manager put the program in only when it holds
+    // data, else it is offered in the chooser and named in its question.
     const std::string here = currentFolder();
-    if (!here.empty() && (folderHasRegister(here) || !isDesktopStartFolder(here)))
+    if (!here.empty() && (folderHasData(here) || startFolderChosenByUser(here)))
         return StartFolder::ENTERED;
 
     const std::string last = rememberedFolder();

@@ -178,6 +178,24 @@ bool folderHasRegister(const std::string& path) {
     return found;
 }
 
+bool folderHasData(const std::string& path) {
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, "stations.x") == 0 || isSchemeFileName(entry->d_name)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+bool startFolderChosenByUser(const std::string& path) {
+    return variable("SUBSTATIONS_FROM_MENU").empty() && !isDesktopStartFolder(path);
+}
+
 bool isDesktopStartFolder(const std::string& path) {
     if (path.empty() || path == "/") return true;
     const std::string home = variable("HOME");

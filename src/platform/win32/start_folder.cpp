@@ -191,6 +191,26 @@ bool folderHasRegister(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool folderHasData(const std::string& path) {
+    if (folderHasRegister(path)) return true;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((fullPath(path) + L"\\*.emp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool any = false;
+    do {
+        any = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+              isSchemeFileName(win32::narrow(found.cFileName));
+    } while (!any && FindNextFileW(search, &found));
+    FindClose(search);
+    return any;
+}
+
+bool startFolderChosenByUser(const std::string&) {
+    // A console's folder, a shortcut's working folder and the folder a file
+    // manager starts the program in cannot be told apart.
+    return false;
+}
+
 bool isDesktopStartFolder(const std::string& path) {
     const std::wstring here = canonical(fullPath(path));
     if (here.empty() || (here.size() <= 3 && here.find(L':') == 1)) return true;  // a drive's root
