@@ -42,6 +42,10 @@ const char* u8s(const char8_t* text) {
 
 int16_t useExportFonts(std::string& error) {
     if (loaded) return 1;
+    // Cairo, linked statically on Windows, sets up its locks when its first
+    // surface is made; a font face made before any would wait on a lock that
+    // was never set up.
+    cairo_surface_destroy(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
     if (library == nullptr && FT_Init_FreeType(&library) != 0) {
         library = nullptr;
         error = u8s(u8"шрифты не загружены: не хватает памяти");
