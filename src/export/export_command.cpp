@@ -69,6 +69,10 @@ int runExport(int argc, const char* const* argv, std::FILE* errors) {
         std::fputs(exportUsage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs("substations-export " SUBSTATIONS_VERSION "\n", stdout);
+        return 0;
+    }
     if (sameExistingFile(options.schemePath, options.outputPath)) {
         std::fprintf(errors, "substations-export: %s%s\n", options.outputPath.c_str(),
                      reinterpret_cast<const char*>(u8" — это сам файл схемы; он не заменяется"));

@@ -49,6 +49,13 @@ if [ "$(id -u)" != 0 ]; then
     [ "$status" = 2 ] && grep -qF "нельзя прочитать" "$E2E_WORK/err.txt" || fail "an unreadable folder was not refused"
 fi
 "$E2E_PROGRAM" --help | grep -qF "Использование: substations [ПАПКА]" || fail "--help is not the Russian usage"
+# --help names every setting of the environment that the program's sources
+# read (the exporter's own are in its --help).
+help=$("$E2E_PROGRAM" --help)
+for name in $(grep -rhoE '"SUBSTATIONS_[A-Z_]+"' "$E2E_SOURCE/src" --exclude-dir=export \
+    --exclude='worker_processes*' | tr -d '"' | sort -u); do
+    grep -qF "$name" <<<"$help" || fail "--help does not name $name"
+done
 
 start_x
 

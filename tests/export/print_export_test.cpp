@@ -426,7 +426,8 @@ TEST_F(AlbumTest, AWholeFolderIsDrawnAndABadOneRefused) {
         const char8_t* message;
     };
     const Case cases[] = {
-        {{"--album", "nowhere", "a.pdf"}, 1, u8"nowhere — не папка"},
+        {{"--album", "nowhere", "a.pdf"}, 1, u8"Папки «nowhere» нет (или не подключён диск"},
+        {{"--album", "net/stations.x", "a.pdf"}, 1, u8"«net/stations.x» — это файл, а не папка"},
         {{"--album", ".", "a.pdf"}, 1, u8"в папке . нет списка подстанций stations.x"},
         {{"--album", "net", "a.svg"}, 2, u8"альбом — это PDF"},
         {{"--album", "net", "a.pdf", "--paper", "letter"}, 2, u8"--paper: нужен лист A4 или A3"},

@@ -196,7 +196,7 @@ done <<CASES
 Z:$SOURCE/demo/1.emp|1.emp:picture.png|имя файла данных
 Z:$SOURCE/demo/1.emp|1.EMP::\$DATA.pdf|имя файла данных
 Z:$SOURCE/demo/7.emp|7.png|не читается
---album Z:$SOURCE/demo/nowhere|album.pdf|не папка
+--album Z:$SOURCE/demo/nowhere|album.pdf|nowhere» нет (или не подключён диск
 CASES
 mkdir -p "$WORK/read-only"
 echo old >"$WORK/read-only/kept.pdf"
@@ -211,7 +211,7 @@ refused=$((refused + 1))
 # The exporter carries its fonts: copied alone anywhere, and with Wine shown
 # none of the PC's fonts (Wine's own fontconfig finds no folder), it draws
 # the same sheet with the same fonts.
-alone=$WORK/Только программа
+alone="$WORK/Только программа"
 mkdir -p "$alone"
 cp "$EXE" "$alone/"
 printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$WORK/no-fonts.conf"
