@@ -9,6 +9,8 @@
 #include "export/album.h"
 #include "export/cards_csv.h"
 #include "export/cards_xlsx.h"
+#include "export/data_folder.h"
+#include "export/drawing_names.h"
 #include "export/export_files.h"
 #include "export/export_options.h"
 #include "export/export_palette.h"
@@ -34,8 +36,11 @@ int16_t produce(const ExportOptions& options, std::string& out, std::string& err
             slash == std::string::npos ? options.schemePath : options.schemePath.substr(slash + 1);
         const std::vector<CardSheet> sheets{{reinterpret_cast<const char*>(u8"Карточки ") + name,
                                              schemeCardTable(), cardNumberColumns(0, false)}};
-        return cardsWorkbook(sheets, reinterpret_cast<const char*>(u8"Карточки схемы ") + name, out,
-                             error);
+        const WorkbookInfo info{
+            reinterpret_cast<const char*>(u8"Карточки схемы ") + name,
+            drawingNamesOfFolder(folderOfPath(options.schemePath)).people[DRAWN_BY],
+            fileTime(options.schemePath)};
+        return cardsWorkbook(sheets, info, out, error);
     }
     PictureGeometry geometry{};
     if (!preparePicture(options.adapter, options.scale, options.labels, geometry, error)) return 0;

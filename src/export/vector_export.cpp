@@ -334,7 +334,13 @@ std::string svgSheetTexts(const std::vector<SheetText>& texts) {
     std::string out = std::string("<g id=\"title-block\" font-family=\"") + SHEET_FONT +
                       "\" fill=\"#000000\" xml:space=\"preserve\">\n";
     for (const SheetText& t : texts)
-        out += "<text x=\"" + svgNumber(t.x) + "\" y=\"" + svgNumber(t.y) + "\" font-size=\"" +
+        out += "<text x=\"" + svgNumber(t.x) + "\" y=\"" + svgNumber(t.y) + "\"" +
+               (t.narrowing != 1 ? " transform=\"translate(" + svgNumber(t.x) + " " +
+                                       svgNumber(t.y) + ") scale(" + svgNumber(t.narrowing) +
+                                       " 1) translate(" + svgNumber(-t.x) + " " +
+                                       svgNumber(-t.y) + ")\""
+                                 : std::string()) +
+               " font-size=\"" +
                svgNumber(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") +
                (t.font ? std::string(" font-family=\"") + t.font + "\"" : std::string()) +
                (t.oblique ? " font-style=\"oblique\"" : "") + ">" + xmlEscaped(t.text) +
@@ -398,6 +404,8 @@ void setDocumentInfo(cairo_surface_t* surface, const DocumentInfo& info) {
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
     if (!info.subject.empty())
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, info.subject.c_str());
+    if (!info.author.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, info.author.c_str());
     if (!info.dateIso.empty()) {
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
                                        info.dateIso.c_str());
