@@ -78,6 +78,22 @@ key Escape
 expect_exit 0
 [ ! -e "$HOME/stations.x" ] || fail "a register was made in the home folder"
 
+# Started by the desktop menu's entry, which makes ~/Substations (empty but
+# for the viewer) on first use: nobody chose that folder, so the one of the
+# last run is opened and nothing is made in the other.
+cp "$E2E_SOURCE/tools/install/substations-desktop" "$BIN/"
+ln -sfn "$E2E_PROGRAM" "$BIN/substations"
+(cd "$HOME" && exec "$BIN/substations-desktop" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
+E2E_PID=$!
+wait_program_window
+wait_idle
+title_has "Схемы подстанций Ω"
+key Escape
+expect_exit 0
+[ -d "$HOME/Substations" ] || fail "the menu's start made no ~/Substations"
+[ ! -e "$HOME/Substations/stations.x" ] || fail "a register was made in the menu's folder without data"
+rm -f "$BIN/substations-desktop" "$BIN/substations"
+
 # The remembered folder is gone: the user is told, then chooses in the
 # desktop's dialog; a folder without a register is named in the question.
 cat >"$BIN/zenity" <<'SH'
