@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
                     for (int c = 0; c < 3; ++c) sum[c] += (rgb >> (16 - 8 * c)) & 255;
                 }
             const uint32_t n = uint32_t(shrink * shrink);
-            icon[size_t(y) * wanted + x] = ((sum[0] + n / 2) / n) << 16 |
-                                           ((sum[1] + n / 2) / n) << 8 | ((sum[2] + n / 2) / n);
+            icon[size_t(y) * wanted + x] =
+                ((sum[0] + n / 2) / n) << 16 | ((sum[1] + n / 2) / n) << 8 | ((sum[2] + n / 2) / n);
         }
     closegraph();
     return writePng(argv[2], wanted, wanted, icon) ? 0 : 1;

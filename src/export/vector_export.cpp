@@ -334,17 +334,15 @@ std::string svgSheetTexts(const std::vector<SheetText>& texts) {
     std::string out = std::string("<g id=\"title-block\" font-family=\"") + SHEET_FONT +
                       "\" fill=\"#000000\" xml:space=\"preserve\">\n";
     for (const SheetText& t : texts)
-        out += "<text x=\"" + svgNumber(t.x) + "\" y=\"" + svgNumber(t.y) + "\"" +
-               (t.narrowing != 1 ? " transform=\"translate(" + svgNumber(t.x) + " " +
-                                       svgNumber(t.y) + ") scale(" + svgNumber(t.narrowing) +
-                                       " 1) translate(" + svgNumber(-t.x) + " " +
-                                       svgNumber(-t.y) + ")\""
-                                 : std::string()) +
-               " font-size=\"" +
-               svgNumber(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") +
-               (t.font ? std::string(" font-family=\"") + t.font + "\"" : std::string()) +
-               (t.oblique ? " font-style=\"oblique\"" : "") + ">" + xmlEscaped(t.text) +
-               "</text>\n";
+        out +=
+            "<text x=\"" + svgNumber(t.x) + "\" y=\"" + svgNumber(t.y) + "\"" +
+            (t.narrowing != 1 ? " transform=\"translate(" + svgNumber(t.x) + " " + svgNumber(t.y) +
+                                    ") scale(" + svgNumber(t.narrowing) + " 1) translate(" +
+                                    svgNumber(-t.x) + " " + svgNumber(-t.y) + ")\""
+                              : std::string()) +
+            " font-size=\"" + svgNumber(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") +
+            (t.font ? std::string(" font-family=\"") + t.font + "\"" : std::string()) +
+            (t.oblique ? " font-style=\"oblique\"" : "") + ">" + xmlEscaped(t.text) + "</text>\n";
     return out + "</g>\n";
 }
 

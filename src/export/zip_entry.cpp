@@ -137,8 +137,8 @@ int16_t replaceZipEntry(std::string& zip, const std::string& name, const std::st
     packed.resize(z.total_out);
     deflateEnd(&z);
     if (result != Z_STREAM_END) return 0;
-    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(content.data()),
-                                        uInt(content.size())));
+    const uint32_t crc =
+        uint32_t(crc32(0, reinterpret_cast<const Bytef*>(content.data()), uInt(content.size())));
 
     // The files in the order they stand.
     std::vector<const Entry*> standing;

@@ -113,7 +113,8 @@ std::string_view carriedFont(const char* fileName) {
     // it: nothing is copied or opened.
     std::wstring name;
     for (const char* c = fileName; *c != 0; ++c)
-        name += *c == '.' || *c == '-' ? L'_' : wchar_t(std::toupper(static_cast<unsigned char>(*c)));
+        name +=
+            *c == '.' || *c == '-' ? L'_' : wchar_t(std::toupper(static_cast<unsigned char>(*c)));
     const HMODULE self = GetModuleHandleW(nullptr);
     const HRSRC found = FindResourceW(self, name.c_str(), MAKEINTRESOURCEW(10));
     if (found == nullptr) return {};
