@@ -47,6 +47,23 @@ void setNoon(const std::filesystem::path& path, int year, int month, int day) {
     ASSERT_EQ(utimes(path.c_str(), times), 0);
 }
 
+// A framed A4 sheet's layout and a surface to measure its texts on.
+struct FramedA4 {
+    FramedA4() {
+        parsePaper("A4", paper);
+        l = layoutSheet(paper, 800, 600, true);
+    }
+    ~FramedA4() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        releaseFontCaches();  // as every export does when it is done with text
+    }
+    Paper paper;
+    SheetLayout l{};
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr);
+    cairo_t* cr = cairo_create(surface);
+};
+
 double advanceOf(cairo_t* cr, const SheetText& t) {
     cairo_select_font_face(cr, t.font ? t.font : SHEET_FONT,
                            t.oblique ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
@@ -98,11 +115,9 @@ TEST(FramedSheetLayout, ThePictureStaysInsideTheFrameAboveTheInscription) {
 // Names longer than their cells are cut to the cell, and no text of the
 // inscription leaves it or crosses a column line.
 TEST(FramedSheetLayout, LongNamesAreCutToTheirCells) {
-    Paper paper;
-    ASSERT_EQ(parsePaper("A4", paper), 1);
-    const SheetLayout l = layoutSheet(paper, 800, 600, true);
-    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr);
-    cairo_t* cr = cairo_create(surface);
+    const FramedA4 sheet;
+    const SheetLayout& l = sheet.l;
+    cairo_t* cr = sheet.cr;
     TitleBlock block;
     const std::string longName = utf8(u8"Константинопольская-Задунайская Анастасия Вениаминовна");
     for (std::string& person : block.people) person = longName;
@@ -133,20 +148,15 @@ TEST(FramedSheetLayout, LongNamesAreCutToTheirCells) {
         }
     }
     EXPECT_EQ(people, 5);  // Разраб., Пров., Т. контр., Н. контр., Утв.
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    releaseFontCaches();  // as every export does when it is done with text
 }
 
 // The signature rows' names are set in one size, that of the longest; no
 // text of the inscription is smaller than the lettering's least type (1.8 mm
 // capitals); and the date stands only beside a developer's name.
 TEST(FramedSheetLayout, SignatureColumnsKeepOneSizeAndTheDateItsSigner) {
-    Paper paper;
-    ASSERT_EQ(parsePaper("A4", paper), 1);
-    const SheetLayout l = layoutSheet(paper, 800, 600, true);
-    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr);
-    cairo_t* cr = cairo_create(surface);
+    const FramedA4 sheet;
+    const SheetLayout& l = sheet.l;
+    cairo_t* cr = sheet.cr;
     const double leastSize = 1.8 * POINTS_PER_MM / 0.73;  // capitals 0.73 of the size high
     const std::string longName = utf8(u8"Константинопольская-Задунайская А. В.");
     struct Case {
@@ -184,9 +194,6 @@ TEST(FramedSheetLayout, SignatureColumnsKeepOneSizeAndTheDateItsSigner) {
         EXPECT_EQ(nameSizes.size(), 1u);
         EXPECT_EQ(dated, c.dated);
     }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    releaseFontCaches();
 }
 
 // network.txt: the first line names the network, as in the program; the
