@@ -76,6 +76,19 @@ grep -h '^\[ figure   \]' "$BUILD"/app/Testing/Temporary/LastTest.log | sed 's/f
 grep -E 'tests passed' "$BUILD/unit.log" | sed 's/^/unit tests under Wine: /'
 echo "unit tests under Wine: $(($(date +%s) - unit_started)) s"
 
+# From here on the user's temporary files are in a folder of Cyrillic name,
+# as under a profile C:\Users\Иван (where the workbook's temporary file
+# goes). The unit tests above make their folders in the prefix's own.
+mkdir -p "$WINEPREFIX/drive_c/users/Иван/Temp"
+for variable in TEMP TMP; do
+    wine reg add 'HKCU\Environment' /v $variable /d 'C:\users\Иван\Temp' /f >/dev/null 2>&1 ||
+        { echo "FAIL: the temporary folder cannot be set"; exit 1; }
+done
+case "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')" in
+    'C:\users\'*'\Temp') ;;
+    *) echo "FAIL: the temporary folder is not the one set: $(wine cmd /c echo %TEMP% 2>&1)"; exit 1 ;;
+esac
+
 # The export: every format and option beside the Linux tool
 # (tests/windows/export_under_wine.sh).
 EXPORT_EXE=$APP/substations-export.exe
@@ -90,6 +103,12 @@ elif [ -n "$LINUX_EXPORT" ]; then
 fi
 zip -sf "$BUILD/substations-windows.zip" 2>/dev/null | grep -q 'substations-export\.exe$' ||
     { echo "FAIL: the zip has no substations-export.exe"; status=1; }
+# What Explorer shows of the programs as the zip holds them: icons in every
+# size it asks for, version information, manifests.
+python3 "$SOURCE/tests/windows/pe_resources.py" "$EXE" substations Схемы &&
+    python3 "$SOURCE/tests/windows/pe_resources.py" "$EXPORT_EXE" substations-export Выгрузка &&
+    echo "resources: both programs carry icons of 16 to 256 pixels, version information and manifests" ||
+    status=1
 
 # The end-to-end run: one X server for both programs, one after the other.
 e2e_started=$(date +%s)
@@ -147,7 +166,9 @@ play() {
 start_in pid "$E2E_WORK/linux" "$LINUX_PROGRAM"
 play
 expect_exit 0
-start_in name "$E2E_WORK/windows" wine "$EXE"
+# On Windows an empty folder is the data folder only when the user names it
+# (here as a folder dropped on the program).
+start_in name "$E2E_WORK/windows" wine "$EXE" "Z:$E2E_WORK/windows"
 play
 expect_exit 0
 for f in stations.x 1.emp; do
@@ -327,7 +348,7 @@ wineserver -w >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 || true
 forced_started=$(date +%s)
 forced=$E2E_WORK/forced
-start_in name "$forced" wine "$EXE"
+start_in name "$forced" wine "$EXE" "Z:$forced"
 key Insert
 type_text 'Восточная'
 key Return Return
