@@ -12,6 +12,8 @@
 #include <cstring>
 #include <set>
 
+#include "export/data_folder.h"
+#include "export/drawing_names.h"
 #include "export/export_files.h"
 #include "export/sheet.h"
 #include "export/zip_entry.h"
@@ -86,6 +88,11 @@ void writeSheet(lxw_worksheet* sheet, lxw_format* header, lxw_format* text, cons
 }
 
 }  // namespace
+
+WorkbookInfo schemeWorkbookInfo(const std::string& title, const std::string& schemePath) {
+    return {title, drawingNamesOfFolder(folderOfPath(schemePath)).people[DRAWN_BY],
+            fileTime(schemePath)};
+}
 
 int16_t cardsWorkbook(const std::vector<CardSheet>& sheets, const WorkbookInfo& info,
                       std::string& out, std::string& error) {

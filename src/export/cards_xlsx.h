@@ -22,6 +22,10 @@ struct WorkbookInfo {
     std::time_t created = 0;
 };
 
+// The information of one scheme's workbook: the developer its folder names
+// and the scheme file's date.
+WorkbookInfo schemeWorkbookInfo(const std::string& title, const std::string& schemePath);
+
 // The workbook's bytes: a sheet for each of `sheets` in order, every text
 // cell a string (never a formula), the header bold, frozen and filtered,
 // the columns as wide as their texts. 1, or 0 with a message.

@@ -9,8 +9,6 @@
 #include "export/album.h"
 #include "export/cards_csv.h"
 #include "export/cards_xlsx.h"
-#include "export/data_folder.h"
-#include "export/drawing_names.h"
 #include "export/export_files.h"
 #include "export/export_options.h"
 #include "export/export_palette.h"
@@ -36,11 +34,11 @@ int16_t produce(const ExportOptions& options, std::string& out, std::string& err
             slash == std::string::npos ? options.schemePath : options.schemePath.substr(slash + 1);
         const std::vector<CardSheet> sheets{{reinterpret_cast<const char*>(u8"Карточки ") + name,
                                              schemeCardTable(), cardNumberColumns(0, false)}};
-        const WorkbookInfo info{
-            reinterpret_cast<const char*>(u8"Карточки схемы ") + name,
-            drawingNamesOfFolder(folderOfPath(options.schemePath)).people[DRAWN_BY],
-            fileTime(options.schemePath)};
-        return cardsWorkbook(sheets, info, out, error);
+        return cardsWorkbook(
+            sheets,
+            schemeWorkbookInfo(reinterpret_cast<const char*>(u8"Карточки схемы ") + name,
+                               options.schemePath),
+            out, error);
     }
     PictureGeometry geometry{};
     if (!preparePicture(options.adapter, options.scale, options.labels, geometry, error)) return 0;

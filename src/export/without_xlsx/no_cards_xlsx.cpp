@@ -2,6 +2,10 @@
 // as CSV, and a workbook is refused with a message.
 #include "export/cards_xlsx.h"
 
+WorkbookInfo schemeWorkbookInfo(const std::string& title, const std::string&) {
+    return {title, "", 0};
+}
+
 int16_t cardsWorkbook(const std::vector<CardSheet>&, const WorkbookInfo&, std::string& out,
                       std::string& error) {
     out.clear();
