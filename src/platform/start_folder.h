@@ -56,15 +56,12 @@ bool folderHasRegister(const std::string& path);
 bool folderHasData(const std::string& path);
 // Whether a file's name is a scheme's: a number and ".emp", in any case.
 bool isSchemeFileName(const std::string& name);
-// Folders that a desktop starts a program in without the user choosing
-// them: the home folder, the program's own folder, the root of a drive, the
-// system's folders. A start there without a folder asks which one is meant.
-bool isDesktopStartFolder(const std::string& path);
 // Whether the user chose the folder a start without a folder argument began
 // in, so that it is the data folder whatever it holds: a terminal's current
 // folder on Linux. Not so on Windows, where a console's folder, a shortcut's
 // working folder and a file manager's are all one to the program; nor for a
-// desktop start folder, nor where the desktop menu's entry started the
+// folder a desktop starts every program in (the home folder, the program's
+// own folder, the root), nor where the desktop menu's entry started the
 // program (it says so in SUBSTATIONS_FROM_MENU).
 bool startFolderChosenByUser(const std::string& path);
 

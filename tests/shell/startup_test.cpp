@@ -125,7 +125,7 @@ TEST_F(StartFolderTest, ChosenCurrentFolderIsKept) {
     int status = -1;
     std::string notice;
     fs::current_path(root / "data");
-    EXPECT_FALSE(isDesktopStartFolder(currentFolder()));
+    EXPECT_TRUE(startFolderChosenByUser(currentFolder()));
     EXPECT_EQ(settleDataFolder(CommandLine{}, status, notice), StartFolder::ENTERED);
     EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / "data")));
 }
@@ -178,7 +178,7 @@ TEST_F(StartFolderTest, HomeStartOpensTheRememberedFolderAndNeverReplacesAGoneOn
 
     ASSERT_TRUE(rememberFolder(utf8Of(root / "data")));
     fs::current_path(root);
-    EXPECT_TRUE(isDesktopStartFolder(currentFolder()));
+    EXPECT_FALSE(startFolderChosenByUser(currentFolder()));
     EXPECT_EQ(settleDataFolder(CommandLine{}, status, notice), StartFolder::ENTERED);
     EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / "data")));
 

@@ -211,24 +211,6 @@ bool startFolderChosenByUser(const std::string&) {
     return false;
 }
 
-bool isDesktopStartFolder(const std::string& path) {
-    const std::wstring here = canonical(fullPath(path));
-    if (here.empty() || (here.size() <= 3 && here.find(L':') == 1)) return true;  // a drive's root
-    std::wstring program = win32::programPath();
-    if (!program.empty()) {
-        program.erase(program.find_last_of(L"\\/"));
-        if (canonical(program) == here) return true;
-    }
-    for (const KNOWNFOLDERID& id :
-         {FOLDERID_Profile, FOLDERID_Desktop, FOLDERID_Windows, FOLDERID_System}) {
-        wchar_t* known = nullptr;
-        bool same = false;
-        if (SHGetKnownFolderPath(id, 0, nullptr, &known) == S_OK) same = canonical(known) == here;
-        CoTaskMemFree(known);
-        if (same) return true;
-    }
-    return false;
-}
 
 std::string rememberedFolder() {
     const std::wstring file = settingsFile();
