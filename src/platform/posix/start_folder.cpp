@@ -212,7 +212,6 @@ bool startFolderChosenByUser(const std::string& path) {
     return variable("SUBSTATIONS_FROM_MENU").empty() && !isDesktopStartFolder(path);
 }
 
-
 std::string rememberedFolder() {
     const std::string file = configFile();
     if (file.empty()) return "";

@@ -211,7 +211,6 @@ bool startFolderChosenByUser(const std::string&) {
     return false;
 }
 
-
 std::string rememberedFolder() {
     const std::wstring file = settingsFile();
     if (file.empty()) return "";
