@@ -56,6 +56,15 @@ busy-rename-not-tried-again | src/platform/save_policy.cpp | if (r == 0 || errno
 ctrl-key-text-kept | src/platform/sdl/sdl_backend.cpp | swallowText_ = r.kind != KeyDownResult::TEXT; | swallowText_ = false;
 clicks-on-the-bands-kept | src/platform/sdl/sdl_backend.cpp | if (!windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y)) return; | windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y);
 window-title-not-set | src/platform/sdl/sdl_backend.cpp | SDL_SetWindowTitle(window_, utf8); | (void)utf8;
+album-leaves-out-read-only-schemes | src/export/album.cpp | // A read-only scheme is drawn: the program shows it for viewing. | if (look.readOnly) { e.reason = "ro"; e.why = "ro"; return; }
+signature-date-without-its-signer | src/export/main_inscription.cpp | if (role == DRAWN_BY && !b.people[role].empty()) | if (role == DRAWN_BY)
+signature-names-each-in-its-size | src/export/main_inscription.cpp | const double nameSize = columnSize(cr, names, TYPE_3_5, COLUMNS[3] - COLUMNS[2] - 2 * PADDING); | const double nameSize = TYPE_3_5;
+lettering-below-the-least-type | src/export/main_inscription.cpp | constexpr double LEAST_SIZE = 1.8 * MM / CAP_HEIGHT; | constexpr double LEAST_SIZE = 1.5 * MM / CAP_HEIGHT;
+organisation-in-the-genitive | src/export/drawing_names.cpp | block.organisation = names.organisation; | block.organisation = names.network;
+pdf-author-left-out | src/export/drawing_names.cpp | info.author = names.people[DRAWN_BY]; | ;
+workbook-names-another-program | src/export/cards_xlsx.cpp | if (readZipEntry(out, "docProps/app.xml", application)) { | if (false) {
+start-folder-without-data-taken | src/shell/startup.cpp | if (!here.empty() && (folderHasData(here) || startFolderChosenByUser(here))) | if (!here.empty())
+menu-start-taken-as-chosen | src/platform/posix/start_folder.cpp | return variable("SUBSTATIONS_FROM_MENU").empty() && !isDesktopStartFolder(path); | return !isDesktopStartFolder(path);
 EOF
 )
 

@@ -118,15 +118,51 @@ TEST_F(StartFolderTest, RememberedFolderRoundTrip) {
     EXPECT_EQ(rememberedFolder(), path);
 }
 
+#ifndef _WIN32
 TEST_F(StartFolderTest, ChosenCurrentFolderIsKept) {
     // A folder the user went to, with or without a register, stays the data
     // folder, as a start from a terminal always was.
     int status = -1;
     std::string notice;
     fs::current_path(root / "data");
-    EXPECT_FALSE(isDesktopStartFolder(currentFolder()));
+    EXPECT_TRUE(startFolderChosenByUser(currentFolder()));
     EXPECT_EQ(settleDataFolder(CommandLine{}, status, notice), StartFolder::ENTERED);
     EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / "data")));
+}
+#endif
+
+// Where nobody chose the folder the program started in (every start on
+// Windows, the desktop menu on Linux), an empty one gives way to the folder
+// of the last run; one with a register or only a scheme is the data folder.
+TEST_F(StartFolderTest, AFolderNobodyChoseIsTakenOnlyWithData) {
+#ifndef _WIN32
+    ::setenv("SUBSTATIONS_FROM_MENU", "1", 1);
+#endif
+    fs::create_directories(root / "empty");
+    std::ofstream(root / "empty" / "readme.com") << "x";
+    fs::create_directories(root / "schemes");
+    std::ofstream(root / "schemes" / "7.EMP") << std::string(8, '\0');
+    fs::create_directories(root / "register");
+    std::ofstream(root / "register" / "STATIONS.X") << "x";
+    ASSERT_TRUE(rememberFolder(utf8Of(root / "data")));
+    const struct {
+        const char* start;
+        const char* entered;
+    } cases[] = {{"empty", "data"}, {"schemes", "schemes"}, {"register", "register"}};
+    for (const auto& c : cases) {
+        int status = -1;
+        std::string notice;
+        fs::current_path(root / c.start);
+        EXPECT_FALSE(startFolderChosenByUser(currentFolder())) << c.start;
+        EXPECT_EQ(settleDataFolder(CommandLine{}, status, notice), StartFolder::ENTERED) << c.start;
+        EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / c.entered))) << c.start;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "empty"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(isSchemeFileName("7.emp.bak"));
+    EXPECT_FALSE(isSchemeFileName("x7.emp"));
+#ifndef _WIN32
+    ::unsetenv("SUBSTATIONS_FROM_MENU");
+#endif
 }
 
 #ifndef _WIN32
@@ -142,7 +178,7 @@ TEST_F(StartFolderTest, HomeStartOpensTheRememberedFolderAndNeverReplacesAGoneOn
 
     ASSERT_TRUE(rememberFolder(utf8Of(root / "data")));
     fs::current_path(root);
-    EXPECT_TRUE(isDesktopStartFolder(currentFolder()));
+    EXPECT_FALSE(startFolderChosenByUser(currentFolder()));
     EXPECT_EQ(settleDataFolder(CommandLine{}, status, notice), StartFolder::ENTERED);
     EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / "data")));
 
