@@ -13,7 +13,8 @@
 # The copy and its build live in build/fault-check (FAULT_CHECK_DIR), and are
 # kept for the next run, which then only rebuilds what the faults touch.
 # Slow (a build and the unit tests a fault): not part of ./test; run it
-# before closing work that changes a tested area.
+# before closing work that changes a tested area. The check of the README's
+# pictures runs with the unit tests.
 #
 # Each fault is a line of the table below: a name, the file, the text as it
 # stands (exactly once in the file) and the text that replaces it, separated
@@ -56,6 +57,33 @@ busy-rename-not-tried-again | src/platform/save_policy.cpp | if (r == 0 || errno
 ctrl-key-text-kept | src/platform/sdl/sdl_backend.cpp | swallowText_ = r.kind != KeyDownResult::TEXT; | swallowText_ = false;
 clicks-on-the-bands-kept | src/platform/sdl/sdl_backend.cpp | if (!windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y)) return; | windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y);
 window-title-not-set | src/platform/sdl/sdl_backend.cpp | SDL_SetWindowTitle(window_, utf8); | (void)utf8;
+# A change written at once held back until the exit: a crash before then
+# loses it.
+register-addition-held-back-to-the-exit | src/shell/station_table.cpp | row.nameEnd = 0; | row.nameEnd = 0; ++s.count; drawStationPanel(); registerLags = true; return;
+register-renaming-held-back-to-the-exit | src/shell/station_table.cpp | if (std::memcmp(before, s.rows[s.cursor].name, STATION_NAME_SIZE) != 0) writeRegister(); | if (std::memcmp(before, s.rows[s.cursor].name, STATION_NAME_SIZE) != 0) registerLags = true;
+register-deletion-held-back-to-the-exit | src/shell/station_table.cpp | if (!writeRegister() || numberTaken(s, row.id)) return; | registerLags = true; if (numberTaken(s, row.id)) return;
+row-brought-back-only-in-memory | src/shell/station_table.cpp | s.rows[s.cursor] = row; | s.rows[s.cursor] = row; ++s.count; drawStationPanel(); registerLags = true; errorBox("Схему подстанции нельзя убрать из папки:\nподстанция не удалена"_cp); return;
+failed-register-write-not-made-up-before-the-editor | src/shell/station_table.cpp | if (registerLags) writeRegister(); | ;
+# A permission fallback dropped: met only by an ordinary user, never by root.
+file-of-another-account-taken-for-unreadable | src/platform/file_policy.cpp | return isOneOf(error, {EACCES, EPERM, EROFS}); | return isOneOf(error, {EPERM, EROFS});
+unreadable-file-not-remembered | src/platform/file_policy.cpp | if (errno != EINVAL) markUnreadable(name); | ;
+folder-that-takes-no-file-not-known | src/platform/file_common.cpp | return isOneOf(error, {EACCES, EPERM}); | return isOneOf(error, {EPERM});
+no-lock-file-in-a-closed-folder-taken-for-a-failing-share | src/platform/file_policy.cpp | {EACCES, EPERM, EROFS, ENOSPC, EMLINK, ENAMETOOLONG, ENOSYS, EOPNOTSUPP, ENOTSUP | {EPERM, EROFS, ENOSPC, EMLINK, ENAMETOOLONG, ENOSYS, EOPNOTSUPP, ENOTSUP
+lock-file-of-another-account-taken-for-a-failing-share | src/platform/file_policy.cpp | if (isOneOf(errno, {EACCES, EPERM})) return busyWithUnknownHolder(key); | ;
+process-of-another-account-taken-for-gone | src/platform/posix/files.cpp | return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); | return pid > 0 && pid <= INT_MAX && ::kill(pid_t(pid), 0) == 0;
+unlisted-folder-failing-every-save | src/platform/posix/files.cpp | if (fd < 0) return folderRefusesFiles(errno); | if (fd < 0) return false;
+folder-in-a-closed-folder-taken-for-missing | src/platform/posix/start_folder.cpp | return errno == EACCES ? FolderState::UNREADABLE : FolderState::MISSING; | return FolderState::MISSING;
+unlisted-start-folder-taken | src/platform/posix/start_folder.cpp | if (dir == nullptr) return FolderState::UNREADABLE; | if (dir == nullptr) return FolderState::USABLE;
+unentered-start-folder-taken | src/platform/posix/start_folder.cpp | return ::access(path.c_str(), X_OK) == 0 ? FolderState::USABLE : FolderState::UNREADABLE; | return FolderState::USABLE;
+# A table of letters off by one row: a capital that no longer finds its
+# small letter, two letters of the code page swapped.
+file-names-fold-yo-apart | src/platform/posix/files.cpp | else if (c == 0x401) | else if (c == 0x400)
+file-names-miss-ya | src/platform/posix/files.cpp | else if (c >= 0x410 && c <= 0x42F) | else if (c >= 0x410 && c < 0x42F)
+unreadable-names-miss-pe | src/platform/file_policy.cpp | else if (c >= 0x80 && c <= 0x8F) | else if (c >= 0x80 && c < 0x8F)
+code-page-sha-and-shcha-swapped | src/platform/codepage.h | 0x0428, 0x0429, 0x042A | 0x0429, 0x0428, 0x042A
+# The README's pictures: one the tool no longer makes, or none at all.
+card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
+no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {
 EOF
 )
 
@@ -69,8 +97,9 @@ mkdir -p "$work/src"
 tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/src" -xpf -
 
 build() { cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1; }
+# The unit tests, and the check of the README's pictures beside them.
 unit_tests() {
-    ctest --test-dir "$work/build" -L unit -j"$jobs" --timeout 300 >"$work/ctest.log" 2>&1
+    ctest --test-dir "$work/build" -L 'unit|docs' -j"$jobs" --timeout 300 >"$work/ctest.log" 2>&1
 }
 
 echo "== building the copy as it is"
