@@ -18,6 +18,8 @@
 
 namespace {
 
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 struct Pair {
     std::string capital, small;  // code page 866
     std::string what;            // UTF-8, for the failure message
@@ -28,7 +30,7 @@ std::vector<Pair> letterPairs() {
     std::vector<Pair> pairs;
     for (const RussianLetter& l : RUSSIAN_ALPHABET)
         pairs.push_back({std::string(1, char(l.capitalCode)), std::string(1, char(l.smallCode)),
-                         std::string(l.capital) + l.small});
+                         utf8(l.capital) + utf8(l.small)});
     const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", smalls = "abcdefghijklmnopqrstuvwxyz";
     for (size_t i = 0; i < capitals.size(); ++i)
         pairs.push_back({capitals.substr(i, 1), smalls.substr(i, 1), capitals.substr(i, 1) + smalls.substr(i, 1)});
@@ -39,11 +41,12 @@ std::vector<Pair> letterPairs() {
 
 TEST(LetterTables, EveryLetterHasItsCodeBothWays) {
     for (const RussianLetter& l : RUSSIAN_ALPHABET) {
-        for (const auto& [utf8, code] : {std::pair{l.capital, l.capitalCode}, std::pair{l.small, l.smallCode}}) {
-            SCOPED_TRACE(utf8);
-            EXPECT_EQ(cp866ToUtf8(std::string(1, char(code))), utf8);
+        for (const auto& [letter, code] : {std::pair{l.capital, l.capitalCode}, std::pair{l.small, l.smallCode}}) {
+            const std::string text = utf8(letter);
+            SCOPED_TRACE(text);
+            EXPECT_EQ(cp866ToUtf8(std::string(1, char(code))), text);
             std::string bytes;
-            ASSERT_TRUE(utf8ToCp866(utf8, bytes));
+            ASSERT_TRUE(utf8ToCp866(text, bytes));
             EXPECT_EQ(bytes, std::string(1, char(code)));
         }
     }
