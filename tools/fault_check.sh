@@ -80,7 +80,16 @@ unentered-start-folder-taken | src/platform/posix/start_folder.cpp | return ::ac
 file-names-fold-yo-apart | src/platform/posix/files.cpp | else if (c == 0x401) | else if (c == 0x400)
 file-names-miss-ya | src/platform/posix/files.cpp | else if (c >= 0x410 && c <= 0x42F) | else if (c >= 0x410 && c < 0x42F)
 unreadable-names-miss-pe | src/platform/file_policy.cpp | else if (c >= 0x80 && c <= 0x8F) | else if (c >= 0x80 && c < 0x8F)
-code-page-sha-and-shcha-swapped | src/platform/codepage.h | 0x0428, 0x0429, 0x042A | 0x0429, 0x0428, 0x042A
+code-page-hard-and-yery-swapped | src/platform/codepage.h | 0x0429, 0x042A, 0x042B, 0x042C | 0x0429, 0x042B, 0x042A, 0x042C
+# A sheet or a workbook that no longer looks as promised: a margin lost on
+# one side, the picture against the frame or the title block, a format gone.
+frame-drawn-without-the-binding-margin | src/export/main_inscription.cpp | cairo_rectangle(cr, l.frameLeft, l.frameTop, l.frameRight - l.frameLeft, | cairo_rectangle(cr, l.frameTop, l.frameTop, l.frameRight - l.frameTop,
+plain-sheet-right-margin-dropped | src/export/sheet.cpp | l.areaRight = l.width - MARGIN; | l.areaRight = l.width;
+framed-picture-against-the-frame-on-the-right | src/export/sheet.cpp | l.areaRight = l.frameRight - FRAME_GAP; | l.areaRight = l.frameRight;
+plain-picture-against-the-title-block | src/export/sheet.cpp | l.areaBottom = l.blockTop - BLOCK_GAP; | l.areaBottom = l.blockTop;
+workbook-header-not-bold | src/export/cards_xlsx.cpp | format_set_bold(header); | ;
+workbook-filter-over-the-header-only | src/export/cards_xlsx.cpp | worksheet_autofilter(sheet, 0, 0, lxw_row_t(std::max<size_t>(s.table.size(), 1) - 1), | worksheet_autofilter(sheet, 0, 0, 0,
+workbook-column-fitted-to-its-last-text | src/export/cards_xlsx.cpp | widths[c] = std::max(widths[c], characters(cell) + (r == 0 ? 2 : 0)); | widths[c] = characters(cell) + (r == 0 ? 2 : 0);
 # The README's pictures: one the tool no longer makes, or none at all.
 card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
 no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {
