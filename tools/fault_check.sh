@@ -75,6 +75,13 @@ unlisted-folder-failing-every-save | src/platform/posix/files.cpp | if (fd < 0) 
 folder-in-a-closed-folder-taken-for-missing | src/platform/posix/start_folder.cpp | return errno == EACCES ? FolderState::UNREADABLE : FolderState::MISSING; | return FolderState::MISSING;
 unlisted-start-folder-taken | src/platform/posix/start_folder.cpp | if (dir == nullptr) return FolderState::UNREADABLE; | if (dir == nullptr) return FolderState::USABLE;
 unentered-start-folder-taken | src/platform/posix/start_folder.cpp | return ::access(path.c_str(), X_OK) == 0 ? FolderState::USABLE : FolderState::UNREADABLE; | return FolderState::USABLE;
+# A key whose work the screen shows only after a later redraw, or never.
+added-row-not-drawn | src/shell/station_table.cpp | row.nameEnd = 0; | row.nameEnd = 0; auto drawStationPanel = [] {};
+deleted-row-left-on-the-screen | src/shell/station_table.cpp | --s.count; | --s.count; auto drawStationPanel = [] {};
+help-line-kept-after-tab | src/shell/main_screen.cpp | drawHelpLine(INSTRUCTION_HELP); | ;
+station-panel-not-redrawn-when-it-scrolls | src/shell/main_screen.cpp | if (m.redraw) drawStationPanel(); | ;
+instruction-panel-not-redrawn-when-it-scrolls | src/shell/main_screen.cpp | if (m.redraw) drawInstructionPanel(); | ;
+panel-not-redrawn-when-typing-scrolls-it | src/shell/type_ahead.cpp | if (m.redraw) drawStationPanel(); | ;
 # A table of letters off by one row: a capital that no longer finds its
 # small letter, two letters of the code page swapped.
 file-names-fold-yo-apart | src/platform/posix/files.cpp | else if (c == 0x401) | else if (c == 0x400)

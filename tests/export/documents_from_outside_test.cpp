@@ -5,10 +5,10 @@
 // the room left), and the cards' workbook through openpyxl, judged by every
 // format the guide promises (the header bold, frozen and filtered over the
 // whole table, each column as wide as its texts, every card line text).
-#include <algorithm>
-#include <cmath>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +43,8 @@ std::string outputOf(const std::string& command) {
 
 // The exporter's status; what it said goes to export.err of the current folder.
 int exportTool(const std::string& arguments) {
-    const int status = std::system((std::string(EXPORT_TOOL) + " " + arguments + " 2>export.err").c_str());
+    const int status =
+        std::system((std::string(EXPORT_TOOL) + " " + arguments + " 2>export.err").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -77,8 +78,12 @@ Page render(const std::string& pdf) {
     return page;
 }
 
-bool dark(uint8_t grey) { return grey < 128; }
-bool white(uint8_t grey) { return grey >= 245; }
+bool dark(uint8_t grey) {
+    return grey < 128;
+}
+bool white(uint8_t grey) {
+    return grey >= 245;
+}
 
 // The first dark pixel from (x, y) on in steps of (dx, dy), in millimetres
 // from where the scan began; -1 when there is none.
@@ -197,7 +202,8 @@ TEST_F(SheetFromOutside, AFramedSheetHasItsMarginsOnEverySide) {
                           {"2.emp", "A3", 420, 297, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scheme) + " on " + c.paper);
-        ASSERT_EQ(exportTool(std::string(c.scheme) + " sheet.pdf --palette screen --paper " + c.paper), 0)
+        ASSERT_EQ(
+            exportTool(std::string(c.scheme) + " sheet.pdf --palette screen --paper " + c.paper), 0)
             << readFile("export.err");
         const PageSize size = pageSize("sheet.pdf");
         const double w = c.landscape ? c.longMm : c.shortMm, h = c.landscape ? c.shortMm : c.longMm;
@@ -254,7 +260,9 @@ TEST_F(SheetFromOutside, AFramedSheetHasItsMarginsOnEverySide) {
 TEST_F(SheetFromOutside, APlainSheetHasItsMarginsOnEverySide) {
     for (const char* scheme : {"1.emp", "2.emp"}) {
         SCOPED_TRACE(scheme);
-        ASSERT_EQ(exportTool(std::string(scheme) + " sheet.pdf --palette screen --paper A4 --frame none"), 0)
+        ASSERT_EQ(
+            exportTool(std::string(scheme) + " sheet.pdf --palette screen --paper A4 --frame none"),
+            0)
             << readFile("export.err");
         const PageSize size = pageSize("sheet.pdf");
         const bool landscape = std::string(scheme) == "1.emp";
@@ -270,8 +278,10 @@ TEST_F(SheetFromOutside, APlainSheetHasItsMarginsOnEverySide) {
         EXPECT_EQ(inkIn(p, 0, h - margin, w, h), 0) << "the bottom margin";
 
         // The title block's right and bottom lines on the margins.
-        EXPECT_NEAR(firstDarkMm(p, p.width - 1, p.px(h - 14), -1, 0), 10, 0.7) << "the block's right line";
-        EXPECT_NEAR(firstDarkMm(p, p.px(w - 20), p.height - 1, 0, -1), 10, 0.7) << "the block's bottom line";
+        EXPECT_NEAR(firstDarkMm(p, p.width - 1, p.px(h - 14), -1, 0), 10, 0.7)
+            << "the block's right line";
+        EXPECT_NEAR(firstDarkMm(p, p.px(w - 20), p.height - 1, 0, -1), 10, 0.7)
+            << "the block's bottom line";
         // Its top, where its right line ends going up.
         int line = p.px(w - 10);
         for (int x = p.px(w - 10.6); x <= p.px(w - 9.4); ++x)
@@ -310,14 +320,16 @@ for ws in wb.worksheets:
 
 std::string pythonWithOpenpyxl() {
     for (const char* python : {"/usr/bin/python3", "python3"})
-        if (std::system((std::string(python) + " -c 'import openpyxl' >/dev/null 2>&1").c_str()) == 0)
+        if (std::system((std::string(python) + " -c 'import openpyxl' >/dev/null 2>&1").c_str()) ==
+            0)
             return python;
     return "";
 }
 
 std::string columnLetters(int column) {
     std::string letters;
-    for (; column > 0; column = (column - 1) / 26) letters.insert(letters.begin(), char('A' + (column - 1) % 26));
+    for (; column > 0; column = (column - 1) / 26)
+        letters.insert(letters.begin(), char('A' + (column - 1) % 26));
     return letters;
 }
 
@@ -326,7 +338,8 @@ class WorkbookFromOutside : public SystemTest {
     void SetUp() override {
         SystemTest::SetUp();
         python = pythonWithOpenpyxl();
-        if (python.empty()) GTEST_SKIP() << "python3-openpyxl is missing: the workbooks were not read";
+        if (python.empty())
+            GTEST_SKIP() << "python3-openpyxl is missing: the workbooks were not read";
         writeFile("facts.py", WORKBOOK_FACTS);
         // Cards whose longest texts stand in their first rows, and lines a
         // spreadsheet would take for numbers and formulas.
@@ -335,9 +348,10 @@ class WorkbookFromOutside : public SystemTest {
         s.elements[0] = {12, 0, 14, 5, 7};
         s.elements[1] = {3, 1, 10, 6, 9};
         s.cardCount = 3;
-        const char* lines[3][4] = {{"Выключатель ВМП-10К"_cp, "630 А"_cp, "=1+2", "Ячейка 12, ввод 10кВ"_cp},
-                                   {"ТМ"_cp, "1,78 %", "", "-10"},
-                                   {"Р"_cp, "", "@SUM(A1)", "2"}};
+        const char* lines[3][4] = {
+            {"Выключатель ВМП-10К"_cp, "630 А"_cp, "=1+2", "Ячейка 12, ввод 10кВ"_cp},
+            {"ТМ"_cp, "1,78 %", "", "-10"},
+            {"Р"_cp, "", "@SUM(A1)", "2"}};
         const GridPoint points[3] = {{5, 7}, {6, 9}, {40, 40}};
         for (int c = 0; c < 3; ++c) {
             s.cards[c].point = points[c];
@@ -356,8 +370,8 @@ class WorkbookFromOutside : public SystemTest {
 // the whole table, each column wide enough for its longest text and not much
 // wider, every value below the header a number or a text, never a formula.
 TEST_F(WorkbookFromOutside, EveryFormatPromisedIsInEverySheet) {
-    for (const std::string& made : {std::string("--cards 3.emp cards.xlsx"),
-                                    std::string("--album --cards . cards.xlsx")}) {
+    for (const std::string& made :
+         {std::string("--cards 3.emp cards.xlsx"), std::string("--album --cards . cards.xlsx")}) {
         SCOPED_TRACE(made);
         std::remove("cards.xlsx");
         ASSERT_EQ(exportTool(made), 0) << readFile("export.err");
@@ -375,7 +389,8 @@ TEST_F(WorkbookFromOutside, EveryFormatPromisedIsInEverySheet) {
                 ++sheets;
                 EXPECT_GT(maxRow, 1) << sheet;
                 EXPECT_EQ(freeze, "A2") << sheet;
-                EXPECT_EQ(filter, "A1:" + columnLetters(maxColumn) + std::to_string(maxRow)) << sheet;
+                EXPECT_EQ(filter, "A1:" + columnLetters(maxColumn) + std::to_string(maxRow))
+                    << sheet;
             } else if (kind == "C") {
                 int column = 0, longest = 0, bold = 0;
                 std::string width;
@@ -384,14 +399,16 @@ TEST_F(WorkbookFromOutside, EveryFormatPromisedIsInEverySheet) {
                 EXPECT_EQ(bold, 1) << "the header is not bold";
                 ASSERT_NE(width, "None") << "no width set";
                 const double w = std::stod(width);
-                EXPECT_GE(w, std::min(longest, 58)) << "narrower than its longest text of " << longest;
+                EXPECT_GE(w, std::min(longest, 58))
+                    << "narrower than its longest text of " << longest;
                 EXPECT_LE(w, std::max(longest, 5) + 4) << "wider than its texts need";
             } else if (kind == "V") {
                 int row = 0, column = 0;
                 std::string type;
                 f >> row >> column >> type;
                 ++values;
-                EXPECT_TRUE(type == "s" || type == "n") << "row " << row << ", column " << column << ": " << type;
+                EXPECT_TRUE(type == "s" || type == "n")
+                    << "row " << row << ", column " << column << ": " << type;
             }
         }
         EXPECT_GE(sheets, 1);

@@ -18,7 +18,9 @@
 
 namespace {
 
-std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+std::string utf8(const char8_t* text) {
+    return reinterpret_cast<const char*>(text);
+}
 
 struct Pair {
     std::string capital, small;  // code page 866
@@ -31,9 +33,11 @@ std::vector<Pair> letterPairs() {
     for (const RussianLetter& l : RUSSIAN_ALPHABET)
         pairs.push_back({std::string(1, char(l.capitalCode)), std::string(1, char(l.smallCode)),
                          utf8(l.capital) + utf8(l.small)});
-    const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", smalls = "abcdefghijklmnopqrstuvwxyz";
+    const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                      smalls = "abcdefghijklmnopqrstuvwxyz";
     for (size_t i = 0; i < capitals.size(); ++i)
-        pairs.push_back({capitals.substr(i, 1), smalls.substr(i, 1), capitals.substr(i, 1) + smalls.substr(i, 1)});
+        pairs.push_back({capitals.substr(i, 1), smalls.substr(i, 1),
+                         capitals.substr(i, 1) + smalls.substr(i, 1)});
     return pairs;
 }
 
@@ -41,7 +45,8 @@ std::vector<Pair> letterPairs() {
 
 TEST(LetterTables, EveryLetterHasItsCodeBothWays) {
     for (const RussianLetter& l : RUSSIAN_ALPHABET) {
-        for (const auto& [letter, code] : {std::pair{l.capital, l.capitalCode}, std::pair{l.small, l.smallCode}}) {
+        for (const auto& [letter, code] :
+             {std::pair{l.capital, l.capitalCode}, std::pair{l.small, l.smallCode}}) {
             const std::string text = utf8(letter);
             SCOPED_TRACE(text);
             EXPECT_EQ(cp866ToUtf8(std::string(1, char(code))), text);
@@ -103,16 +108,20 @@ TEST_F(LetterCase, AFileThatFailedToReadIsKnownByEachLetterInTheOtherCase) {
     FaultyFileOps failing = FaultyFileOps::failingEvery(FaultyFileOps::LOOK, EIO);
     for (bool capitalFailed : {true, false}) {
         for (size_t i = 0; i < pairs.size(); ++i) {
-            SCOPED_TRACE(pairs[i].what + (capitalFailed ? ", the capital failed" : ", the small letter failed"));
+            SCOPED_TRACE(pairs[i].what +
+                         (capitalFailed ? ", the capital failed" : ", the small letter failed"));
             forgetUnreadableDataFiles();
             const std::string failed = (capitalFailed ? pairs[i].capital : pairs[i].small) + ".emp";
             setFileOps(&failing);
             char buffer[8];
-            ASSERT_EQ(readDataFileAs(failed.c_str(), buffer, sizeof buffer, nullptr), DataRead::UNREADABLE);
+            ASSERT_EQ(readDataFileAs(failed.c_str(), buffer, sizeof buffer, nullptr),
+                      DataRead::UNREADABLE);
             setFileOps(nullptr);
             for (size_t j = 0; j < pairs.size(); ++j) {
-                const std::string asked = (capitalFailed ? pairs[j].small : pairs[j].capital) + ".emp";
-                EXPECT_EQ(dataFileUnreadable(asked.c_str()), i == j) << "asked for " << pairs[j].what;
+                const std::string asked =
+                    (capitalFailed ? pairs[j].small : pairs[j].capital) + ".emp";
+                EXPECT_EQ(dataFileUnreadable(asked.c_str()), i == j)
+                    << "asked for " << pairs[j].what;
             }
         }
     }

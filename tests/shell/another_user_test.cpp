@@ -6,6 +6,8 @@
 // runs on this PC. As root every one of them would be read and written as
 // any other, and the program's answers to EACCES and EPERM never tried.
 #ifndef _WIN32
+#include "support/another_user.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +24,6 @@
 #include "scheme/scheme.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
-#include "support/another_user.h"
 #include "support/file_images.h"
 #include "support/test_support.h"
 
@@ -39,7 +40,8 @@ std::string drawing() {
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -163,7 +165,8 @@ TEST_F(AsAnotherUser, AFolderTheUserMayNotWriteHasItsFilesRewrittenInPlace) {
     ::chmod(folder.c_str(), 0555);
     asOrdinaryUser([&] {
         int status = -1;
-        const std::string seen = run("<Ins>Новая<Enter><Down><Enter><F1><Enter><Esc><Esc>"_cp, status);
+        const std::string seen =
+            run("<Ins>Новая<Enter><Down><Enter><F1><Enter><Esc><Esc>"_cp, status);
         EXPECT_FALSE(shows(seen, "Ошибка записи"_cp)) << seen;
         EXPECT_FALSE(shows(seen, "только просмотр"_cp)) << seen;
         EXPECT_EQ(status, 0);

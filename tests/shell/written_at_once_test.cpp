@@ -26,8 +26,11 @@ using Rows = std::vector<std::pair<int, std::string>>;
 // then each slot's number and name up to its zero.
 Rows rowsOf(const std::string& bytes) {
     Rows rows;
-    if (bytes.size() != 2308) return {{-1, "a register of " + std::to_string(bytes.size()) + " bytes"}};
-    const auto at = [&bytes](size_t i) { return int(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8)); };
+    if (bytes.size() != 2308)
+        return {{-1, "a register of " + std::to_string(bytes.size()) + " bytes"}};
+    const auto at = [&bytes](size_t i) {
+        return int(int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));
+    };
     for (int k = 0; k < at(0) && k < 100; ++k) {
         const size_t slot = 8 + 23 * size_t(k);
         rows.emplace_back(at(slot), std::string(bytes.c_str() + slot + 2));
@@ -151,9 +154,8 @@ TEST_F(WrittenAtOnce, EachChangeIsOnTheDiskAtTheNextKey) {
         run.onExhausted = [](const std::string& message) { ADD_FAILURE() << message; };
         setBackend(&run);
         {
-            FolderBetweenKeys looks(run, folder, [&](size_t key) {
-                failing.armed = int(key) == c.saveFailsAtKey;
-            });
+            FolderBetweenKeys looks(
+                run, folder, [&](size_t key) { failing.armed = int(key) == c.saveFailsAtKey; });
             run.pushKeys(c.keys);
             run.pushKeys("<Esc><Esc><Esc>");  // leaves whatever is open, then the program
             runProgram();

@@ -28,7 +28,9 @@ Account ordinaryAccount() {
 
 }  // namespace
 
-bool runningAsRoot() { return ::geteuid() == 0; }
+bool runningAsRoot() {
+    return ::geteuid() == 0;
+}
 
 void giveToOrdinaryUser(const std::filesystem::path& path) {
     if (!runningAsRoot()) return;
@@ -68,7 +70,11 @@ void asOrdinaryUser(const std::function<void()>& body) {
 }
 
 #else
-bool runningAsRoot() { return false; }
+bool runningAsRoot() {
+    return false;
+}
 void giveToOrdinaryUser(const std::filesystem::path&) {}
-void asOrdinaryUser(const std::function<void()>& body) { body(); }
+void asOrdinaryUser(const std::function<void()>& body) {
+    body();
+}
 #endif

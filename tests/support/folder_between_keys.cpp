@@ -10,7 +10,8 @@ FolderFiles folderFiles(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (!entry.is_regular_file(error)) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        files[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
     }
     return files;
 }
@@ -23,13 +24,16 @@ size_t keysIn(std::string_view script) {
 FolderBetweenKeys::FolderBetweenKeys(ScriptedBackend& backend, std::filesystem::path folder,
                                      std::function<void(size_t key)> beforeKey)
     : backend_(backend) {
-    backend_.onKeyRead([this, folder = std::move(folder), beforeKey = std::move(beforeKey)](KeyCode) {
-        looks_.push_back(folderFiles(folder));
-        if (beforeKey) beforeKey(looks_.size() - 1);
-    });
+    backend_.onKeyRead(
+        [this, folder = std::move(folder), beforeKey = std::move(beforeKey)](KeyCode) {
+            looks_.push_back(folderFiles(folder));
+            if (beforeKey) beforeKey(looks_.size() - 1);
+        });
 }
 
-FolderBetweenKeys::~FolderBetweenKeys() { backend_.onKeyRead(nullptr); }
+FolderBetweenKeys::~FolderBetweenKeys() {
+    backend_.onKeyRead(nullptr);
+}
 
 const FolderFiles& FolderBetweenKeys::atKey(size_t key) const {
     static const FolderFiles none;
