@@ -15,9 +15,11 @@
 #include <climits>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
+#include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
@@ -25,6 +27,7 @@
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
 #include "support/file_images.h"
+#include "support/folder_between_keys.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -60,8 +63,10 @@ long long startOfProcessOne() {
     return -1;
 }
 
+struct Unchangeable;
+
 class AsAnotherUser : public SystemTest {
-  protected:
+  public:
     void SetUp() override {
         SystemTest::SetUp();
         giveToOrdinaryUser(folder);
@@ -75,6 +80,12 @@ class AsAnotherUser : public SystemTest {
         writeFile(name, bytes);
         giveToOrdinaryUser(folder / name);
     }
+    using SystemTest::writeFile;
+
+  protected:
+    // Runs the case as the ordinary user and judges the folder after it.
+    void expectNothingWritten(const Unchangeable& c);
+    bool unreadableRegister = false;  // the register may not be read (mode 0200)
     // Runs the program on the keys; everything the text screen showed
     // meanwhile, and the exit status.
     std::string run(const char* script, int& status) {
@@ -100,76 +111,135 @@ class AsAnotherUser : public SystemTest {
 
 }  // namespace
 
-// Opening it for writing is refused (EACCES), though its mode lets its owner
-// write: it is shown for viewing, and an addition is not written.
-TEST_F(AsAnotherUser, ARegisterOnlyItsOwnerMayWriteIsShownAndNotWritten) {
-    if (!runningAsRoot()) GTEST_SKIP() << "a file of another account takes root to make";
-    const std::string theirs = registerBytes({{1, "Северная"_cp}});
-    writeFile("stations.x", theirs);
-    ::chmod("stations.x", 0644);
+namespace {
+
+// A folder in which the user may change nothing that the keys change: the
+// screen says so, nothing in the folder changes, and the exit status says
+// that changes were not written.
+struct Unchangeable {
+    const char* what;
+    std::function<void(AsAnotherUser&)> prepare;
+    const char* keys;
+    std::vector<const char*> shown, notShown;
+    const char8_t* title = nullptr;  // a part of some window title
+};
+
+}  // namespace
+
+void AsAnotherUser::expectNothingWritten(const Unchangeable& c) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
+    c.prepare(*this);
+    const FolderFiles before = folderFiles(folder);
+    if (fs::exists(folder / "stations.x") && unreadableRegister) ::chmod("stations.x", 0200);
     asOrdinaryUser([&] {
         int status = -1;
-        const std::string seen = run("<Esc><Ins>Новая<Enter><Esc><Esc>"_cp, status);
-        EXPECT_TRUE(shows(seen, "Список подстанций только для чтения"_cp)) << seen;
-        EXPECT_FALSE(shows(seen, "не читается"_cp));
-        EXPECT_TRUE(shows(seen, "Северная"_cp));
+        const std::string seen = run(c.keys, status);
+        for (const char* text : c.shown) EXPECT_TRUE(shows(seen, text)) << cp866ToUtf8(text);
+        for (const char* text : c.notShown) EXPECT_FALSE(shows(seen, text)) << cp866ToUtf8(text);
+        if (c.title) {
+            EXPECT_TRUE(titled(backend.titles, c.title));
+        }
         EXPECT_EQ(status, EXIT_SAVE_FAILED);
-        EXPECT_EQ(readFile("stations.x"), theirs);
-        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"stations.x"});
     });
+    if (unreadableRegister) ::chmod("stations.x", 0600);
+    EXPECT_EQ(folderFiles(folder), before);
 }
 
-TEST_F(AsAnotherUser, ASchemeOnlyItsOwnerMayWriteIsShownAndNotWritten) {
-    if (!runningAsRoot()) GTEST_SKIP() << "a file of another account takes root to make";
-    ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
-    writeFile("1.emp", drawing());
-    ::chmod("1.emp", 0644);
-    asOrdinaryUser([&] {
-        int status = -1;
-        // The editor's box says the scheme is read-only; an element is
-        // placed; Esc, and the box that says the scheme was not written.
-        const std::string seen = run("<Enter><Esc><F1><Enter><Esc><Esc><Esc>", status);
-        EXPECT_TRUE(shows(seen, "Схема не записана"_cp)) << seen;
-        EXPECT_TRUE(titled(backend.titles, u8"Северная, только просмотр"));
-        EXPECT_EQ(status, EXIT_SAVE_FAILED);
-        EXPECT_EQ(readFile("1.emp"), drawing());
-        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
-    });
+// Files of another account, which only their owner may write: opening them
+// for writing is refused (EACCES) though their modes let someone write.
+TEST_F(AsAnotherUser, FilesOfAnotherAccountAreShownAndNeverWritten) {
+    if (!runningAsRoot()) GTEST_SKIP() << "files of another account take root to make";
+    const Unchangeable cases[] = {
+        {"a register only its owner may write",
+         [](AsAnotherUser& t) {
+             t.writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+             ::chmod("stations.x", 0644);
+         },
+         "<Esc><Ins>Новая<Enter><Esc><Esc>"_cp,
+         {"Список подстанций только для чтения"_cp, "Северная"_cp},
+         {"не читается"_cp}},
+        {"a scheme only its owner may write",
+         [](AsAnotherUser& t) {
+             t.ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+             t.writeFile("1.emp", drawing());
+             ::chmod("1.emp", 0644);
+         },
+         // The editor's box says the scheme is read-only; an element is
+         // placed; Esc, and the box that says it was not written.
+         "<Enter><Esc><F1><Enter><Esc><Esc><Esc>",
+         {"Схема не записана"_cp},
+         {},
+         u8"Северная, только просмотр"},
+        {"a lock file the user may not open: another copy's, not a failing share",
+         [](AsAnotherUser& t) {
+             t.ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+             t.writeFile(".substations-lock-stations.x",
+                         "substations-lock\nuser=ivanov\nhost=pc-2\n");
+             ::chmod(".substations-lock-stations.x", 0600);
+         },
+         "<Esc><Ins>Новая<Enter><Esc><Esc>"_cp,
+         {"Список подстанций открыт другой копией"_cp},
+         {"сбой диска или сети"_cp}},
+    };
+    for (const Unchangeable& c : cases) expectNothingWritten(c);
 }
 
 // A register the user may not read is shown empty, never written over, and
-// named at the exit.
-TEST_F(AsAnotherUser, ARegisterTheUserMayNotReadIsNeverWrittenOver) {
-    const std::string theirs = registerBytes({{1, "Северная"_cp}});
-    ownFile("stations.x", theirs);
-    ::chmod("stations.x", 0200);
-    asOrdinaryUser([&] {
-        int status = -1;
-        const std::string seen = run("<Esc><Ins>Новая<Enter><Esc><Esc>"_cp, status);
-        EXPECT_TRUE(shows(seen, "Список подстанций не читается"_cp)) << seen;
-        EXPECT_FALSE(shows(seen, "Создавать новый"_cp));
-        EXPECT_TRUE(shows(seen, "Не прочитаны и потому не записаны:"_cp));
-        EXPECT_EQ(status, EXIT_SAVE_FAILED);
-        ::chmod("stations.x", 0600);
-        EXPECT_EQ(readFile("stations.x"), theirs);
-        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"stations.x"});
-    });
+// named at the exit. The lock file names a copy on this PC whose process
+// runs under another account, which the user may not signal (EPERM): it
+// runs, and the register stays its own.
+TEST_F(AsAnotherUser, WhatTheUserMayNotReadOrTakeIsNeverWritten) {
+    const long long start = startOfProcessOne();
+    if (start < 0) GTEST_SKIP() << "/proc/1/stat cannot be read: no process to hold the lock";
+    if (!runningAsRoot() && ::kill(1, 0) == 0) GTEST_SKIP() << "process 1 is the user's own";
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const std::string lock = "substations-lock\nuser=root\nhost=" + std::string(host) +
+                             "\nsince=" + std::to_string(std::time(nullptr) - 60) +
+                             "\npid=1\nstart=" + std::to_string(start) + "\n";
+    unreadableRegister = true;
+    expectNothingWritten(
+        {"a register the user may not read",
+         [](AsAnotherUser& t) {
+             t.ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+         },
+         "<Esc><Ins>Новая<Enter><Esc><Esc>"_cp,
+         {"Список подстанций не читается"_cp, "Не прочитаны и потому не записаны:"_cp},
+         {"Создавать новый"_cp}});
+    unreadableRegister = false;
+    expectNothingWritten({"the lock of a copy that another account runs here",
+                          [&](AsAnotherUser& t) {
+                              t.ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+                              t.ownFile(".substations-lock-stations.x", lock);
+                          },
+                          "<Esc><Ins>Новая<Enter><Esc><Esc>"_cp,
+                          {"Список подстанций открыт другой копией"_cp},
+                          {"Взять список подстанций?"_cp}});
 }
 
-// The folder takes no new name, its files may be written: the register and
-// the scheme are rewritten in place, at once and at the exit, and nothing is
-// said, since nothing failed.
-TEST_F(AsAnotherUser, AFolderTheUserMayNotWriteHasItsFilesRewrittenInPlace) {
-    ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
-    ownFile("1.emp", drawing());
-    ::chmod(folder.c_str(), 0555);
-    asOrdinaryUser([&] {
-        int status = -1;
-        const std::string seen =
-            run("<Ins>Новая<Enter><Down><Enter><F1><Enter><Esc><Esc>"_cp, status);
-        EXPECT_FALSE(shows(seen, "Ошибка записи"_cp)) << seen;
-        EXPECT_FALSE(shows(seen, "только просмотр"_cp)) << seen;
-        EXPECT_EQ(status, 0);
+// A folder that takes no new name, and one that may be written but not
+// listed (a drop folder, which a save cannot flush), with files the user
+// may write: the register and the scheme are saved, at once and at the
+// exit, and nothing is said, since nothing failed.
+TEST_F(AsAnotherUser, FoldersTheUserMayNotWriteOrListKeepTheirFilesSaved) {
+    for (const mode_t mode : {0555, 0300}) {
+        SCOPED_TRACE(mode == 0555 ? "a folder the user may not write"
+                                  : "a folder the user may not list");
+        ::chmod(folder.c_str(), 0700);
+        for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
+        ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+        ownFile("1.emp", drawing());
+        ::chmod(folder.c_str(), mode);
+        asOrdinaryUser([&] {
+            int status = -1;
+            const std::string seen =
+                run("<Ins>Новая<Enter><Down><Enter><F1><Enter><Esc><Esc>"_cp, status);
+            EXPECT_FALSE(shows(seen, "Ошибка записи"_cp)) << seen;
+            EXPECT_FALSE(shows(seen, "только просмотр"_cp)) << seen;
+            EXPECT_EQ(status, 0);
+        });
+        ::chmod(folder.c_str(), 0700);
         EXPECT_EQ(firstDifference(readFile("stations.x"),
                                   registerBytes({{2, "Новая"_cp}, {1, "Северная"_cp}}, {0, 1})),
                   "");
@@ -179,7 +249,7 @@ TEST_F(AsAnotherUser, AFolderTheUserMayNotWriteHasItsFilesRewrittenInPlace) {
         s.elements[1] = {0, 0, 14, 1, 1};
         EXPECT_EQ(firstDifference(readFile("1.emp"), schemeBytes(s)), "");
         EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
-    });
+    }
 }
 
 // Without a register, nothing can be made there: the exit says so.
@@ -191,68 +261,6 @@ TEST_F(AsAnotherUser, AFolderTheUserMayNotWriteTakesNoNewRegister) {
         EXPECT_TRUE(shows(seen, "Ошибка записи списка подстанций"_cp)) << seen;
         EXPECT_EQ(status, EXIT_SAVE_FAILED);
         EXPECT_TRUE(namesIn(folder).empty());
-    });
-}
-
-// A folder that may be written but not listed (a drop folder): the save
-// cannot flush it, which is no failure.
-TEST_F(AsAnotherUser, AFolderTheUserMayNotListIsSavedInAsUsual) {
-    ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
-    ::chmod(folder.c_str(), 0300);
-    asOrdinaryUser([&] {
-        int status = -1;
-        const std::string seen = run("<Ins>Новая<Enter><Esc>"_cp, status);
-        EXPECT_FALSE(shows(seen, "Ошибка записи"_cp)) << seen;
-        EXPECT_EQ(status, 0);
-        EXPECT_EQ(firstDifference(readFile("stations.x"),
-                                  registerBytes({{2, "Новая"_cp}, {1, "Северная"_cp}}, {0, 0})),
-                  "");
-    });
-    ::chmod(folder.c_str(), 0700);
-    for (const std::string& name : namesIn(folder)) EXPECT_EQ(name, "stations.x");
-}
-
-// The lock file names a copy on this PC whose process runs under another
-// account, which the user may not signal (EPERM): it runs, and the register
-// stays its own.
-TEST_F(AsAnotherUser, TheLockOfACopyAnotherAccountRunsHereIsKept) {
-    const long long start = startOfProcessOne();
-    if (start < 0) GTEST_SKIP() << "/proc/1/stat cannot be read: no process to hold the lock";
-    if (!runningAsRoot() && ::kill(1, 0) == 0) GTEST_SKIP() << "process 1 is the user's own";
-    char host[256] = {};
-    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
-    const std::string theirs = registerBytes({{1, "Северная"_cp}});
-    ownFile("stations.x", theirs);
-    const std::string lock = "substations-lock\nuser=root\nhost=" + std::string(host) +
-                             "\nsince=" + std::to_string(std::time(nullptr) - 60) +
-                             "\npid=1\nstart=" + std::to_string(start) + "\n";
-    ownFile(".substations-lock-stations.x", lock);
-    asOrdinaryUser([&] {
-        int status = -1;
-        const std::string seen = run("<Esc><Ins>Новая<Enter><Esc><Esc>"_cp, status);
-        EXPECT_TRUE(shows(seen, "Список подстанций открыт другой копией"_cp)) << seen;
-        EXPECT_FALSE(shows(seen, "Взять список подстанций?"_cp)) << seen;
-        EXPECT_EQ(status, EXIT_SAVE_FAILED);
-        EXPECT_EQ(readFile("stations.x"), theirs);
-        EXPECT_EQ(readFile(".substations-lock-stations.x"), lock);
-    });
-}
-
-// A lock file that the user may not open is another account's: the register
-// is that copy's, not a share that fails.
-TEST_F(AsAnotherUser, ALockFileTheUserMayNotOpenIsAnotherCopysLock) {
-    if (!runningAsRoot()) GTEST_SKIP() << "a file of another account takes root to make";
-    const std::string theirs = registerBytes({{1, "Северная"_cp}});
-    ownFile("stations.x", theirs);
-    writeFile(".substations-lock-stations.x", "substations-lock\nuser=ivanov\nhost=pc-2\n");
-    ::chmod(".substations-lock-stations.x", 0600);
-    asOrdinaryUser([&] {
-        int status = -1;
-        const std::string seen = run("<Esc><Ins>Новая<Enter><Esc><Esc>"_cp, status);
-        EXPECT_TRUE(shows(seen, "Список подстанций открыт другой копией"_cp)) << seen;
-        EXPECT_FALSE(shows(seen, "сбой диска или сети"_cp)) << seen;
-        EXPECT_EQ(status, EXIT_SAVE_FAILED);
-        EXPECT_EQ(readFile("stations.x"), theirs);
     });
 }
 #endif  // _WIN32

@@ -67,12 +67,10 @@ struct Change {
     int saveFailsAtKey = -1;
 };
 
+// The cases' file layer, which fails on request, is taken away whatever
+// ends a case.
 class WrittenAtOnce : public SystemTest {
   protected:
-    void SetUp() override {
-        SystemTest::SetUp();
-        stationTable = StationTable{};
-    }
     void TearDown() override {
         setFileOps(nullptr);
         SystemTest::TearDown();
