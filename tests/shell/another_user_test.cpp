@@ -63,10 +63,20 @@ long long startOfProcessOne() {
     return -1;
 }
 
-struct Unchangeable;
+// A folder in which the user may change nothing that the keys change: the
+// screen says so, nothing in the folder changes, and the exit status says
+// that changes were not written.
+struct Unchangeable {
+    const char* what;
+    std::function<void()> prepare;
+    const char* keys;
+    std::vector<const char*> shown, notShown;
+    const char8_t* title = nullptr;   // a part of some window title
+    bool registerUnreadable = false;  // stations.x may not be read (mode 0200)
+};
 
 class AsAnotherUser : public SystemTest {
-  public:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         giveToOrdinaryUser(folder);
@@ -80,12 +90,8 @@ class AsAnotherUser : public SystemTest {
         writeFile(name, bytes);
         giveToOrdinaryUser(folder / name);
     }
-    using SystemTest::writeFile;
-
-  protected:
     // Runs the case as the ordinary user and judges the folder after it.
     void expectNothingWritten(const Unchangeable& c);
-    bool unreadableRegister = false;  // the register may not be read (mode 0200)
     // Runs the program on the keys; everything the text screen showed
     // meanwhile, and the exit status.
     std::string run(const char* script, int& status) {
@@ -111,27 +117,12 @@ class AsAnotherUser : public SystemTest {
 
 }  // namespace
 
-namespace {
-
-// A folder in which the user may change nothing that the keys change: the
-// screen says so, nothing in the folder changes, and the exit status says
-// that changes were not written.
-struct Unchangeable {
-    const char* what;
-    std::function<void(AsAnotherUser&)> prepare;
-    const char* keys;
-    std::vector<const char*> shown, notShown;
-    const char8_t* title = nullptr;  // a part of some window title
-};
-
-}  // namespace
-
 void AsAnotherUser::expectNothingWritten(const Unchangeable& c) {
     SCOPED_TRACE(c.what);
     for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
-    c.prepare(*this);
+    c.prepare();
     const FolderFiles before = folderFiles(folder);
-    if (fs::exists(folder / "stations.x") && unreadableRegister) ::chmod("stations.x", 0200);
+    if (c.registerUnreadable) ::chmod("stations.x", 0200);
     asOrdinaryUser([&] {
         int status = -1;
         const std::string seen = run(c.keys, status);
@@ -142,7 +133,7 @@ void AsAnotherUser::expectNothingWritten(const Unchangeable& c) {
         }
         EXPECT_EQ(status, EXIT_SAVE_FAILED);
     });
-    if (unreadableRegister) ::chmod("stations.x", 0600);
+    if (c.registerUnreadable) ::chmod("stations.x", 0600);
     EXPECT_EQ(folderFiles(folder), before);
 }
 
@@ -152,17 +143,17 @@ TEST_F(AsAnotherUser, FilesOfAnotherAccountAreShownAndNeverWritten) {
     if (!runningAsRoot()) GTEST_SKIP() << "files of another account take root to make";
     const Unchangeable cases[] = {
         {"a register only its owner may write",
-         [](AsAnotherUser& t) {
-             t.writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+         [this] {
+             writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
              ::chmod("stations.x", 0644);
          },
          "<Esc><Ins>Новая<Enter><Esc><Esc>"_cp,
          {"Список подстанций только для чтения"_cp, "Северная"_cp},
          {"не читается"_cp}},
         {"a scheme only its owner may write",
-         [](AsAnotherUser& t) {
-             t.ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
-             t.writeFile("1.emp", drawing());
+         [this] {
+             ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+             writeFile("1.emp", drawing());
              ::chmod("1.emp", 0644);
          },
          // The editor's box says the scheme is read-only; an element is
@@ -172,10 +163,10 @@ TEST_F(AsAnotherUser, FilesOfAnotherAccountAreShownAndNeverWritten) {
          {},
          u8"Северная, только просмотр"},
         {"a lock file the user may not open: another copy's, not a failing share",
-         [](AsAnotherUser& t) {
-             t.ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
-             t.writeFile(".substations-lock-stations.x",
-                         "substations-lock\nuser=ivanov\nhost=pc-2\n");
+         [this] {
+             ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+             writeFile(".substations-lock-stations.x",
+                       "substations-lock\nuser=ivanov\nhost=pc-2\n");
              ::chmod(".substations-lock-stations.x", 0600);
          },
          "<Esc><Ins>Новая<Enter><Esc><Esc>"_cp,
@@ -190,6 +181,17 @@ TEST_F(AsAnotherUser, FilesOfAnotherAccountAreShownAndNeverWritten) {
 // runs under another account, which the user may not signal (EPERM): it
 // runs, and the register stays its own.
 TEST_F(AsAnotherUser, WhatTheUserMayNotReadOrTakeIsNeverWritten) {
+    expectNothingWritten(
+        {"a register the user may not read",
+         [this] {
+             ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+         },
+         "<Esc><Ins>Новая<Enter><Esc><Esc>"_cp,
+         {"Список подстанций не читается"_cp, "Не прочитаны и потому не записаны:"_cp},
+         {"Создавать новый"_cp},
+         nullptr,
+         true});
+
     const long long start = startOfProcessOne();
     if (start < 0) GTEST_SKIP() << "/proc/1/stat cannot be read: no process to hold the lock";
     if (!runningAsRoot() && ::kill(1, 0) == 0) GTEST_SKIP() << "process 1 is the user's own";
@@ -198,20 +200,10 @@ TEST_F(AsAnotherUser, WhatTheUserMayNotReadOrTakeIsNeverWritten) {
     const std::string lock = "substations-lock\nuser=root\nhost=" + std::string(host) +
                              "\nsince=" + std::to_string(std::time(nullptr) - 60) +
                              "\npid=1\nstart=" + std::to_string(start) + "\n";
-    unreadableRegister = true;
-    expectNothingWritten(
-        {"a register the user may not read",
-         [](AsAnotherUser& t) {
-             t.ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
-         },
-         "<Esc><Ins>Новая<Enter><Esc><Esc>"_cp,
-         {"Список подстанций не читается"_cp, "Не прочитаны и потому не записаны:"_cp},
-         {"Создавать новый"_cp}});
-    unreadableRegister = false;
     expectNothingWritten({"the lock of a copy that another account runs here",
-                          [&](AsAnotherUser& t) {
-                              t.ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
-                              t.ownFile(".substations-lock-stations.x", lock);
+                          [&] {
+                              ownFile("stations.x", registerBytes({{1, "Северная"_cp}}));
+                              ownFile(".substations-lock-stations.x", lock);
                           },
                           "<Esc><Ins>Новая<Enter><Esc><Esc>"_cp,
                           {"Список подстанций открыт другой копией"_cp},
