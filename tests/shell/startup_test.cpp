@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/cp866_literal.h"
+#include "support/another_user.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -193,5 +194,52 @@ TEST_F(StartFolderTest, HomeStartOpensTheRememberedFolderAndNeverReplacesAGoneOn
 
     ::setenv("HOME", home.c_str(), 1);
     if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+}
+#endif
+
+#ifndef _WIN32
+// Folders that the user may not read, list or enter, and one inside a folder
+// that may not be entered (whose look answers EACCES): as an ordinary user,
+// each is refused as unreadable with status 2, none is taken for a missing
+// one, and the program stays where it was.
+TEST_F(StartFolderTest, AFolderTheUserMayNotReadIsRefused) {
+    struct Case {
+        const char* folder;
+        fs::perms perms;
+        const char* asked;
+    };
+    const fs::perms none = fs::perms::none;
+    const Case cases[] = {
+        {"closed", none, "closed"},
+        {"not listed", fs::perms::owner_write | fs::perms::owner_exec, "not listed"},
+        {"not entered", fs::perms::owner_read | fs::perms::owner_write, "not entered"},
+        {"closed above", none, "closed above/data"},
+    };
+    giveToOrdinaryUser(folder);
+    giveToOrdinaryUser(root);
+    giveToOrdinaryUser(root / "data");
+    for (const Case& c : cases) {
+        fs::create_directories(root / c.asked);
+        giveToOrdinaryUser(root / c.folder);
+        giveToOrdinaryUser(root / c.asked);
+        fs::permissions(root / c.folder, c.perms);
+    }
+    fs::current_path(root / "data");
+    asOrdinaryUser([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.asked);
+            const std::string path = utf8Of(root / c.asked);
+            EXPECT_EQ(folderState(path), FolderState::UNREADABLE);
+            int status = -1;
+            std::string notice;
+            CommandLine line;
+            line.folder = path;
+            EXPECT_EQ(settleDataFolder(line, status, notice), StartFolder::LEAVE);
+            EXPECT_EQ(status, 2);
+            EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / "data")));
+        }
+    });
+    for (const Case& c : cases) fs::permissions(root / c.folder, fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(root / "data"));
 }
 #endif
