@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
+#include "platform/system_traits.h"
 #include "shell/folder_title.h"
 #include "shell/main_screen.h"
 #include "textui/line_editor.h"
@@ -22,10 +23,17 @@ constexpr const char* STATION_FILE = "stations.x";
 
 // The register is only shown, never written, when another copy of the
 // program, here or on another machine, had it locked when this one started,
-// when the file may not be written, when it could not be read, or when
-// another copy took it over meanwhile. The rows as they were read tell
-// whether anything was changed in vain.
-enum class RegisterAccess { WRITABLE, HELD_ELSEWHERE, READ_ONLY, UNREADABLE, TAKEN_OVER };
+// when the file may not be written, when it could not be read, when
+// another copy took it over meanwhile, or when the folder is a published one.
+// The rows as they were read tell whether anything was changed in vain.
+enum class RegisterAccess {
+    WRITABLE,
+    HELD_ELSEWHERE,
+    READ_ONLY,
+    UNREADABLE,
+    TAKEN_OVER,
+    PUBLISHED
+};
 RegisterAccess registerAccess = RegisterAccess::WRITABLE;
 bool registerViewOnly = false;
 StationTable registerAsRead;
@@ -230,9 +238,16 @@ int askForTheRegister() {
     return lock;
 }
 
+// What a published folder's register and schemes are told when opened.
+const char* const PUBLISHED_NOTE =
+    "Опубликованная папка: только просмотр,\nизменения не будут записаны"_cp;
+
 void showViewOnlyInTitle() {
-    setDataFolderTitleNote(registerViewOnly ? reinterpret_cast<const char*>(u8"только просмотр")
-                                            : "");
+    const char* note =
+        registerAccess == RegisterAccess::PUBLISHED
+            ? reinterpret_cast<const char*>(u8"опубликованная папка: только просмотр")
+            : reinterpret_cast<const char*>(u8"только просмотр");
+    setDataFolderTitleNote(registerViewOnly ? note : "");
 }
 
 int16_t openStationTable() {
@@ -242,11 +257,18 @@ int16_t openStationTable() {
     registerAccess = RegisterAccess::WRITABLE;
     schemesViewOnly = false;
     schemesViewOnlyNote = nullptr;
-    int lock = lockDataFile(STATION_FILE);
-    if (lock == LOCK_BUSY) lock = askForTheRegister();
+    // A published folder is read-only by nature: no copy holds it, so none
+    // is named or asked about.
+    const bool published = dataFolderPublished();
+    int lock = published ? LOCK_BUSY : lockDataFile(STATION_FILE);
+    if (published)
+        errorBox("%s", PUBLISHED_NOTE);
+    else if (lock == LOCK_BUSY)
+        lock = askForTheRegister();
     if (lock == LOCK_BUSY) {
-        setViewOnly(RegisterAccess::HELD_ELSEWHERE);
+        setViewOnly(published ? RegisterAccess::PUBLISHED : RegisterAccess::HELD_ELSEWHERE);
         schemesViewOnly = true;
+        if (published) schemesViewOnlyNote = PUBLISHED_NOTE;
     }
     if (!loadStationTable()) {
         if (dataFileUnreadable(STATION_FILE)) {
@@ -310,6 +332,10 @@ int16_t closeStationTable() {
                     "Изменения списка подстанций не записаны:\nего взяла другая копия программы"_cp);
                 break;
             case RegisterAccess::UNREADABLE:  // told with every unread file at the exit
+                break;
+            case RegisterAccess::PUBLISHED:
+                errorBox(
+                    "Изменения списка подстанций не записаны:\nпапка опубликована только для\nпросмотра"_cp);
                 break;
             default:
                 errorBox(
