@@ -280,8 +280,13 @@ bool openHistory(FileHistory& h, const char* name, DataFileKind kind, bool make)
     bool there = false;
     h.recordPath = historyPath(h.folder, recordFileName(name), &look, &there);
     if (make && !there) {
-        if (!makeFolderAtPath(h.folder.substr(0, h.folder.size() - 1), &h.added.folderMade))
+        if (!makeFolderAtPath(h.folder.substr(0, h.folder.size() - 1), &h.added.folderMade)) {
+            // A data folder that takes no new name (its files may be
+            // written, the folder not) has no history, and nothing to tell:
+            // the saves there work as they always have.
+            if (errno == EACCES || errno == EPERM || errno == EROFS) errno = ENOSYS;
             return false;
+        }
         // A new folder gets its settings, for a person to find and change.
         if (h.added.folderMade) {
             const std::string text = retentionText(Retention{});

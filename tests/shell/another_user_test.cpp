@@ -41,10 +41,14 @@ std::string drawing() {
     return schemeBytes(s);
 }
 
+// The data folder's names, its history folder left out: the saves keep it,
+// and the history's own tests look into it.
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
+    for (const auto& e : fs::directory_iterator(folder)) {
+        if (e.is_directory() && e.path().filename() == "history") continue;
         names.push_back(e.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

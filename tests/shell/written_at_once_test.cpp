@@ -139,7 +139,7 @@ TEST_F(WrittenAtOnce, EachChangeIsOnTheDiskAtTheNextKey) {
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : std::filesystem::directory_iterator(folder))
-            std::filesystem::remove(entry.path());
+            std::filesystem::remove_all(entry.path());
         for (const auto& [name, bytes] : c.before) writeFile(name, bytes);
         stationTable = StationTable{};
         FaultyFileOps failing(1, EIO);
