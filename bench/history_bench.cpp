@@ -3,9 +3,10 @@
 // it, on the build folder's own file system, on a FAT image through fusefat
 // and, when bench/share_bench.sh has mounted one, on an sshfs share; every
 // save changes one element, so that each is a change the history keeps.
-// Beside them, reading a scheme's history of 10,000 records, as the editor's
-// list opens it. At the end the run prints the ratios and the figures beside
-// their targets.
+// Beside them, the editor's list of a scheme's history of 10,000 records
+// opened (read, and its first page drawn), and the differences of two
+// largest schemes worked out and drawn in the editor's comparison. At the
+// end the run prints the ratios and the figures beside their targets.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,10 +21,17 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "editor/version_list.h"
+#include "editor/version_view.h"
 #include "fat_image.h"
+#include "largest_scheme.h"
 #include "history/history_journal.h"
 #include "history/history_record.h"
 #include "history/history_store.h"
+#include "editor/cursor.h"
+#include "editor/scheme_view.h"
+#include "editor/view_geometry.h"
+#include "platform/cp866_literal.h"
 #include "scheme/scheme.h"
 
 namespace {
@@ -99,7 +107,7 @@ void BM_History_Save_Local(benchmark::State& state, bool withHistory) {
         state.SkipWithError("cannot make a folder");
         return;
     }
-    savesIn(state, folder, withHistory, std::string("local ") + (withHistory ? "with" : "without"));
+    savesIn(state, folder, withHistory, std::string("build folder ") + (withHistory ? "with" : "without"));
     std::filesystem::remove_all(folder);
 }
 BENCHMARK_CAPTURE(BM_History_Save_Local, without, false)->UseRealTime()->Iterations(SAVES)->Unit(benchmark::kMillisecond);
@@ -153,10 +161,8 @@ const bool sharesRegistered = [] {
     return true;
 }();
 
-// A record file of 10,000 saves of scheme 7, with its data file, read as
-// the editor's history list reads it.
-void BM_History_ReadTenThousandRecords(benchmark::State& state) {
-    const std::filesystem::path folder = scratchFolder();
+// A record file of 10,000 saves of scheme 7 in `folder`.
+void writeTenThousandRecords(const std::filesystem::path& folder) {
     std::filesystem::create_directory(folder / "history");
     {
         std::ofstream out(folder / "history" / "7.txt", std::ios::binary);
@@ -180,6 +186,12 @@ void BM_History_ReadTenThousandRecords(benchmark::State& state) {
             out << recordLine(r) << outcomeLine(r);
         }
     }
+}
+
+// The record file read as the screens read it.
+void BM_History_ReadTenThousandRecords(benchmark::State& state) {
+    const std::filesystem::path folder = scratchFolder();
+    writeTenThousandRecords(folder);
     size_t shown = 0;
     {
         Timer timer{state, "read 10000"};
@@ -195,6 +207,72 @@ void BM_History_ReadTenThousandRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_History_ReadTenThousandRecords)->Unit(benchmark::kMillisecond);
 
+// The editor's F7 on that history: read, the window opened on the scheme
+// and its first page drawn, then Esc.
+void BM_History_OpenTheListOfTenThousand(benchmark::State& state) {
+    BenchmarkScope scope(state);
+    const std::filesystem::path folder = scratchFolder();
+    writeTenThousandRecords(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    QuietBackend keys;
+    setBackend(&keys);
+    setenv("SUBSTATIONS_ADAPTER", "vga", 1);
+    if (!startGraphics("Бенчмарк"_cp)) {
+        state.SkipWithError("no graphics");
+        return;
+    }
+    buildLargestScheme();
+    createCursor();
+    redrawScheme();
+    openSchemeVersions("7.emp");
+    {
+        Timer timer{state, "list 10000"};
+        for (auto _ : state) {
+            keys.pushKeys("<Esc>");
+            schemeVersionsCommand();
+        }
+    }
+    destroyCursor();
+    closegraph();
+    setBackend(nullptr);
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_History_OpenTheListOfTenThousand)->Unit(benchmark::kMillisecond);
+
+// Two largest schemes, the second with a fifth of its elements moved, every
+// seventh line gone and every label's text changed: their differences
+// worked out and the comparison drawn, as Enter on a change draws it.
+void BM_History_CompareTwoLargestSchemes(benchmark::State& state) {
+    BenchmarkScope scope(state);
+    QuietBackend keys;
+    setBackend(&keys);
+    setenv("SUBSTATIONS_ADAPTER", "vga", 1);
+    if (!startGraphics("Бенчмарк"_cp)) {
+        state.SkipWithError("no graphics");
+        return;
+    }
+    buildLargestScheme();
+    const auto then = std::make_unique<Scheme>(scheme);
+    Scheme& now = scheme;
+    for (int i = 0; i < now.elementCount; i += 5) now.elements[i].column = uint8_t(now.elements[i].column + 41);
+    for (int i = 0; i < now.lineCount; i += 7) now.lines[i].colour = uint8_t(1 + (now.lines[i].colour + 3) % 14);
+    for (int i = 0; i < now.labelCount; ++i) now.labels[i].text[0] = 'X';
+    createCursor();
+    {
+        Timer timer{state, "compare largest"};
+        for (auto _ : state) {
+            keys.pushKeys("<Esc>");
+            showVersionView(*then, now, "24.12.2026 20:43, ivanov"_cp, true);
+        }
+    }
+    destroyCursor();
+    closegraph();
+    setBackend(nullptr);
+}
+BENCHMARK(BM_History_CompareTwoLargestSchemes)->Unit(benchmark::kMillisecond);
+
 struct Summary {
     Summary() { results(); }  // made first, so that it outlives the summary
     ~Summary() {
@@ -205,19 +283,23 @@ struct Summary {
             header = true;
             std::printf(format, values...);
         };
-        std::vector<std::string> places = {"local", "FAT"};
+        std::vector<std::string> places = {"build folder", "FAT"};
         for (const auto& share : shareFolders()) places.push_back(share.first);
         for (const std::string& place : places) {
             const auto with = r.find(place + " with"), without = r.find(place + " without");
             if (with == r.end() || without == r.end()) continue;
-            line("  save of the largest scheme, %-6s %8.2f ms with its record, %8.2f ms without: "
+            line("  save of the largest scheme, %-12s %8.2f ms with its record, %8.2f ms without: "
                  "%.2f x (target <= 1.5)\n",
                  place.c_str(), with->second / 1e6, without->second / 1e6, with->second / without->second);
         }
         const auto read = r.find("read 10000");
-        if (read != r.end())
-            line("  10,000 records of a scheme read: %.2f ms (the list's target < 50 ms)\n",
-                 read->second / 1e6);
+        if (read != r.end()) line("  10,000 records of a scheme read: %.2f ms\n", read->second / 1e6);
+        const auto list = r.find("list 10000");
+        if (list != r.end())
+            line("  the editor's list of 10,000 changes opened: %.2f ms (target < 50)\n", list->second / 1e6);
+        const auto compare = r.find("compare largest");
+        if (compare != r.end())
+            line("  two largest schemes compared and drawn: %.2f ms (target < 5)\n", compare->second / 1e6);
     }
 } summary;
 

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "history/history_content.h"
@@ -115,7 +116,14 @@ uint64_t emptyDigest(DataFileKind kind) {
 // What this run last read or wrote of each data file, so that the next save
 // of the same file reads it again only when its size or time says it has
 // changed since.
+// The data folder these are of: a program works in one, tests in many.
+std::string dataFolderNow() {
+    std::error_code ignored;
+    return std::filesystem::current_path(ignored).string();
+}
+
 struct KnownData {
+    std::string folder;
     std::string name;
     long long size = 0;
     DataState state;
@@ -123,15 +131,16 @@ struct KnownData {
 std::vector<KnownData> knownData;
 
 KnownData* knownOf(const char* name) {
+    const std::string folder = dataFolderNow();
     for (KnownData& k : knownData)
-        if (k.name == name) return &k;
+        if (k.name == name && k.folder == folder) return &k;
     return nullptr;
 }
 
 void remember(const char* name, const DataState& d) {
     KnownData* k = knownOf(name);
     if (k == nullptr) {
-        knownData.push_back({name, 0, {}});
+        knownData.push_back({dataFolderNow(), name, 0, {}});
         k = &knownData.back();
     }
     k->size = (long long)d.bytes.size();
@@ -139,8 +148,9 @@ void remember(const char* name, const DataState& d) {
 }
 
 void forget(const char* name) {
+    const std::string folder = dataFolderNow();
     for (auto it = knownData.begin(); it != knownData.end(); ++it) {
-        if (it->name == name) {
+        if (it->name == name && it->folder == folder) {
             knownData.erase(it);
             return;
         }
@@ -243,6 +253,7 @@ bool readTail(FileHistory& h) {
 // The record files' ends as this run last read or wrote them, told still
 // good by the file's size.
 struct KnownTail {
+    std::string folder;
     std::string recordPath;
     long long fileSize = 0;
     bool fromStart = true;
@@ -254,14 +265,15 @@ std::vector<KnownTail> knownTails;
 // more records than a save needs.
 void keepTail(const FileHistory& h) {
     if (h.tail.cutAtEnd) return;
+    const std::string folder = dataFolderNow();
     KnownTail* known = nullptr;
     for (KnownTail& k : knownTails)
-        if (k.recordPath == h.recordPath) known = &k;
+        if (k.recordPath == h.recordPath && k.folder == folder) known = &k;
     if (known == nullptr) {
         knownTails.emplace_back();
         known = &knownTails.back();
     }
-    *known = {h.recordPath, h.fileSize, h.fromStart, h.tail};
+    *known = {folder, h.recordPath, h.fileSize, h.fromStart, h.tail};
     std::vector<HistoryRecord>& records = known->tail.records;
     if (records.size() > 8) {
         records.erase(records.begin(), records.end() - 8);
@@ -294,8 +306,10 @@ bool openHistory(FileHistory& h, const char* name, DataFileKind kind, bool make)
         }
     }
     bool read = false;
+    const std::string folder = dataFolderNow();
     for (const KnownTail& known : knownTails) {
-        if (known.recordPath == h.recordPath && there && known.fileSize == look.size) {
+        if (known.recordPath == h.recordPath && known.folder == folder && there &&
+            known.fileSize == look.size) {
             h.tail = known.tail;
             h.fileSize = known.fileSize;
             h.fromStart = known.fromStart;
