@@ -66,6 +66,7 @@ history-pending-taken-for-landed | src/history/history_store.cpp | const bool la
 history-unlanded-record-shown | src/history/history_journal.cpp | if (r.status == RecordStatus::NOT_LANDED) continue; | ;
 history-trouble-told-for-a-failed-save | src/history/history_store.cpp | if (error == ENOSYS || (landed && !pending && error != 0)) troubleOf(error); | if (error != 0) troubleOf(error);
 history-never-thinned | src/history/history_store.cpp | if (r.number % THINNING_STEP == 0) thin(h); | ;
+history-version-written-through-in-place | src/history/history_store.cpp | if (writtenThrough) { | if (false) {
 album-leaves-out-read-only-schemes | src/export/album.cpp | // A read-only scheme is drawn: the program shows it for viewing. | if (look.readOnly) { e.reason = "ro"; e.why = "ro"; return; }
 signature-date-without-its-signer | src/export/main_inscription.cpp | if (role == DRAWN_BY && !b.people[role].empty()) | if (role == DRAWN_BY)
 signature-names-each-in-its-size | src/export/main_inscription.cpp | const double nameSize = columnSize(cr, names, TYPE_3_5, COLUMNS[3] - COLUMNS[2] - 2 * PADDING); | const double nameSize = TYPE_3_5;

@@ -614,8 +614,9 @@ int onRecord(const char* name, DataFileKind kind, HistoryEvent event, const Data
     // A save that wrote the file in place (a folder that takes no new file)
     // wrote through the version's link as well: the version becomes a copy.
     const std::string version = h.folder + r.version;
-    if (linked && (fileOps().lookAt(version.c_str(), look) != 0 || look.size != r.before.size ||
-                   look.modified != old.fileTime)) {
+    const bool writtenThrough = linked && (fileOps().lookAt(version.c_str(), look) != 0 ||
+                                           look.size != r.before.size || look.modified != old.fileTime);
+    if (writtenThrough) {
         fileOps().unlink(version.c_str());
         if (!writeNewFileAtPath(version, old.bytes.data(), old.bytes.size())) r.version.clear();
     }

@@ -10,6 +10,7 @@
 #include "history/history_record.h"
 #include "history/history_support.h"
 #include "platform/cp866_literal.h"
+#include "support/another_user.h"
 #include "support/faulty_file_ops.h"
 
 namespace {
@@ -326,3 +327,28 @@ TEST_F(HistoryStore, OldVersionsAreThinnedAndTheRecordsStay) {
     EXPECT_GT(kept, 0);
     EXPECT_TRUE(fileExists("history/" + versionFileName("7.emp", 32)));
 }
+
+#ifndef _WIN32
+// A data folder that takes no new name, beside a history folder that does:
+// the save rewrites the scheme in place, which would write through a version
+// kept as a second name of it; the version kept is the old scheme all the
+// same. As an ordinary user, whom the folder's permissions stop.
+TEST_F(HistoryStore, AVersionKeptBesideASchemeRewrittenInPlaceIsTheOldScheme) {
+    ASSERT_EQ(save("7.emp", ONE), 1);
+    ASSERT_EQ(save("7.emp", TWO), 1);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) giveToOrdinaryUser(e.path());
+    giveToOrdinaryUser(folder);
+    ::chmod(folder.c_str(), 0555);
+    asOrdinaryUser([&] {
+        resetHistoryRun();
+        EXPECT_EQ(save("7.emp", THREE), 1);
+        EXPECT_EQ(readFile("7.emp"), THREE);
+        EXPECT_EQ(takeHistoryProblem(), "");
+        const std::vector<JournalEntry> changes = changesOf("7.emp");
+        ASSERT_EQ(changes.size(), 3u);
+        EXPECT_EQ(stateAfter(changes[1]), TWO);
+        EXPECT_EQ(stateAfter(changes[2]), THREE);
+    });
+    ::chmod(folder.c_str(), 0700);
+}
+#endif

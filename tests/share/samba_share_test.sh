@@ -43,13 +43,15 @@ leave a
 [ "$EXIT_a" = 0 ] || fail "Samba, one copy: status $EXIT_a"
 register_names "$SHARE_DIR/stations.x" | grep -q 'Новая' || fail "Samba, one copy: the new substation is not in stations.x"
 [ "$(element_count "$SHARE_DIR/1.emp")" = 3 ] || fail "Samba, one copy: 1.emp holds $(element_count "$SHARE_DIR/1.emp") elements, not 3"
-leftover=$(cd "$SHARE_DIR" && ls -A | grep -v '^stations.x$\|^[0-9]*.emp$')
+leftover=$(cd "$SHARE_DIR" && ls -A | grep -v '^stations.x$\|^[0-9]*.emp$\|^history$')
 [ -z "$leftover" ] || fault "lock-files-left:Samba" "Samba, one copy: left on the server after a clean exit: $(echo $leftover)"
 figure "Samba through smbnetfs, one copy: register and scheme written, status $EXIT_a, left behind: $(echo ${leftover:-nothing})"
 
 drop_runs "Samba" "$FOLDER_A" server firewall
 two_pcs "Samba" "$FOLDER_A" "$FOLDER_B"
 take_over "Samba" "$FOLDER_A" "$FOLDER_B"
+history_two_pcs "Samba" "$FOLDER_A" "$FOLDER_B"
+history_two_pcs "Samba" "$FOLDER_A" "$FOLDER_B" server
 
 [ "$status" = 0 ] && echo "Samba share: ok"
 exit "$status"

@@ -163,7 +163,7 @@ two_pcs() {
     fi
     echo "$lock_owner" | grep -q 'user=[^ ]' ||
         fault user-name-missing "$label, two PCs: the lock file names no user (USER is ${USER:-not set}): $(echo "$lock_owner" | cut -c1-60)"
-    leftover=$(cd "$SHARE_DIR" && ls -A | grep -v '^stations.x$\|^[0-9]*.emp$')
+    leftover=$(cd "$SHARE_DIR" && ls -A | grep -v '^stations.x$\|^[0-9]*.emp$\|^history$')
     [ -z "$leftover" ] || fault "lock-files-left:$label" "$label, two PCs: left on the server: $(echo $leftover)"
 }
 
@@ -201,4 +201,111 @@ take_over() {
         fail "$label, taking over: 1.emp holds $(element_count "$SHARE_DIR/1.emp") elements, not the 3 pc-b left"
     echo "$lock_owner" | grep -Eiq 'pc[-_]b' || fail "$label, taking over: the scheme's lock file does not name pc-b (it holds: ${lock_owner:-nothing})"
     figure "$label, a killed PC's locks taken over with д: status $EXIT_b, rows $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';'), elements in 1.emp $(element_count "$SHARE_DIR/1.emp")"
+}
+
+# history_of FOLDER FILE: the history of FILE (1.emp) as the server holds it,
+# judged whole: each landed change's version file holds the scheme the change
+# replaced (its size and check sum as recorded), each change starts from the
+# state the one before left, and the newest is the file itself. Prints the
+# hosts of the changes in order, or what is wrong (status 1).
+history_of() {
+    python3 - "$1" "$2" <<'PY'
+import os, struct, sys
+folder, name = sys.argv[1], sys.argv[2]
+M = (1 << 64) - 1
+def content(data):
+    # The scheme's tables, the text fields' leftovers after their zero
+    # cleared, as the program compares schemes.
+    out, at, sections = bytearray(), 0, []
+    for size, cap in ((5, 1000), (6, 2000), (25, 500), (422, 150)):
+        n, = struct.unpack_from("<h", data, at)
+        if n < 0 or n > cap: return bytes(data)
+        sections.append((at, n, size)); at += 2 + n * size
+    out = bytearray(data[:at])
+    for (start, n, size), first, fields in ((sections[2], 4, 1), (sections[3], 2, 20)):
+        for k in range(n):
+            for f in range(fields):
+                p = start + 2 + k * size + first + 21 * f
+                z = out[p:p + 21].find(0)
+                if z >= 0: out[p + z:p + 21] = bytes(21 - z)
+    return bytes(out)
+def digest(c):
+    h = 14695981039346656037 ^ len(c)
+    i = 0
+    while i + 8 <= len(c):
+        h = ((h ^ int.from_bytes(c[i:i + 8], "little")) * 1099511628211) & M
+        h ^= h >> 29
+        i += 8
+    for b in c[i:]: h = ((h ^ b) * 1099511628211) & M
+    return h
+def state(size, check):
+    return None if size == "-" else (int(size), int(check, 16))
+records, outcome = {}, {}
+try:
+    text = open(os.path.join(folder, "history", name.split(".")[0] + ".txt"), "rb").read().decode("cp866")
+except OSError as e:
+    print(f"no record file: {e}"); sys.exit(1)
+order = []
+for line in text.split("\r\n"):
+    f = line.split("\t")
+    if line.startswith("#") or not line: continue
+    if len(f) == 14: records[f[0]] = f; order.append(f[0])
+    elif len(f) >= 2: outcome[f[0]] = f[1]
+landed = [records[n] for n in order if outcome.get(n) == "записано"]
+hosts, before = [], None
+for r in landed:
+    if before is not None and state(r[9], r[10]) != before:
+        print(f"change {r[0]} does not start from the state change before it left"); sys.exit(1)
+    if r[8] != "-":
+        v = open(os.path.join(folder, "history", r[8]), "rb").read()
+        if state(r[9], r[10]) != (len(v), digest(content(v))):
+            print(f"the version {r[8]} of change {r[0]} is not what it replaced"); sys.exit(1)
+    before = state(r[11], r[12])
+    hosts.append(r[5])
+data = open(os.path.join(folder, name), "rb").read()
+if before != (len(data), digest(content(data))):
+    print(f"the newest change's state is not {name} as the server holds it"); sys.exit(1)
+print(" ".join(hosts))
+PY
+}
+
+# history_two_pcs LABEL FOLDER-A FOLDER-B [METHOD]: pc-a places an element in
+# scheme 1 and leaves, then pc-b on its own mount does the same: the history
+# on the server holds both changes, pc-a's then pc-b's, whole. With METHOD,
+# the share drops out (drop_METHOD) while pc-b's editor is open and comes
+# back only after pc-b has left, and pc-a starts once more: the history still
+# tells exactly what 1.emp holds.
+history_two_pcs() {
+    local label=$1 folder_a=$2 folder_b=$3 method=${4:-} hosts
+    fresh_share
+    start_copy a "$folder_a" pc-a || return 1
+    keys a Return F1 Return
+    leave a
+    start_copy b "$folder_b" pc-b || return 1
+    keys b Return Right Right F1 Return
+    if [ -n "$method" ]; then
+        drop_$method
+        sleep "$(drop_wait_$method)"
+    fi
+    leave b
+    if [ -n "$method" ]; then
+        restore_$method; ls "$folder_a" >/dev/null 2>&1
+        sleep 1
+        start_copy a "$folder_a" pc-a || return 1
+        close_boxes a "$REFERENCE"
+        leave a
+        label="$label, the share dropped by the $method in pc-b's save"
+    fi
+    if ! hosts=$(history_of "$SHARE_DIR" 1.emp); then
+        fail "$label, history: $hosts"
+        return
+    fi
+    # Where the share dropped, pc-b's change landed or did not: the history
+    # says which, and agrees with 1.emp either way.
+    case "$hosts" in
+        "pc-a pc-b") ;;
+        "pc-a") [ -n "$method" ] || fail "$label, history: only pc-a's change is on record" ;;
+        *) fail "$label, history: the changes on record are by '$hosts', not by pc-a and then pc-b" ;;
+    esac
+    figure "$label, history of two PCs: changes on record by $hosts, each version whole, the newest is 1.emp"
 }

@@ -36,6 +36,8 @@ make_references
 drop_runs sshfs "$SHARE_WORK/pc-a" server firewall
 two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
 take_over sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
+history_two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
+history_two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b" firewall
 
 [ "$status" = 0 ] && echo "sshfs share: ok"
 exit "$status"

@@ -51,6 +51,7 @@ WINE_COPIES=a
 make_references
 drop_runs "Wine on sshfs" "$SHARE_WORK/pc-a" server
 two_pcs "Wine (pc-a) beside Linux (pc-b) on sshfs" "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
+history_two_pcs "Wine (pc-a) beside Linux (pc-b) on sshfs" "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
 
 [ "$status" = 0 ] && echo "Wine on a shared folder: ok"
 exit "$status"
