@@ -93,8 +93,7 @@ bool versionOf(const JournalEntry& e, Scheme& then) {
 
 void openSchemeVersions(const char* schemeFileName) {
     openFile = schemeFileName;
-    HistoryReading reading;
-    versionsOnRecord = readFileHistory("", openFile, reading) && !reading.entries.empty();
+    versionsOnRecord = fileHistoryShowsChanges("", openFile);
 }
 
 bool schemeHasVersions() {

@@ -116,6 +116,25 @@ bool readFileHistory(const std::string& dataFolder, const std::string& dataFile,
     return true;
 }
 
+bool fileHistoryShowsChanges(const std::string& dataFolder, const std::string& dataFile) {
+    HistoryCalls calls;
+    const std::string path = historyPath(historyFolderOf(dataFolder), recordFileName(dataFile));
+    std::string tail;
+    long long size = 0;
+    if (!readFileTailByPath(path, 4096, tail, size)) return false;
+    // The first line of a tail may be cut; what follows it reads whole.
+    const size_t start = (long long)tail.size() < size ? tail.find('\n') + 1 : 0;
+    ParsedRecords parsed;
+    parseRecordFile(std::string_view(tail).substr(std::min(start, tail.size())), parsed);
+    for (auto it = parsed.records.rbegin(); it != parsed.records.rend(); ++it) {
+        if (it->status != RecordStatus::LANDED) continue;
+        return it->event != HistoryEvent::REMOVED;
+    }
+    // A tail of records that did not land says nothing: the whole file does.
+    HistoryReading reading;
+    return parsed.records.empty() ? false : readFileHistory(dataFolder, dataFile, reading) && !reading.entries.empty();
+}
+
 bool readFolderJournal(const std::string& dataFolder, HistoryReading& reading) {
     HistoryCalls calls;
     reading = HistoryReading{};

@@ -38,6 +38,9 @@ struct HistoryReading {
 // is no history to read (none kept, or it cannot be read: see `reading`).
 bool readFileHistory(const std::string& dataFolder, const std::string& dataFile,
                      HistoryReading& reading);
+// Whether the file's history shows any change, read from the end of its
+// record file only: cheap enough for every opening of a scheme.
+bool fileHistoryShowsChanges(const std::string& dataFolder, const std::string& dataFile);
 // Every change of every data file of the folder, oldest first by time.
 bool readFolderJournal(const std::string& dataFolder, HistoryReading& reading);
 

@@ -228,7 +228,8 @@ int readFileTailByPath(const std::string& path, size_t tailBytes, std::string& b
 // leaves no file of that name behind.
 int writeNewFileAtPath(const std::string& path, const void* data, size_t length);
 // Adds the bytes at the end of the file, making it when it is missing;
-// flushed to disk when `flush`.
+// flushed to disk when `flush`. Where the file system grows no file in place
+// (fusefat), the file is replaced whole, as a data file is saved.
 int appendToFileAtPath(const std::string& path, const void* data, size_t length, bool flush);
 // Cuts the file to `length` bytes.
 int truncateFileAtPath(const std::string& path, long long length);

@@ -71,8 +71,16 @@ int appendToFileAtPath(const std::string& path, const void* data, size_t length,
     if (fd < 0) return 0;
     const long long size = sizeOfOpen(fd);
     bool ok = size >= 0 && writeFullyAt(fd, data, length, size);
+    const bool cannotGrow = !ok && size > 0 && isOneOf(errno, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS});
     if (ok && flush) ok = flushFile(fd);
-    return closeKeeping(fd, ok) ? 1 : 0;
+    if (!closeKeeping(fd, ok) && !cannotGrow) return 0;
+    if (!cannotGrow) return 1;
+    // A file system that grows no file in place (fusefat) gets the file
+    // written anew, whole, as a save writes a data file.
+    std::string whole;
+    if (!readFileByPath(path, whole, size_t(size) + 1) || (long long)whole.size() != size) return 0;
+    whole.append(static_cast<const char*>(data), length);
+    return replaceFileAtPath(path, whole.data(), whole.size(), 0644);
 }
 
 int truncateFileAtPath(const std::string& path, long long length) {

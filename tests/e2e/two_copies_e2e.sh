@@ -59,5 +59,7 @@ wait_idle
 key Escape
 expect_exit 0
 first_copys_register || fail "stations.x is not the first copy's"
-ls -A "$E2E_WORK/data" | grep -q . && [ "$(ls -A "$E2E_WORK/data")" != "stations.x" ] && fail "left in the folder: $(ls -A "$E2E_WORK/data")"
+# Beside the register, only its history.
+left=$(ls -A "$E2E_WORK/data" | grep -v '^history$')
+[ -n "$left" ] && [ "$left" != "stations.x" ] && fail "left in the folder: $left"
 echo "two copies end-to-end: ok"

@@ -6,9 +6,12 @@
 # save, Cyrillic names, links), two copies at once, a full volume (FAT), and
 # the register and editor end-to-end runs in a real window, which check the
 # files byte for byte. Figures lines carry the file system's name.
-# Usage: fuse_fs_test.sh RELIABILITY_TESTS PLATFORM_TESTS PROGRAM SOURCE-DIR CLOSE-WINDOW-HELPER
+# The history of changes goes through the same: its store's rules, a save
+# with its record killed before each call and cut off by a share at each, and
+# a full volume.
+# Usage: fuse_fs_test.sh RELIABILITY_TESTS PLATFORM_TESTS PROGRAM SOURCE-DIR CLOSE-WINDOW-HELPER HISTORY_TESTS
 set -uo pipefail
-RELIABILITY=$1 PLATFORM=$2 PROGRAM=$3 SOURCE=$4 CLOSE=$5
+RELIABILITY=$1 PLATFORM=$2 PROGRAM=$3 SOURCE=$4 CLOSE=$5 HISTORY=$6
 
 if [ ! -e /dev/fuse ]; then
     echo "skipped: /dev/fuse is missing, so no FUSE file system can be mounted here"
@@ -125,6 +128,7 @@ for kind in FAT exFAT NTFS; do
     # file to refuse.
     platform='Files.*:FileSystems.*:-Files.ReadOnlyFilesCannotBeOpenedNorReplaced'
     gtests "$kind" "$point/t" "$daemon" "$PLATFORM" "$platform"
+    gtests "$kind" "$point/t" "$daemon" "$HISTORY" 'HistoryStore.*:HistoryKilledSave.*:HistoryJournal.*'
     for e2e in register_e2e editor_e2e two_copies_e2e; do
         mkdir -p "$point/e2e"
         if ! TMPDIR="$point/e2e" run_bounded 200 "$daemon" bash "$SOURCE/tests/e2e/$e2e.sh" "$PROGRAM" "$SOURCE" "$CLOSE" \
@@ -151,6 +155,12 @@ if mount_image FAT "$image" "$point"; then
         fail "FAT: a full volume"
     fi
     grep -h '^\[ figure   \]' "$log" | sed "s/^\[ figure   \] /[ figure   ] FAT: /"
+    rm -rf "$point/d" && mkdir -p "$point/d"
+    if ! SUBSTATIONS_FULL_DISK_FOLDER="$point/d" run_bounded 120 "${DAEMONS[-1]}" "$HISTORY" \
+        --gtest_filter='HistoryFullDisk.*' >"$log" 2>&1; then
+        grep -a -E "Failure|Expected|Which is" "$log" | cut -c1-160 | head -20 >&2
+        fail "FAT: a full volume under the history"
+    fi
 else
     fail "FAT: the small image could not be mounted"
 fi

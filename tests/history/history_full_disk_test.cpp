@@ -1,5 +1,5 @@
-// A real full disk under the history: the data folder is a small tmpfs
-// filled to its last byte. A save that cannot land leaves the history as it
+// A real full disk under the history: the data folder is a small tmpfs (or
+// a FAT image's folder) filled to its last byte. A save that cannot land leaves the history as it
 // was, with no folder made for it; with room again the same save lands and
 // is recorded. Needs root to mount; skipped otherwise.
 #include <sys/mount.h>
@@ -17,6 +17,13 @@ class HistoryFullDisk : public HistoryTest {
   protected:
     void SetUp() override {
         HistoryTest::SetUp();
+        // SUBSTATIONS_FULL_DISK_FOLDER: an empty folder on a small volume
+        // mounted beforehand (a FAT image, say) instead of the tmpfs.
+        if (const char* given = std::getenv("SUBSTATIONS_FULL_DISK_FOLDER")) {
+            disk_ = given;
+            std::filesystem::current_path(disk_);
+            return;
+        }
         if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
         disk_ = folder / "disk";
         std::filesystem::create_directory(disk_);
