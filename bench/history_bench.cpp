@@ -47,14 +47,38 @@ double nowNs() {
     return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-// The time per iteration of the benchmark's last run, under `name`.
-struct Timer {
-    benchmark::State& state;
-    std::string name;
-    double start = nowNs();
-    ~Timer() {
-        if (state.iterations() > 0) results()[name] = (nowNs() - start) / double(state.iterations());
+// The time per iteration of the benchmark's last run since `startNs`, kept
+// under `name` for the summary.
+void keepTime(benchmark::State& state, const std::string& name, double startNs) {
+    if (state.iterations() > 0) results()[name] = (nowNs() - startNs) / double(state.iterations());
+}
+
+// The editor's screen open on the largest scheme, with a key script of its
+// own, while it lives.
+class EditorScreen {
+  public:
+    explicit EditorScreen(benchmark::State& state) {
+        setBackend(&keys);
+        setenv("SUBSTATIONS_ADAPTER", "vga", 1);
+        open = startGraphics("Бенчмарк"_cp) == 1;
+        if (!open) {
+            state.SkipWithError("no graphics");
+            return;
+        }
+        buildLargestScheme();
+        createCursor();
     }
+    ~EditorScreen() {
+        if (open) {
+            destroyCursor();
+            closegraph();
+        }
+        setBackend(nullptr);
+    }
+    EditorScreen(const EditorScreen&) = delete;
+    EditorScreen& operator=(const EditorScreen&) = delete;
+    QuietBackend keys;
+    bool open = false;
 };
 
 // Saves the largest scheme again and again in `folder`, each time with one
@@ -193,15 +217,14 @@ void BM_History_ReadTenThousandRecords(benchmark::State& state) {
     const std::filesystem::path folder = scratchFolder();
     writeTenThousandRecords(folder);
     size_t shown = 0;
-    {
-        Timer timer{state, "read 10000"};
-        for (auto _ : state) {
-            HistoryReading reading;
-            readFileHistory(folder.string(), "7.emp", reading);
-            shown = reading.entries.size();
-            benchmark::DoNotOptimize(shown);
-        }
+    const double start = nowNs();
+    for (auto _ : state) {
+        HistoryReading reading;
+        readFileHistory(folder.string(), "7.emp", reading);
+        shown = reading.entries.size();
+        benchmark::DoNotOptimize(shown);
     }
+    keepTime(state, "read 10000", start);
     if (shown != 10000) state.SkipWithError("the records did not all read");
     std::filesystem::remove_all(folder);
 }
@@ -215,27 +238,19 @@ void BM_History_OpenTheListOfTenThousand(benchmark::State& state) {
     writeTenThousandRecords(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    QuietBackend keys;
-    setBackend(&keys);
-    setenv("SUBSTATIONS_ADAPTER", "vga", 1);
-    if (!startGraphics("Бенчмарк"_cp)) {
-        state.SkipWithError("no graphics");
-        return;
-    }
-    buildLargestScheme();
-    createCursor();
-    redrawScheme();
-    openSchemeVersions("7.emp");
     {
-        Timer timer{state, "list 10000"};
-        for (auto _ : state) {
-            keys.pushKeys("<Esc>");
-            schemeVersionsCommand();
+        EditorScreen screen(state);
+        if (screen.open) {
+            redrawScheme();
+            openSchemeVersions("7.emp");
+            const double start = nowNs();
+            for (auto _ : state) {
+                screen.keys.pushKeys("<Esc>");
+                schemeVersionsCommand();
+            }
+            keepTime(state, "list 10000", start);
         }
     }
-    destroyCursor();
-    closegraph();
-    setBackend(nullptr);
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 }
@@ -246,30 +261,19 @@ BENCHMARK(BM_History_OpenTheListOfTenThousand)->Unit(benchmark::kMillisecond);
 // worked out and the comparison drawn, as Enter on a change draws it.
 void BM_History_CompareTwoLargestSchemes(benchmark::State& state) {
     BenchmarkScope scope(state);
-    QuietBackend keys;
-    setBackend(&keys);
-    setenv("SUBSTATIONS_ADAPTER", "vga", 1);
-    if (!startGraphics("Бенчмарк"_cp)) {
-        state.SkipWithError("no graphics");
-        return;
-    }
-    buildLargestScheme();
+    EditorScreen screen(state);
+    if (!screen.open) return;
     const auto then = std::make_unique<Scheme>(scheme);
     Scheme& now = scheme;
     for (int i = 0; i < now.elementCount; i += 5) now.elements[i].column = uint8_t(now.elements[i].column + 41);
     for (int i = 0; i < now.lineCount; i += 7) now.lines[i].colour = uint8_t(1 + (now.lines[i].colour + 3) % 14);
     for (int i = 0; i < now.labelCount; ++i) now.labels[i].text[0] = 'X';
-    createCursor();
-    {
-        Timer timer{state, "compare largest"};
-        for (auto _ : state) {
-            keys.pushKeys("<Esc>");
-            showVersionView(*then, now, "24.12.2026 20:43, ivanov"_cp, true);
-        }
+    const double start = nowNs();
+    for (auto _ : state) {
+        screen.keys.pushKeys("<Esc>");
+        showVersionView(*then, now, "24.12.2026 20:43, ivanov"_cp, true);
     }
-    destroyCursor();
-    closegraph();
-    setBackend(nullptr);
+    keepTime(state, "compare largest", start);
 }
 BENCHMARK(BM_History_CompareTwoLargestSchemes)->Unit(benchmark::kMillisecond);
 

@@ -1,55 +1,17 @@
-// A real full disk under the history: the data folder is a small tmpfs (or
-// a FAT image's folder) filled to its last byte. A save that cannot land leaves the history as it
-// was, with no folder made for it; with room again the same save lands and
-// is recorded. Needs root to mount; skipped otherwise.
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
+// A real full disk under the history: the data folder is a small volume
+// (support/small_volume.h) filled to its last byte. A save that cannot land
+// leaves the history as it was, with no folder made for it; with room again
+// the same save lands and is recorded.
 #include <fstream>
+#include <memory>
 
 #include "history/history_support.h"
+#include "support/small_volume.h"
 
 namespace {
 
-class HistoryFullDisk : public HistoryTest {
+class HistoryFullDisk : public OnSmallVolume<HistoryTest> {
   protected:
-    void SetUp() override {
-        HistoryTest::SetUp();
-        // SUBSTATIONS_FULL_DISK_FOLDER: an empty folder on a small volume
-        // mounted beforehand (a FAT image, say) instead of the tmpfs.
-        if (const char* given = std::getenv("SUBSTATIONS_FULL_DISK_FOLDER")) {
-            disk_ = given;
-            std::filesystem::current_path(disk_);
-            return;
-        }
-        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-        disk_ = folder / "disk";
-        std::filesystem::create_directory(disk_);
-        if (::mount("tmpfs", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-        mounted_ = true;
-        std::filesystem::current_path(disk_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(folder);
-        if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);
-        HistoryTest::TearDown();
-    }
-    // Writes until the file system refuses another byte.
-    void fill() {
-        std::FILE* f = std::fopen("filler", "wb");
-        ASSERT_NE(f, nullptr);
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        static const char block[4096] = {};
-        for (size_t chunk : {sizeof block, size_t(1)}) {
-            while (std::fwrite(block, 1, chunk, f) == chunk) {
-            }
-            std::clearerr(f);
-        }
-        std::fclose(f);
-    }
     std::vector<std::string> names(const std::filesystem::path& where) const {
         std::vector<std::string> n;
         std::error_code ignored;
@@ -63,8 +25,6 @@ class HistoryFullDisk : public HistoryTest {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::filesystem::path disk_;
-    bool mounted_ = false;
 };
 
 }  // namespace

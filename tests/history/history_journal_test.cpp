@@ -8,30 +8,6 @@
 
 #include <cstring>
 
-namespace {
-
-std::string landed(HistoryRecord r, long long fileTime = 0) {
-    r.status = RecordStatus::LANDED;
-    r.fileTime = fileTime ? fileTime : r.utc;
-    return recordLine(r) + outcomeLine(r);
-}
-
-HistoryRecord change(int number, long long utc, const std::string* before, const std::string& after,
-                     const char* version, DataFileKind kind = DataFileKind::SCHEME) {
-    HistoryRecord r;
-    r.number = number;
-    r.utc = utc;
-    r.user = "petrov";
-    r.host = "pc-1";
-    r.machine = "-";
-    r.version = version;
-    if (before) r.before = {false, (long long)before->size(), contentDigest(contentOf(kind, *before, true))};
-    r.after = {false, (long long)after.size(), contentDigest(contentOf(kind, after, true))};
-    return r;
-}
-
-}  // namespace
-
 class HistoryJournal : public HistoryTest {};
 
 TEST_F(HistoryJournal, TheFolderJournalMergesEveryFileByTimeAndTellsWhatCouldNotBeRead) {
@@ -40,15 +16,15 @@ TEST_F(HistoryJournal, TheFolderJournalMergesEveryFileByTimeAndTellsWhatCouldNot
     std::filesystem::create_directory(folder / "history");
     // Scheme 7: two changes, the second's version damaged on disk; a line
     // of rubbish between them.
-    writeFile("history/7.txt", recordFileHeader("7.emp") + landed(change(1, t, nullptr, one, "-")) +
-                                   "garbage\r\n" + landed(change(2, t + 120, &one, two, "7-000002.emp")));
+    writeFile("history/7.txt", recordFileHeader("7.emp") + landedLines(handChange(1, t, nullptr, one, "-")) +
+                                   "garbage\r\n" + landedLines(handChange(2, t + 120, &one, two, "7-000002.emp")));
     writeFile("history/7-000002.emp", three);  // not what record 2 replaced
     writeFile("7.emp", two);
     // Scheme 3 from a DOS copy, in capitals; its newest change made on a PC
     // whose clock runs a day ahead, and the file changed since.
     std::filesystem::create_directory(folder / "history");
-    writeFile("history/3.TXT", landed(change(1, t + 60, nullptr, one, "-")) +
-                                   landed(change(2, t + 86400, &one, three, "3-000002.emp")));
+    writeFile("history/3.TXT", landedLines(handChange(1, t + 60, nullptr, one, "-")) +
+                                   landedLines(handChange(2, t + 86400, &one, three, "3-000002.emp")));
     writeFile("history/3-000002.EMP", one);
     writeFile("3.emp", two);
     writeFile("history/notes.txt", "not a record file");

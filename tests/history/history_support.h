@@ -11,6 +11,7 @@
 
 #include "history/history_content.h"
 #include "history/history_journal.h"
+#include "history/history_record.h"
 #include "history/history_store.h"
 #include "platform/files.h"
 #include "scheme/scheme.h"
@@ -32,6 +33,30 @@ inline int16_t saveSchemeAs(const char* name, const std::string& bytes) {
     if (decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), scheme) != 1)
         return -1;
     return saveScheme(name);
+}
+
+// A change made by hand for a fixture: from `before` (null: no file) to
+// `after`, keeping `version` ("-": none), by petrov on pc-1.
+inline HistoryRecord handChange(int number, long long utc, const std::string* before, const std::string& after,
+                                const char* version, DataFileKind kind = DataFileKind::SCHEME,
+                                const std::string& summary = {}) {
+    HistoryRecord r;
+    r.number = number;
+    r.utc = utc;
+    r.user = "petrov";
+    r.host = "pc-1";
+    r.machine = "-";
+    r.version = version;
+    if (before) r.before = {false, (long long)before->size(), contentDigest(contentOf(kind, *before, true))};
+    r.after = {false, (long long)after.size(), contentDigest(contentOf(kind, after, true))};
+    r.summary = summary;
+    return r;
+}
+// Its lines as a record file holds them once it landed.
+inline std::string landedLines(HistoryRecord r) {
+    r.status = RecordStatus::LANDED;
+    r.fileTime = r.utc;
+    return recordLine(r) + outcomeLine(r);
 }
 
 class HistoryTest : public SystemTest {

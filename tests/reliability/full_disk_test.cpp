@@ -2,62 +2,22 @@
 // byte before the user edits a scheme and adds a substation. Both saves fail
 // with their messages and the old files stay as they were; once there is
 // room again the same work is saved. Needs root to mount; skipped otherwise.
-#include <sys/mount.h>
-#include <unistd.h>
-
 #include <fstream>
+#include <memory>
 
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
+#include "support/small_volume.h"
 #include "support/test_support.h"
 
 using namespace reliability;
 
 namespace {
 
-class FullDisk : public SystemTest {
+class FullDisk : public OnSmallVolume<SystemTest> {
   protected:
-    void SetUp() override {
-        SystemTest::SetUp();
-        // SUBSTATIONS_FULL_DISK_FOLDER: an empty folder on a small volume
-        // mounted beforehand (a FAT image, say) instead of the tmpfs.
-        if (const char* given = std::getenv("SUBSTATIONS_FULL_DISK_FOLDER")) {
-            disk_ = given;
-            std::filesystem::current_path(disk_);
-            return;
-        }
-        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-        disk_ = folder / "disk";
-        std::filesystem::create_directory(disk_);
-        if (::mount("tmpfs", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") !=
-            0)
-            GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-        mounted_ = true;
-        std::filesystem::current_path(disk_);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(folder);
-        if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);
-        SystemTest::TearDown();
-    }
-
-    // Writes until the file system refuses another byte; the bytes written.
-    size_t fill() {
-        std::FILE* f = std::fopen("filler", "wb");
-        EXPECT_NE(f, nullptr);
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        static const char block[4096] = {};
-        size_t total = 0;
-        for (size_t chunk : {sizeof block, size_t(1)}) {
-            while (std::fwrite(block, 1, chunk, f) == chunk) total += chunk;
-            std::clearerr(f);
-        }
-        std::fclose(f);
-        return total;
-    }
-
     std::string read(const char* name) {
         std::ifstream in(disk_ / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -90,8 +50,6 @@ class FullDisk : public SystemTest {
         return seen;
     }
 
-    std::filesystem::path disk_;
-    bool mounted_ = false;
 };
 
 }  // namespace

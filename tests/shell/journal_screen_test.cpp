@@ -17,6 +17,7 @@
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
 #include "support/file_images.h"
+#include "history/history_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -50,35 +51,16 @@ class Journal : public SystemTest {
         const std::string second = schemeBytes(*s);
         std::filesystem::create_directory(folder / "history");
         writeFile("history/stations.txt",
-                  landed(change(1, t, &before, after, "st-00001.x", DataFileKind::REGISTER,
+                  landedLines(handChange(1, t, &before, after, "st-00001.x", DataFileKind::REGISTER,
                                 "добавлена 2 \"Южная\""_cp)));
         writeFile("history/st-00001.x", before);
-        writeFile("history/2.txt", landed(change(1, t + 60, nullptr, first, "-", DataFileKind::SCHEME,
+        writeFile("history/2.txt", landedLines(handChange(1, t + 60, nullptr, first, "-", DataFileKind::SCHEME,
                                                  "элементы: добавлено 1"_cp)) +
-                                       landed(change(2, t + 120, &first, second, "2-000002.emp",
+                                       landedLines(handChange(2, t + 120, &first, second, "2-000002.emp",
                                                      DataFileKind::SCHEME, "элементы: добавлено 1"_cp)));
         writeFile("history/2-000002.emp", first);
         writeFile("stations.x", after);
         writeFile("2.emp", second);
-    }
-    static std::string landed(HistoryRecord r) {
-        r.status = RecordStatus::LANDED;
-        r.fileTime = r.utc;
-        return recordLine(r) + outcomeLine(r);
-    }
-    static HistoryRecord change(int number, long long utc, const std::string* before, const std::string& after,
-                                const char* version, DataFileKind kind, const std::string& summary) {
-        HistoryRecord r;
-        r.number = number;
-        r.utc = utc;
-        r.user = "ivanov";
-        r.host = "pc-1";
-        r.machine = "-";
-        r.version = version;
-        if (before) r.before = {false, (long long)before->size(), contentDigest(contentOf(kind, *before, true))};
-        r.after = {false, (long long)after.size(), contentDigest(contentOf(kind, after, true))};
-        r.summary = summary;
-        return r;
     }
     // The screen's rows at each key read, and whether graphics were on.
     struct Seen {
@@ -121,7 +103,7 @@ TEST_F(Journal, ListsEveryChangeNewestFirstAndOpensWhatOneChanged) {
     const Seen& journal = seen[1];
     EXPECT_NE(journal.rows[0].find("Журнал изменений"_cp), std::string::npos);
     // Row 3 the newest: scheme 2's second change, under the bar.
-    EXPECT_NE(journal.rows[2].find("ivanov"), std::string::npos);
+    EXPECT_NE(journal.rows[2].find("petrov"), std::string::npos);
     EXPECT_NE(journal.rows[2].find("Южная"_cp), std::string::npos);
     EXPECT_NE(journal.rows[2].find("элементы: добавлено 1"_cp), std::string::npos);
     EXPECT_NE(journal.rows[3].find("создан: элементы: добавлено"_cp), std::string::npos);
