@@ -19,6 +19,7 @@
 #include "history/history_content.h"
 #include "history/history_journal.h"
 #include "history/history_rows.h"
+#include "history/history_store.h"
 #include "platform/backend.h"
 #include "platform/codepage.h"
 #include "platform/cp866_literal.h"
@@ -158,6 +159,10 @@ void schemeVersionsCommand() {
         broughtBack = showVersionView(*then, scheme, caption.c_str(), true) == VersionChoice::BRING_BACK;
         if (broughtBack) {
             scheme = *then;
+            std::vector<uint8_t> image(MAX_SCHEME_FILE_SIZE);
+            image.resize(size_t(encodeScheme(scheme, image.data())));
+            noteVersionBroughtBack(openFile.c_str(), std::string(image.begin(), image.end()),
+                                   whenText(chosen.record));
             break;
         }
         drawStatusLine();

@@ -504,6 +504,27 @@ bool catchUp(FileHistory& h, const DataState& d, const KnownData* lastWritten) {
 bool retentionKnown = false;
 Retention retention;
 
+// A version the editor brought back, told in the next record that saves it.
+struct BroughtBack {
+    std::string folder, name, when;
+    uint64_t digest = 0;
+};
+std::vector<BroughtBack> broughtBack;
+
+// The record's summary led by the version it brings back, where it does.
+std::string withBroughtBack(const char* name, const DataState& after, std::string summary) {
+    const std::string folder = dataFolderNow();
+    for (auto it = broughtBack.begin(); it != broughtBack.end(); ++it) {
+        if (it->name != name || it->folder != folder) continue;
+        const bool same = it->digest == after.digest;
+        const std::string when = it->when;
+        broughtBack.erase(it);
+        if (same) return "возвращена версия от "_cp + when + (summary.empty() ? "" : "; " + summary);
+        break;
+    }
+    return summary;
+}
+
 // Gives up the versions the retention no longer keeps. A version holds the
 // state the record before it made, so it is as old as that record.
 void thin(const FileHistory& h) {
@@ -577,7 +598,8 @@ int onRecord(const char* name, DataFileKind kind, HistoryEvent event, const Data
             r.before = old.state();
             r.after = after.state();
             r.summary = summaryNote.empty()
-                            ? changeSummary(kind, old.bytes, old.exists, after.bytes, after.exists)
+                            ? withBroughtBack(name, after,
+                                              changeSummary(kind, old.bytes, old.exists, after.bytes, after.exists))
                             : summaryNote;
             if (old.exists) r.version = versionFileName(name, r.number);
             // The record before its version, so that no version is ever
@@ -665,6 +687,18 @@ int setDataFileAsideOnRecord(const char* name, const char* asideName) {
                     [&] { return setDataFileAside(name, asideName); });
 }
 
+void noteVersionBroughtBack(const char* name, const std::string& bytes, const std::string& when) {
+    const DataFileKind kind = dataFileKind(name);
+    const std::string folder = dataFolderNow();
+    for (auto it = broughtBack.begin(); it != broughtBack.end(); ++it) {
+        if (it->name == name && it->folder == folder) {
+            broughtBack.erase(it);
+            break;
+        }
+    }
+    broughtBack.push_back({folder, name, when, contentDigest(contentOf(kind, bytes, true))});
+}
+
 void settleHistory(const StationTable& stations, bool registerHeld) {
     if (!historyKept || notKeptHere) return;
     HistoryCalls calls;
@@ -709,5 +743,6 @@ void resetHistoryRun() {
     retention = Retention{};
     knownData.clear();
     knownTails.clear();
+    broughtBack.clear();
     who = CopyIdentity{};
 }

@@ -52,6 +52,11 @@ int replaceDataFileOnRecord(const char* name, const void* data, size_t length);
 // recording that the file left the folder.
 int setDataFileAsideOnRecord(const char* name, const char* asideName);
 
+// The editor has brought an earlier version of the data file back (its
+// bytes, and when that version was made, "24.12.2026 20:43"): the next save
+// that writes exactly those bytes says so in its record.
+void noteVersionBroughtBack(const char* name, const std::string& bytes, const std::string& when);
+
 // At the start, by a copy that writes the data: settles the records that
 // kills left pending and records the changes that other programs made to the
 // register (when this copy holds it) and to the schemes it names since the

@@ -12,6 +12,7 @@
 #include "editor/version_view.h"
 #include "graphui/graph_window.h"
 #include "history/history_journal.h"
+#include "history/history_rows.h"
 #include "history/history_store.h"
 #include "support/file_images.h"
 
@@ -137,7 +138,8 @@ TEST_F(VersionList, AVersionBroughtBackIsAChangeThatUndoTakesBackAndEscSaves) {
         ASSERT_EQ(reading.entries.size(), c.firstSaved ? 3u : 2u);
         if (c.firstSaved) {
             EXPECT_EQ(reading.entries[2].record.summary,
-                      "элементы: добавлено 1, удалено 1, заменено 1"_cp);
+                      "возвращена версия от "_cp + whenText(reading.entries[0].record) +
+                          "; элементы: добавлено 1, удалено 1, заменено 1"_cp);
         }
     }
 }
