@@ -287,10 +287,17 @@ bool openHistory(FileHistory& h, const char* name, DataFileKind kind, bool make)
     h = FileHistory{};
     h.name = name;
     h.kind = kind;
-    h.folder = historyFolderOf("");
+    // The record file as this program names it is looked at first, which
+    // tells the folder too; only a history spelt otherwise (from DOS) costs
+    // more looks.
     FileLook look;
-    bool there = false;
-    h.recordPath = historyPath(h.folder, recordFileName(name), &look, &there);
+    h.folder = std::string(HISTORY_FOLDER_NAME) + "/";
+    h.recordPath = h.folder + recordFileName(name);
+    bool there = fileOps().lookAt(h.recordPath.c_str(), look) == 0;
+    if (!there) {
+        h.folder = historyFolderOf("");
+        h.recordPath = historyPath(h.folder, recordFileName(name), &look, &there);
+    }
     if (make && !there) {
         if (!makeFolderAtPath(h.folder.substr(0, h.folder.size() - 1), &h.added.folderMade)) {
             // A data folder that takes no new name (its files may be

@@ -232,7 +232,7 @@ TEST_F(HistoryStore, TheNextStartSettlesWhatAKillLeftAndFindsChangesMadeOutside)
         if (c.lastEvent == HistoryEvent::OUTSIDE) {
             // At the file's own time, by nobody the history knows.
             struct stat st;
-            ASSERT_EQ(::stat((folder / "7.emp").c_str(), &st), 0);
+            ASSERT_EQ(::stat((folder / "7.emp").string().c_str(), &st), 0);
             EXPECT_EQ(changes.back().record.utc, (long long)st.st_mtime);
             EXPECT_EQ(changes.back().record.user, "-");
         }
