@@ -47,7 +47,7 @@ FileOps* ownCalls = nullptr;
 // ---------------------------------------------------------------------------
 // What the user is told.
 
-enum class Trouble { FOLDER_IS_FILE, READ_ONLY, FULL, FAILING, COUNT };
+enum class Trouble { FOLDER_IS_FILE, READ_ONLY, NO_ACCESS, FULL, FAILING, COUNT };
 
 bool told[int(Trouble::COUNT)] = {};
 std::string problems;
@@ -62,6 +62,8 @@ const char* troubleText(Trouble t) {
             return "История изменений не ведётся: в папке\nданных history - файл, а не папка"_cp;
         case Trouble::READ_ONLY:
             return "История изменений не записана: папка\nhistory только для чтения"_cp;
+        case Trouble::NO_ACCESS:
+            return "История изменений не записана: нет\nдоступа к папке history"_cp;
         case Trouble::FULL:
             return "История изменений не записана:\nдиск полон"_cp;
         default:
@@ -83,7 +85,8 @@ void troubleOf(int error) {
         return;
     }
     if (error == ENOTDIR || error == EEXIST) tell(Trouble::FOLDER_IS_FILE);
-    else if (error == EACCES || error == EPERM || error == EROFS) tell(Trouble::READ_ONLY);
+    else if (error == EROFS) tell(Trouble::READ_ONLY);
+    else if (error == EACCES || error == EPERM) tell(Trouble::NO_ACCESS);
     else if (error == ENOSPC
 #ifdef EDQUOT
              || error == EDQUOT

@@ -140,7 +140,8 @@ TEST_F(HistoryStore, AHistoryThatCannotBeWrittenIsToldAndTheDataIsSavedAllTheSam
         const char* told;
     } cases[] = {
         {"a full disk", ENOSPC, "История изменений не записана:\nдиск полон"_cp},
-        {"a read-only folder", EROFS, "История изменений не записана: папка\nhistory только для чтения"_cp},
+        {"a read-only file system", EROFS, "История изменений не записана: папка\nhistory только для чтения"_cp},
+        {"a folder the user may not write", EACCES, "История изменений не записана: нет\nдоступа к папке history"_cp},
         {"a share that fails", EIO, "История изменений не записана\n(сбой диска или сети)"_cp},
     };
     for (const Case& c : cases) {
@@ -350,5 +351,25 @@ TEST_F(HistoryStore, AVersionKeptBesideASchemeRewrittenInPlaceIsTheOldScheme) {
         EXPECT_EQ(stateAfter(changes[2]), THREE);
     });
     ::chmod(folder.c_str(), 0700);
+}
+
+// A history folder the user may neither write nor read, in a data folder
+// the user may write: the scheme is saved, the user told, the journal says
+// what it could not read. As an ordinary user.
+TEST_F(HistoryStore, AHistoryFolderTheUserMayNotUseIsToldAndTheSchemeIsSaved) {
+    ASSERT_EQ(save("7.emp", ONE), 1);
+    giveToOrdinaryUser(folder);
+    giveToOrdinaryUser(folder / "7.emp");
+    ::chmod((folder / "history").c_str(), 0);
+    asOrdinaryUser([&] {
+        resetHistoryRun();
+        EXPECT_EQ(save("7.emp", TWO), 1);
+        EXPECT_EQ(readFile("7.emp"), TWO);
+        EXPECT_EQ(takeHistoryProblem(), "История изменений не записана: нет\nдоступа к папке history"_cp);
+        HistoryReading reading;
+        EXPECT_FALSE(readFolderJournal("", reading));
+        EXPECT_NE(readingNote(reading), "");
+    });
+    ::chmod((folder / "history").c_str(), 0755);
 }
 #endif
