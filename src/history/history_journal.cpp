@@ -165,8 +165,21 @@ bool readFolderJournal(const std::string& dataFolder, HistoryReading& reading) {
                               it->record.summary.rfind(OTHER_REGISTER_NOTE, 0) == 0;
         break;
     }
-    std::stable_sort(reading.entries.begin(), reading.entries.end(),
-                     [](const JournalEntry& a, const JournalEntry& b) { return a.record.utc < b.record.utc; });
+    // By time, each file's changes kept in their own order: a change is
+    // placed no earlier than the one before it in its file, whatever the
+    // clocks that timed the two.
+    std::vector<std::pair<long long, size_t>> order(reading.entries.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const bool sameFile = i > 0 && reading.entries[i].file == reading.entries[i - 1].file;
+        const long long utc = reading.entries[i].record.utc;
+        order[i] = {sameFile ? std::max(utc, order[i - 1].first) : utc, i};
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<JournalEntry> sorted;
+    sorted.reserve(order.size());
+    for (const auto& o : order) sorted.push_back(std::move(reading.entries[o.second]));
+    reading.entries.swap(sorted);
     return true;
 }
 

@@ -13,6 +13,7 @@
 // file's lock, before it adds its own.
 #include "history/history_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -302,11 +303,17 @@ bool openHistory(FileHistory& h, const char* name, DataFileKind kind, bool make)
         h.recordPath = historyPath(h.folder, recordFileName(name), &look, &there);
     }
     if (make && !there) {
-        if (!makeFolderAtPath(h.folder.substr(0, h.folder.size() - 1), &h.added.folderMade)) {
+        const std::string folder = h.folder.substr(0, h.folder.size() - 1);
+        if (!makeFolderAtPath(folder, &h.added.folderMade)) {
             // A data folder that takes no new name (its files may be
             // written, the folder not) has no history, and nothing to tell:
-            // the saves there work as they always have.
-            if (errno == EACCES || errno == EPERM || errno == EROFS) errno = ENOSYS;
+            // the saves there work as they always have. Asked again at the
+            // next save, as the refusal may be a full disk's (some FAT
+            // drivers say so) that leaves an empty folder behind.
+            if (errno == EACCES || errno == EPERM || errno == EROFS) {
+                removeFolderAtPath(folder);
+                errno = 0;
+            }
             return false;
         }
         // A new folder gets its settings, for a person to find and change.
@@ -457,7 +464,9 @@ bool readVersionBytes(const FileHistory& h, const HistoryRecord& r, std::string&
 bool recordOutside(FileHistory& h, const DataState& d, const HistoryRecord& known,
                    const KnownData* lastWritten) {
     HistoryRecord r = newRecord(h, HistoryEvent::OUTSIDE);
-    if (d.fileTime > 0) r.utc = d.fileTime;
+    // Not before the record it follows (FAT keeps times to two seconds)
+    // nor after now (a clock ahead on the machine that wrote it).
+    if (d.fileTime > 0) r.utc = std::clamp(d.fileTime, std::min(known.utc, r.utc), r.utc);
     r.before = known.after;
     r.after = d.state();
     const bool seen = lastWritten && lastWritten->state.exists &&
@@ -711,6 +720,9 @@ void noteVersionBroughtBack(const char* name, const std::string& bytes, const st
 
 void settleHistory(const StationTable& stations, bool registerHeld) {
     if (!historyKept || notKeptHere) return;
+    // A record file rewritten whole (where files grow in place no longer)
+    // goes through a temporary file, which a killed copy leaves behind.
+    removeStaleTemporariesIn(historyFolderOf(""));
     HistoryCalls calls;
     FileHistory h;
     if (registerHeld && openHistory(h, "stations.x", DataFileKind::REGISTER, false)) settleFile(h);

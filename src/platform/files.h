@@ -145,6 +145,9 @@ int deleteDataFile(const char* name);
 // removes their lock files. What belongs to a copy that still runs, on this
 // machine or another one, stays.
 void removeStaleTemporaries();
+// The same in a folder inside the data folder that this program writes
+// through temporary files too (`prefix`: its path, ending in a slash).
+void removeStaleTemporariesIn(const std::string& prefix);
 
 // Whether a name is one of this program's temporary files.
 bool isTemporaryFileName(const char* name);

@@ -403,3 +403,5 @@ void removeStaleTemporaries() {
     // temporary and lock files of saves through those links.
     for (const std::string& prefix : folderPrefixesOfLinks()) removeStaleIn(prefix);
 }
+
+void removeStaleTemporariesIn(const std::string& prefix) { removeStaleIn(prefix); }

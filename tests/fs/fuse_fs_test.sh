@@ -128,7 +128,10 @@ for kind in FAT exFAT NTFS; do
     # file to refuse.
     platform='Files.*:FileSystems.*:-Files.ReadOnlyFilesCannotBeOpenedNorReplaced'
     gtests "$kind" "$point/t" "$daemon" "$PLATFORM" "$platform"
-    gtests "$kind" "$point/t" "$daemon" "$HISTORY" 'HistoryStore.*:HistoryKilledSave.*:HistoryJournal.*'
+    # Nor does any of them keep an owner or refuse a folder to an ordinary
+    # account, which the history's permission cases need.
+    gtests "$kind" "$point/t" "$daemon" "$HISTORY" \
+        'HistoryStore.*:HistoryKilledSave.*:HistoryJournal.*:-HistoryStore.AVersionKept*:HistoryStore.AHistoryFolderTheUserMayNot*'
     for e2e in register_e2e editor_e2e two_copies_e2e; do
         mkdir -p "$point/e2e"
         if ! TMPDIR="$point/e2e" run_bounded 200 "$daemon" bash "$SOURCE/tests/e2e/$e2e.sh" "$PROGRAM" "$SOURCE" "$CLOSE" \

@@ -6,7 +6,9 @@
 #include "history/history_support.h"
 #include "platform/cp866_literal.h"
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 
 class HistoryJournal : public HistoryTest {};
 
@@ -74,6 +76,10 @@ TEST_F(HistoryJournal, AHistoryBroughtFromAnotherFolderIsToldAndTheDataStaysAsIt
     // as found, the journal tells, the register stays.
     const std::string register_ = registerBytes(ours);
     writeFile("stations.x", register_);
+    // Copied in keeping its own, older, time: still placed after the save
+    // it follows.
+    std::filesystem::last_write_time("stations.x",
+                                     std::filesystem::last_write_time("stations.x") - std::chrono::hours(1));
     resetHistoryRun();
     settleHistory(ours, true);
     EXPECT_EQ(readFile("stations.x"), register_);

@@ -115,13 +115,15 @@ class HistoryKilledSave : public HistoryTest {
             EXPECT_EQ(stateAfter(reading.entries[0]), f.versions[1]);
         }
         // The history folder: the settings, the record file and the versions
-        // that landed records name.
+        // that landed records name. A copy that still runs keeps its own
+        // temporary files (a record file rewritten whole where files do not
+        // grow in place): only a killed one's are tidied.
         std::vector<std::string> expected = {recordFileName(f.name), versionFileName(f.name, 1), "settings.txt"};
         if (fresh) expected.push_back(versionFileName(f.name, 2));
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(historyFiles(), expected);
-        // A copy that still runs keeps its own files: only a killed one's
-        // are tidied.
+        std::vector<std::string> found = historyFiles();
+        if (!killed) std::erase_if(found, [](const std::string& n) { return isTemporaryFileName(n.c_str()); });
+        EXPECT_EQ(found, expected);
         if (!killed) return;
         for (const auto& e : std::filesystem::directory_iterator(folder))
             EXPECT_FALSE(isTemporaryFileName(e.path().filename().c_str())) << e.path();
