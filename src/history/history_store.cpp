@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "history/history_content.h"
@@ -578,6 +579,13 @@ void thin(const FileHistory& h) {
     }
 }
 
+// A scheme's name (ASCII) as a folder that ignores case compares it.
+std::string lowerAscii(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return name;
+}
+
 // Settles the history of one file, for a copy that holds the file's lock.
 void settleFile(FileHistory& h) {
     const DataState now = readData(h.name, h.kind);
@@ -726,6 +734,15 @@ void settleHistory(const StationTable& stations, bool registerHeld) {
     HistoryCalls calls;
     FileHistory h;
     if (registerHeld && openHistory(h, "stations.x", DataFileKind::REGISTER, false)) settleFile(h);
+    // The data folder listed once, for the spelling of every scheme's name
+    // (the first in byte order of those that differ only in case).
+    std::vector<std::string> names;
+    const bool listed = listFolderAtPath("", names) != 0;
+    std::map<std::string, std::string> spelt;
+    for (const std::string& n : names) {
+        auto [at, added] = spelt.emplace(lowerAscii(n), n);
+        if (!added && n < at->second) at->second = n;
+    }
     for (int i = 0; i < stations.count && i < MAX_STATIONS; ++i) {
         const std::string name = schemeFileName(stations.rows[i].id);
         if (!openHistory(h, name.c_str(), DataFileKind::SCHEME, false)) continue;
@@ -734,12 +751,25 @@ void settleHistory(const StationTable& stations, bool registerHeld) {
         const HistoryRecord* last = lastRecord(h);
         if (last && last->status != RecordStatus::PENDING) last = lastLanded(h);
         FileLook look;
-        const bool there = fileOps().lookAt(resolveDataFile(name.c_str()).c_str(), look) == 0;
+        bool there = false;
+        if (!listed) {
+            there = fileOps().lookAt(resolveDataFile(name.c_str()).c_str(), look) == 0;
+        } else if (const auto found = spelt.find(lowerAscii(name)); found != spelt.end()) {
+            there = fileOps().lookAt(found->second.c_str(), look) == 0;
+        } else {
+            errno = ENOENT;
+        }
         if (last && last->status == RecordStatus::LANDED &&
             ((last->after.absent && !there && errno == ENOENT) ||
              (!last->after.absent && there && look.size == last->after.size && last->fileTime != 0 &&
               look.modified == last->fileTime)))
             continue;
+        // A file saved again unchanged (or made empty where none was) keeps
+        // what the record says under a new time: read, it needs no lock.
+        if (last && last->status == RecordStatus::LANDED && !h.tail.cutAtEnd) {
+            const DataState now = readData(name.c_str(), DataFileKind::SCHEME);
+            if (now.readable && digestOf(h, last->after) == now.digest) continue;
+        }
         // Another copy that holds the scheme settles it itself.
         if (lockDataFile(name.c_str()) != LOCK_TAKEN) continue;
         settleFile(h);
