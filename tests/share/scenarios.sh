@@ -5,8 +5,11 @@
 # substations, the first with a scheme of two elements.
 SCHEME_1=$SHARE_WORK/scheme-1.emp
 python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes([2,0, 3,0,1,10,10, 5,1,2,20,10, 0,0, 0,0, 0,0]))' "$SCHEME_1"
+# The history folder stays from run to run: a mount holds a folder removed
+# under it in its cache for a while (sshfs: 20 s) and makes it again only
+# then. What a run finds left by the runs before is a change made outside.
 fresh_share() {
-    find "$SHARE_DIR" -mindepth 1 -delete
+    find "$SHARE_DIR" -mindepth 1 -maxdepth 1 ! -name history -exec rm -rf {} +
     make_register "$SHARE_DIR/stations.x" "1 Первая" "2 Вторая"
     cp "$SCHEME_1" "$SHARE_DIR/1.emp"
     cp "$SHARE_DIR/stations.x" "$SHARE_WORK/register-0"
@@ -203,15 +206,17 @@ take_over() {
     figure "$label, a killed PC's locks taken over with д: status $EXIT_b, rows $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';'), elements in 1.emp $(element_count "$SHARE_DIR/1.emp")"
 }
 
-# history_of FOLDER FILE: the history of FILE (1.emp) as the server holds it,
-# judged whole: each landed change's version file holds the scheme the change
-# replaced (its size and check sum as recorded), each change starts from the
-# state the one before left, and the newest is the file itself. Prints the
-# hosts of the changes in order, or what is wrong (status 1).
+# history_of FOLDER FILE [SKIP]: the history of FILE (1.emp) as the server
+# holds it, judged whole: each landed change's version file holds the scheme
+# the change replaced (its size and check sum as recorded), each change starts
+# from the state the one before left, and the newest is the file itself.
+# Prints the hosts of the changes after the first SKIP in order (those made
+# outside the program left out), or what is wrong (status 1). With SKIP
+# "count", only the number of landed changes (0 with no record file).
 history_of() {
-    python3 - "$1" "$2" <<'PY'
+    python3 - "$1" "$2" "${3:-0}" <<'PY'
 import os, struct, sys
-folder, name = sys.argv[1], sys.argv[2]
+folder, name, skip = sys.argv[1], sys.argv[2], sys.argv[3]
 M = (1 << 64) - 1
 def content(data):
     # The scheme's tables, the text fields' leftovers after their zero
@@ -244,6 +249,7 @@ records, outcome = {}, {}
 try:
     text = open(os.path.join(folder, "history", name.split(".")[0] + ".txt"), "rb").read().decode("cp866")
 except OSError as e:
+    if skip == "count": print(0); sys.exit(0)
     print(f"no record file: {e}"); sys.exit(1)
 order = []
 for line in text.split("\r\n"):
@@ -252,6 +258,7 @@ for line in text.split("\r\n"):
     if len(f) == 14: records[f[0]] = f; order.append(f[0])
     elif len(f) >= 2: outcome[f[0]] = f[1]
 landed = [records[n] for n in order if outcome.get(n) == "записано"]
+if skip == "count": print(len(landed)); sys.exit(0)
 hosts, before = [], None
 for r in landed:
     if before is not None and state(r[9], r[10]) != before:
@@ -265,7 +272,7 @@ for r in landed:
 data = open(os.path.join(folder, name), "rb").read()
 if before != (len(data), digest(content(data))):
     print(f"the newest change's state is not {name} as the server holds it"); sys.exit(1)
-print(" ".join(hosts))
+print(" ".join(h for h in hosts[int(skip):] if h != "-"))
 PY
 }
 
@@ -276,8 +283,9 @@ PY
 # back only after pc-b has left, and pc-a starts once more: the history still
 # tells exactly what 1.emp holds.
 history_two_pcs() {
-    local label=$1 folder_a=$2 folder_b=$3 method=${4:-} hosts
+    local label=$1 folder_a=$2 folder_b=$3 method=${4:-} hosts earlier
     fresh_share
+    earlier=$(history_of "$SHARE_DIR" 1.emp count)
     start_copy a "$folder_a" pc-a || return 1
     keys a Return F1 Return
     leave a
@@ -296,7 +304,7 @@ history_two_pcs() {
         leave a
         label="$label, the share dropped by the $method in pc-b's save"
     fi
-    if ! hosts=$(history_of "$SHARE_DIR" 1.emp); then
+    if ! hosts=$(history_of "$SHARE_DIR" 1.emp "$earlier"); then
         fail "$label, history: $hosts"
         return
     fi
