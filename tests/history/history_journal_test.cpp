@@ -16,12 +16,15 @@ TEST_F(HistoryJournal, TheFolderJournalMergesEveryFileByTimeAndTellsWhatCouldNot
     const long long t = (long long)std::time(nullptr) - 3600;
     const std::string one = schemeOf(1), two = schemeOf(2), three = schemeOf(3);
     std::filesystem::create_directory(folder / "history");
-    // Scheme 7: two changes, the second's version damaged on disk; a line
-    // of rubbish between them.
+    // Scheme 7: three changes, the second's version damaged on disk, a line
+    // of rubbish before it; the third made on a PC whose clock runs behind,
+    // still placed after the second.
     writeFile("history/7.txt", recordFileHeader("7.emp") + landedLines(handChange(1, t, nullptr, one, "-")) +
-                                   "garbage\r\n" + landedLines(handChange(2, t + 120, &one, two, "7-000002.emp")));
+                                   "garbage\r\n" + landedLines(handChange(2, t + 120, &one, two, "7-000002.emp")) +
+                                   landedLines(handChange(3, t + 30, &two, one, "7-000003.emp")));
     writeFile("history/7-000002.emp", three);  // not what record 2 replaced
-    writeFile("7.emp", two);
+    writeFile("history/7-000003.emp", two);
+    writeFile("7.emp", one);
     // Scheme 3 from a DOS copy, in capitals; its newest change made on a PC
     // whose clock runs a day ahead, and the file changed since.
     std::filesystem::create_directory(folder / "history");
@@ -35,7 +38,7 @@ TEST_F(HistoryJournal, TheFolderJournalMergesEveryFileByTimeAndTellsWhatCouldNot
     ASSERT_TRUE(readFolderJournal("", reading));
     std::vector<std::string> order;
     for (const JournalEntry& e : reading.entries) order.push_back(e.file + "#" + std::to_string(e.record.number));
-    EXPECT_EQ(order, (std::vector<std::string>{"7.emp#1", "3.emp#1", "7.emp#2", "3.emp#2"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"7.emp#1", "3.emp#1", "7.emp#2", "7.emp#3", "3.emp#2"}));
     EXPECT_EQ(reading.damagedLines, 1);
     EXPECT_EQ(reading.futureRecords, 1);
     // 7.emp's first state is kept in a version that holds something else;
@@ -44,7 +47,8 @@ TEST_F(HistoryJournal, TheFolderJournalMergesEveryFileByTimeAndTellsWhatCouldNot
     EXPECT_EQ(stateAfter(reading.entries[0], VersionRead::DAMAGED), "");
     EXPECT_EQ(stateAfter(reading.entries[1]), one);
     EXPECT_EQ(stateAfter(reading.entries[2]), two);
-    EXPECT_EQ(stateAfter(reading.entries[3], VersionRead::NOT_KEPT), "");
+    EXPECT_EQ(stateAfter(reading.entries[3]), one);
+    EXPECT_EQ(stateAfter(reading.entries[4], VersionRead::NOT_KEPT), "");
     EXPECT_EQ(readingNote(reading),
               "Повреждённых строк истории пропущено: 1\nЗаписей со временем позже часов этого ПК: "
               "1\n(часы одного из ПК неверны?)"_cp);
@@ -54,7 +58,7 @@ TEST_F(HistoryJournal, TheFolderJournalMergesEveryFileByTimeAndTellsWhatCouldNot
     std::filesystem::current_path(elsewhere);
     HistoryReading fromOutside;
     ASSERT_TRUE(readFolderJournal(folder.string(), fromOutside));
-    EXPECT_EQ(fromOutside.entries.size(), 4u);
+    EXPECT_EQ(fromOutside.entries.size(), 5u);
     std::string bytes;
     EXPECT_EQ(readRecordVersion(folder.string(), fromOutside.entries[1], bytes), VersionRead::READ);
     EXPECT_EQ(bytes, one);
