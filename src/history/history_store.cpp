@@ -465,9 +465,8 @@ bool readVersionBytes(const FileHistory& h, const HistoryRecord& r, std::string&
 bool recordOutside(FileHistory& h, const DataState& d, const HistoryRecord& known,
                    const KnownData* lastWritten) {
     HistoryRecord r = newRecord(h, HistoryEvent::OUTSIDE);
-    // Not before the record it follows (FAT keeps times to two seconds)
-    // nor after now (a clock ahead on the machine that wrote it).
-    if (d.fileTime > 0) r.utc = std::clamp(d.fileTime, std::min(known.utc, r.utc), r.utc);
+    // Not before the record it follows (FAT keeps times to two seconds).
+    if (d.fileTime > 0) r.utc = std::max(d.fileTime, known.utc);
     r.before = known.after;
     r.after = d.state();
     const bool seen = lastWritten && lastWritten->state.exists &&
