@@ -118,6 +118,11 @@ source "$SOURCE/tests/e2e/lib.sh" "$LINUX_PROGRAM" "$SOURCE" "$CLOSE_HELPER"
 trap 'wineserver -k >/dev/null 2>&1 || true; e2e_cleanup' EXIT
 start_x
 setxkbmap -layout ru
+# Wine's desktop process, started by the runs above without an X server,
+# is started afresh on this one: otherwise the first window waits for it.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+wineserver -p >/dev/null 2>&1 || true
 
 # Starts PROGRAM... in the data folder $1 and waits for its first screen:
 # the window is no longer all black.
@@ -128,29 +133,24 @@ start_in() {
 }
 drawn() { [ "$(convert "$E2E_WORK/$1.png" -format %k info:)" -gt 1 ]; }
 
-# What the programs write is judged against the files' layout, written out
-# by data_file.py: expect_register FILE CURSOR NAME... (the substations
-# numbered 1, 2, ... in that order), expect_scheme FILE RECORD...
-expect_register() {
-    local file=$1
-    shift
-    python3 "$SOURCE/tests/windows/data_file.py" register "$E2E_WORK/expected" "$@"
-    [ -f "$file" ] || fail "no $file was written"
-    cmp "$E2E_WORK/expected" "$file" >&2 || fail "$file is not the register of $*"
-}
-expect_scheme() {
-    local file=$1
-    shift
-    python3 "$SOURCE/tests/windows/data_file.py" scheme "$E2E_WORK/expected" "$@"
-    [ -f "$file" ] || fail "no $file was written"
-    cmp "$E2E_WORK/expected" "$file" >&2 || fail "$file is not the scheme of: $*"
+# What the programs write is judged against the files' layout:
+# `written_as FILE register CURSOR NAME...` (the substations numbered 1, 2, ...
+# in that order) or `written_as FILE scheme RECORD...` is whether FILE holds,
+# byte for byte, what data_file.py writes of them; the first difference is
+# told on standard error.
+written_as() {
+    local file=$1 kind=$2
+    shift 2
+    python3 "$SOURCE/tests/windows/data_file.py" "$kind" "$E2E_WORK/expected" "$@"
+    cmp "$E2E_WORK/expected" "$file" >&2
 }
 # The regular files of the folder $1, by name.
 files_in() { find "$1" -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | sort | tr '\n' ' '; }
-# What both programs print when they end (on Windows with its line end).
+# What the program printed when it ended, kept as $1-out.txt, is its credit
+# line (on Windows with its line end).
 credit_line() {
-    tr -d '\r' <"$E2E_WORK/out.txt" | grep -qxE 'Схемы электроподстанций [0-9][0-9.]*: работа окончена\.' ||
-        fail "$1 ended without its credit line: $(head -c 300 "$E2E_WORK/out.txt")"
+    tr -d '\r' <"$E2E_WORK/$1-out.txt" | grep -qxE 'Схемы электроподстанций [0-9][0-9.]*: работа окончена\.' ||
+        fail "the $1 program ended without its credit line: $(head -c 300 "$E2E_WORK/$1-out.txt")"
 }
 
 # A substation with a Cyrillic name, its scheme opened, an element and a
@@ -178,17 +178,20 @@ LABEL='label 0 14 3 3 Ввод'
 start_in "$E2E_WORK/linux" "$LINUX_PROGRAM"
 play
 expect_exit 0
-credit_line "The Linux program"
+cp "$E2E_WORK/out.txt" "$E2E_WORK/linux-out.txt"
 # On Windows an empty folder is the data folder only when the user names it
 # (here as a folder dropped on the program).
 start_in "$E2E_WORK/windows" wine "$EXE" "Z:$E2E_WORK/windows"
 play
 expect_exit 0
-credit_line "The Windows program"
+cp "$E2E_WORK/out.txt" "$E2E_WORK/windows-out.txt"
 names=('Озёрная 35')
-for system in linux windows; do
-    expect_register "$E2E_WORK/$system/stations.x" 0 "${names[@]}"
-    expect_scheme "$E2E_WORK/$system/1.emp" "$ELEMENT" "$LABEL"
+for system in windows linux; do
+    credit_line $system
+    written_as "$E2E_WORK/$system/stations.x" register 0 "${names[@]}" ||
+        fail "the $system program's stations.x is not the register of the substation added"
+    written_as "$E2E_WORK/$system/1.emp" scheme "$ELEMENT" "$LABEL" ||
+        fail "the $system program's 1.emp is not the scheme of the element and the label placed"
     # Nothing beside the data files: no temporary file, no lock file.
     [ "$(files_in "$E2E_WORK/$system")" = "1.emp stations.x " ] ||
         fail "the $system program left $(files_in "$E2E_WORK/$system")"
@@ -209,9 +212,14 @@ expect_exit 0
 start_in "$E2E_WORK/windows" wine "$EXE"
 erase_label
 expect_exit 0
-for system in linux windows; do
-    expect_scheme "$E2E_WORK/$system/1.emp" "$ELEMENT"
+for system in windows linux; do
+    written_as "$E2E_WORK/$system/1.emp" scheme "$ELEMENT" || fail "Alt-F4 in the $system program did not erase the label"
 done
+
+# From here on under a window manager, as on a desktop (it takes Alt-F4 for
+# itself, hence not before): on a bare X server Wine waits two seconds at
+# every exit for a withdrawal of the window that nobody answers.
+start_wm openbox
 
 # The window's close button leaves as Esc does.
 if [ -x "$CLOSE_HELPER" ]; then
@@ -222,7 +230,8 @@ if [ -x "$CLOSE_HELPER" ]; then
     close_window || fail "the window's close button could not be pressed"
     expect_exit 0 10
     names+=('Западная')
-    expect_register "$E2E_WORK/windows/stations.x" 1 "${names[@]}"
+    written_as "$E2E_WORK/windows/stations.x" register 1 "${names[@]}" ||
+        fail "closing the window lost the new substation"
 fi
 
 # Waits for a window of the program whose title matches $1 and focuses it.
@@ -253,8 +262,7 @@ key Return
 wait_window '^chosen, '
 key Escape
 expect_exit 0
-# A new register, empty.
-expect_register "$chosen/stations.x" 0
+written_as "$chosen/stations.x" register 0 || fail "the folder chosen in the dialog got no new, empty register"
 [ ! -e "$APP/stations.x" ] || fail "a register was made in the program's own folder"
 
 # As a Windows user starts it. The folder dropped on the program (spaces and
@@ -332,7 +340,8 @@ key Return
 wineboot -e >/dev/null 2>&1 || true
 expect_exit 0 15
 names+=('Южная')
-expect_register "$E2E_WORK/windows/stations.x" $((${#names[@]} - 1)) "${names[@]}"
+written_as "$E2E_WORK/windows/stations.x" register $((${#names[@]} - 1)) "${names[@]}" ||
+    fail "the end of the session lost the new substation"
 echo "end-to-end under Wine: stations.x and 1.emp byte for byte as the keys leave them, from Linux and Windows alike;" \
     "Alt-F4 reaches the editor; closing the window and the end of the session save ($(($(date +%s) - e2e_started)) s)"
 
@@ -358,14 +367,12 @@ wineboot -e -f >/dev/null 2>&1 || true
 wait_exit 15 || fail "the program outlived the forced end of the session"
 wait "$E2E_PID" || true
 E2E_PID=""
-expect_register "$forced/stations.x" 0 'Восточная'
-expect_scheme "$forced/1.emp" "$ELEMENT" "$LABEL"
+written_as "$forced/stations.x" register 0 'Восточная' || fail "the forced end of the session lost the new substation"
+written_as "$forced/1.emp" scheme "$ELEMENT" "$LABEL" || fail "the forced end of the session lost the element or the label"
 echo "forced log-off under Wine: the new substation and the label written ($(($(date +%s) - forced_started)) s)"
 
-# Start-up to the first frame, the median of five starts of each, under a
-# window manager as on a desktop: on a bare X server Wine waits two seconds
-# at every exit for a withdrawal of the window that nobody answers.
-start_wm openbox
+# Start-up to the first frame, the median of five starts of each, under the
+# window manager.
 first_frame_ms() {
     local runs=() i t0 t1
     for i in 1 2 3 4 5; do
