@@ -54,21 +54,23 @@ on_windows() {
     esac
 }
 
-# `export_on_windows NAME ARGS...`: the Windows tool's export of ARGS to
-# windows/NAME, which must succeed (status 0), say nothing and write NAME.
-export_on_windows() {
-    local out=$1 code=0 args=() a
-    shift
-    for a in "$@"; do args+=("$(on_windows "$a")"); done
-    mkdir -p "$(dirname "$WORK/windows/$out")"
-    local said=$WORK/said/windows-${out//\//-}
-    wine "$EXE" "${args[@]}" "Z:$WORK/windows/$out" </dev/null >"$said" 2>&1 || code=$?
+# `export_on SYSTEM NAME ARGS...`: the tool of SYSTEM (linux or windows) on
+# ARGS, written to SYSTEM/NAME, which must succeed (status 0), say nothing
+# and write NAME.
+export_on() {
+    local system=$1 out=$2 code=0 args=() a
+    shift 2
+    for a in "$@"; do args+=("$(on_$system "$a")"); done
+    local tool=("$LINUX") name="the Linux tool" target=$WORK/$system/$out said=$WORK/said/$system-${out//\//-}
+    [ "$system" = linux ] || { tool=(wine "$EXE"); name=substations-export.exe; target="Z:$target"; }
+    mkdir -p "$(dirname "$WORK/$system/$out")"
+    "${tool[@]}" "${args[@]}" "$target" </dev/null >"$said" 2>&1 || code=$?
     if [ "$code" != 0 ]; then
-        fail "substations-export.exe $* $out: status $code: $(head -c 400 "$said")"
+        fail "$name $* $out: status $code: $(head -c 400 "$said")"
         return 1
     fi
-    [ -f "$WORK/windows/$out" ] || { fail "substations-export.exe $* wrote no $out: $(head -c 400 "$said")"; return 1; }
-    [ ! -s "$said" ] || fail "substations-export.exe $* $out succeeded but said: $(head -c 400 "$said")"
+    [ -f "$WORK/$system/$out" ] || { fail "$name $* wrote no $out: $(head -c 400 "$said")"; return 1; }
+    [ ! -s "$said" ] || fail "$name $* $out succeeded but said: $(head -c 400 "$said")"
 }
 
 # `kept NAME COMMAND...`: runs COMMAND, keeping what it says in said/NAME and
@@ -80,24 +82,12 @@ kept() {
     echo "$code" >"$WORK/said/$name.status"
 }
 
-# `windows_only NAME ARGS...`: the Windows tool's export alone, side by side
-# with the others.
-windows_only() { side_by_side export_on_windows "$@"; }
-
-# Runs the same export on both: `both NAME ARGS...` writes linux/NAME and
-# windows/NAME; both must succeed. It runs side by side with the others
-# (`wait` for them before judging).
+# `windows_only NAME ARGS...`: the Windows tool's export alone, and `both
+# NAME ARGS...` the same export on both; each runs side by side with the
+# others (`wait` for them before judging).
+windows_only() { side_by_side export_on windows "$@"; }
 both() { side_by_side export_on_both "$@"; }
-export_on_both() {
-    local out=$1 code=0 args=() a
-    shift
-    for a in "$@"; do args+=("$(on_linux "$a")"); done
-    mkdir -p "$(dirname "$WORK/linux/$out")"
-    local said=$WORK/said/linux-${out//\//-}
-    "$LINUX" "${args[@]}" "$WORK/linux/$out" 2>"$said" || code=$?
-    [ "$code" = 0 ] || { fail "the Linux tool's $* $out: status $code: $(head -c 400 "$said")"; return 1; }
-    export_on_windows "$out" "$@"
-}
+export_on_both() { export_on linux "$@" && export_on windows "$@"; }
 
 same_bytes() {
     cmp -s "$WORK/linux/$1" "$WORK/windows/$1" || fail "$1 differs from the Linux tool's"
@@ -266,7 +256,7 @@ done
 pdfinfo "$WORK/windows/ten-album.pdf" 2>/dev/null | grep -q '^Pages: *11$' ||
     fail "the album of ten schemes has not 11 pages: $(pdfinfo "$WORK/windows/ten-album.pdf" 2>&1 | grep Pages)"
 [ "$(pdfinfo -f 1 -l 11 "$WORK/windows/ten-album.pdf" 2>/dev/null | grep -c '^Page  *[0-9]* size: .*(A4)$')" = 11 ] ||
-    fail "the album of ten schemes is not on A4 sheets: $(pdfinfo -f 1 -l 11 "$WORK/windows/ten-album.pdf" 2>&1 | grep size)"
+    fail "the album of ten schemes is not on A4 sheets: $(pdfinfo -f 1 -l 11 "$WORK/windows/ten-album.pdf" 2>&1 | grep 'Page.*size')"
 # Nothing of the workers' parts or the workbook's temporary file is left.
 leftovers=$(find "$WINEPREFIX/drive_c/users" -path '*/Temp/*' \( -name 'sse*' -o -name 'ssx*' \) 2>/dev/null | head -n 3)
 [ -z "$leftovers" ] || fail "temporary files left behind: $leftovers"
