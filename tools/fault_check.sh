@@ -106,6 +106,13 @@ plain-picture-against-the-title-block | src/export/sheet.cpp | l.areaBottom = l.
 workbook-header-not-bold | src/export/cards_xlsx.cpp | format_set_bold(header); | ;
 workbook-filter-over-the-header-only | src/export/cards_xlsx.cpp | worksheet_autofilter(sheet, 0, 0, lxw_row_t(std::max<size_t>(s.table.size(), 1) - 1), | worksheet_autofilter(sheet, 0, 0, 0,
 workbook-column-fitted-to-its-last-text | src/export/cards_xlsx.cpp | widths[c] = std::max(widths[c], characters(cell) + (r == 0 ? 2 : 0)); | widths[c] = characters(cell) + (r == 0 ? 2 : 0);
+# A fault the Linux and Windows builds share, which a comparison of the two
+# cannot show: a field of the register's image, the CSV's separator, the
+# size of a sheet. The Windows test judges each of them as well (under Wine,
+# too slow for this check).
+register-rows-written-as-one-columns | src/shell/station_table.cpp | putInt16(image + 6, table.visibleRows); | putInt16(image + 6, 18);
+cards-csv-separated-by-semicolons | src/export/cards_csv.cpp | const char separator = excel ? ';' : ','; | const char separator = ';';
+a4-sheet-a-millimetre-short | src/export/paper.cpp | {"A4", 210, 297} | {"A4", 210, 296}
 # The README's pictures: one the tool no longer makes, or none at all.
 card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
 no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {
