@@ -113,6 +113,8 @@ workbook-column-fitted-to-its-last-text | src/export/cards_xlsx.cpp | widths[c] 
 register-rows-written-as-one-columns | src/shell/station_table.cpp | putInt16(image + 6, table.visibleRows); | putInt16(image + 6, 18);
 cards-csv-separated-by-semicolons | src/export/cards_csv.cpp | const char separator = excel ? ';' : ','; | const char separator = ';';
 a4-sheet-a-millimetre-short | src/export/paper.cpp | {"A4", 210, 297} | {"A4", 210, 296}
+screen-palette-twelve-and-thirteen-swapped | src/export/export_palette.h | 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}; | 0xFF55FF, 0xFF5555, 0xFFFF55, 0xFFFFFF};
+window-palette-twelve-and-thirteen-swapped | src/platform/presenter.cpp | 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}; | 0xFF55FF, 0xFF5555, 0xFFFF55, 0xFFFFFF};
 # The README's pictures: one the tool no longer makes, or none at all.
 card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
 no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {
