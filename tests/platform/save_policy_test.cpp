@@ -10,6 +10,7 @@
 
 #include "platform/file_common.h"
 #include "platform/files.h"
+#include "platform/machine_identity.h"
 #include "support/test_support.h"
 
 // After the program's own headers, whose names some of its macros would take.
@@ -109,7 +110,7 @@ TEST_F(SavePolicy, AFailedSaveNeverRemovesAFileAnotherCopyHasPutBack) {
 // before the new file was in place, and goes when the new one holds; a live
 // copy's stays.
 TEST_F(SavePolicy, TheNextStartPutsBackAnOldFileSetAsideByAKilledSave) {
-    const std::string host = file_common::hostName();
+    const std::string host = file_common::hostName() + file_common::MACHINE_MARK + machineTag();
     const std::string gone = ".substations-save-" + host + "-999999999-1";
     const std::string live =
         ".substations-save-" + host + "-" + std::to_string(file_common::currentProcessId()) + "-7";

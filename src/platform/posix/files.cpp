@@ -81,6 +81,7 @@ int FileOps::lookAt(const char* path, FileLook& look) {
     look.regular = S_ISREG(st.st_mode);
     look.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     look.size = (long long)st.st_size;
+    look.modified = (long long)st.st_mtime;
     return 0;
 }
 
@@ -332,12 +333,6 @@ std::vector<std::string> folderPrefixesOfLinks() {
     return prefixes;
 }
 
-long long secondsUnchanged(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    return (long long)(std::time(nullptr) - st.st_mtime);
-}
-
 }  // namespace file_common
 
 namespace {
@@ -408,6 +403,19 @@ std::string resolveDataFile(const char* name) {
     const std::string wanted = cp866ToUtf8(name);
     const std::string found = spellingIn(".", wanted);
     return found.empty() ? wanted : found;
+}
+
+std::vector<std::string> dataFileSpellings(const char* name) {
+    std::vector<std::string> all;
+    DIR* dir = ::opendir(".");
+    if (dir == nullptr) return all;
+    const std::u32string key = foldName(cp866ToUtf8(name));
+    while (const dirent* entry = ::readdir(dir)) {
+        if (foldName(entry->d_name) == key) all.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(all.begin(), all.end());
+    return all;
 }
 
 std::string findFileInFolder(const std::string& folder, const std::string& name) {
