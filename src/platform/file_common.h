@@ -57,8 +57,10 @@ struct SaveGuard {
     enum class Outcome { SAVED, FAILED, CONFLICT, LOCK_LOST };
     Outcome outcome = Outcome::FAILED;
     std::string keptAs;  // this copy's version after a conflict; empty when none was kept
-    // Whether the replacement may go on over `current` (the file's bytes
-    // now; nullptr for a file that is missing); the outcome when not.
+    // Whether the lock is still this copy's, and whether the replacement
+    // may go on over `current` (the file's bytes now; nullptr for a file
+    // that is missing); the outcome when not.
+    bool lockHeld();
     bool allows(const std::string* current);
 };
 

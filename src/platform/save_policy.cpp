@@ -41,14 +41,15 @@ using namespace file_common;
 
 namespace file_common {
 
+bool SaveGuard::lockHeld() {
+    if (lockedName == nullptr) return true;
+    const LockState lock = dataFileLockState(lockedName);
+    if (lock == LockState::HELD) return true;
+    outcome = lock == LockState::LOST ? Outcome::LOCK_LOST : Outcome::FAILED;
+    return false;
+}
+
 bool SaveGuard::allows(const std::string* current) {
-    if (lockedName != nullptr) {
-        const LockState lock = dataFileLockState(lockedName);
-        if (lock != LockState::HELD) {
-            outcome = lock == LockState::LOST ? Outcome::LOCK_LOST : Outcome::FAILED;
-            return false;
-        }
-    }
     const save_check::FileStamp now = current != nullptr
                                           ? save_check::stampOf(current->data(), current->size())
                                           : save_check::missingFile();
@@ -111,7 +112,7 @@ int rewriteInPlace(const std::string& path, const void* data, size_t length, Sav
     if (!readWhole(path, old)) return 0;
     // No conflict copy can be made in a folder that takes no new file: the
     // other version stays, and this copy's is only in its memory.
-    if (guard != nullptr && !guard->allows(&old)) return 0;
+    if (guard != nullptr && (!guard->lockHeld() || !guard->allows(&old))) return 0;
     int fd = openRegular(path, O_WRONLY);
     if (fd < 0) return 0;
     const auto* bytes = static_cast<const char*>(data);
@@ -256,62 +257,12 @@ void putBack(const Place& place, const std::string& old, const Target& keep) {
     flushAfterRename(place);
 }
 
-// This copy's version, in the temporary file, goes beside the file as a
-// conflict copy: another version came under the name since it was read.
-void keepOurs(const Place& place, const std::string& temp, Hold& hold, SaveGuard& guard) {
-    hold.release();
-    guard.outcome = SaveGuard::Outcome::CONFLICT;
-    guard.keptAs = conflict_copy::keep(place, temp);
-    if (guard.keptAs.empty()) ops().unlink(temp.c_str());
-}
-
-// Just before the replacement: the lock still this copy's, the file under
-// the name still the one read. Its bytes go to `current`; false when the save
-// must not go on (the temporary file is gone or kept as a conflict copy).
-bool stillAsRead(const Place& place, const std::string& temp, Hold& hold, SaveGuard& guard,
-                 std::string& current, bool& exists) {
-    FileLook look;
-    exists = ops().lookAt(place.path.c_str(), look) == 0;
-    // A look that fails, or a read cut short (a share that drops out), says
-    // nothing of what is there: nothing is replaced.
-    if ((!exists && errno != ENOENT) || (exists && !readWhole(place.path, current))) {
-        removeHeld(temp, hold);
-        guard.outcome = SaveGuard::Outcome::FAILED;
-        return false;
-    }
-    if (!exists) current.clear();
-    if (guard.allows(exists ? &current : nullptr)) return true;
-    if (guard.outcome == SaveGuard::Outcome::CONFLICT)
-        keepOurs(place, temp, hold, guard);
-    else
-        removeHeld(temp, hold);
-    return false;
-}
-
-// What a replacement has just put aside (`replaced`) against what was read:
-// another version came in between the check and the replacement when it is
-// not the one read. One that cannot be read now fails the save, as any step
-// that fails does.
-enum class Replaced { AS_READ, OTHER, UNKNOWN };
-Replaced replacedAsRead(const std::string& replaced, const SaveGuard* guard) {
-    if (guard == nullptr) return Replaced::AS_READ;
-    std::string bytes;
-    if (!readWhole(replaced, bytes)) return Replaced::UNKNOWN;
-    return save_check::judgeTarget(*guard->read, save_check::stampOf(bytes.data(), bytes.size())) ==
-                   save_check::Target::AS_READ
-               ? Replaced::AS_READ
-               : Replaced::OTHER;
-}
-
 // The save when the old file cannot be kept under a second name by a link:
-// its bytes are kept in memory instead (`known`, when the check has read
-// them already).
+// its bytes are kept in memory instead.
 int replaceWithoutLink(const Place& place, const std::string& temp, Hold& tempHold,
-                       const Target& keep, SaveGuard* guard, const std::string* known) {
+                       const Target& keep) {
     std::string old;
-    if (known != nullptr) {
-        old = *known;
-    } else if (!readWhole(place.path, old)) {
+    if (!readWhole(place.path, old)) {
         removeHeld(temp, tempHold);
         return 0;
     }
@@ -334,17 +285,6 @@ int replaceWithoutLink(const Place& place, const std::string& temp, Hold& tempHo
     }
     Hold keptHold;
     keptHold.take(kept);
-    if (const Replaced r = replacedAsRead(kept, guard); r != Replaced::AS_READ) {
-        // What was set aside goes back; another copy's version, set aside
-        // a moment after the check, has this copy's kept beside it.
-        renameHeld(kept, place.path, keptHold);
-        keptHold.release();
-        if (r == Replaced::OTHER)
-            keepOurs(place, temp, tempHold, *guard);
-        else
-            removeHeld(temp, tempHold);
-        return 0;
-    }
     if (renameHeld(temp, place.path, tempHold) != 0) {
         // Nothing of ours is under the name, so nothing there is removed: a
         // file that another copy's start has put back meanwhile stays, and
@@ -361,6 +301,109 @@ int replaceWithoutLink(const Place& place, const std::string& temp, Hold& tempHo
         return 0;
     }
     removeHeld(kept, keptHold);
+    return 1;
+}
+
+// Gives a file of ours (`from`, held) the data file's name, only while no
+// file has that name: a link, which fails at once when the name is taken,
+// or where the file system makes none, a rename once nothing is seen there.
+enum class Placed { DONE, TAKEN, FAILED };
+Placed placeUnderFreeName(const std::string& from, const Place& place, Hold& hold) {
+    if (ops().link(from.c_str(), place.path.c_str()) == 0) {
+        removeHeld(from, hold);
+        return Placed::DONE;
+    }
+    if (errno == EEXIST) return Placed::TAKEN;
+    if (!noHardLinks(errno)) return Placed::FAILED;
+    FileLook look;
+    if (ops().lookAt(place.path.c_str(), look) == 0) return Placed::TAKEN;
+    if (errno != ENOENT) return Placed::FAILED;
+    if (renameHeld(from, place.path, hold) == 0) {
+        hold.release();
+        return Placed::DONE;
+    }
+    return errno == EEXIST ? Placed::TAKEN : Placed::FAILED;
+}
+
+// This copy's version, in the temporary file, goes beside the file as a
+// conflict copy: another version is under the name.
+void keepOurs(const Place& place, const std::string& temp, Hold& hold, SaveGuard& guard) {
+    hold.release();
+    guard.outcome = SaveGuard::Outcome::CONFLICT;
+    guard.keptAs = conflict_copy::keep(place, temp);
+    if (guard.keptAs.empty()) ops().unlink(temp.c_str());
+}
+
+// The old file set aside by placeGuarded goes back under its name, unless
+// another file has come there meanwhile (which then holds, and the old one
+// is left to the tidying, as after a kill).
+void putKeptBack(const std::string& kept, const Place& place, Hold& keptHold) {
+    placeUnderFreeName(kept, place, keptHold);
+    keptHold.release();
+}
+
+// The replacement of a checked save. What is under the name goes aside
+// first, under a name that says where it belongs (which the next start puts
+// back after a kill), so that exactly what the save replaces is what it
+// checks: still the file this copy read, or missing as it was. This copy's
+// file then takes the name only while the name is free, so that a version
+// another copy put there in the meantime is not written over either. Where
+// another version is found, it stays (or goes back) under the name, and this
+// copy's goes beside it as a conflict copy.
+int placeGuarded(const Place& place, const std::string& temp, Hold& hold, SaveGuard& guard) {
+    if (!guard.lockHeld()) {
+        removeHeld(temp, hold);
+        return 0;
+    }
+    const std::string kept = place.prefix + temporaryName(place.name);
+    Hold keptHold;
+    const bool there = renameOver(place.path.c_str(), kept.c_str()) == 0;
+    if (!there && errno != ENOENT) {
+        removeHeld(temp, hold);
+        guard.outcome = SaveGuard::Outcome::FAILED;
+        return 0;
+    }
+    std::string replaced;
+    if (there) {
+        keptHold.take(kept);
+        // What cannot be read whole (a share that drops out) says nothing
+        // of what it is: it goes back, and nothing is written.
+        if (!readWhole(kept, replaced)) {
+            putKeptBack(kept, place, keptHold);
+            removeHeld(temp, hold);
+            guard.outcome = SaveGuard::Outcome::FAILED;
+            return 0;
+        }
+    }
+    if (!guard.allows(there ? &replaced : nullptr)) {
+        if (there) putKeptBack(kept, place, keptHold);
+        keepOurs(place, temp, hold, guard);
+        return 0;
+    }
+    switch (placeUnderFreeName(temp, place, hold)) {
+        case Placed::DONE:
+            break;
+        case Placed::TAKEN:
+            // Another copy made the file in the moment it was away: its
+            // version holds, the one this copy read is older than it.
+            if (there) removeHeld(kept, keptHold);
+            keepOurs(place, temp, hold, guard);
+            return 0;
+        case Placed::FAILED:
+            if (there) putKeptBack(kept, place, keptHold);
+            removeHeld(temp, hold);
+            guard.outcome = SaveGuard::Outcome::FAILED;
+            return 0;
+    }
+    if (!flushAfterRename(place)) {
+        // The new file, ours, gives way to the old one.
+        ops().unlink(place.path.c_str());
+        if (there) putKeptBack(kept, place, keptHold);
+        guard.outcome = SaveGuard::Outcome::FAILED;
+        return 0;
+    }
+    if (there) removeHeld(kept, keptHold);
+    guard.outcome = SaveGuard::Outcome::SAVED;
     return 1;
 }
 
@@ -422,11 +465,7 @@ int replaceGuarded(const std::string& path, const void* data, size_t length, int
     const std::string temp = writeTemporary(place, data, length, target, hold, &refused);
     if (temp.empty())
         return target.exists && refused ? rewriteInPlace(place.path, data, length, guard) : 0;
-    // The temporary file took its time (a slow share): what is under the
-    // name is looked at only now.
-    std::string current;
-    if (guard != nullptr && !stillAsRead(place, temp, hold, *guard, current, target.exists))
-        return 0;
+    if (guard != nullptr) return placeGuarded(place, temp, hold, *guard);
     if (!target.exists) {
         if (renameHeld(temp, place.path, hold) != 0) {
             removeHeld(temp, hold);
@@ -443,9 +482,7 @@ int replaceGuarded(const std::string& path, const void* data, size_t length, int
     // safely in place, so that a failure up to the end can put it back.
     const std::string backup = place.prefix + temporaryName();
     if (ops().link(place.path.c_str(), backup.c_str()) != 0) {
-        if (noHardLinks(errno))
-            return replaceWithoutLink(place, temp, hold, target, guard,
-                                      guard != nullptr ? &current : nullptr);
+        if (noHardLinks(errno)) return replaceWithoutLink(place, temp, hold, target);
         removeHeld(temp, hold);
         return 0;
     }
@@ -461,18 +498,6 @@ int replaceGuarded(const std::string& path, const void* data, size_t length, int
         // The rename may not survive a power loss: the save has failed, and
         // the old content goes back under its name.
         renameOver(backup.c_str(), place.path.c_str());
-        return 0;
-    }
-    // The second name holds what the rename replaced: another copy's version,
-    // when one came in between the check and the rename. It goes back, and
-    // this copy's beside it.
-    if (const Replaced r = replacedAsRead(backup, guard); r != Replaced::AS_READ) {
-        if (r == Replaced::OTHER) {
-            guard->outcome = SaveGuard::Outcome::CONFLICT;
-            guard->keptAs = conflict_copy::keep(place, place.path, true);
-        }
-        renameOver(backup.c_str(), place.path.c_str());
-        flushAfterRename(place);
         return 0;
     }
     ops().unlink(backup.c_str());

@@ -199,9 +199,14 @@ int FileOps::unlink(const char* path) {
 }
 
 int FileOps::link(const char* from, const char* to) {
-    return CreateHardLinkW(win32::widen(to).c_str(), win32::widen(from).c_str(), nullptr)
-               ? 0
-               : failWithLastError();
+    const std::wstring target = win32::widen(to);
+    if (!CreateHardLinkW(target.c_str(), win32::widen(from).c_str(), nullptr))
+        return failWithLastError();
+    // Both names are one file with one set of attributes: a data file made
+    // from a hidden temporary file of ours is shown again. A second name of
+    // our own given to a data file leaves it as it is.
+    if (!isOwnFile(target)) showAsItsName(target);
+    return 0;
 }
 
 // Windows files have no POSIX owner to keep.
