@@ -61,8 +61,9 @@ std::string toScreen(const std::string& utf8) {
 // written under a name of its own and linked (or renamed) into place, so
 // that a kill never leaves half of one, and never over a file that is there.
 // Empty when none can be had; `problem` says why when the user must know.
-std::string keptIdentity(std::string& problem) {
-    const std::string folder = machine_system::settingsFolder();
+}  // namespace
+
+std::string keptMachineIdentity(const std::string& folder, std::string& problem) {
     if (folder.empty()) return {};
     const std::string path = folder + "/" + KEPT_FILE;
     std::string bytes;
@@ -95,6 +96,8 @@ std::string keptIdentity(std::string& problem) {
     return made;
 }
 
+namespace {
+
 void lookUp() {
     if (known.looked) return;
     known = {};
@@ -108,7 +111,7 @@ void lookUp() {
     }
     if (identity.empty() && known.problem.empty() &&
         !machineIdentityIn(machine_system::systemIdentity(), identity))
-        identity = keptIdentity(known.problem);
+        identity = keptMachineIdentity(machine_system::settingsFolder(), known.problem);
     // This run's own: nothing of an earlier run is taken for ours.
     if (identity.empty()) identity = madeIdentity();
     known.identity = identity;

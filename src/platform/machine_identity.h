@@ -36,6 +36,9 @@ void forgetMachineIdentity();
 bool machineIdentityIn(std::string_view text, std::string& identity);
 // The short form of an identity on a system.
 std::string machineTagOf(std::string_view identity, std::string_view system);
+// The identity kept in `folder` (the settings folder), made there when the
+// file is missing; empty, with `problem` said, when the file holds none.
+std::string keptMachineIdentity(const std::string& folder, std::string& problem);
 // A small file read whole by the system's own calls, outside the file layer
 // that tests make fail (errno set when false).
 bool readSmallFile(const std::string& path, std::string& bytes);

@@ -550,6 +550,9 @@ int16_t closeStationTable() {
         return 0;
     }
     if (registerViewOnly) {
+        // A lock kept since it was taken over goes too (its file, another
+        // copy's now, stays).
+        unlockDataFile(STATION_FILE);
         if (sameRows(stationTable, registerAsRead)) return 1;
         tellNotWritten();
         return 0;
