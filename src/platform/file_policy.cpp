@@ -366,6 +366,8 @@ std::string readText(int fd) {
     return n > 0 ? std::string(buffer, size_t(n)) : std::string();
 }
 
+bool lockFolderGone(const std::string& lockPath);
+
 // Whether the file under the lock's name still holds what this copy wrote.
 // It is read through its name, so that a lock file that another copy has
 // put in its place is seen; file identities are not compared, since some
@@ -377,14 +379,7 @@ LockState lockStateOf(const HeldLock& held) {
     if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         // Gone with its folder (moved away or deleted on the server), which
         // tells nothing of another copy.
-        const size_t slash = held.lockPath.find_last_of("/\\");
-        const std::string folder =
-            slash == std::string::npos ? std::string(".") : held.lockPath.substr(0, slash + 1);
-        FileLook look;
-        if (fileOps().lookAt(folder.c_str(), look) != 0 &&
-            isOneOf(errno, {ENOENT, ENOTDIR, ESTALE}))
-            return LockState::FOLDER_GONE;
-        return LockState::LOST;
+        return lockFolderGone(held.lockPath) ? LockState::FOLDER_GONE : LockState::LOST;
     }
     if (fd < 0) return LockState::UNSURE;
     char buffer[1024];
@@ -563,6 +558,21 @@ bool removeClosed(const std::string& path) {
         if (errno != EBUSY || attempt == 25) return false;
         waitMs(40);
     }
+}
+
+// Whether the folder of a lock file that went is gone with it (deleted, or
+// moved away on the server): a file made there for a moment finds no folder.
+// A share keeps a folder's listing for a while after the server moved it, so
+// that only a new file is sure to be asked of the server itself.
+bool lockFolderGone(const std::string& lockPath) {
+    const std::string probe = sideName(lockPath);
+    const int fd = openLockFile(probe, true);
+    if (fd >= 0) {
+        closeLockFile(fd);
+        removeClosed(probe);
+        return false;
+    }
+    return isOneOf(errno, {ENOENT, ENOTDIR, ESTALE});
 }
 
 std::string textUnder(const std::string& path, bool& opened) {

@@ -393,25 +393,18 @@ TEST_F(SharedFolder, TwoSpellingsOfOneFileAreToldAndNeitherIsWritten) {
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
 }
 
-// The data folder moved away on the server while a scheme was open (the
-// share then answers that neither the lock file nor the folder is there):
-// told as what it is, not as another copy's taking.
-TEST_F(SharedFolder, AFolderMovedAwayIsToldAsSuch) {
+// The data folder gone while a scheme was open (deleted, or moved away on
+// the server, which a share then answers as nothing there): told as what it
+// is, not as another copy's taking.
+TEST_F(SharedFolder, AFolderThatWentAwayIsToldAsSuch) {
     writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
     writeFile("1.emp", schemeBytes(oneElement()));
-    FaultyFileOps share = FaultyFileOps::failingEvery(FaultyFileOps::LOOK, ENOENT);
-    share.only = [](const std::string& path) { return path == "." || path == "./"; };
-    share.armed = false;
     int status = 0;
     const std::string seen =
         run("<Enter><F1><Enter><Esc><Esc><Esc>"_cp, &status, [&](int read) {
-            if (read != 4) return;
-            std::filesystem::remove(".substations-lock-1.emp");
-            share.armed = true;
-            setFileOps(&share);
+            if (read == 4) std::filesystem::remove_all(folder);
         });
-    setFileOps(nullptr);
-    EXPECT_TRUE(shows(seen, "папка данных\nпропала"_cp) || shows(seen, "пропала (перемещена или удалена)"_cp));
+    EXPECT_TRUE(shows(seen, "пропала (перемещена или удалена)"_cp));
     EXPECT_FALSE(shows(seen, "её взяла другая копия программы"_cp));
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
 }
