@@ -369,6 +369,11 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     closegraph();
     showProgramTitle();
     setEditorUnlocked(false);
+    {
+        std::vector<uint8_t> held(MAX_SCHEME_FILE_SIZE);
+        held.resize(size_t(encodeScheme(scheme, held.data())));
+        reportDataHeld(schemeFileName, held.data(), held.size());
+    }
     // Room on the disk again: the lock can be had now, and the save goes on
     // under it (and under the check that the file is still the one read).
     if (access == SchemeAccess::WAITS_FOR_ROOM && lockDataFile(schemeFileName) == LOCK_TAKEN)

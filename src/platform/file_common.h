@@ -48,6 +48,11 @@ int openRegular(const std::string& path, int flags);
 long long sizeOfOpen(int fd);
 // A regular file's whole content. False when it cannot be read whole.
 bool readWhole(const std::string& path, std::string& bytes);
+// Makes the system see a file's length as it is now. A share's client may
+// keep the length a file had (sshfs, for twenty seconds) after another PC
+// has written it longer, and cut every read of it there: a read that goes
+// to the server itself, where the system can make one, puts that right.
+void freshenLength(const std::string& path);
 
 // What a save of a data file checks of the file it replaces, just before
 // and right after the replacement (save_check.h), and what it found.
@@ -188,11 +193,9 @@ bool holdsLockFile(const char* name);
 // this one (for the user told that another copy wrote the file).
 bool otherLockHolder(const char* name, LockHolder& holder);
 
-// With SUBSTATIONS_SAVE_LOG=FILE, each data file this copy saves is told
-// there as a line "saved NAME HEX-BYTES", and each conflict as "conflict
-// NAME KEPT-AS", so that a test of many copies can judge what each one said
-// it saved against the server's files.
+// The lines of SUBSTATIONS_SAVE_LOG (files.h, reportDataHeld).
 void reportSaved(const char* name, const void* data, size_t length);
+void reportBytes(const char* kind, const char* name, const void* data, size_t length);
 void reportConflict(const char* name, const std::string& keptAs);
 
 // The maker of a temporary or lock file: HOST@TAG-PID-N or, from older

@@ -233,6 +233,8 @@ DataRead readAs(const char* name, const save_check::FileStamp& stamp, DataRead h
 DataRead readDataFileAs(const char* name, void* buffer, size_t capacity, size_t* length) {
     if (!usableName(name)) return DataRead::UNREADABLE;
     const std::string path = resolveDataFile(name);
+    // Another PC may have written it a moment ago.
+    freshenLength(path);
     FileLook look;
     if (fileOps().lookAt(path.c_str(), look) != 0) {
         if (errno == ENOENT) return readAs(name, save_check::missingFile(), DataRead::MISSING);
@@ -572,7 +574,12 @@ bool lockFolderGone(const std::string& lockPath) {
         removeClosed(probe);
         return false;
     }
-    return isOneOf(errno, {ENOENT, ENOTDIR, ESTALE});
+    return isOneOf(errno, {ENOENT, ENOTDIR
+#ifdef ESTALE
+                           ,
+                           ESTALE
+#endif
+                          });
 }
 
 std::string textUnder(const std::string& path, bool& opened) {

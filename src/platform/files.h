@@ -244,6 +244,13 @@ LockState dataFileLockState(const char* name);
 // locked. 1 or 0.
 int setDataFileAside(const char* name, const char* asideName);
 
+// With SUBSTATIONS_SAVE_LOG=FILE, tells there (a line "held NAME HEX-BYTES")
+// what the program holds of a data file when it lets it go: its register at
+// the exit, a scheme when the editor closes. Each save is told there too
+// ("saved NAME HEX-BYTES", "conflict NAME KEPT-AS"), so that a test of many
+// copies can judge what each one had and wrote against the server's files.
+void reportDataHeld(const char* name, const void* data, size_t length);
+
 // A save that found another version under the name than this copy had read.
 struct SaveConflict {
     std::string keptAs;  // this copy's version, code page 866; empty when none could be kept

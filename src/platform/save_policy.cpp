@@ -368,6 +368,7 @@ int placeGuarded(const Place& place, const std::string& temp, Hold& hold, SaveGu
         keptHold.take(kept);
         // What cannot be read whole (a share that drops out) says nothing
         // of what it is: it goes back, and nothing is written.
+        freshenLength(kept);
         if (!readWhole(kept, replaced)) {
             putKeptBack(kept, place, keptHold);
             removeHeld(temp, hold);

@@ -1,7 +1,7 @@
-// What each copy says it saved, for the tests that run many copies on one
-// folder at random and then judge every save a copy reported against the
-// files the server holds (SUBSTATIONS_SAVE_LOG). Nothing is written without
-// the setting.
+// What each copy says it saved, and what it held at the end, for the tests
+// that run many copies on one folder at random and then judge every save a
+// copy reported against the files the server holds (SUBSTATIONS_SAVE_LOG).
+// Nothing is written without the setting.
 #include <fcntl.h>
 
 #include <cstdlib>
@@ -27,9 +27,9 @@ void append(const std::string& line) {
 
 }  // namespace
 
-void reportSaved(const char* name, const void* data, size_t length) {
+void reportBytes(const char* kind, const char* name, const void* data, size_t length) {
     static const char digits[] = "0123456789abcdef";
-    std::string line = std::string("saved ") + name + " ";
+    std::string line = std::string(kind) + " " + name + " ";
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (size_t i = 0; i < length; ++i) {
         line += digits[bytes[i] >> 4];
@@ -38,8 +38,16 @@ void reportSaved(const char* name, const void* data, size_t length) {
     append(line + "\n");
 }
 
+void reportSaved(const char* name, const void* data, size_t length) {
+    reportBytes("saved", name, data, length);
+}
+
 void reportConflict(const char* name, const std::string& keptAs) {
     append(std::string("conflict ") + name + " " + (keptAs.empty() ? "-" : keptAs) + "\n");
 }
 
 }  // namespace file_common
+
+void reportDataHeld(const char* name, const void* data, size_t length) {
+    file_common::reportBytes("held", name, data, length);
+}

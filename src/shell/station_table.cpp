@@ -532,6 +532,9 @@ void tellNotWritten() {
 }  // namespace
 
 int16_t closeStationTable() {
+    uint8_t held[STATION_FILE_SIZE];
+    encodeStationTable(stationTable, held);
+    reportDataHeld(STATION_FILE, held, sizeof held);
     schemesViewOnly = false;
     schemesViewOnlyNote = nullptr;
     schemesWithoutLockFiles = false;

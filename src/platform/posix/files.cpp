@@ -304,6 +304,29 @@ int openRegular(const std::string& path, int flags) {
     return fd;
 }
 
+void freshenLength(const std::string& path) {
+#ifdef O_DIRECT
+    // A read that passes the cache (O_DIRECT) is answered by the file system
+    // itself, and the length it finds becomes the file's; the buffer, its
+    // length and the offset are aligned as such reads want them. Where the
+    // file system takes none (tmpfs), nothing is done.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_DIRECT);
+    if (fd < 0) return;
+    struct stat st;
+    constexpr size_t BLOCK = 4096;
+    void* block = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::posix_memalign(&block, BLOCK, BLOCK) == 0) {
+        const off_t at = off_t(st.st_size) / off_t(BLOCK) * off_t(BLOCK);
+        while (::pread(fd, block, BLOCK, at) < 0 && errno == EINTR) {
+        }
+        std::free(block);
+    }
+    ::close(fd);
+#else
+    (void)path;
+#endif
+}
+
 long long sizeOfOpen(int fd) {
     struct stat st;
     return ::fstat(fd, &st) == 0 ? (long long)st.st_size : -1;

@@ -390,6 +390,9 @@ int openRegular(const std::string& path, int flags) {
     return ops->open(path.c_str(), flags, 0);
 }
 
+// Windows' redirector asks the server for a file's length when it is opened.
+void freshenLength(const std::string&) {}
+
 long long sizeOfOpen(int fd) {
     LARGE_INTEGER size{};
     return GetFileSizeEx(handleOf(fd), &size) ? (long long)size.QuadPart : -1;
