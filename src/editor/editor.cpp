@@ -303,7 +303,8 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
             lock = LOCK_TAKEN;
             // The other copy may have written the scheme while the question
             // was open: this copy works on what is there now.
-            if (!loadScheme(schemeFileName)) {
+            const bool reread = loadScheme(schemeFileName) != 0;
+            if (!reread) {
                 graphErrorBox("Чтения схемы"_cp);
                 destroyCursor();
                 releasePalette();

@@ -457,20 +457,19 @@ TEST_F(SharedFolder, ACopyWhoseRegisterWasTakenSaysSoInItsTitle) {
 // says so.
 TEST_F(SharedFolder, ASubstationAddedUnderADeletedOnesNumberIsOfferedItsScheme) {
     const std::string drawn = schemeBytes(oneElement());
-    for (const char* answer : {"д", "н"}) {
-        SCOPED_TRACE(answer);
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
         writeFile("stations.x", registerBytes({{1, "Северная"_cp}, {2, "Южная"_cp}}));
         writeFile("1.emp", drawn);
         std::filesystem::remove("1.bak");
         int status = 0;
         const std::string seen =
-            run(("<Del>д<Ins>Северная<Enter>"_cp + std::string(answer == std::string("д") ? "д"_cp : "н"_cp) + "<Esc>")
-                    .c_str(),
+            run(yes ? "<Del>д<Ins>Северная<Enter>д<Esc>"_cp : "<Del>д<Ins>Северная<Enter>н<Esc>"_cp,
                 &status);
         EXPECT_TRUE(shows(seen, "удалении подстанции: 1.bak. Взять её"_cp)) << seen;
         EXPECT_EQ(registerIds(), (std::vector<int>{1, 2}));
         EXPECT_EQ(status, 0);
-        if (answer == std::string("д")) {
+        if (yes) {
             EXPECT_EQ(readFile("1.emp"), drawn);
             EXPECT_FALSE(fileExists("1.bak"));
         } else {
@@ -488,7 +487,7 @@ TEST_F(SharedFolder, ASubstationAddedUnderADeletedOnesNumberIsOfferedItsScheme) 
 // stop (root's would not).
 TEST_F(SharedFolder, AFolderThatTakesNoLockFileIsToldAndTheUserChooses) {
     for (const bool yes : {false, true}) {
-        SCOPED_TRACE(yes ? "д" : "н");
+        SCOPED_TRACE(yes ? "yes" : "no");
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
         ::chmod("stations.x", 0666);

@@ -233,7 +233,7 @@ TEST(SchemeFileNames, AreTheNumberAndEmp) {
 // An identity of the PC that cannot be used is told at the start, in
 // Russian; the copy goes on with one of this run's own.
 TEST_F(Register, AnUnusableIdentityOfThePcIsToldAtTheStart) {
-    ::setenv("SUBSTATIONS_MACHINE_ID", "две части", 1);
+    ::setenv("SUBSTATIONS_MACHINE_ID", "two words", 1);
     forgetMachineIdentity();
     std::string seen;
     backend.onKeyRead([&](KeyCode) {

@@ -52,12 +52,15 @@ WebFolder webFolder() {
 
 // A save's last step renames its temporary file over the data file: the data
 // file's new bytes go to the folder then. A data file renamed to another
-// name gets there under the new name before the old name goes.
+// name gets there under the new name before the old name goes. One that a
+// save sets aside for a moment under a temporary name of its own stays in
+// the folder as it was: the save's next step writes the name again, or puts
+// the old file back.
 int WebFileOps::rename(const char* from, const char* to) {
     const int result = FileOps::rename(from, to);
     if (result != 0) return result;
     if ((writtenThrough(to) && !webWriteThrough(to)) ||
-        (writtenThrough(from) && !webRemoveThrough(from))) {
+        (writtenThrough(from) && !isTemporaryFileName(to) && !webRemoveThrough(from))) {
         errno = EIO;
         return -1;
     }
