@@ -210,12 +210,6 @@ SchemeAccess withoutLockFile(const char* schemeFileName, int& lock) {
     return SchemeAccess::EDIT;
 }
 
-// Who wrote the other version, as a conflict names them.
-std::string writerOf(const SaveConflict& conflict) {
-    if (!conflict.writerKnown) return {};
-    return " (" + conflict.writer.user + ", ПК "_cp + conflict.writer.host + ")";
-}
-
 // The scheme could not be written at Esc: why, told in text mode.
 void tellNotSaved(const char* schemeFileName, LockState lockAfter) {
     SaveConflict conflict;
@@ -224,12 +218,12 @@ void tellNotSaved(const char* schemeFileName, LockState lockAfter) {
             errorBox(
                 "Схема не записана: её изменила другая\nкопия программы%s,\nа сохранить вашу "
                 "схему рядом нельзя"_cp,
-                writerOf(conflict).c_str());
+                conflict.writerText().c_str());
         else
             errorBox(
                 "Схема не записана поверх другой версии:\nеё изменила другая копия "
                 "программы%s.\nВаша схема сохранена как %s"_cp,
-                writerOf(conflict).c_str(), conflict.keptAs.c_str());
+                conflict.writerText().c_str(), conflict.keptAs.c_str());
     } else if (lockAfter == LockState::LOST) {
         errorBox("Схема не записана:\nеё взяла другая копия программы"_cp);
     } else if (lockAfter == LockState::FOLDER_GONE) {

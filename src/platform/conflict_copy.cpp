@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/cp866_literal.h"
 #include "platform/files.h"
 
 namespace {
@@ -65,6 +66,11 @@ void forgetConflict(const std::string& key) {
 
 void forgetConflicts() {
     conflicts.clear();
+}
+
+std::string SaveConflict::writerText() const {
+    if (!writerKnown) return {};
+    return " (" + writer.user + ", ПК "_cp + writer.host + ")";
 }
 
 bool dataFileConflict(const char* name, SaveConflict* conflict) {

@@ -257,6 +257,9 @@ struct SaveConflict {
     // Who the lock file names now, where it names another copy.
     bool writerKnown = false;
     LockHolder writer;
+    // The writer as a message names them, code page 866: " (ivanov, ПК
+    // pc-2)", or "" when the lock file does not say.
+    std::string writerText() const;
 };
 // Whether a save of the name met another version this session, and what
 // became of this copy's.

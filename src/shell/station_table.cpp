@@ -75,30 +75,29 @@ void setViewOnly(RegisterAccess why) {
     registerWaitsForRoom = false;
 }
 
-// Who wrote the other version, as a conflict names them: " (ivanov, ПК\n// pc-2)", or nothing when the lock file does not say.
-std::string writerOf(const SaveConflict& conflict) {
-    if (!conflict.writerKnown) return {};
-    return " (" + conflict.writer.user + ", ПК "_cp + conflict.writer.host + ")";
-}
-
-// The register met another version when it was written: this copy's rows
-// are kept beside it, and from now on it is only shown.
-void registerConflict() {
+// The register met another version when it was written: who wrote it,
+// and where this copy's rows are kept; `after` says what comes of it.
+void tellRegisterConflict(const char* after) {
     SaveConflict conflict;
     dataFileConflict(STATION_FILE, &conflict);
-    setViewOnly(RegisterAccess::CONFLICT);
-    schemesViewOnly = true;
-    retitle();
     if (conflict.keptAs.empty())
         errorBox(
             "Список подстанций не записан: его\nизменила другая копия программы%s,\nа "
-            "сохранить ваш список рядом нельзя.\nЗдесь дальше только просмотр"_cp,
-            writerOf(conflict).c_str());
+            "сохранить ваш список рядом нельзя%s"_cp,
+            conflict.writerText().c_str(), after);
     else
         errorBox(
             "Список подстанций не записан поверх\nдругой версии: его изменила другая\nкопия "
-            "программы%s.\nВаш список сохранён как %s;\nздесь дальше только просмотр"_cp,
-            writerOf(conflict).c_str(), conflict.keptAs.c_str());
+            "программы%s.\nВаш список сохранён как %s%s"_cp,
+            conflict.writerText().c_str(), conflict.keptAs.c_str(), after);
+}
+
+// From then on the register is only shown.
+void registerConflict() {
+    setViewOnly(RegisterAccess::CONFLICT);
+    schemesViewOnly = true;
+    retitle();
+    tellRegisterConflict(";\nздесь дальше только просмотр"_cp);
 }
 
 void folderGone() {
@@ -568,18 +567,8 @@ int16_t closeStationTable() {
         lagReported = false;
         return 1;
     }
-    SaveConflict conflict;
-    if (dataFileConflict(STATION_FILE, &conflict)) {
-        if (conflict.keptAs.empty())
-            errorBox(
-                "Список подстанций не записан: его\nизменила другая копия программы%s,\nа "
-                "сохранить ваш список рядом нельзя"_cp,
-                writerOf(conflict).c_str());
-        else
-            errorBox(
-                "Список подстанций не записан поверх\nдругой версии: его изменила другая\nкопия "
-                "программы%s.\nВаш список сохранён как %s"_cp,
-                writerOf(conflict).c_str(), conflict.keptAs.c_str());
+    if (dataFileConflict(STATION_FILE)) {
+        tellRegisterConflict("");
     } else if (lost) {
         errorBox("Изменения списка подстанций не записаны:\nего взяла другая копия программы"_cp);
     } else {
