@@ -92,28 +92,30 @@ void tellRegisterConflict(const char* after) {
             conflict.writerText().c_str(), conflict.keptAs.c_str(), after);
 }
 
-// From then on the register is only shown.
-void registerConflict() {
-    setViewOnly(RegisterAccess::CONFLICT);
+// Something found out while the register was written stops all writing:
+// the register and the schemes are only shown from then on, as the title
+// says at once.
+void viewOnlyFromNow(RegisterAccess why) {
+    setViewOnly(why);
     schemesViewOnly = true;
     retitle();
+}
+
+void registerConflict() {
+    viewOnlyFromNow(RegisterAccess::CONFLICT);
     tellRegisterConflict(";\nздесь дальше только просмотр"_cp);
 }
 
 void folderGone() {
-    setViewOnly(RegisterAccess::FOLDER_GONE);
-    schemesViewOnly = true;
     schemesViewOnlyNote = "Папка данных пропала:\nизменения не будут записаны"_cp;
-    retitle();
+    viewOnlyFromNow(RegisterAccess::FOLDER_GONE);
     errorBox(
         "Папка данных пропала (перемещена или\nудалена на сервере): список подстанций\nне будет "
         "записан"_cp);
 }
 
 void takenOver() {
-    setViewOnly(RegisterAccess::TAKEN_OVER);
-    schemesViewOnly = true;
-    retitle();
+    viewOnlyFromNow(RegisterAccess::TAKEN_OVER);
     errorBox("Список подстанций взят другой копией\nпрограммы: изменения не будут записаны"_cp);
 }
 
@@ -129,9 +131,7 @@ bool lockAfterRoom() {
         return true;
     }
     if (lock == LOCK_BUSY) {
-        setViewOnly(RegisterAccess::HELD_ELSEWHERE);
-        schemesViewOnly = true;
-        retitle();
+        viewOnlyFromNow(RegisterAccess::HELD_ELSEWHERE);
         errorBox(
             "Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения "
             "не будут записаны"_cp);
@@ -500,32 +500,32 @@ namespace {
 
 // Why changes to a register that was only shown were not written.
 void tellNotWritten() {
+    const char* why = "он открыт другой копией программы"_cp;
     switch (registerAccess) {
         case RegisterAccess::READ_ONLY:
-            errorBox("Изменения списка подстанций не записаны:\nфайл только для чтения"_cp);
+            why = "файл только для чтения"_cp;
             break;
         case RegisterAccess::TAKEN_OVER:
-            errorBox("Изменения списка подстанций не записаны:\nего взяла другая копия программы"_cp);
+            why = "его взяла другая копия программы"_cp;
             break;
         case RegisterAccess::CONFLICT:
-            errorBox(
-                "Изменения списка подстанций не записаны:\nего изменила другая копия программы"_cp);
+            why = "его изменила другая копия программы"_cp;
             break;
         case RegisterAccess::TWO_SPELLINGS:
-            errorBox("Изменения списка подстанций не записаны:\nв папке два его файла"_cp);
+            why = "в папке два его файла"_cp;
             break;
         case RegisterAccess::NOT_LOCKED:
-            errorBox("Изменения списка подстанций не записаны:\nего нельзя было заблокировать"_cp);
+            why = "его нельзя было заблокировать"_cp;
             break;
         case RegisterAccess::FOLDER_GONE:
-            errorBox("Изменения списка подстанций не записаны:\nпапка данных пропала"_cp);
+            why = "папка данных пропала"_cp;
             break;
         case RegisterAccess::UNREADABLE:  // told with every unread file at the exit
-            break;
+            return;
         default:
-            errorBox("Изменения списка подстанций не записаны:\nон открыт другой копией программы"_cp);
             break;
     }
+    errorBox("Изменения списка подстанций не записаны:\n%s"_cp, why);
 }
 
 }  // namespace
