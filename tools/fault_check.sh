@@ -54,7 +54,7 @@ lock-file-shown-before-its-text | src/platform/file_policy.cpp | const int linke
 empty-lock-file-judged-at-once | src/platform/file_policy.cpp | bool staysAsItIs(const std::string& lockPath, const std::string& text) { | bool staysAsItIs(const std::string& lockPath, const std::string& text) { return true;
 busy-rename-not-tried-again | src/platform/save_policy.cpp | if (r == 0 || errno != EBUSY || attempt == 25) return r; | return r;
 save-check-skipped | src/platform/save_policy.cpp | if (guard != nullptr) return placeGuarded(place, temp, hold, *guard); | if (false) return placeGuarded(place, temp, hold, *guard);
-conflict-copy-written-over | src/platform/conflict_copy.cpp | if (fileOps().link(from.c_str(), path.c_str()) == 0) { | if (fileOps().rename(from.c_str(), path.c_str()) == 0) {
+conflict-copy-of-another-case | src/platform/conflict_copy.cpp | if (!findFileInFolder(place.folder, name).empty()) continue; | ;
 other-machine-judged-by-its-pid | src/platform/file_policy.cpp | f.owner.machine == f.ourMachine && f.owner.system == f.ourSystem; | true;
 tidied-by-this-pcs-clock | src/platform/save_policy.cpp | const long long now = clock.now(); | const long long now = look.modified + OTHER_MACHINE_GRACE_S;
 take-over-works-on-what-was-read | src/editor/editor.cpp | const bool reread = loadScheme(schemeFileName) != 0; | const bool reread = true;
