@@ -205,7 +205,9 @@ SchemeAccess withoutLockFile(const char* schemeFileName, int& lock) {
         graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны"_cp);
         return SchemeAccess::HELD_ELSEWHERE;
     }
-    graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы"_cp);
+    // Without even that (a scheme not made yet), the warning below says it.
+    if (lock == LOCK_TAKEN)
+        graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы"_cp);
     setEditorUnlocked(true);
     return SchemeAccess::EDIT;
 }

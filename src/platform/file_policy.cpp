@@ -6,13 +6,16 @@
 //
 // The lock protocol. A copy that opens a data file for writing makes the
 // lock file beside it with O_EXCL, takes a system lock on it and writes who
-// it is (user, host, time, process id and the process's start time). A copy
-// that finds a lock file judges it by what it says: a system lock held on it
-// proves its holder runs; a copy of this machine is asked by its process id
-// and start time; what another machine's copy wrote cannot be checked from
-// here and stays the truth until the user, who knows that copy is gone, takes
-// it over. The holder keeps the text it wrote and compares it before it
-// writes, so that a copy whose lock was taken over never writes again.
+// it is (user, host, time, process id and the process's start time, the
+// machine's identity and the system). A copy that finds a lock file judges
+// it by what it says: a system lock held on it proves its holder runs; a
+// copy of this machine and system (the same identity, not only the same
+// host name) is asked by its process id and start time; what any other
+// copy wrote cannot be checked from here and stays the truth until the
+// user, who knows that copy is gone, takes it over. The holder keeps the
+// text it wrote and compares it before it writes, so that a copy whose lock
+// was taken over never writes again. Where no lock file can be made, no
+// lock is pretended: the caller is told, and the user chooses.
 #include "platform/file_policy.h"
 
 #include <fcntl.h>
