@@ -148,8 +148,16 @@ def main():
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
     subprocess.run(["cmake", "--build", os.path.join(WEB, "app"), "--target", "redraw_timing"], check=True,
                    stdout=subprocess.DEVNULL, env=env)
-    for name in ("redraw_timing.html", "redraw_timing.js", "redraw_timing.wasm"):
+    for name in ("redraw_timing.js", "redraw_timing.wasm"):
         shutil.copy(os.path.join(WEB, "app", name), PAGE)
+    # The timing program is built on the same library as the page, whose
+    # system calls ask the page who it is (src/platform/web/process.cpp):
+    # the redraw page answers as the program's page does (web/data.js), with
+    # no data folder, which the timing does not use.
+    html = open(os.path.join(WEB, "app", "redraw_timing.html"), encoding="utf-8").read()
+    who = "<script>var substationsCopy = {user: 'browser', host: 'web-000000', pid: 2};</script>"
+    open(os.path.join(PAGE, "redraw_timing.html"), "w", encoding="utf-8").write(
+        html.replace("<head>", "<head>" + who, 1) if "<head>" in html else who + html)
     print("page size, as served compressed:")
     page_sizes()
     server, base = serve(PAGE)

@@ -91,23 +91,36 @@ function(add_gzipped_file source output)
   set(DOC_FILES ${DOC_FILES} "${output}" PARENT_SCOPE)
 endfunction()
 
-# The manual pages, with the release's date and version on their title lines.
+# The manual pages, with the release's date and version on their title lines:
+# in Russian, the language of the people who read them, and in English beside
+# them (man shows the Russian ones in a Russian locale).
 set(MAN_PAGES substations substations-desktop)
 if(TARGET substations-export)
   list(APPEND MAN_PAGES substations-export)
 endif()
-foreach(page IN LISTS MAN_PAGES)
-  set(source "${PROJECT_SOURCE_DIR}/docs/${page}.1")
-  set(dated "${CMAKE_BINARY_DIR}/man/${page}.1")
-  add_custom_command(
-    OUTPUT "${dated}"
-    COMMAND "${CMAKE_COMMAND}" -DINPUT=${source} -DOUTPUT=${dated} -DDATE=${RELEASE_DATE}
-            "-DSOURCE=substations ${PROJECT_VERSION}" -P "${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake"
-    DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake"
-    COMMENT "Dating the manual page ${page}(1)"
-    VERBATIM)
-  add_gzipped_file("${dated}" "${CMAKE_BINARY_DIR}/man/${page}.1.gz")
-  install(FILES "${CMAKE_BINARY_DIR}/man/${page}.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+foreach(language IN ITEMS en ru)
+  if(language STREQUAL "en")
+    set(from "${PROJECT_SOURCE_DIR}/docs")
+    set(to "${CMAKE_BINARY_DIR}/man")
+    set(destination "${CMAKE_INSTALL_MANDIR}/man1")
+  else()
+    set(from "${PROJECT_SOURCE_DIR}/docs/${language}")
+    set(to "${CMAKE_BINARY_DIR}/man/${language}")
+    set(destination "${CMAKE_INSTALL_MANDIR}/${language}/man1")
+  endif()
+  foreach(page IN LISTS MAN_PAGES)
+    set(source "${from}/${page}.1")
+    set(dated "${to}/${page}.1")
+    add_custom_command(
+      OUTPUT "${dated}"
+      COMMAND "${CMAKE_COMMAND}" -DINPUT=${source} -DOUTPUT=${dated} -DDATE=${RELEASE_DATE}
+              "-DSOURCE=substations ${PROJECT_VERSION}" -P "${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake"
+      DEPENDS "${source}" "${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake"
+      COMMENT "Dating the manual page ${page}(1), ${language}"
+      VERBATIM)
+    add_gzipped_file("${dated}" "${dated}.gz")
+    install(FILES "${dated}.gz" DESTINATION "${destination}")
+  endforeach()
 endforeach()
 
 # /usr/share/doc/substations: the copyright file (machine-readable, not

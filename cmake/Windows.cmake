@@ -10,10 +10,17 @@ list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
 # The start's folder chooser, known folders and command line.
 target_link_libraries(substations_core PUBLIC ole32 shell32 uuid)
 
-# The program's resources: its icon (drawn by tools/make_icon, packed by
-# tools/windows/build.sh), its version information and its manifest.
+# A program's resources: its icon (drawn by tools/make_icon, packed by
+# tools/windows/build.sh), its version information and its manifest. The
+# version information describes it by WINDOWS_FILE_DESCRIPTION, where set.
 set(SUBSTATIONS_WINDOWS_ICON "" CACHE FILEPATH "The program's icon (.ico), made by tools/windows/build.sh")
 function(add_windows_resources target)
+  if(NOT WINDOWS_FILE_DESCRIPTION)
+    set(WINDOWS_FILE_DESCRIPTION "Схемы электроподстанций: реестр и однолинейные схемы")
+  endif()
+  set(WINDOWS_PROGRAM "${target}")
+  string(REPLACE "substations-" "" WINDOWS_ASSEMBLY "${target}")
+  string(REPLACE "substations" "Schemes" WINDOWS_ASSEMBLY "${WINDOWS_ASSEMBLY}")
   if(NOT SUBSTATIONS_WINDOWS_ICON)
     message(WARNING "No icon (SUBSTATIONS_WINDOWS_ICON): ${target} is built without icon, version and manifest")
     return()

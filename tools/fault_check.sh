@@ -13,7 +13,8 @@
 # The copy and its build live in build/fault-check (FAULT_CHECK_DIR), and are
 # kept for the next run, which then only rebuilds what the faults touch.
 # Slow (a build and the unit tests a fault): not part of ./test; run it
-# before closing work that changes a tested area.
+# before closing work that changes a tested area. The check of the README's
+# pictures runs with the unit tests.
 #
 # Each fault is a line of the table below: a name, the file, the text as it
 # stands (exactly once in the file) and the text that replaces it, separated
@@ -67,6 +68,58 @@ kept-scheme-not-offered | src/shell/station_table.cpp | if (writeRegister()) off
 ctrl-key-text-kept | src/platform/sdl/sdl_backend.cpp | swallowText_ = r.kind != KeyDownResult::TEXT; | swallowText_ = false;
 clicks-on-the-bands-kept | src/platform/sdl/sdl_backend.cpp | if (!windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y)) return; | windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y);
 window-title-not-set | src/platform/sdl/sdl_backend.cpp | SDL_SetWindowTitle(window_, utf8); | (void)utf8;
+album-leaves-out-read-only-schemes | src/export/album.cpp | // A read-only scheme is drawn: the program shows it for viewing. | if (look.readOnly) { e.reason = "ro"; e.why = "ro"; return; }
+signature-date-without-its-signer | src/export/main_inscription.cpp | if (role == DRAWN_BY && !b.people[role].empty()) | if (role == DRAWN_BY)
+signature-names-each-in-its-size | src/export/main_inscription.cpp | const double nameSize = columnSize(cr, names, TYPE_3_5, COLUMNS[3] - COLUMNS[2] - 2 * PADDING); | const double nameSize = TYPE_3_5;
+lettering-below-the-least-type | src/export/main_inscription.cpp | constexpr double LEAST_SIZE = 1.8 * MM / CAP_HEIGHT; | constexpr double LEAST_SIZE = 1.5 * MM / CAP_HEIGHT;
+organisation-in-the-genitive | src/export/drawing_names.cpp | block.organisation = names.organisation; | block.organisation = names.network;
+pdf-author-left-out | src/export/drawing_names.cpp | info.author = names.people[DRAWN_BY]; | ;
+workbook-names-another-program | src/export/cards_xlsx.cpp | if (readZipEntry(out, "docProps/app.xml", application)) { | if (false) {
+start-folder-without-data-taken | src/shell/startup.cpp | if (!here.empty() && (folderHasData(here) || startFolderChosenByUser(here))) | if (!here.empty())
+menu-start-taken-as-chosen | src/platform/posix/start_folder.cpp | return variable("SUBSTATIONS_FROM_MENU").empty() && !isDesktopStartFolder(path); | return !isDesktopStartFolder(path);
+# A change written at once held back until the exit: a crash before then
+# loses it.
+register-addition-held-back-to-the-exit | src/shell/station_table.cpp | row.nameEnd = 0; | row.nameEnd = 0; ++s.count; drawStationPanel(); registerLags = true; return;
+register-renaming-held-back-to-the-exit | src/shell/station_table.cpp | if (std::memcmp(before, s.rows[s.cursor].name, STATION_NAME_SIZE) != 0) writeRegister(); | if (std::memcmp(before, s.rows[s.cursor].name, STATION_NAME_SIZE) != 0) registerLags = true;
+register-deletion-held-back-to-the-exit | src/shell/station_table.cpp | if (!writeRegister() || numberTaken(s, row.id)) return; | registerLags = true; if (numberTaken(s, row.id)) return;
+row-brought-back-only-in-memory | src/shell/station_table.cpp | s.rows[s.cursor] = row; | s.rows[s.cursor] = row; ++s.count; drawStationPanel(); registerLags = true; errorBox("Схему подстанции нельзя убрать из папки:\nподстанция не удалена"_cp); return;
+failed-register-write-not-made-up-before-the-editor | src/shell/station_table.cpp | if (registerLags) writeRegister(); | ;
+# A permission fallback dropped: met only by an ordinary user, never by root.
+file-of-another-account-taken-for-unreadable | src/platform/file_policy.cpp | return isOneOf(error, {EACCES, EPERM, EROFS}); | return isOneOf(error, {EPERM, EROFS});
+unreadable-file-not-remembered | src/platform/file_policy.cpp | if (errno != EINVAL) markUnreadable(name); | ;
+folder-that-takes-no-file-not-known | src/platform/file_common.cpp | return isOneOf(error, {EACCES, EPERM}); | return isOneOf(error, {EPERM});
+no-lock-file-in-a-closed-folder-taken-for-a-failing-share | src/platform/file_policy.cpp | {EACCES, EPERM, EROFS, ENOSPC, EMLINK, ENAMETOOLONG, ENOSYS, EOPNOTSUPP, ENOTSUP | {EPERM, EROFS, ENOSPC, EMLINK, ENAMETOOLONG, ENOSYS, EOPNOTSUPP, ENOTSUP
+lock-file-of-another-account-taken-for-a-failing-share | src/platform/file_policy.cpp | if (isOneOf(errno, {EACCES, EPERM})) return busyWithUnknownHolder(key); | ;
+process-of-another-account-taken-for-gone | src/platform/posix/files.cpp | return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); | return pid > 0 && pid <= INT_MAX && ::kill(pid_t(pid), 0) == 0;
+unlisted-folder-failing-every-save | src/platform/posix/files.cpp | if (fd < 0) return folderRefusesFiles(errno); | if (fd < 0) return false;
+folder-in-a-closed-folder-taken-for-missing | src/platform/posix/start_folder.cpp | return errno == EACCES ? FolderState::UNREADABLE : FolderState::MISSING; | return FolderState::MISSING;
+unlisted-start-folder-taken | src/platform/posix/start_folder.cpp | if (dir == nullptr) return FolderState::UNREADABLE; | if (dir == nullptr) return FolderState::USABLE;
+unentered-start-folder-taken | src/platform/posix/start_folder.cpp | return ::access(path.c_str(), X_OK) == 0 ? FolderState::USABLE : FolderState::UNREADABLE; | return FolderState::USABLE;
+# A key whose work the screen shows only after a later redraw, or never.
+added-row-not-drawn | src/shell/station_table.cpp | row.nameEnd = 0; | row.nameEnd = 0; auto drawStationPanel = [] {};
+deleted-row-left-on-the-screen | src/shell/station_table.cpp | --s.count; | --s.count; auto drawStationPanel = [] {};
+help-line-kept-after-tab | src/shell/main_screen.cpp | drawHelpLine(INSTRUCTION_HELP); | ;
+station-panel-not-redrawn-when-it-scrolls | src/shell/main_screen.cpp | if (m.redraw) drawStationPanel(); | ;
+instruction-panel-not-redrawn-when-it-scrolls | src/shell/main_screen.cpp | if (m.redraw) drawInstructionPanel(); | ;
+panel-not-redrawn-when-typing-scrolls-it | src/shell/type_ahead.cpp | if (m.redraw) drawStationPanel(); | ;
+# A table of letters off by one row: a capital that no longer finds its
+# small letter, two letters of the code page swapped.
+file-names-fold-yo-apart | src/platform/posix/files.cpp | else if (c == 0x401) | else if (c == 0x400)
+file-names-miss-ya | src/platform/posix/files.cpp | else if (c >= 0x410 && c <= 0x42F) | else if (c >= 0x410 && c < 0x42F)
+unreadable-names-miss-pe | src/platform/file_policy.cpp | else if (c >= 0x80 && c <= 0x8F) | else if (c >= 0x80 && c < 0x8F)
+code-page-hard-and-yery-swapped | src/platform/codepage.h | 0x0429, 0x042A, 0x042B, 0x042C | 0x0429, 0x042B, 0x042A, 0x042C
+# A sheet or a workbook that no longer looks as promised: a margin lost on
+# one side, the picture against the frame or the title block, a format gone.
+frame-drawn-without-the-binding-margin | src/export/main_inscription.cpp | cairo_rectangle(cr, l.frameLeft, l.frameTop, l.frameRight - l.frameLeft, | cairo_rectangle(cr, l.frameTop, l.frameTop, l.frameRight - l.frameTop,
+plain-sheet-right-margin-dropped | src/export/sheet.cpp | l.areaRight = l.width - MARGIN; | l.areaRight = l.width;
+framed-picture-against-the-frame-on-the-right | src/export/sheet.cpp | l.areaRight = l.frameRight - FRAME_GAP; | l.areaRight = l.frameRight;
+plain-picture-against-the-title-block | src/export/sheet.cpp | l.areaBottom = l.blockTop - BLOCK_GAP; | l.areaBottom = l.blockTop;
+workbook-header-not-bold | src/export/cards_xlsx.cpp | format_set_bold(header); | ;
+workbook-filter-over-the-header-only | src/export/cards_xlsx.cpp | worksheet_autofilter(sheet, 0, 0, lxw_row_t(std::max<size_t>(s.table.size(), 1) - 1), | worksheet_autofilter(sheet, 0, 0, 0,
+workbook-column-fitted-to-its-last-text | src/export/cards_xlsx.cpp | widths[c] = std::max(widths[c], characters(cell) + (r == 0 ? 2 : 0)); | widths[c] = characters(cell) + (r == 0 ? 2 : 0);
+# The README's pictures: one the tool no longer makes, or none at all.
+card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
+no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {
 EOF
 )
 
@@ -80,8 +133,9 @@ mkdir -p "$work/src"
 tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/src" -xpf -
 
 build() { cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1; }
+# The unit tests, and the check of the README's pictures beside them.
 unit_tests() {
-    ctest --test-dir "$work/build" -L unit -j"$jobs" --timeout 300 >"$work/ctest.log" 2>&1
+    ctest --test-dir "$work/build" -L 'unit|docs' -j"$jobs" --timeout 300 >"$work/ctest.log" 2>&1
 }
 
 echo "== building the copy as it is"

@@ -2,7 +2,11 @@
 // from the editor's own element symbols into the graphics frame with strokes
 // made thicker for the small picture, and written as a square PNG.
 //
-//   make_icon SIZE FILE      SIZE 32 to 256 pixels
+//   make_icon SIZE FILE      SIZE 16 to 256 pixels
+//
+// Below 32 pixels the symbols' units would be less than a pixel: the icon
+// is drawn twice as large and each square of four pixels averaged into one,
+// so that the small picture keeps every stroke.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -52,11 +56,13 @@ const SymbolPainter THICK_PAINTER = {useColour, barOf,    rectangleOf, lineOf,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int size = argc == 3 ? std::atoi(argv[1]) : 0;
-    if (size < 32 || size > 256) {
-        std::fprintf(stderr, "usage: make_icon SIZE FILE (SIZE 32 to 256)\n");
+    const int wanted = argc == 3 ? std::atoi(argv[1]) : 0;
+    if (wanted < 16 || wanted > 256) {
+        std::fprintf(stderr, "usage: make_icon SIZE FILE (SIZE 16 to 256)\n");
         return 2;
     }
+    const int shrink = wanted < 32 ? 2 : 1;
+    const int size = wanted * shrink;
     setenv("SUBSTATIONS_ADAPTER", "vga", 1);
     int16_t driver = DETECT;
     int16_t mode = 0;
@@ -97,10 +103,20 @@ int main(int argc, char** argv) {
 
     std::vector<uint32_t> screen(size_t(frameWidth()) * frameHeight());
     presentScreen(screen.data(), frameWidth(), frameHeight(), frameWidth(), true, false);
-    std::vector<uint32_t> icon(size_t(size) * size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            icon[size_t(y) * size + x] = screen[size_t(y) * frameWidth() + x];
+    std::vector<uint32_t> icon(size_t(wanted) * wanted);
+    for (int y = 0; y < wanted; ++y)
+        for (int x = 0; x < wanted; ++x) {
+            uint32_t sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < shrink; ++dy)
+                for (int dx = 0; dx < shrink; ++dx) {
+                    const uint32_t rgb =
+                        screen[size_t(y * shrink + dy) * frameWidth() + x * shrink + dx];
+                    for (int c = 0; c < 3; ++c) sum[c] += (rgb >> (16 - 8 * c)) & 255;
+                }
+            const uint32_t n = uint32_t(shrink * shrink);
+            icon[size_t(y) * wanted + x] =
+                ((sum[0] + n / 2) / n) << 16 | ((sum[1] + n / 2) / n) << 8 | ((sum[2] + n / 2) / n);
+        }
     closegraph();
-    return writePng(argv[2], size, size, icon) ? 0 : 1;
+    return writePng(argv[2], wanted, wanted, icon) ? 0 : 1;
 }

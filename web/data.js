@@ -10,6 +10,10 @@
 //   PAGE.html?export       the browser's own folder offered as a zip
 // Whatever goes wrong, the program does not start on a partial folder: the
 // page says what is missing, and nothing is written anywhere.
+//
+// PAGE.html?read-timeout=MS waits MS milliseconds (30 s without it) for each
+// file of a published folder before the page gives up on the server; the
+// tests shorten it that way.
 
 // The folder's path in the page's memory, which the main screen's title
 // shows: the published folder's path on the server, the picked folder's
@@ -80,22 +84,60 @@ function substationsMessage(text) {
 
 function SubstationsFolderError(text) { this.message = text; }
 
+// What the page says while a folder is being read, before the program has
+// a screen to say anything on.
+function substationsProgress(text) {
+    var line = document.getElementById('progress');
+    if (!line) return;
+    line.textContent = text || '';
+    line.style.display = text ? 'block' : 'none';
+}
+
+// How many of the page's calls the program is waiting for now (the storage
+// writing a file, the lock files being brought up to date): while it waits
+// it is in the middle of a save, and the page hands it nothing else to do.
+var substationsBusy = 0;
+async function substationsWaiting(promise) {
+    ++substationsBusy;
+    try {
+        return await promise;
+    } finally {
+        --substationsBusy;
+    }
+}
+
+var SUBSTATIONS_READ_TIMEOUT_MS =
+    Math.min(600000, Number(new URLSearchParams(window.location.search).get('read-timeout')) || 30000);
+
 // One file of a published folder: its bytes, null when the server has no
 // such file (404), an error for anything else, an error page included.
+// A server that has not given the whole file within the read timeout is
+// given up on: the page says so, and the program does not start.
 async function substationsFetch(base, name) {
     var names = [name, name.toUpperCase()];
+    var tooLong = function() {
+        return new SubstationsFolderError(
+            'Сервер не отдал файл ' + name + ' за ' + Math.round(SUBSTATIONS_READ_TIMEOUT_MS / 1000) +
+            ' с: он перегружен или недоступен.\nОбновите страницу позже. Программа не запущена.');
+    };
     for (var i = 0; i < names.length; ++i) {
         var response;
+        var abort = new AbortController();
+        var timer = setTimeout(function() { abort.abort(); }, SUBSTATIONS_READ_TIMEOUT_MS);
         try {
-            response = await fetch(new URL(names[i], base), {cache: 'no-cache'});
+            response = await fetch(new URL(names[i], base), {cache: 'no-cache', signal: abort.signal});
+            var body = new Uint8Array(await response.arrayBuffer());
         } catch (e) {
+            if (abort.signal.aborted) throw tooLong();
             throw new SubstationsFolderError('Сервер не отвечает: файл ' + name + ' не получен.');
+        } finally {
+            clearTimeout(timer);
         }
         if (response.status === 404 || response.status === 410) continue;
         if (!response.ok)
             throw new SubstationsFolderError(
                 'Сервер не отдал файл ' + name + ' (ответ ' + response.status + ').');
-        var bytes = new Uint8Array(await response.arrayBuffer());
+        var bytes = body;
         var type = (response.headers.get('Content-Type') || '').toLowerCase();
         var head = String.fromCharCode.apply(null, bytes.subarray(0, 64)).trimStart().toLowerCase();
         if (type.indexOf('text/html') >= 0 || head.startsWith('<!doctype') ||
@@ -135,23 +177,52 @@ function substationsInstructionNames(menu) {
     return names;
 }
 
+// The files are counted on the page while they come: first the register and
+// the instruction list, which name the rest.
 async function substationsLoadPublished(url) {
     var base = new URL(url.endsWith('/') ? url : url + '/', document.baseURI);
     var files = {};
     var path = decodeURIComponent(base.pathname).replace(/\/+$/, '');
+    var started = Date.now();
+    var done = 0, total = 0;
+    var tell = function() {
+        var slow = Date.now() - started > 5000 ? ' Сервер отвечает медленно.' : '';
+        substationsProgress(total ? 'Чтение папки… ' + done + ' из ' + total + ' файлов.' + slow :
+                                    'Чтение папки…' + slow);
+    };
+    var ticker = setInterval(tell, 1000);
+    tell();
+    try {
+        return await substationsReadPublished(base, path, files, function(count) {
+            if (count) total = count; else ++done;
+            tell();
+        });
+    } finally {
+        clearInterval(ticker);
+    }
+}
+
+async function substationsReadPublished(base, path, files, counted) {
     var stations = await substationsFetch(base, 'stations.x');
     if (stations === null)
         throw new SubstationsFolderError(
             'В опубликованной папке ' + base.pathname + ' нет списка подстанций (stations.x).');
     files['stations.x'] = stations;
     var wanted = substationsSchemeNames(stations);
+    counted(wanted.length + 2);
+    counted();
     var menu = await substationsFetch(base, 'instruct.mnu');
+    counted();
     if (menu !== null) {
         files['instruct.mnu'] = menu;
         wanted = wanted.concat(substationsInstructionNames(menu));
+        counted(wanted.length + 2);
     }
-    var got =
-        await Promise.all(wanted.map(function(name) { return substationsFetch(base, name); }));
+    var got = await Promise.all(wanted.map(async function(name) {
+        var bytes = await substationsFetch(base, name);
+        counted();
+        return bytes;
+    }));
     wanted.forEach(function(name, i) {
         if (got[i] !== null) files[name] = got[i];
     });
@@ -164,7 +235,8 @@ async function substationsLoadPublished(url) {
 // IndexedDB. Each store reads the whole folder, writes one file so that the
 // old bytes stay until the new ones are whole (the writable stream replaces
 // the file when it is closed; an IndexedDB transaction is all or nothing),
-// removes one, and replaces everything.
+// and removes one. The browser's own folder is also replaced whole, in one
+// step (substationsOwnStore).
 //
 // PAGE.html?slow-save=MS holds each file's writable stream open for MS
 // milliseconds before it is closed, and says so in Module.substationsSaving
@@ -197,7 +269,9 @@ function substationsHandleStore(folder) {
                     desktopCopy = true;
                     locks[entry.name] = await substationsLockText(entry);
                 }
-                if (entry.name.startsWith('.')) continue;
+                // Dot files are the lock files; a .crswap file is the browser's
+                // own, what is left of a write that a closed page cut short.
+                if (entry.name.startsWith('.') || entry.name.endsWith('.crswap')) continue;
                 files[entry.name] = new Uint8Array(await (await entry.getFile()).arrayBuffer());
             }
             return {files: files, locks: locks, desktopCopy: desktopCopy};
@@ -227,12 +301,6 @@ function substationsHandleStore(folder) {
             } catch (e) {
                 if (e.name !== 'NotFoundError') throw e;
             }
-        },
-        replaceAll: async function(files) {
-            for await (var entry of folder.values()) {
-                if (entry.kind === 'file') await folder.removeEntry(entry.name);
-            }
-            for (var name of Object.keys(files)) await write(name, files[name]);
         },
     };
 }
@@ -299,6 +367,7 @@ function substationsIndexedDbStore() {
         },
         remove: function(
             name) { return run('readwrite', function(store) { return store.delete(name); }); },
+        // One transaction: the old files until the new ones are all in.
         replaceAll: function(files) {
             return run('readwrite', function(store) {
                 store.clear();
@@ -308,15 +377,81 @@ function substationsIndexedDbStore() {
     };
 }
 
-// The browser's own store for the page's folder.
+// The browser's own store for the page's folder. In the origin's file
+// system it is the folder "substations", or the one that the file
+// "substations.folder" names. A folder brought in as a zip is written into a
+// new folder beside the old one; the name file, which its writable stream
+// replaces whole when it is closed, then switches to it in one step, and only
+// then does the old folder go. A page closed, a quota reached or a failure
+// anywhere on the way leaves the old folder as it was; the half-written new
+// one goes at the next opening (tidy).
+var SUBSTATIONS_OWN_NAME_FILE = 'substations.folder';
+
 async function substationsOwnStore() {
     if (navigator.storage && navigator.storage.getDirectory && window.FileSystemFileHandle &&
         FileSystemFileHandle.prototype.createWritable) {
         var root = await navigator.storage.getDirectory();
-        return substationsHandleStore(await root.getDirectoryHandle('substations', {create: true}));
+        var current = await substationsOwnFolderName(root);
+        var store = substationsHandleStore(await root.getDirectoryHandle(current, {create: true}));
+        store.replaceAll = async function(files) {
+            var fresh = 'substations-' + Date.now().toString(36) +
+                Math.floor(Math.random() * 0x100000).toString(36);
+            var next = substationsHandleStore(await root.getDirectoryHandle(fresh, {create: true}));
+            for (var name of Object.keys(files)) await next.write(name, files[name]);
+            var pointer = await (await root.getFileHandle(SUBSTATIONS_OWN_NAME_FILE, {create: true}))
+                              .createWritable();
+            await pointer.write(new TextEncoder().encode(fresh));
+            await pointer.close();
+            current = fresh;
+            await store.tidy();
+        };
+        // Removes every folder of the page's but the current one.
+        store.tidy = async function() {
+            var gone = [];
+            for await (var entry of root.values()) {
+                if (entry.kind === 'directory' && entry.name !== current &&
+                    /^substations(-[0-9a-z]+)?$/.test(entry.name))
+                    gone.push(entry.name);
+            }
+            for (var i = 0; i < gone.length; ++i) {
+                try {
+                    await root.removeEntry(gone[i], {recursive: true});
+                } catch (e) {
+                    console.warn('removing ' + gone[i] + ': ' + e);
+                }
+            }
+        };
+        return store;
     }
     if (window.indexedDB) return substationsIndexedDbStore();
     return null;
+}
+
+async function substationsOwnFolderName(root) {
+    try {
+        var file = await (await root.getFileHandle(SUBSTATIONS_OWN_NAME_FILE)).getFile();
+        var name = (await file.text()).trim();
+        if (/^substations(-[0-9a-z]+)?$/.test(name)) return name;
+    } catch (e) {
+        if (e.name !== 'NotFoundError') throw e;
+    }
+    return 'substations';
+}
+
+// The browser's own folder always holds its register once anything is in
+// it: the program writes the register before any scheme, and a zip comes in
+// whole or not at all. Files without it are what is left of a folder broken
+// by other means; they are not taken for an empty register.
+function substationsCheckOwnFolder(files) {
+    var names = Object.keys(files);
+    if (names.length === 0 ||
+        names.some(function(n) { return n.toLowerCase() === 'stations.x'; }))
+        return;
+    throw new SubstationsFolderError(
+        'Папка данных в браузере повреждена: в ней нет списка подстанций (stations.x),\n' +
+        'хотя есть другие файлы (' + names.sort().join(', ') + ').\n' +
+        'Программа не запущена, ничего не записано. Загрузите папку из zip-архива:\n' +
+        'адрес страницы с ?import.');
 }
 
 // A writable folder: read whole at start, then every finished save of a
@@ -335,17 +470,50 @@ async function substationsOwnStore() {
 // the register or a scheme, since when, whether to take it over), and the
 // lock files the program makes and removes go out to the folder (see
 // substationsLockMirror).
-async function substationsOpenStore(store, path, shared) {
+//
+// `key` names the folder itself for the browser's lock (substationsFolderKey),
+// whatever its name.
+//
+// What the folder has is known for each data file (`stored`): the bytes read
+// at start, then those of each save written through. What the page has
+// written into its memory at a session's end (substationsPageEnd) is
+// written to the folder afterwards, where it differs from that.
+async function substationsOpenStore(store, path, key, shared) {
     var loaded = await store.load();
-    var held = await substationsHoldFolder(path);
+    if (!shared) substationsCheckOwnFolder(loaded.files);
+    var held = await substationsHoldFolder(key);
     if ((loaded.desktopCopy && !shared) || !held) return {kind: 0, files: loaded.files, path: path};
+    if (store.tidy) await store.tidy();
     var mirror = shared ? substationsLockMirror(store, loaded.locks) : null;
+    var stored = Object.assign({}, loaded.files);
     return {
         kind: 1,
         files: loaded.files,
         locks: shared ? loaded.locks : {},
         path: path,
         syncLocks: mirror,
+        later: [],
+        writing: {},
+        throughLater: function(name, remove) { this.later.push({name: name, remove: remove}); },
+        // Whether a file the program has written is not in the folder yet.
+        unwritten: function() { return Object.keys(this.writing).length > 0 || substationsBusy > 0; },
+        // Writes what the page's end left in `later`; what is the same as the
+        // folder's is left alone.
+        writeLater: function() {
+            var self = this;
+            var later = this.later;
+            this.later = [];
+            later.forEach(function(item) {
+                var path = SUBSTATIONS_FOLDER + '/' + item.name;
+                if (item.remove ? !(item.name in stored) :
+                                  FS.analyzePath(path).exists &&
+                                      substationsSameBytes(FS.readFile(path), stored[item.name]))
+                    return;
+                self.writing[item.name] = true;
+                (item.remove ? self.removeThrough(item.name) : self.writeThrough(item.name))
+                    .finally(function() { delete self.writing[item.name]; });
+            });
+        },
         writeThrough: async function(name) {
             if (this.stopped) return 0;
             try {
@@ -357,7 +525,9 @@ async function substationsOpenStore(store, path, shared) {
                         !substationsOwnLockText(substationsBytesText(FS.readFile(lock))))
                         throw new Error('the lock of ' + name + ' is another copy\'s now');
                 }
-                await store.write(name, FS.readFile(SUBSTATIONS_FOLDER + '/' + name));
+                var bytes = FS.readFile(SUBSTATIONS_FOLDER + '/' + name);
+                await store.write(name, bytes);
+                stored[name] = bytes;
                 return 1;
             } catch (e) {
                 console.warn('writing ' + name + ': ' + e);
@@ -367,6 +537,7 @@ async function substationsOpenStore(store, path, shared) {
         removeThrough: async function(name) {
             try {
                 await store.remove(name);
+                delete stored[name];
                 return 1;
             } catch (e) {
                 console.warn('removing ' + name + ': ' + e);
@@ -374,6 +545,13 @@ async function substationsOpenStore(store, path, shared) {
             }
         },
     };
+}
+
+function substationsSameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (var i = 0; i < a.length; ++i)
+        if (a[i] !== b[i]) return false;
+    return true;
 }
 
 // Brings the lock files of the page's memory and of the folder together;
@@ -464,18 +642,68 @@ async function substationsPushLock(store, name, was, text) {
 
 // Takes the browser's lock on the folder for as long as the page lives;
 // false when another page holds it. Without the Web Locks API, true.
-// Asked again for a folder it holds, true.
+// Asked again for a folder it holds, true. `key` names the folder itself
+// (substationsFolderKey), never by its name: two folders of one name are
+// two folders.
 var substationsHeldFolders = {};
-async function substationsHoldFolder(path) {
+async function substationsHoldFolder(key) {
     if (!navigator.locks) return true;
-    if (substationsHeldFolders[path]) return true;
+    if (substationsHeldFolders[key]) return true;
     return new Promise(function(resolve) {
-        navigator.locks.request('substations-folder:' + path, {ifAvailable: true}, function(lock) {
-            if (lock !== null) substationsHeldFolders[path] = true;
+        navigator.locks.request('substations-folder:' + key, {ifAvailable: true}, function(lock) {
+            if (lock !== null) substationsHeldFolders[key] = true;
             resolve(lock !== null);
             return lock === null ? null : new Promise(function() {});  // held until the page goes
         });
     });
+}
+
+// The browser's own folder is one folder, whatever it is called inside.
+var SUBSTATIONS_OWN_KEY = 'own';
+
+// A picked folder's key: the number under which the browser keeps its
+// handle (IndexedDB "substations-folders"). Each pick looks for a kept
+// handle of the same folder (isSameEntry) and takes its number, or keeps the
+// new handle under a new number; one page at a time does so. A browser that
+// keeps nothing gives each pick a key of its own, and the lock files in the
+// folder still keep two pages apart.
+async function substationsFolderKey(handle) {
+    var single = 'picked-' + substationsCopy.pid + '-' + Math.random().toString(36).slice(2);
+    if (!window.indexedDB || !navigator.locks) return single;
+    try {
+        return await navigator.locks.request('substations-folder-keys', async function() {
+            var db = await new Promise(function(resolve, reject) {
+                var request = indexedDB.open('substations-folders', 1);
+                request.onupgradeneeded = function() {
+                    request.result.createObjectStore('folders', {autoIncrement: true});
+                };
+                request.onsuccess = function() { resolve(request.result); };
+                request.onerror = function() { reject(request.error); };
+            });
+            var ask = function(mode, work) {
+                return new Promise(function(resolve, reject) {
+                    var t = db.transaction('folders', mode);
+                    var request = work(t.objectStore('folders'));
+                    t.oncomplete = function() { resolve(request.result); };
+                    t.onerror = t.onabort = function() { reject(t.error); };
+                });
+            };
+            try {
+                var keys = await ask('readonly', function(s) { return s.getAllKeys(); });
+                var kept = await ask('readonly', function(s) { return s.getAll(); });
+                for (var i = 0; i < kept.length; ++i) {
+                    if (kept[i] && kept[i].handle && (await kept[i].handle.isSameEntry(handle)))
+                        return 'picked-' + keys[i];
+                }
+                return 'picked-' + (await ask('readwrite', function(s) { return s.add({handle: handle}); }));
+            } finally {
+                db.close();
+            }
+        });
+    } catch (e) {
+        console.warn('the folder\'s key: ' + e);
+        return single;
+    }
 }
 
 // The button stays until a folder is chosen and the page may edit it: a
@@ -499,7 +727,8 @@ async function substationsPickFolder() {
     });
     button.style.display = 'none';
     note.style.display = 'none';
-    return substationsOpenStore(substationsHandleStore(folder), '/' + folder.name, true);
+    return substationsOpenStore(substationsHandleStore(folder), '/' + folder.name,
+                                await substationsFolderKey(folder), true);
 }
 
 async function substationsLoadFolder() {
@@ -523,13 +752,14 @@ async function substationsLoadFolder() {
     }
     if (params.has('import')) {
         // Never under the feet of another tab that works on the folder.
-        if (!(await substationsHoldFolder('/substations')))
+        if (!(await substationsHoldFolder(SUBSTATIONS_OWN_KEY)))
             throw new SubstationsFolderError(
                 'Архив не принят: папка данных в браузере открыта в другой вкладке.\n' +
                 'Закройте её и загрузите архив снова. Ничего не записано.');
         await substationsImportZip(own);
+        own = await substationsOwnStore();  // the folder the zip went into
     }
-    var folder = await substationsOpenStore(own, '/substations');
+    var folder = await substationsOpenStore(own, '/substations', SUBSTATIONS_OWN_KEY, false);
     folder.ownStore = own;
     return folder;
 }
@@ -561,10 +791,14 @@ Module.preRun.push(function() {
             if (typeof ENV !== 'undefined') ENV.USER = ENV.LOGNAME = substationsCopy.user;
             FS.chdir(SUBSTATIONS_FOLDER);
             Module.substationsFolder = folder;
-            if (folder.ownStore) substationsShowBar(folder, folder.ownStore);
+            substationsProgress('');
+            substationsShowBar(folder, folder.ownStore);
+            substationsRunning = true;
+            document.getElementById('canvas').focus();
             removeRunDependency('substations-folder');
         },
         function(error) {
+            substationsProgress('');
             substationsMessage(
                 error instanceof SubstationsFolderError ?
                     error.message :
@@ -572,13 +806,67 @@ Module.preRun.push(function() {
         });
 });
 
+// Whether the program runs: the page hands it work only then.
+var substationsRunning = false;
+
+// The program's exit status 3 says that not everything was written; the
+// program has told which files before it ended.
+var SUBSTATIONS_EXIT_NOT_ALL_WRITTEN = 3;
+
 async function substationsEnded(status) {
+    substationsRunning = false;
     var folder = Module.substationsFolder;
     if (folder && folder.syncLocks) {
         clearInterval(folder.lockWatch);
         await folder.syncLocks();  // its lock files go
     }
-    substationsMessage(
-        status === 0 ? 'Работа с программой закончена.\nОбновите страницу, чтобы начать снова.' :
-                       'Программа завершилась с ошибкой (' + status + ').\nОбновите страницу.');
+    var again = '\nОбновите страницу, чтобы начать снова.';
+    var params = new URLSearchParams(window.location.search);
+    var text = 'Работа с программой закончена.' + again;
+    if (status === SUBSTATIONS_EXIT_NOT_ALL_WRITTEN)
+        text = !folder || folder.kind !== 0 ?
+            'Работа с программой закончена, но не всё записано:\n' +
+                'изменения, о которых сказала программа, в папке не сохранены.' + again :
+            params.has('folder') ?
+            'Работа с программой закончена. Изменения не записаны:\n' +
+                'опубликованная папка открыта только для просмотра.' + again :
+            'Работа с программой закончена. Изменения не записаны:\n' +
+                'папка была открыта только для просмотра (её держит другая копия программы).' +
+                again;
+    else if (status !== 0)
+        text = 'Программа завершилась с ошибкой (' + status + ').' + again;
+    substationsMessage(text);
 }
+
+// The page hidden (another tab, the window minimised) or being left: what
+// a session's end would write is written now, as the desktop does when the
+// system ends its session, and the program goes on. Its saves land in the
+// page's memory at once; the folder gets them a moment later, where the
+// browser still lets the page write. True while something the program has
+// written is not in the folder yet: a save under way, or one just started.
+// While the program waits for a save of its own, nothing more is asked of it.
+function substationsPageEnd() {
+    var folder = Module.substationsFolder;
+    if (!substationsRunning || !folder || folder.kind !== 1 || folder.stopped) return false;
+    if (substationsBusy === 0) {
+        try {
+            Module._substations_save_for_page_end();
+        } catch (e) {
+            console.warn('saving at the page\'s end: ' + e);
+        }
+        folder.writeLater();
+    }
+    return folder.unwritten();
+}
+
+// Leaving the page while something is not written asks first (the browser's
+// own question); the writing goes on meanwhile.
+window.addEventListener('beforeunload', function(event) {
+    if (!substationsPageEnd()) return;
+    event.preventDefault();
+    event.returnValue = '';
+});
+window.addEventListener('pagehide', substationsPageEnd);
+document.addEventListener('visibilitychange', function() {
+    if (document.visibilityState === 'hidden') substationsPageEnd();
+});

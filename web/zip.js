@@ -1,8 +1,15 @@
 // A data folder in and out of the browser's own storage as a zip of the DOS
 // files (web/data.js: PAGE.html?import, PAGE.html?export). Only the data
-// files of one folder go in: stations.x, the schemes N.emp, instruct.mnu,
-// readme.com and DOS-named texts, all at the top of the zip or all in one
-// folder of it. Anything else refuses the whole zip before a byte is written.
+// files of one folder go in, all at the top of the zip or all in one folder
+// of it, each no larger than a file of its kind can be:
+//   stations.x           the register, of its fixed size
+//   N.emp                a scheme, up to the largest the tables allow, and
+//   N.bak, N.b01...      the schemes the program has set aside
+//   instruct.mnu         the instruction list, up to what the program reads
+//   the texts it names   up to what the program's viewer reads
+//   readme.com           the viewer, up to the largest a .com program can be
+// Anything else refuses the whole zip before a byte is written; a file is
+// never inflated past its limit, whatever the zip says of its size.
 
 // Names in zips made on DOS are in code page 866 (no UTF-8 flag).
 var SUBSTATIONS_CP866_HIGH =
@@ -23,12 +30,56 @@ function substationsDosName(name) {
     return /^[^\s\\/:*?"<>|.]{1,8}(\.[^\s\\/:*?"<>|.]{1,3})?$/.test(name);
 }
 
-async function substationsInflate(method, data) {
-    if (method === 0) return data;
+// The most bytes each kind of file can have (the program's own limits), and
+// how many files a data folder can hold: 100 substations' schemes with what
+// was set aside of them, 100 instructions, the register, the list and the
+// viewer, and room to spare.
+var SUBSTATIONS_COM_LIMIT = 65280;
+var SUBSTATIONS_ZIP_FILES_LIMIT = 1000;
+
+function substationsFileLimit(kind) {
+    return Module._substations_data_file_limit(
+        {register: 0, scheme: 1, list: 2, text: 3}[kind]);
+}
+
+// The kind of a file of the folder by its name; null for none.
+function substationsFileKind(name, texts) {
+    var lower = name.toLowerCase();
+    if (lower === 'stations.x') return 'register';
+    if (lower === 'instruct.mnu') return 'list';
+    if (lower === 'readme.com') return 'viewer';
+    if (/^-?\d{1,5}\.(emp|bak|b\d\d)$/.test(lower)) return 'scheme';
+    if (texts[lower]) return 'text';
+    return null;
+}
+
+function substationsKindLimit(kind) {
+    return kind === 'viewer' ? SUBSTATIONS_COM_LIMIT : substationsFileLimit(kind);
+}
+
+// Inflates at most `limit` bytes; null when there are more.
+async function substationsInflate(method, data, limit) {
+    if (method === 0) return data.length <= limit ? data : null;
     if (method !== 8 || typeof DecompressionStream === 'undefined')
         throw new SubstationsFolderError('Архив сжат способом, которого страница не знает.');
-    var stream = new Blob([data]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
+    var reader = new Blob([data]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    var chunks = [], total = 0;
+    for (;;) {
+        var step = await reader.read();
+        if (step.done) break;
+        total += step.value.length;
+        if (total > limit) {
+            reader.cancel().catch(function() {});
+            return null;
+        }
+        chunks.push(step.value);
+    }
+    var out = new Uint8Array(total), at = 0;
+    chunks.forEach(function(c) {
+        out.set(c, at);
+        at += c.length;
+    });
+    return out;
 }
 
 // The files of a zip, checked as above: { name: bytes }.
@@ -46,6 +97,8 @@ async function substationsReadZip(zip) {
     }
     if (end < 0) bad('это не zip-файл.');
     var count = view.getUint16(end + 10, true);
+    if (count > SUBSTATIONS_ZIP_FILES_LIMIT)
+        bad('в нём ' + count + ' файлов, больше, чем бывает в папке данных.');
     var at = view.getUint32(end + 16, true);
     var entries = [];
     for (var k = 0; k < count; ++k) {
@@ -54,6 +107,7 @@ async function substationsReadZip(zip) {
         var flags = view.getUint16(at + 8, true);
         var method = view.getUint16(at + 10, true);
         var packed = view.getUint32(at + 20, true);
+        var size = view.getUint32(at + 24, true);
         var nameLength = view.getUint16(at + 28, true);
         var extraLength = view.getUint16(at + 30, true);
         var commentLength = view.getUint16(at + 32, true);
@@ -65,7 +119,8 @@ async function substationsReadZip(zip) {
         } catch (e) {
             bad('в нём имя файла в неизвестной кодировке.');
         }
-        entries.push({name: name, flags: flags, method: method, packed: packed, local: local});
+        entries.push(
+            {name: name, flags: flags, method: method, packed: packed, size: size, local: local});
         at += 46 + nameLength + extraLength + commentLength;
     }
     // One folder: the top of the zip, or a single folder that holds it all.
@@ -82,30 +137,71 @@ async function substationsReadZip(zip) {
         e.base = parts[parts.length - 1];
         if (!substationsDosName(e.base)) bad('файл ' + e.name + ' — не файл папки данных.');
     });
-    var out = {};
     var seen = {};
-    for (var j = 0; j < files.length; ++j) {
-        var e = files[j];
+    files.forEach(function(e) {
         var key = e.base.toLowerCase();
         if (seen[key]) bad('файл ' + e.base + ' в нём дважды.');
-        seen[key] = true;
+        seen[key] = e;
         if (e.flags & 1) bad('он зашифрован.');
+    });
+    var out = {};
+    var take = async function(e, kind) {
+        var limit = substationsKindLimit(kind);
+        var tooBig = function() {
+            bad('файл ' + e.base + ' больше, чем может быть ' + SUBSTATIONS_KIND_NAMES[kind] +
+                ' (' + limit + ' байт).');
+        };
+        // What the zip says of the size is looked at first, what the file
+        // inflates to all the same.
+        if (e.size > limit) tooBig();
         if (e.local + 30 > zip.length || view.getUint32(e.local, true) !== 0x04034b50)
             bad('архив повреждён.');
         var start =
             e.local + 30 + view.getUint16(e.local + 26, true) + view.getUint16(e.local + 28, true);
-        out[e.base] = await substationsInflate(e.method, zip.subarray(start, start + e.packed));
-    }
-    var register =
-        Object.keys(out).filter(function(n) { return n.toLowerCase() === 'stations.x'; })[0];
-    if (!register) bad('в нём нет списка подстанций (stations.x).');
+        if (start + e.packed > zip.length) bad('архив повреждён.');
+        var bytes;
+        try {
+            bytes = await substationsInflate(e.method, zip.subarray(start, start + e.packed), limit);
+        } catch (error) {
+            if (error instanceof SubstationsFolderError) throw error;
+            bad('файл ' + e.base + ' в нём повреждён.');
+        }
+        if (bytes === null) tooBig();
+        out[e.base] = bytes;
+        return bytes;
+    };
+    if (!seen['stations.x']) bad('в нём нет списка подстанций (stations.x).');
+    var register = await take(seen['stations.x'], 'register');
     try {
-        substationsSchemeNames(out[register]);
+        substationsSchemeNames(register);
     } catch (e) {
         bad('файл stations.x в нём повреждён.');
     }
+    // The texts are those the list names: the first word of each line, in
+    // code page 866 as the list is written (ИНСТР.TXT as well as trans.txt).
+    var texts = {};
+    if (seen['instruct.mnu'])
+        substationsZipName(await take(seen['instruct.mnu'], 'list'), false)
+            .split(/\r?\n/)
+            .forEach(function(line) {
+                var name = line.trim().split(/\s+/)[0];
+                if (name) texts[name.toLowerCase()] = true;
+            });
+    var rest = files.filter(function(e) { return !(e.base in out); });
+    rest.forEach(function(e) {
+        if (!substationsFileKind(e.base, texts)) bad('файл ' + e.name + ' — не файл папки данных.');
+    });
+    for (var j = 0; j < rest.length; ++j) await take(rest[j], substationsFileKind(rest[j].base, texts));
     return out;
 }
+
+var SUBSTATIONS_KIND_NAMES = {
+    register: 'список подстанций',
+    scheme: 'схема',
+    list: 'список инструкций',
+    text: 'текст инструкции',
+    viewer: 'программа DOS',
+};
 
 var SUBSTATIONS_CRC_TABLE = (function() {
     var t = new Uint32Array(256);
@@ -165,16 +261,23 @@ function substationsWriteZip(files) {
 }
 
 // PAGE.html?import: a zip chosen on the page replaces the browser's folder.
+// The page's own button opens the browser's file dialog.
 async function substationsImportZip(store) {
     var input = document.getElementById('zip');
-    var label = document.getElementById('zip-label');
-    label.style.display = 'block';
+    var panel = document.getElementById('zip-panel');
+    var button = document.getElementById('zip-choose');
+    panel.style.display = 'block';
+    button.onclick = function() {
+        input.value = '';
+        input.click();
+    };
+    button.focus();
     var file = await new Promise(function(resolve) {
         input.onchange = function() {
             if (input.files.length) resolve(input.files[0]);
         };
     });
-    label.style.display = 'none';
+    panel.style.display = 'none';
     // Checked whole before the folder is touched.
     await store.replaceAll(await substationsReadZip(new Uint8Array(await file.arrayBuffer())));
 }
@@ -187,17 +290,22 @@ async function substationsExportZip(store) {
     link.style.display = 'block';
 }
 
-// The bar under the picture, for the browser's own folder: the same zip in
-// and out without a change of the page's address. A zip brought in replaces
-// the folder only when it is whole and right and the user agrees; the page
-// then starts again on it.
+// The bar under the picture: full screen for every folder, and for the
+// browser's own folder (`store`) the same zip in and out without a change of
+// the page's address. A zip brought in replaces the folder only when it is
+// whole and right and the user agrees; the page then starts again on it.
 function substationsShowBar(folder, store) {
     var bar = document.getElementById('bar');
     var input = document.getElementById('bar-zip');
     var note = document.getElementById('bar-note');
     var say = function(text) { note.textContent = text; };
     bar.style.display = 'flex';
+    document.getElementById('bar-full').onclick = substationsToggleFullScreen;
+    substationsFullScreenNote = say;
     fitCanvas();
+    if (!store) return;
+    document.getElementById('bar-import').style.display = '';
+    document.getElementById('bar-export').style.display = '';
     document.getElementById('bar-import').onclick = function() {
         // A page that has the folder for viewing only (another tab works on
         // it) replaces nothing.
@@ -226,7 +334,12 @@ function substationsShowBar(folder, store) {
         try {
             await store.replaceAll(files);
         } catch (e) {
-            say('Папка данных в браузере не заменена: ' + e);
+            // The old folder is as it was: the program goes on writing it.
+            folder.stopped = false;
+            say('Папка данных в браузере не заменена' +
+                (e && e.name === 'QuotaExceededError' ? ': в хранилище браузера не хватило места' :
+                                                        ' (' + e + ')') +
+                '; она осталась прежней.');
             return;
         }
         window.location.reload();

@@ -41,8 +41,9 @@ void editCardLines(ElementCard& card) {
     }
     int current = 0;
     // A click on a line edits it, as Home, Down to it and Enter; the wheel
-    // is Up and Down.
+    // is Up and Down. A click outside the card, or the right button, is Esc.
     KeyFeed feed([](const InputEvent& e, std::vector<KeyCode>& keys) {
+        if (outsideIsEsc(e, placeInWindow(e.x, e.y) != PixelPlace::OUTSIDE, keys)) return;
         if (e.kind == InputEvent::Kind::WHEEL) {
             for (int n = 0; n < e.wheelY; ++n) keys.push_back(KEY_UP);
             for (int n = 0; n > e.wheelY; --n) keys.push_back(KEY_DOWN);

@@ -65,11 +65,7 @@ void readEntry(const std::string& folder, Entry& e) {
         e.why = e.path + u8s(u8" — не файл");
         return;
     }
-    if (look.readOnly) {
-        e.reason = u8s(u8"файл только для чтения: программа его не откроет");
-        e.why = e.path + u8s(u8" только для чтения: программа его не откроет");
-        return;
-    }
+    // A read-only scheme is drawn: the program shows it for viewing.
     if (!readFileAtPath(e.path, e.bytes, size_t(MAX_SCHEME_FILE_SIZE) + 1)) {
         e.bytes.clear();
         e.reason = std::string(u8s(u8"не читается: ")) + std::strerror(errno);
@@ -344,9 +340,20 @@ int16_t makePdf(const ExportOptions& o, AlbumSheets& album, std::vector<Entry>& 
     info.title = u8s(u8"Схемы электроподстанций ") + album.names.network;
     info.subject = u8s(u8"Альбом схем: ") + std::to_string(sheets.size()) + u8s(u8" из ") +
                    std::to_string(entries.size()) + u8s(u8" подстанций");
+    info.author = album.names.people[DRAWN_BY];
     info.creator = DOCUMENT_CREATOR;
     info.date = pdfDate(newest);
     return joinPdfs(parts, links, bookmarks, info, out, error);
+}
+
+// The album's workbook tells what its PDF would: the network, the developer
+// and the newest scheme's date.
+WorkbookInfo albumWorkbookInfo(const std::string& folder, const std::vector<Entry>& entries) {
+    const DrawingNames names = drawingNamesOfFolder(folder);
+    WorkbookInfo info{u8s(u8"Карточки характеристик ") + names.network, names.people[DRAWN_BY], 0};
+    for (const Entry& e : entries)
+        if (e.reason.empty()) info.created = std::max(info.created, fileTime(e.path));
+    return info;
 }
 
 // The cards of every substation drawn: first all of them in one table, each
@@ -396,9 +403,7 @@ int runAlbum(const ExportOptions& o, std::FILE* errors) {
         std::vector<CardSheet> sheets = cardSheets(entries);
         if (o.cardsForm != CardsForm::Xlsx) {
             out = csvText(sheets[0].table, o.cardsForm);
-        } else if (!cardsWorkbook(sheets,
-                                  u8s(u8"Карточки характеристик ") + networkNameOf(o.schemePath),
-                                  out, error)) {
+        } else if (!cardsWorkbook(sheets, albumWorkbookInfo(o.schemePath, entries), out, error)) {
             std::fprintf(errors, "substations-export: %s\n", error.c_str());
             return 1;
         }

@@ -12,7 +12,11 @@
 #include <cstring>
 #include <set>
 
+#include "export/data_folder.h"
+#include "export/drawing_names.h"
 #include "export/export_files.h"
+#include "export/sheet.h"
+#include "export/zip_entry.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/system_files.h"
@@ -85,7 +89,12 @@ void writeSheet(lxw_worksheet* sheet, lxw_format* header, lxw_format* text, cons
 
 }  // namespace
 
-int16_t cardsWorkbook(const std::vector<CardSheet>& sheets, const std::string& title,
+WorkbookInfo schemeWorkbookInfo(const std::string& title, const std::string& schemePath) {
+    return {title, drawingNamesOfFolder(folderOfPath(schemePath)).people[DRAWN_BY],
+            fileTime(schemePath)};
+}
+
+int16_t cardsWorkbook(const std::vector<CardSheet>& sheets, const WorkbookInfo& info,
                       std::string& out, std::string& error) {
     std::string path, libraryPath;
     if (!makeTemporaryFileForLibrary(path, libraryPath)) {
@@ -98,10 +107,12 @@ int16_t cardsWorkbook(const std::vector<CardSheet>& sheets, const std::string& t
         error = u8s(u8"не создать книгу");
         return 0;
     }
-    std::string titleCopy = title, creator = "substations-export " SUBSTATIONS_VERSION;
+    std::string title = info.title, author = info.author, creator = DOCUMENT_CREATOR;
     lxw_doc_properties properties{};
-    properties.title = titleCopy.data();
+    properties.title = title.data();
     properties.comments = creator.data();
+    if (!author.empty()) properties.author = author.data();
+    properties.created = info.created;
     workbook_set_properties(book, &properties);
     lxw_format* header = workbook_add_format(book);
     format_set_bold(header);
@@ -134,6 +145,20 @@ int16_t cardsWorkbook(const std::vector<CardSheet>& sheets, const std::string& t
         error = u8s(u8"книга не записана: ") + std::string(lxw_strerror(closed));
         out.clear();
         return 0;
+    }
+    // The library names another program as the workbook's maker.
+    std::string application;
+    const std::string named = "<Application>substations-export</Application>";
+    if (readZipEntry(out, "docProps/app.xml", application)) {
+        const size_t from = application.find("<Application>");
+        const size_t to = application.find("</Application>", from);
+        if (from != std::string::npos && to != std::string::npos)
+            application.replace(from, to + 14 - from, named);
+        if (!replaceZipEntry(out, "docProps/app.xml", application)) {
+            error = u8s(u8"книга не записана: её свойства не заменить");
+            out.clear();
+            return 0;
+        }
     }
     return 1;
 }

@@ -10,8 +10,10 @@
 #include "export/export_files.h"
 #include "export/export_text.h"
 #include "platform/files.h"
+#include "platform/start_folder.h"
 #include "platform/system_files.h"
 #include "shell/network_name.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -68,11 +70,9 @@ int schemeNumber(const std::string& path) {
 }
 
 int16_t readRegister(const std::string& folder, StationTable& table, std::string& error) {
-    // What is there and is no file is taken for a folder; a device or a
-    // pipe has no register in it anyway.
-    FileLook look;
-    if (fileOps().lookAt(folder.c_str(), look) != 0 || look.regular) {
-        error = folder + reinterpret_cast<const char*>(u8" — не папка");
+    // Told as the program tells a folder it cannot open.
+    if (const FolderState state = folderState(folder); state != FolderState::USABLE) {
+        error = folderProblem(state, folder);
         return 0;
     }
     const std::string path = findInFolder(folder, "stations.x");

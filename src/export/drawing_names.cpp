@@ -7,6 +7,7 @@
 #include "export/data_folder.h"
 #include "export/export_text.h"
 #include "platform/codepage.h"
+#include "platform/system_files.h"
 #include "shell/network_name.h"
 
 namespace {
@@ -17,6 +18,9 @@ const char* u8s(const char8_t* text) {
 
 constexpr const char8_t* LABELS[SIGNATURE_ROLES] = {u8"Разраб.", u8"Пров.", u8"Т. контр.",
                                                     u8"Н. контр.", u8"Утв."};
+constexpr const char8_t* ORGANISATION_KEY = u8"Организация";
+// The built-in network's name as the organisation's box gives it.
+constexpr const char8_t* DEFAULT_ORGANISATION = u8"Тарвенская ПЭС";
 
 // A key without blanks and dots, its letters in lower case.
 std::u32string keyForm(const std::string& utf8) {
@@ -64,6 +68,11 @@ const char* signatureLabel(int role) {
 DrawingNames drawingNamesOf(const char* variable, const std::string* fileText) {
     DrawingNames names;
     names.network = shownTextUtf8(chooseNetworkName(variable, fileText));
+    // The title's name is a genitive ("электроподстанций Северных
+    // электросетей"); the box needs the nominative, which only the folder
+    // can give for a name of its own.
+    if (names.network == shownTextUtf8(chooseNetworkName(nullptr, nullptr)))
+        names.organisation = u8s(DEFAULT_ORGANISATION);
     if (fileText == nullptr) return names;
     std::string text = *fileText;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
@@ -75,8 +84,12 @@ DrawingNames drawingNamesOf(const char* variable, const std::string* fileText) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t colon = line.find(':');
         if (colon == std::string::npos) continue;
-        const int role = signatureRole(lineUtf8(line.substr(0, colon)));
-        if (role >= 0) names.people[role] = trimmed(lineUtf8(line.substr(colon + 1)));
+        const std::string key = lineUtf8(line.substr(0, colon));
+        const std::string value = trimmed(lineUtf8(line.substr(colon + 1)));
+        if (const int role = signatureRole(key); role >= 0)
+            names.people[role] = value;
+        else if (keyForm(key) == keyForm(u8s(ORGANISATION_KEY)))
+            names.organisation = value;
     }
     return names;
 }
@@ -106,7 +119,7 @@ void addInscription(TitleBlock& block, const DrawingNames& names, const std::str
                     int sheet, int sheets) {
     if (block.documentName.empty()) block.documentName = block.station;
     if (block.designation.empty()) block.designation = block.schemeLine;
-    block.organisation = names.network;
+    block.organisation = names.organisation;
     std::string date = fileDate(schemePath);
     if (date.size() == 10) date.erase(6, 2);  // DD.MM.YY in the narrow date cell
     block.date = date;
@@ -118,9 +131,13 @@ void addInscription(TitleBlock& block, const DrawingNames& names, const std::str
 DocumentInfo schemeDocumentInfo(const TitleBlock& block, const DrawingNames& names,
                                 const std::string& schemePath) {
     DocumentInfo info;
-    const size_t slash = schemePath.find_last_of('/');
+    const size_t slash = schemePath.find_last_of(pathSeparators());
     info.title =
         !block.station.empty() ? block.station : u8s(u8"Схема ") + schemePath.substr(slash + 1);
+    // The double blank that parts the number from the name in the register's
+    // rows is one blank in a title.
+    for (size_t at; (at = info.title.find("  ")) != std::string::npos;) info.title.erase(at, 1);
+    info.author = names.people[DRAWN_BY];
     info.subject = u8s(u8"Схема электроподстанции, ") + names.network;
     info.dateIso = fileDateIso(schemePath);
     return info;

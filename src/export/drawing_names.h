@@ -1,9 +1,10 @@
 #pragma once
 // Who the main inscription of a sheet names: the network, as the program
-// names it, and the people who drew, checked and approved the drawings,
-// from further lines of the data folder's network.txt:
+// names it, the organisation, and the people who drew, checked and approved
+// the drawings, from further lines of the data folder's network.txt:
 //
-//   Тарвенской ПЭС             the first line: the network, as always
+//   Северных электросетей      the first line: the network, as always
+//   Организация: Северные электросети
 //   Разраб.: Иванов И. И.
 //   Пров.: Петров П. П.
 //   Т. контр.: Сидоров С. С.
@@ -11,7 +12,10 @@
 //   Утв.: Смирнов В. В.
 //
 // Keys in either case, with or without blanks and the dot; the file in
-// UTF-8 or code page 866. A role not named stays empty, for a pen.
+// UTF-8 or code page 866. A role not named stays empty, for a pen. The
+// organisation's box holds the nominative, which the first line (a genitive,
+// after "электроподстанций") is not: it is the Организация line, or for the
+// network the program names by itself "Тарвенская ПЭС", else empty.
 #include <string>
 
 #include "export/sheet.h"
@@ -20,7 +24,8 @@ enum SignatureRole { DRAWN_BY, CHECKED_BY, TECHNICAL_CONTROL, STANDARDS_CONTROL,
 constexpr int SIGNATURE_ROLES = 5;
 
 struct DrawingNames {
-    std::string network;                  // UTF-8, the name alone
+    std::string network;                  // UTF-8, the name alone (genitive)
+    std::string organisation;             // UTF-8, nominative; may be empty
     std::string people[SIGNATURE_ROLES];  // UTF-8, by SignatureRole
 };
 
@@ -42,8 +47,7 @@ std::string networkNameOf(const std::string& folder);
 
 // Fills a sheet's main inscription: the substation as the document's name
 // and the scheme file and its date as the designation (unless they are
-// set), the network as the
-// organisation, the people, and the sheet's number of `sheets`.
+// set), the organisation, the people, and the sheet's number of `sheets`.
 void addInscription(TitleBlock& block, const DrawingNames& names, const std::string& schemePath,
                     int sheet, int sheets);
 

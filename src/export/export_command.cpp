@@ -34,8 +34,11 @@ int16_t produce(const ExportOptions& options, std::string& out, std::string& err
             slash == std::string::npos ? options.schemePath : options.schemePath.substr(slash + 1);
         const std::vector<CardSheet> sheets{{reinterpret_cast<const char*>(u8"Карточки ") + name,
                                              schemeCardTable(), cardNumberColumns(0, false)}};
-        return cardsWorkbook(sheets, reinterpret_cast<const char*>(u8"Карточки схемы ") + name, out,
-                             error);
+        return cardsWorkbook(
+            sheets,
+            schemeWorkbookInfo(reinterpret_cast<const char*>(u8"Карточки схемы ") + name,
+                               options.schemePath),
+            out, error);
     }
     PictureGeometry geometry{};
     if (!preparePicture(options.adapter, options.scale, options.labels, geometry, error)) return 0;
@@ -67,6 +70,10 @@ int runExport(int argc, const char* const* argv, std::FILE* errors) {
     }
     if (options.help) {
         std::fputs(exportUsage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs("substations-export " SUBSTATIONS_VERSION "\n", stdout);
         return 0;
     }
     if (sameExistingFile(options.schemePath, options.outputPath)) {

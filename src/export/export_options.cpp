@@ -32,13 +32,16 @@ bool parseScale(const char* text, int16_t& scale) {
 
 const char* exportUsage() {
     return reinterpret_cast<const char*>(
-        u8"Запуск: substations-export СХЕМА.emp ВЫХОД.png|ВЫХОД.svg|ВЫХОД.pdf [--scale N]\n"
-        u8"                         [--no-labels] [--palette screen|print] [--adapter vga|ega]\n"
-        u8"                         [--paper A4|A3[-portrait|-landscape]] [--frame gost|none]\n"
-        u8"       substations-export --cards СХЕМА.emp ВЫХОД.csv|ВЫХОД.xlsx [--csv-excel]\n"
-        u8"       substations-export --album ПАПКА-ДАННЫХ ВЫХОД.pdf [параметры рисунка]\n"
-        u8"       substations-export --album --cards ПАПКА-ДАННЫХ ВЫХОД.csv|ВЫХОД.xlsx "
-        u8"[--csv-excel]\n"
+        u8"Использование: substations-export СХЕМА.emp ВЫХОД.png|ВЫХОД.svg|ВЫХОД.pdf\n"
+        u8"                 [--scale N] [--no-labels] [--palette screen|print]\n"
+        u8"                 [--adapter vga|ega] [--paper A4|A3[-portrait|-landscape]]\n"
+        u8"                 [--frame gost|none]\n"
+        u8"               substations-export --cards СХЕМА.emp ВЫХОД.csv|ВЫХОД.xlsx [--csv-excel]\n"
+        u8"               substations-export --album ПАПКА ВЫХОД.pdf [параметры рисунка]\n"
+        u8"               substations-export --album --cards ПАПКА ВЫХОД.csv|ВЫХОД.xlsx\n"
+        u8"                 [--csv-excel]\n"
+        u8"Рисунки схем электроподстанций и карточки их элементов, без запуска\n"
+        u8"программы; ПАПКА — папка данных (stations.x, N.emp).\n"
         u8"\n"
         u8"  --scale N          масштаб редактора, от 1 до 20 (по умолчанию 2)\n"
         u8"  --no-labels        без надписей\n"
@@ -52,7 +55,16 @@ const char* exportUsage() {
         u8"  --csv-excel        CSV для русской электронной таблицы: метка порядка байтов,\n"
         u8"                     точка с запятой, формулы обезврежены\n"
         u8"  --album            все схемы папки данных одним файлом\n"
-        u8"  --help             эта справка\n");
+        u8"  --help             эта справка\n"
+        u8"  --version          версия программы\n"
+        u8"\n"
+        u8"Переменные окружения:\n"
+        u8"  SUBSTATIONS_NETWORK=ИМЯ\n"
+        u8"                     название сети в основной надписи (вместо первой строки\n"
+        u8"                     network.txt)\n"
+        u8"  TMPDIR             папка временных файлов (Linux)\n"
+        u8"  SUBSTATIONS_EXPORT_PART\n"
+        u8"                     служебная (Windows): часть альбома для помощника\n");
 }
 
 namespace {
@@ -77,6 +89,9 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
         const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            return 1;
+        } else if (arg == "--version") {
+            options.version = true;
             return 1;
         } else if (arg == "--cards") {
             cards = true;

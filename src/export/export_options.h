@@ -26,11 +26,12 @@ struct ExportOptions {
     Paper paper;          // no name: the picture's own size
     bool frame = true;    // a paper sheet's drawing frame and main inscription
     bool help = false;
+    bool version = false;
 };
 
 // Reads the arguments after the program's name. 1 with the options filled
-// in (or with help set, and nothing else checked), 0 with a one-line
-// message in `error`.
+// in (or with help or version set, and nothing else checked), 0 with a
+// one-line message in `error`.
 int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options,
                              std::string& error);
 

@@ -9,13 +9,16 @@
 // at the foot the material cell beside the organisation's.
 //
 // Main lines are thick and the rows inside the tables thin. Every text is
-// fitted into its cell: shrunk down to a least size, and beyond that cut,
-// so nothing ever crosses a line.
+// fitted into its cell: shrunk down to the least size of the lettering
+// standard (type 1.8), and beyond that cut, so nothing ever crosses a line.
+// The signature rows' columns are each set in one size, the one at which
+// the longest of its texts fits.
 #include <cairo.h>
 
 #include <algorithm>
 
 #include "export/drawing_names.h"
+#include "export/export_fonts.h"
 #include "export/sheet.h"
 #include "platform/codepage.h"
 
@@ -54,7 +57,7 @@ constexpr double TYPE_2_5 = 2.5 * MM / CAP_HEIGHT;
 constexpr double TYPE_3_5 = 3.5 * MM / CAP_HEIGHT;
 constexpr double TYPE_5 = 5 * MM / CAP_HEIGHT;
 constexpr double TYPE_7 = 7 * MM / CAP_HEIGHT;
-constexpr double LEAST_SIZE = 1.5 * MM / CAP_HEIGHT;
+constexpr double LEAST_SIZE = 1.8 * MM / CAP_HEIGHT;
 constexpr double PADDING = 0.5 * MM;
 
 void line(cairo_t* cr, double x1, double y1, double x2, double y2, double width) {
@@ -65,29 +68,50 @@ void line(cairo_t* cr, double x1, double y1, double x2, double y2, double width)
 }
 
 double advance(cairo_t* cr, const std::string& text, double size) {
-    cairo_select_font_face(cr, DRAWING_FONT, CAIRO_FONT_SLANT_OBLIQUE, CAIRO_FONT_WEIGHT_NORMAL);
+    selectExportFont(cr, DRAWING_FONT, false, true);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, text.c_str(), &e);
     return std::max(e.x_advance, e.x_bearing + e.width);
 }
 
-// `text` at `size`, or smaller down to the least size, and beyond that cut
-// at a character, so that it is at most `width` wide.
-std::pair<std::string, double> fitted(cairo_t* cr, const std::string& text, double size,
-                                      double width) {
+// At the least size a text may be set narrower, down to this share of its
+// width, before it is cut.
+constexpr double NARROWEST = 0.75;
+
+struct Fit {
+    std::string text;
+    double size;
+    double narrowing = 1;
+};
+
+// `text` at `size`, or smaller down to the least size, then narrower, and
+// beyond that cut at a character, so that it is at most `width` wide.
+Fit fitted(cairo_t* cr, const std::string& text, double size, double width) {
     const double full = advance(cr, text, size);
     if (full <= width) return {text, size};
     // Widths do not shrink quite in proportion with the size.
     const double shrunk = std::max(LEAST_SIZE, size * width / full * 0.97);
-    if (advance(cr, text, shrunk) <= width) return {text, shrunk};
+    const double atLeast = advance(cr, text, shrunk);
+    if (atLeast <= width) return {text, shrunk};
+    if (atLeast * NARROWEST <= width) return {text, shrunk, width / atLeast};
     std::u32string chars = decodeUtf8(text);
     for (;;) {
         std::string utf8;
         for (char32_t c : chars) appendUtf8(utf8, c);
-        if (chars.empty() || advance(cr, utf8, shrunk) <= width) return {utf8, shrunk};
+        if (chars.empty() || advance(cr, utf8, shrunk) * NARROWEST <= width)
+            return {utf8, shrunk, NARROWEST};
         chars.pop_back();
     }
+}
+
+// The one size for the texts of a column of cells `width` wide: `size`, or
+// the least size that every one of them fits at.
+double columnSize(cairo_t* cr, const std::vector<std::string>& column, double size, double width) {
+    double smallest = size;
+    for (const std::string& text : column)
+        if (!text.empty()) smallest = std::min(smallest, fitted(cr, text, size, width).size);
+    return smallest;
 }
 
 enum class Align { Left, Centre };
@@ -97,12 +121,13 @@ enum class Align { Left, Centre };
 void cellText(cairo_t* cr, std::vector<SheetText>& texts, double x, double y, double w, double h,
               const std::string& text, double size, Align align) {
     if (text.empty()) return;
-    const auto [shown, fittedSize] = fitted(cr, text, size, w - 2 * PADDING);
-    if (shown.empty()) return;
-    const double base = y + h / 2 + fittedSize * CAP_HEIGHT / 2;
+    const Fit fit = fitted(cr, text, size, w - 2 * PADDING);
+    if (fit.text.empty()) return;
+    const double base = y + h / 2 + fit.size * CAP_HEIGHT / 2;
     double left = x + PADDING;
-    if (align == Align::Centre) left = x + (w - advance(cr, shown, fittedSize)) / 2;
-    texts.push_back({left, base, fittedSize, false, shown, DRAWING_FONT, true});
+    if (align == Align::Centre)
+        left = x + (w - advance(cr, fit.text, fit.size) * fit.narrowing) / 2;
+    texts.push_back({left, base, fit.size, false, fit.text, DRAWING_FONT, true, fit.narrowing});
 }
 
 // A name in its cell: one line in the `large` type (or smaller, not below
@@ -180,14 +205,22 @@ std::vector<SheetText> inscriptionTexts(cairo_t* cr, const SheetLayout& l, const
     for (int c = 0; c < 5; ++c)
         cellText(cr, texts, x + COLUMNS[c], y + HEADER_ROW * ROW, COLUMNS[c + 1] - COLUMNS[c], ROW,
                  u8s(headers[c]), TYPE_2_5, Align::Centre);
+    std::vector<std::string> labels, names;
+    for (const int role : SIGNATURE_ROWS) {
+        labels.push_back(role < 0 ? "" : signatureLabel(role));
+        names.push_back(role < 0 ? "" : b.people[role]);
+    }
+    const double labelSize = columnSize(cr, labels, TYPE_2_5, COLUMNS[2] - 2 * PADDING);
+    const double nameSize = columnSize(cr, names, TYPE_3_5, COLUMNS[3] - COLUMNS[2] - 2 * PADDING);
     for (int i = 0; i < 6; ++i) {
         const int role = SIGNATURE_ROWS[i];
         if (role < 0) continue;
         const double top = y + (FIRST_SIGNATURE_ROW + i) * ROW;
-        cellText(cr, texts, x, top, COLUMNS[2], ROW, signatureLabel(role), TYPE_2_5, Align::Left);
-        cellText(cr, texts, x + COLUMNS[2], top, COLUMNS[3] - COLUMNS[2], ROW, b.people[role],
-                 TYPE_3_5, Align::Left);
-        if (role == DRAWN_BY)
+        cellText(cr, texts, x, top, COLUMNS[2], ROW, labels[size_t(i)], labelSize, Align::Left);
+        cellText(cr, texts, x + COLUMNS[2], top, COLUMNS[3] - COLUMNS[2], ROW, names[size_t(i)],
+                 nameSize, Align::Left);
+        // The date is the developer's signing: a row nobody signs has none.
+        if (role == DRAWN_BY && !b.people[role].empty())
             cellText(cr, texts, x + COLUMNS[4], top, COLUMNS[5] - COLUMNS[4], ROW, b.date, TYPE_2_5,
                      Align::Centre);
     }

@@ -232,6 +232,7 @@ int16_t joinPdfs(const std::vector<std::string>& parts, const std::vector<PdfLin
     std::string infoBody = "<< /Title " + hexTitle(documentInfo.title);
     if (!documentInfo.subject.empty())
         infoBody += "\n   /Subject " + hexTitle(documentInfo.subject);
+    if (!documentInfo.author.empty()) infoBody += "\n   /Author " + hexTitle(documentInfo.author);
     infoBody += "\n   /Creator " + hexTitle(documentInfo.creator);
     if (!documentInfo.date.empty())
         infoBody += "\n   /CreationDate (" + documentInfo.date + ")\n   /ModDate (" +

@@ -22,7 +22,7 @@ struct PdfBookmark {
 // The joined document's information, UTF-8; `date` a PDF date
 // (D:YYYYMMDDHHmmSS+HH'mm'), left out when empty.
 struct PdfDocumentInfo {
-    std::string title, subject, creator, date;
+    std::string title, subject, author, creator, date;
 };
 
 // The pages of `parts` in order, as one document with the links, the

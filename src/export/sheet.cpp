@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "export/export_fonts.h"
 #include "platform/local_time.h"
 
 namespace {
@@ -86,8 +87,7 @@ SheetLayout layoutTextSheet(const Paper& paper, bool framed) {
 
 double fittingSize(cairo_t* cr, const std::string& text, double size, bool bold, double width,
                    const char* font) {
-    cairo_select_font_face(cr, font, CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    selectExportFont(cr, font, bold, false);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, text.c_str(), &e);
@@ -135,33 +135,44 @@ void showSheetTexts(cairo_t* cr, const std::vector<SheetText>& texts) {
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (const SheetText& t : texts) {
-        cairo_select_font_face(cr, t.font ? t.font : SHEET_FONT,
-                               t.oblique ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
-                               t.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        selectExportFont(cr, t.font ? t.font : SHEET_FONT, t.bold, t.oblique);
         cairo_set_font_size(cr, t.size);
-        cairo_move_to(cr, t.x, t.y);
+        if (t.narrowing == 1) {
+            cairo_move_to(cr, t.x, t.y);
+            cairo_show_text(cr, t.text.c_str());
+            continue;
+        }
+        cairo_save(cr);
+        cairo_translate(cr, t.x, t.y);
+        cairo_scale(cr, t.narrowing, 1);
+        cairo_move_to(cr, 0, 0);
         cairo_show_text(cr, t.text.c_str());
+        cairo_restore(cr);
     }
     cairo_restore(cr);
 }
 
 namespace {
 
-// The local time the file was last changed. The path is UTF-8, which the
-// standard library gives each system in its own encoding (UTF-16 on
-// Windows).
+// The local time the file was last changed.
 bool modifiedLocally(const std::string& path, LocalTime& local) {
-    std::error_code failed;
-    const auto when = std::filesystem::last_write_time(
-        std::filesystem::path(std::u8string(path.begin(), path.end())), failed);
-    if (failed) return false;
-    const std::time_t t = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-            std::chrono::file_clock::to_sys(when)));
-    return localTimeOf(t, local);
+    const std::time_t t = fileTime(path);
+    return t != 0 && localTimeOf(t, local);
 }
 
 }  // namespace
+
+std::time_t fileTime(const std::string& path) {
+    // The path is UTF-8, which the standard library gives each system in its
+    // own encoding (UTF-16 on Windows).
+    std::error_code failed;
+    const auto when = std::filesystem::last_write_time(
+        std::filesystem::path(std::u8string(path.begin(), path.end())), failed);
+    if (failed) return 0;
+    return std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            std::chrono::file_clock::to_sys(when)));
+}
 
 std::string fileDate(const std::string& path) {
     LocalTime local;

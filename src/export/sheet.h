@@ -4,6 +4,7 @@
 // Only the drawing needs Cairo; the sizes and the layout (paper.cpp, the
 // command line) build without it.
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ struct SheetText {
     std::string text;            // UTF-8
     const char* font = nullptr;  // nullptr: SHEET_FONT
     bool oblique = false;
+    double narrowing = 1;  // the glyphs' width, as a share of the font's
 };
 
 // Draws the title block's frame on `cr` (points, sheet coordinates) and
@@ -104,6 +106,9 @@ void drawFrameLines(cairo_t* cr, const SheetLayout& layout);
 std::vector<SheetText> inscriptionTexts(cairo_t* cr, const SheetLayout& layout,
                                         const TitleBlock& block);
 
+// The moment of a file's last change; 0 when it cannot be had.
+std::time_t fileTime(const std::string& path);
+
 // The date of a file's last change as DD.MM.YYYY, local time; "" when it
 // cannot be had.
 std::string fileDate(const std::string& path);
@@ -114,9 +119,10 @@ std::string fileDate(const std::string& path);
 std::string fileDateIso(const std::string& path);
 std::string pdfDate(const std::string& iso);
 
-// What a document system reads of a PDF: its title, subject and date
-// (ISO 8601); the creator is the exporter with its version.
+// What a document system reads of a PDF: its title, subject, author (the
+// developer of the main inscription) and date (ISO 8601); the creator is
+// the exporter with its version.
 struct DocumentInfo {
-    std::string title, subject, dateIso;
+    std::string title, subject, author, dateIso;
 };
 constexpr const char* DOCUMENT_CREATOR = "substations-export " SUBSTATIONS_VERSION;

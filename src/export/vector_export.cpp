@@ -22,7 +22,6 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdio>
@@ -242,7 +241,7 @@ std::vector<LabelPlace> labelPlaces(const uint32_t* palette) {
 }
 
 void drawLabelsAsText(cairo_t* cr, const uint32_t* palette) {
-    cairo_select_font_face(cr, LABEL_FONT, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    selectExportFont(cr, LABEL_FONT, false, false);
     cairo_set_font_size(cr, 1);
     cairo_text_extents_t unit;
     cairo_text_extents(cr, "M", &unit);
@@ -335,22 +334,19 @@ std::string svgSheetTexts(const std::vector<SheetText>& texts) {
     std::string out = std::string("<g id=\"title-block\" font-family=\"") + SHEET_FONT +
                       "\" fill=\"#000000\" xml:space=\"preserve\">\n";
     for (const SheetText& t : texts)
-        out += "<text x=\"" + svgNumber(t.x) + "\" y=\"" + svgNumber(t.y) + "\" font-size=\"" +
-               svgNumber(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") +
-               (t.font ? std::string(" font-family=\"") + t.font + "\"" : std::string()) +
-               (t.oblique ? " font-style=\"oblique\"" : "") + ">" + xmlEscaped(t.text) +
-               "</text>\n";
+        out +=
+            "<text x=\"" + svgNumber(t.x) + "\" y=\"" + svgNumber(t.y) + "\"" +
+            (t.narrowing != 1 ? " transform=\"translate(" + svgNumber(t.x) + " " + svgNumber(t.y) +
+                                    ") scale(" + svgNumber(t.narrowing) + " 1) translate(" +
+                                    svgNumber(-t.x) + " " + svgNumber(-t.y) + ")\""
+                              : std::string()) +
+            " font-size=\"" + svgNumber(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") +
+            (t.font ? std::string(" font-family=\"") + t.font + "\"" : std::string()) +
+            (t.oblique ? " font-style=\"oblique\"" : "") + ">" + xmlEscaped(t.text) + "</text>\n";
     return out + "</g>\n";
 }
 
 }  // namespace
-
-void releaseFontCaches() {
-    // The font caches that the labels' text filled are kept by Cairo and
-    // fontconfig until they are told to let go.
-    cairo_debug_reset_static_data();
-    FcFini();
-}
 
 int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& out,
                   std::string& error, const Paper* paper, const TitleBlock* block, bool framed) {
@@ -406,6 +402,8 @@ void setDocumentInfo(cairo_surface_t* surface, const DocumentInfo& info) {
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
     if (!info.subject.empty())
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, info.subject.c_str());
+    if (!info.author.empty())
+        cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, info.author.c_str());
     if (!info.dateIso.empty()) {
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
                                        info.dateIso.c_str());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "export/export_fonts.h"
 #include "export/export_options.h"
 #include "export/export_picture.h"
 #include "export/sheet.h"
@@ -37,6 +38,3 @@ int16_t renderVectorPicture(const ExportOptions& options, const PictureGeometry&
 // block are text.
 void drawSchemeSheet(cairo_t* cr, const PictureGeometry& geometry, ExportPalette palette,
                      const SheetLayout& layout, const TitleBlock& block);
-
-// Lets go of the font caches that text on a surface filled.
-void releaseFontCaches();

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
@@ -152,6 +153,18 @@ int16_t graphEditLine(char* buffer, const char* allowed, int16_t maxLength) {
     settextjustify(LEFT_TEXT, BOTTOM_TEXT);
 
     LineEdit edit = startLineEdit(buffer, original, allowed, maxLength, int(originalSize));
+    // The help line's "CR" is Enter; any other click outside the window the
+    // field is in (the help line's "Esc" among them), or the right button
+    // anywhere, is Esc, as in every box.
+    KeyFeed feed([](const InputEvent& e, std::vector<KeyCode>& keys) {
+        std::vector<KeyCode> help;
+        if (graphHelpLineMouseKeys(e, help) && help.size() == 1 && help[0] == KEY_ENTER) {
+            keys.push_back(KEY_ENTER);
+            dropSecondPress();
+            return;
+        }
+        outsideIsEsc(e, placeInWindow(e.x, e.y) != PixelPlace::OUTSIDE, keys);
+    });
     KeyCode key;
     do {
         flushKeyboard();
@@ -161,7 +174,7 @@ int16_t graphEditLine(char* buffer, const char* allowed, int16_t maxLength) {
         getimage(cursorLeft, cursorTop, cursorRight, f.y, under);
         setfillstyle(SOLID_FILL, f.textColour);
         bar(cursorLeft, cursorTop, cursorRight, f.y);
-        key = readKey();
+        key = feed.next();
         putimage(cursorLeft, cursorTop, under, COPY_PUT);
         // Ins has no meaning here: it is refused like any key without a character.
     } while (!applyEditKey(edit, key));

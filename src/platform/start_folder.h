@@ -52,10 +52,18 @@ std::string currentFolder();
 bool sameFolder(const std::string& a, const std::string& b);
 // Whether the folder holds a register (stations.x in any case).
 bool folderHasRegister(const std::string& path);
-// Folders that a desktop starts a program in without the user choosing
-// them: the home folder, the program's own folder, the root of a drive, the
-// system's folders. A start there without a folder asks which one is meant.
-bool isDesktopStartFolder(const std::string& path);
+// Whether the folder holds data: a register or a scheme (N.emp), in any case.
+bool folderHasData(const std::string& path);
+// Whether a file's name is a scheme's: a number and ".emp", in any case.
+bool isSchemeFileName(const std::string& name);
+// Whether the user chose the folder a start without a folder argument began
+// in, so that it is the data folder whatever it holds: a terminal's current
+// folder on Linux. Not so on Windows, where a console's folder, a shortcut's
+// working folder and a file manager's are all one to the program; nor for a
+// folder a desktop starts every program in (the home folder, the program's
+// own folder, the root), nor where the desktop menu's entry started the
+// program (it says so in SUBSTATIONS_FROM_MENU).
+bool startFolderChosenByUser(const std::string& path);
 
 // The data folder used last time, "" when none is remembered.
 std::string rememberedFolder();

@@ -3,9 +3,10 @@
 // the project that read and write elsewhere, such as the exporter: how a path
 // is parted into names, which file it opens, what a new file may be, the
 // temporary files that libraries writing only to a named file need, and the
-// fonts a program brings along. Paths are UTF-8 whatever the system's own
+// fonts a program carries. Paths are UTF-8 whatever the system's own
 // encoding; the layer turns them into the system's (UTF-16 on Windows).
 #include <string>
+#include <string_view>
 
 // The characters that part the names of a path: "/" and, on Windows, "\"
 // too.
@@ -34,14 +35,10 @@ int makeTemporaryFile(const char* prefix, std::string& path);
 // errno.
 int makeTemporaryFileForLibrary(std::string& path, std::string& forLibrary);
 
-// Fonts that the program brings along where the desktop's own cannot be
-// relied on (Windows): the folder "fonts" beside the program, and a folder of
-// the user's, made where it is missing, for a font library's cache of them.
-// Both are named as a library that takes only ANSI names opens them.
-// `folder` is empty where the desktop's fonts are used; `cacheFolder` is
-// empty where there is none.
-struct BundledFonts {
-    std::string folder;
-    std::string cacheFolder;
-};
-BundledFonts bundledFonts();
+// Fonts that the program carries inside itself where the desktop's own
+// cannot be relied on (on Windows they are resources of the program's file):
+// the bytes of the font file of that name, which stay in memory for the whole
+// run; empty for a font the program does not carry (on Linux it carries
+// none). Nothing on disk is looked at, so they depend neither on the folder
+// the program was unpacked in nor on the system's code page.
+std::string_view carriedFont(const char* fileName);

@@ -16,6 +16,7 @@
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/system_traits.h"
 #include "shell/text_viewer.h"
 #include "textui/message_box.h"
 
@@ -25,9 +26,6 @@ namespace {
 
 constexpr const char* LIST_FILE = "instruct.mnu";
 constexpr const char* VIEWER = "readme.com";
-// More than 100 entries' lines ever take, however generously spaced: a FIFO
-// or a huge file under the list's name is never read further.
-constexpr size_t LIST_READ_LIMIT = 64 * 1024;
 
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -74,7 +72,7 @@ int16_t loadInstructionList() {
     instructionList.count = 0;
     if (!dataFileExists(LIST_FILE)) return 1;
     std::string contents;
-    if (!readTextFile(LIST_FILE, contents, LIST_READ_LIMIT)) return 0;
+    if (!readTextFile(LIST_FILE, contents, INSTRUCTION_LIST_READ_LIMIT)) return 0;
     parseInstructionList(contents, instructionList);
     return 1;
 }
@@ -83,10 +81,15 @@ void openInstructionList() {
     if (!loadInstructionList()) errorBox("Ощибка чтения списка инструкций"_cp);
 }
 
-void showInstruction(const char* fileName) {
+namespace {
+
+// Shows the instruction through the folder's viewer; false when the text is
+// still to be shown, because the viewer is a program this system can't
+// start or one that found no window to show the text in.
+bool showThroughViewer(const char* fileName) {
     if (!dataFileExists(VIEWER)) {
         errorBox("Отсутствует программа\nпросмотра текста\n%s"_cp, VIEWER);
-        return;
+        return true;
     }
     // The viewer is started directly, with the file name as its one argument:
     // nothing in the name is interpreted, and a name that begins with "-" is
@@ -94,10 +97,18 @@ void showInstruction(const char* fileName) {
     std::string argument = resolveDataFile(fileName);
     if (!argument.empty() && argument[0] == '-') argument = "./" + argument;
     const ProgramRun run = runProgramAndWait("./" + resolveDataFile(VIEWER), {argument});
-    if (run != PROGRAM_NOT_RUNNABLE_HERE && run != PROGRAM_SHOWED_NOTHING) return;
+    return run != PROGRAM_NOT_RUNNABLE_HERE && run != PROGRAM_SHOWED_NOTHING;
+}
+
+}  // namespace
+
+void showInstruction(const char* fileName) {
+    // A system that starts no programs (a page) never asks for the viewer.
+    if (systemRunsPrograms() && showThroughViewer(fileName)) return;
     // The viewer of an old data folder is a DOS program, or a viewer that
-    // found no window to show the text in: the text is shown here instead,
-    // under the title the list gives it.
+    // found no window to show the text in, or there is no viewer to start
+    // here at all: the text is shown here instead, under the title the list
+    // gives it.
     const char* title = "";
     for (int i = 0; i < instructionList.count; ++i) {
         if (std::strcmp(instructionList.rows[i].fileName, fileName) == 0) {

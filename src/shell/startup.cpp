@@ -1,7 +1,8 @@
 // The start: the command line read, then the data folder settled in this
 // order: the folder named on the command line; the current directory when
-// the user chose it; the folder of the last run; the desktop's chooser; the
-// program's own prompt on its text screen when the desktop has no chooser.
+// the user chose it or it holds data; the folder of the last run; the
+// desktop's chooser; the program's own prompt on its text screen when the
+// desktop has no chooser.
 //
 // The texts meant for the desktop (the console, message boxes, dialogs) are
 // UTF-8, written as u8"" literals; those of the text screen are code page
@@ -70,7 +71,7 @@ std::string toScreen(const std::string& utf8) {
     // A character the screen's code page lacks shows as "?".
     out.clear();
     for (const char32_t c : decodeUtf8(utf8)) {
-        const int b = unicodeToCp866(c);
+        const int b = unicodeToCp866(c == U'—' ? U'-' : c);
         out.push_back(b >= 0 ? char(b) : '?');
     }
     return out;
@@ -110,16 +111,39 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string usageText() {
+    // Every setting of the environment that the program reads, its own and
+    // the system's it heeds; one added to any layer is named here too.
     return text(
         u8"Использование: substations [ПАПКА]\n"
         u8"Реестр подстанций и их однолинейные схемы в папке данных\n"
         u8"(stations.x, N.emp, instruct.mnu, readme.com).\n"
-        u8"Без папки: текущая папка, если программу запустили в ней, иначе папка\n"
-        u8"прошлого запуска или выбор папки.\n"
-        u8"  --help     эта справка\n"
-        u8"  --version  версия программы\n"
-        u8"Переменные окружения: SUBSTATIONS_ADAPTER=vga|ega|ega64|egamono|none,\n"
-        u8"SUBSTATIONS_ZOOM=N (увеличение окна)\n");
+        u8"Без папки: текущая папка, если программу запустили в ней из терминала\n"
+        u8"(в Linux) или в ней уже есть реестр или схемы; иначе папка прошлого\n"
+        u8"запуска или выбор папки.\n"
+        u8"\n"
+        u8"  --help             эта справка\n"
+        u8"  --version          версия программы\n"
+        u8"\n"
+        u8"Переменные окружения:\n"
+        u8"  SUBSTATIONS_ADAPTER=vga|ega|ega64|egamono|none\n"
+        u8"                     видеоадаптер (по умолчанию vga; none — без графики)\n"
+        u8"  SUBSTATIONS_ZOOM=N  начальное увеличение окна\n"
+        u8"  SUBSTATIONS_NO_KEYBOARD_GRAB=1\n"
+        u8"                     не забирать клавиатуру у рабочего стола\n"
+        u8"  SUBSTATIONS_NETWORK=ИМЯ\n"
+        u8"                     название сети в заголовке (вместо первой строки network.txt)\n"
+        u8"  SUBSTATIONS_FROM_MENU=1\n"
+        u8"                     запуск из меню: текущую папку выбрал не пользователь\n"
+        u8"  SUBSTATIONS_FIRST_FRAME_EXIT=1\n"
+        u8"                     выход после первого кадра (для замеров)\n"
+        u8"  USER, LOGNAME, USERNAME\n"
+        u8"                     имя пользователя в файлах блокировки\n"
+        u8"  XDG_CONFIG_HOME, HOME (Linux), APPDATA (Windows)\n"
+        u8"                     где запоминается папка прошлого запуска\n"
+        u8"  DISPLAY, WAYLAND_DISPLAY, PATH\n"
+        u8"                     окно выбора папки (zenity или kdialog, Linux)\n"
+        u8"  SDL_VIDEODRIVER, SDL_RENDER_DRIVER\n"
+        u8"                     вывод окна (библиотека SDL)\n");
 }
 
 std::string folderProblem(FolderState state, const std::string& path) {
@@ -130,7 +154,7 @@ std::string folderProblem(FolderState state, const std::string& path) {
             return text(u8"Папки ") + quoted(path) +
                    text(u8" нет (или не подключён диск, на котором она лежит).");
         case FolderState::NOT_A_FOLDER:
-            return quoted(path) + text(u8" - это файл, а не папка.");
+            return quoted(path) + text(u8" — это файл, а не папка.");
         case FolderState::UNREADABLE:
             return text(u8"Папку ") + quoted(path) + text(u8" нельзя прочитать: нет доступа.");
     }
@@ -149,8 +173,11 @@ StartFolder settleDataFolder(const CommandLine& line, int& status, std::string& 
         }
         return StartFolder::ENTERED;
     }
+    // A folder the user went to is the data folder whatever it holds; one
+    // the desktop or a file manager put the program in only when it holds
+    // data, else it is offered in the chooser and named in its question.
     const std::string here = currentFolder();
-    if (!here.empty() && (folderHasRegister(here) || !isDesktopStartFolder(here)))
+    if (!here.empty() && (folderHasData(here) || startFolderChosenByUser(here)))
         return StartFolder::ENTERED;
 
     const std::string last = rememberedFolder();

@@ -2,11 +2,12 @@
 // The program's start: what its command line asks for, and which data folder
 // it works on. A folder named on the command line (a folder dropped on the
 // program, a shortcut with a folder) is taken as it is; a start in a folder
-// the user went to (a terminal, a shortcut's working folder) keeps that
-// folder, as the program always did; a start where the desktop puts every
-// program (the home folder, the program's own folder) opens the folder of
-// the last run, or asks for one. Nothing is made in a folder the user did not
-// name or confirm.
+// the user went to (a terminal on Linux) keeps that folder, as the program
+// always did; so does a start in a folder that holds data. Any other start
+// (the home folder, the program's own folder, the desktop menu, and every
+// start on Windows, where the program cannot tell who chose its folder)
+// opens the folder of the last run, or asks for one. Nothing is made in a
+// folder the user did not name or confirm.
 #include <string>
 #include <vector>
 

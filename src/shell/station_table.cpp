@@ -10,6 +10,7 @@
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "platform/machine_identity.h"
+#include "platform/system_traits.h"
 #include "scheme/scheme.h"
 #include "shell/folder_title.h"
 #include "shell/main_screen.h"
@@ -28,8 +29,9 @@ constexpr const char* STATION_FILE = "stations.x";
 // when the file may not be written, when it could not be read, when another
 // copy took it over meanwhile or wrote another version of it, when the
 // folder holds it in two spellings, when it could not be locked and the user
-// chose not to work without a lock, or when the data folder went away. The
-// rows as they were read tell whether anything was changed in vain.
+// chose not to work without a lock, when the data folder went away, or when
+// the folder is a published one. The rows as they were read tell whether
+// anything was changed in vain.
 enum class RegisterAccess {
     WRITABLE,
     HELD_ELSEWHERE,
@@ -40,6 +42,7 @@ enum class RegisterAccess {
     TWO_SPELLINGS,
     NOT_LOCKED,
     FOLDER_GONE,
+    PUBLISHED,
 };
 RegisterAccess registerAccess = RegisterAccess::WRITABLE;
 bool registerViewOnly = false;
@@ -53,7 +56,9 @@ bool registerWaitsForRoom = false;
 
 void showAccessInTitle() {
     const char* note = "";
-    if (registerViewOnly)
+    if (registerViewOnly && registerAccess == RegisterAccess::PUBLISHED)
+        note = reinterpret_cast<const char*>(u8"опубликованная папка: только просмотр");
+    else if (registerViewOnly)
         note = reinterpret_cast<const char*>(u8"только просмотр");
     else if (registerWaitsForRoom)
         note = reinterpret_cast<const char*>(u8"нет места на диске");
@@ -421,6 +426,10 @@ void decideWithoutLockFile() {
     schemesWithoutLockFiles = true;
 }
 
+// What a published folder's register and schemes are told when opened.
+const char* const PUBLISHED_NOTE =
+    "Опубликованная папка: только просмотр,\nизменения не будут записаны"_cp;
+
 int16_t openStationTable() {
     registerLags = false;
     lagReported = false;
@@ -433,11 +442,18 @@ int16_t openStationTable() {
     schemesWithoutLockFiles = false;
     if (const std::string problem = machineIdentityProblem(); !problem.empty())
         errorBox("%s", problem.c_str());
-    int lock = lockDataFile(STATION_FILE);
-    if (lock == LOCK_BUSY) lock = askForTheRegister();
+    // A published folder is read-only by nature: no copy holds it, so none
+    // is named or asked about.
+    const bool published = dataFolderPublished();
+    int lock = published ? LOCK_BUSY : lockDataFile(STATION_FILE);
+    if (published)
+        errorBox("%s", PUBLISHED_NOTE);
+    else if (lock == LOCK_BUSY)
+        lock = askForTheRegister();
     if (lock == LOCK_BUSY) {
-        setViewOnly(RegisterAccess::HELD_ELSEWHERE);
+        setViewOnly(published ? RegisterAccess::PUBLISHED : RegisterAccess::HELD_ELSEWHERE);
         schemesViewOnly = true;
+        if (published) schemesViewOnlyNote = PUBLISHED_NOTE;
     }
     std::string spellings;
     if (!loadStationTable()) {
@@ -519,6 +535,9 @@ void tellNotWritten() {
             break;
         case RegisterAccess::FOLDER_GONE:
             why = "папка данных пропала"_cp;
+            break;
+        case RegisterAccess::PUBLISHED:
+            why = "папка опубликована только для\nпросмотра"_cp;
             break;
         case RegisterAccess::UNREADABLE:  // told with every unread file at the exit
             return;

@@ -35,6 +35,7 @@ for file in ./usr/bin/substations ./usr/bin/substations-desktop \
     ./usr/share/applications/substations.desktop \
     ./usr/share/icons/hicolor/64x64/apps/substations.png \
     ./usr/share/man/man1/substations.1.gz ./usr/share/man/man1/substations-desktop.1.gz \
+    ./usr/share/man/ru/man1/substations.1.gz ./usr/share/man/ru/man1/substations-desktop.1.gz \
     ./usr/share/doc/substations/copyright ./usr/share/doc/substations/changelog.gz \
     ./usr/share/lintian/overrides/substations \
     ./usr/share/substations/readme.com ./usr/share/substations/demo/stations.x; do
@@ -66,7 +67,10 @@ changelog_date=$(gzip -dc "$scratch/root/usr/share/doc/substations/changelog.gz"
     sed -n 's/^ -- .*  [A-Z][a-z][a-z], \([0-9]*\) \([A-Z][a-z][a-z]\) \([0-9]*\) .*/\1 \2 \3/p' | head -n 1)
 [ -n "$changelog_date" ] || fail "the changelog has no dated entry"
 release=$(LC_ALL=C date -u -d "$changelog_date" +%Y-%m-%d)
-for page in "$scratch"/root/usr/share/man/man1/*.1.gz; do
+# The Russian pages are Russian.
+gzip -dc "$scratch/root/usr/share/man/ru/man1/substations.1.gz" | grep -q '^\.SH ОКРУЖЕНИЕ' ||
+    fail "the Russian manual page lacks its environment section"
+for page in "$scratch"/root/usr/share/man/man1/*.1.gz "$scratch"/root/usr/share/man/ru/man1/*.1.gz; do
     title=$(gzip -dc "$page" | grep -m 1 '^\.TH ')
     case "$title" in
         *" $release \"substations $(dpkg-deb -f "$deb" Version)\""*) ;;

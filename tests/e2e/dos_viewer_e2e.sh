@@ -3,10 +3,11 @@
 # Russian code page loaded as a Russian DOS has it: the first screenful of
 # an instruction and the prompt, a key for the next (last) one, a key at the
 # end, and the viewer has returned (dosbox ends with it); Esc on the first
-# page leaves at once. Where dosbox is not installed there is nothing to try.
+# page leaves at once. Where dosbox is not installed there is nothing to
+# try: the test is skipped (77), with the reason.
 # E2E_SHOTS names a folder that keeps the two pages.
 source "$(dirname "$0")/lib.sh"
-command -v dosbox >/dev/null 2>&1 || { echo "dosbox is not installed: nothing tried"; exit 0; }
+command -v dosbox >/dev/null 2>&1 || { echo "skipped: dosbox is not installed, so the viewer was not tried"; exit 77; }
 
 start_x
 dos=$E2E_WORK/dos

@@ -7,7 +7,9 @@
 # click is checked by what its key does: the register's bytes, the screen and
 # the window title. On the way: no sound library noise on a machine without
 # sound, and a zoom too large for the screen lowered so the window fits.
-# E2E_SHOTS names a folder that keeps the screenshots of the titles.
+# E2E_SHOTS names a folder that keeps the screenshots of the titles;
+# E2E_WMS names the window managers. With none of them installed nothing is
+# tried, and the test is skipped (77).
 source "$(dirname "$0")/lib.sh"
 trap 'stop_x; e2e_cleanup' EXIT
 export NO_AT_BRIDGE=1 QT_ACCESSIBILITY=0
@@ -67,8 +69,10 @@ expect_register() {
 }
 
 PROGRAM=$(printf '%s' 'Схема электрических цепей')
+tried=0
 for wm in ${E2E_WMS:-openbox xfwm4}; do
     command -v "$wm" >/dev/null || { echo "$wm is not installed: skipped"; continue; }
+    tried=$((tried + 1))
     rm -rf "$E2E_WORK/data"
     # The sample's instructions and its DOS viewer, no register yet.
     mkdir -p "$E2E_WORK/data"
@@ -172,3 +176,7 @@ for wm in ${E2E_WMS:-openbox xfwm4}; do
     stop_x
     echo "$wm: every click did what its key does"
 done
+if [ "$tried" -eq 0 ]; then
+    echo "skipped: none of the window managers is installed, so no click was tried"
+    exit 77
+fi

@@ -49,6 +49,13 @@ if [ "$(id -u)" != 0 ]; then
     [ "$status" = 2 ] && grep -qF "нельзя прочитать" "$E2E_WORK/err.txt" || fail "an unreadable folder was not refused"
 fi
 "$E2E_PROGRAM" --help | grep -qF "Использование: substations [ПАПКА]" || fail "--help is not the Russian usage"
+# --help names every setting of the environment that the program's sources
+# read (the exporter's own are in its --help).
+help=$("$E2E_PROGRAM" --help)
+for name in $(grep -rhoE '"SUBSTATIONS_[A-Z_]+"' "$E2E_SOURCE/src" --exclude-dir=export \
+    --exclude='worker_processes*' | tr -d '"' | sort -u); do
+    grep -qF "$name" <<<"$help" || fail "--help does not name $name"
+done
 
 start_x
 
@@ -70,6 +77,22 @@ title_has "Схемы подстанций Ω"
 key Escape
 expect_exit 0
 [ ! -e "$HOME/stations.x" ] || fail "a register was made in the home folder"
+
+# Started by the desktop menu's entry, which makes ~/Substations (empty but
+# for the viewer) on first use: nobody chose that folder, so the one of the
+# last run is opened and nothing is made in the other.
+cp "$E2E_SOURCE/tools/install/substations-desktop" "$BIN/"
+ln -sfn "$E2E_PROGRAM" "$BIN/substations"
+(cd "$HOME" && exec "$BIN/substations-desktop" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
+E2E_PID=$!
+wait_program_window
+wait_idle
+title_has "Схемы подстанций Ω"
+key Escape
+expect_exit 0
+[ -d "$HOME/Substations" ] || fail "the menu's start made no ~/Substations"
+[ ! -e "$HOME/Substations/stations.x" ] || fail "a register was made in the menu's folder without data"
+rm -f "$BIN/substations-desktop" "$BIN/substations"
 
 # The remembered folder is gone: the user is told, then chooses in the
 # desktop's dialog; a folder without a register is named in the question.

@@ -4,7 +4,8 @@
 # opens in a window titled with the instruction's title, "q" leaves the
 # pager, the window closes and the viewer returns; no terminal is left
 # showing anything else. E2E_SHOTS names a folder that keeps a screenshot of
-# each terminal's window; E2E_TERMINALS names the terminals to try.
+# each terminal's window; E2E_TERMINALS names the terminals to try. With
+# none of them installed nothing is tried, and the test is skipped (77).
 source "$(dirname "$0")/lib.sh"
 export NO_AT_BRIDGE=1
 
@@ -61,4 +62,7 @@ for terminal in ${E2E_TERMINALS:-xterm zutty lxterminal xfce4-terminal konsole g
         fail "$terminal: $( (xdotool search --onlyvisible --name . 2>/dev/null || true) | wc -l) windows are left open"
     echo "$terminal: shown and closed"
 done
-[ "$tried" -gt 0 ] || echo "no terminal is installed: nothing tried"
+if [ "$tried" -eq 0 ]; then
+    echo "skipped: none of the terminals is installed, so none was tried"
+    exit 77
+fi

@@ -73,13 +73,17 @@ TEST_P(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
                std::to_string(cardTop + (line - 1) * 10 + 5);
     };
     const std::string helpLine = "10," + std::to_string(start.screen.bottom - 3);
-    // The editor's help line, "CRраскрыть   Insнарисовать   …", is 70
+    // The editor's help line, "CRраскрыть   Insнарисовать   …", is 71
     // characters of 8 pixels centred on its area: `position` counts them.
-    auto helpAt = [](int position) {
+    // The label's, "Рисование надписи:   CRввести    Escотменить", is 44.
+    auto helpAt = [](int position, int length = 71) {
         const ScreenRegion& a = helpLineArea();
-        return std::to_string(a.left + (a.right - a.left) / 2 - 8 * 70 / 2 + position * 8 + 4) +
+        return std::to_string(a.left + (a.right - a.left) / 2 - 8 * (length / 2) + position * 8 +
+                              4) +
                "," + std::to_string((a.top + a.bottom) / 2);
     };
+    const int HELP_CR = 0, HELP_ESC = 63, LABEL_HELP_CR = 21, LABEL_HELP_ESC = 33;
+    const std::string outside = at(start.visibleColumns, start.visibleRows);
     struct Case {
         const char* name;
         std::string mouse, keys;
@@ -146,6 +150,30 @@ TEST_P(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
          "<F1><Esc><F1><Enter>", true},
         {"the right button gives up the second point",
          "<F2><Right><rclick:" + at(4, 4) + "><F1><Enter>", "<F2><Right><Esc><F1><Enter>", true},
+        {"a click outside the card, the help line's Esc and the right button close it",
+         "<F1><Enter><Enter><Enter>ab<Enter><click:" + outside + "><Enter><Down><Enter>cd<Enter>" +
+             "<click:" + helpAt(HELP_ESC) + "><Enter><rclick:" + cardLine(5) + ">",
+         "<F1><Enter><Enter><Enter>ab<Enter><Esc><Enter><Down><Enter>cd<Enter><Esc><Enter><Esc>",
+         true},
+        {"a card line being edited: a click outside, the help line's Esc and the right button "
+         "give it up, the help line's CR takes it",
+         "<F1><Enter><Enter><Enter>ab<click:" + outside + "><Enter>cd<rclick:" + cardLine(1) +
+             "><Enter>ef<click:" + helpAt(HELP_ESC) + "><Down><Enter>gh<click:" +
+             helpAt(HELP_CR) + "><Esc>",
+         "<F1><Enter><Enter><Enter>ab<Esc><Enter>cd<Esc><Enter>ef<Esc><Down><Enter>gh<Enter><Esc>",
+         true},
+        {"the label prompt: a click outside, the help line's Esc and the right button give it "
+         "up, the help line's CR takes it",
+         "<F4>ab<click:" + outside + "><F4>cd<click:" + helpAt(LABEL_HELP_ESC, 44) +
+             "><F4>ef<rclick:" + at(1, 1) + "><F4>gh<click:" + helpAt(LABEL_HELP_CR, 44) +
+             "><Enter>",
+         "<F4>ab<Esc><F4>cd<Esc><F4>ef<Esc><F4>gh<Enter><Enter>", true},
+        {"the scale prompt: a click outside and the right button give it up, the help line's CR "
+         "takes it",
+         "<F9><Down><Enter>3<click:" + outside + "><F9><Down><Enter>4<rclick:" + at(1, 1) +
+             "><F9><Down><Enter>2<click:" + helpAt(HELP_CR) + "><F1><Enter>",
+         "<F9><Down><Enter>3<Esc><F9><Down><Enter>4<Esc><F9><Down><Enter>2<Enter><F1><Enter>",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
 // The cards' workbook, read back by an independent reader (openpyxl, run by
 // the system's Python): every card line in order as text, no formula, the
 // header frozen and filtered, a sheet for each substation and one of all.
+#include <sys/time.h>
+
 #include <cstdio>
 #include <map>
 
@@ -219,4 +221,46 @@ TEST_F(CardsWorkbookTest, ASubstationNotDrawnYetIsNoFailure) {
     EXPECT_NE(r.errors.find(failed), std::string::npos) << r.errors;
     EXPECT_EQ(r.errors.find("5  "), std::string::npos) << r.errors;
     EXPECT_EQ(runTool({"--album", "--cards", ".", "album.xlsx"}).status, STATUS_LEFT_OUT);
+}
+
+// The workbook's properties tell what the PDF of the same schemes does: this
+// program made it, the developer wrote it, on the (newest) scheme's date;
+// the archive stays sound for every reader.
+TEST_F(CardsWorkbookTest, ThePropertiesNameThisProgramTheDeveloperAndTheSchemesDate) {
+    writeFile("network.txt", utf8(u8"Северных электросетей\nРазраб.: Иванов И. И.\n"));
+    const auto setTime = [&](const char* name, time_t when) {
+        const timeval times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(utimes((folder / name).c_str(), times), 0);
+    };
+    setTime("3.emp", 1710504000);  // 2024-03-15 12:00:00 UTC
+    setTime("4.emp", 1714552200);  // 2024-05-01 08:30:00 UTC
+    ASSERT_EQ(runTool({"--album", "--cards", ".", "album.xlsx"}).status, 0);
+    ASSERT_EQ(runTool({"--cards", "3.emp", "3.xlsx"}).status, 0);
+    // Read with Python's own zip reader, which checks every file's CRC.
+    writeFile("props.py", R"(import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+print(z.read("docProps/app.xml").decode())
+print(z.read("docProps/core.xml").decode())
+)");
+    const struct {
+        const char* file;
+        const char* created;
+    } cases[] = {{"album.xlsx", "2024-05-01T08:30:00Z"}, {"3.xlsx", "2024-03-15T12:00:00Z"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string props = output(std::string("python3 props.py ") + c.file + " 2>&1");
+        EXPECT_NE(props.find("<Application>substations-export</Application>"), std::string::npos)
+            << props;
+        EXPECT_EQ(props.find("Microsoft"), std::string::npos) << props;
+        EXPECT_NE(props.find(utf8(u8"<dc:creator>Иванов И. И.</dc:creator>")), std::string::npos)
+            << props;
+        EXPECT_NE(props.find(std::string(">") + c.created + "</dcterms:created>"),
+                  std::string::npos)
+            << props;
+    }
+    const std::string python = pythonWithOpenpyxl();
+    if (python.empty()) GTEST_SKIP() << "python3-openpyxl is missing: the workbook was not read";
+    writeFile("dump.py", DUMP_SCRIPT);
+    EXPECT_EQ(readWorkbook(python, "album.xlsx").sheets.size(), 3u);
 }

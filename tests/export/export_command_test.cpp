@@ -152,7 +152,10 @@ TEST_F(ExportCommandTest, TheProgramReportsOnStandardError) {
     EXPECT_EQ(std::system((tool + " --help >help.txt 2>err.txt").c_str()), 0);
     EXPECT_EQ(readFile("err.txt"), "");
     const std::string help = readFile("help.txt");
-    for (const char8_t* text : {u8"Запуск: substations-export СХЕМА.emp", u8"--frame",
-                                u8"--csv-excel", u8"ВЫХОД.xlsx", u8"эта справка"})
+    for (const char8_t* text : {u8"Использование: substations-export СХЕМА.emp", u8"--frame",
+                                u8"--csv-excel", u8"ВЫХОД.xlsx", u8"эта справка", u8"--version"})
         EXPECT_NE(help.find(utf8(text)), std::string::npos) << utf8(text);
+    EXPECT_EQ(std::system((tool + " --version >version.txt 2>err.txt").c_str()), 0);
+    EXPECT_EQ(readFile("version.txt"), "substations-export " SUBSTATIONS_VERSION "\n");
+    EXPECT_EQ(readFile("err.txt"), "");
 }

@@ -318,8 +318,9 @@ TEST_F(PrintExportTest, ASheetCarriesTheTitleBlock) {
 class AlbumTest : public ExportTest {
   protected:
     // A data folder "net": substations 3 and 4 have schemes, 5 has none, 1
-    // is cut short and 2 is read-only; the register lists them in that
-    // order, which is not the order of their numbers.
+    // is cut short and 2 is read-only (drawn, as the program shows it); the
+    // register lists them in that order, which is not the order of their
+    // numbers.
     void SetUp() override {
         ExportTest::SetUp();
         std::filesystem::create_directory(folder / "net");
@@ -347,24 +348,24 @@ TEST_F(AlbumTest, TheAlbumHoldsEverySchemeInRegisterOrder) {
     const Outcome r = runTool({"--album", "net", "album.pdf", "--frame", "none"});
     EXPECT_EQ(r.status, STATUS_LEFT_OUT);
     // Each scheme that cannot be read, one line each; the substation not
-    // drawn yet is no failure.
-    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 2) << r.errors;
-    for (const char8_t* why :
-         {u8"1  ", u8"— не файл схемы", u8"2  ", u8"только для чтения: программа его не откроет"})
+    // drawn yet is no failure, nor is a read-only scheme.
+    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+    for (const char8_t* why : {u8"1  ", u8"— не файл схемы"})
         EXPECT_NE(r.errors.find(utf8(why)), std::string::npos) << utf8(why);
     EXPECT_EQ(r.errors.find("5  "), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("2  "), std::string::npos) << r.errors;
 
     const std::string pdf = readFile("album.pdf");
     ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
     // Bookmarks: the list, then each substation drawn, by number and name.
     for (const std::string& title : {utf8(u8"Список подстанций"), utf8(u8"3  ПС 110/10 Северная"),
-                                     utf8(u8"4  РП-4, \"Садовый\"")})
+                                     utf8(u8"2  Только чтение"), utf8(u8"4  РП-4, \"Садовый\"")})
         EXPECT_NE(pdf.find("/Title " + pdfHexTitle(title)), std::string::npos) << title;
     EXPECT_EQ(pdf.find("/Title " + pdfHexTitle(utf8(u8"5  ТП-5 без схемы"))), std::string::npos);
     EXPECT_NE(pdf.find("/Subtype /Link"), std::string::npos);  // the list's rows lead to the sheets
     if (!havePoppler()) GTEST_SKIP() << "poppler-utils are missing";
 
-    EXPECT_NE(output("pdfinfo album.pdf").find("Pages:           3"), std::string::npos);
+    EXPECT_NE(output("pdfinfo album.pdf").find("Pages:           4"), std::string::npos);
     const std::string list = output("pdftotext -layout -f 1 -l 1 album.pdf -");
     const std::string rows[] = {utf8(u8"3   ПС 110/10 Северная"), utf8(u8"5   ТП-5 без схемы"),
                                 utf8(u8"1   Испорченная"), utf8(u8"2   Только чтение"),
@@ -376,17 +377,20 @@ TEST_F(AlbumTest, TheAlbumHoldsEverySchemeInRegisterOrder) {
         if (found != std::string::npos) at = found;
     }
     for (const char8_t* reason :
-         {u8"ТП-5 без схемы       не нарисована\n", u8"не нарисована: файл повреждён",
-          u8"не нарисована: файл только для чтения"})
+         {u8"ТП-5 без схемы       не нарисована\n", u8"не нарисована: файл повреждён"})
         EXPECT_NE(list.find(utf8(reason)), std::string::npos) << utf8(reason) << "\n" << list;
+    EXPECT_EQ(list.find(utf8(u8"только для чтения")), std::string::npos) << list;
     EXPECT_NE(list.find(utf8(u8"Северных электросетей")), std::string::npos);  // the network
 
     const std::string second = output("pdftotext -raw -f 2 -l 2 album.pdf -");
     EXPECT_NE(second.find(utf8(u8"1 с.ш. 10 кВ")), std::string::npos);
     EXPECT_NE(second.find(utf8(u8"Подстанция 3 ПС 110/10 Северная")), std::string::npos);
     const std::string third = output("pdftotext -raw -f 3 -l 3 album.pdf -");
+    EXPECT_NE(third.find(utf8(u8"Подстанция 2 Только чтение")), std::string::npos) << third;
     EXPECT_NE(third.find(utf8(u8"Ввод 10 кВ")), std::string::npos);
-    EXPECT_NE(third.find(utf8(u8"Схема 4.emp от")), std::string::npos);
+    const std::string fourth = output("pdftotext -raw -f 4 -l 4 album.pdf -");
+    EXPECT_NE(fourth.find(utf8(u8"Ввод 10 кВ")), std::string::npos);
+    EXPECT_NE(fourth.find(utf8(u8"Схема 4.emp от")), std::string::npos);
 }
 
 TEST_F(AlbumTest, TheCardsOfAFolderAreOneTable) {
@@ -395,14 +399,17 @@ TEST_F(AlbumTest, TheCardsOfAFolderAreOneTable) {
     const std::string csv = readFile("cards.csv");
     const std::string header = utf8(u8"№,Подстанция,Столбец,Строка,Тип,Элемент,Текст 1,");
     EXPECT_EQ(csv.substr(0, header.size()), header);
-    // The cards of 3, then of 4, each row behind the substation's number and
-    // name; the name with a comma and quotes is quoted.
+    // The cards of 3, of the read-only 2, then of 4, each row behind the
+    // substation's number and name; the name with a comma and quotes is
+    // quoted.
     const std::string first = utf8(u8"\r\n3,ПС 110/10 Северная,5,10,");
+    const std::string readOnly = utf8(u8"\r\n2,Только чтение,5,4,1,");
     const std::string second = utf8(u8"\r\n4,\"РП-4, \"\"Садовый\"\"\",5,4,1,") + elementName(1) +
                                utf8(u8",ВМП-10,\"630 А, \"\"б\"\"\",");
     EXPECT_NE(csv.find(first), std::string::npos) << csv;
-    EXPECT_LT(csv.find(first), csv.find(second)) << csv;
-    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
+    EXPECT_LT(csv.find(first), csv.find(readOnly)) << csv;
+    EXPECT_LT(csv.find(readOnly), csv.find(second)) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
 }
 
 TEST_F(AlbumTest, AWholeFolderIsDrawnAndABadOneRefused) {
@@ -419,7 +426,8 @@ TEST_F(AlbumTest, AWholeFolderIsDrawnAndABadOneRefused) {
         const char8_t* message;
     };
     const Case cases[] = {
-        {{"--album", "nowhere", "a.pdf"}, 1, u8"nowhere — не папка"},
+        {{"--album", "nowhere", "a.pdf"}, 1, u8"Папки «nowhere» нет (или не подключён диск"},
+        {{"--album", "net/stations.x", "a.pdf"}, 1, u8"«net/stations.x» — это файл, а не папка"},
         {{"--album", ".", "a.pdf"}, 1, u8"в папке . нет списка подстанций stations.x"},
         {{"--album", "net", "a.svg"}, 2, u8"альбом — это PDF"},
         {{"--album", "net", "a.pdf", "--paper", "letter"}, 2, u8"--paper: нужен лист A4 или A3"},

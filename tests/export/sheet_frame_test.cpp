@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "export/drawing_names.h"
 #include "export/export_command.h"
@@ -46,6 +47,23 @@ void setNoon(const std::filesystem::path& path, int year, int month, int day) {
     ASSERT_EQ(utimes(path.c_str(), times), 0);
 }
 
+// A framed A4 sheet's layout and a surface to measure its texts on.
+struct FramedA4 {
+    FramedA4() {
+        parsePaper("A4", paper);
+        l = layoutSheet(paper, 800, 600, true);
+    }
+    ~FramedA4() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        releaseFontCaches();  // as every export does when it is done with text
+    }
+    Paper paper;
+    SheetLayout l{};
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr);
+    cairo_t* cr = cairo_create(surface);
+};
+
 double advanceOf(cairo_t* cr, const SheetText& t) {
     cairo_select_font_face(cr, t.font ? t.font : SHEET_FONT,
                            t.oblique ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
@@ -53,7 +71,7 @@ double advanceOf(cairo_t* cr, const SheetText& t) {
     cairo_set_font_size(cr, t.size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, t.text.c_str(), &e);
-    return std::max(e.x_advance, e.x_bearing + e.width);
+    return std::max(e.x_advance, e.x_bearing + e.width) * t.narrowing;
 }
 
 }  // namespace
@@ -97,11 +115,9 @@ TEST(FramedSheetLayout, ThePictureStaysInsideTheFrameAboveTheInscription) {
 // Names longer than their cells are cut to the cell, and no text of the
 // inscription leaves it or crosses a column line.
 TEST(FramedSheetLayout, LongNamesAreCutToTheirCells) {
-    Paper paper;
-    ASSERT_EQ(parsePaper("A4", paper), 1);
-    const SheetLayout l = layoutSheet(paper, 800, 600, true);
-    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, nullptr);
-    cairo_t* cr = cairo_create(surface);
+    const FramedA4 sheet;
+    const SheetLayout& l = sheet.l;
+    cairo_t* cr = sheet.cr;
     TitleBlock block;
     const std::string longName = utf8(u8"Константинопольская-Задунайская Анастасия Вениаминовна");
     for (std::string& person : block.people) person = longName;
@@ -132,9 +148,52 @@ TEST(FramedSheetLayout, LongNamesAreCutToTheirCells) {
         }
     }
     EXPECT_EQ(people, 5);  // Разраб., Пров., Т. контр., Н. контр., Утв.
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    releaseFontCaches();  // as every export does when it is done with text
+}
+
+// The signature rows' names are set in one size, that of the longest; no
+// text of the inscription is smaller than the lettering's least type (1.8 mm
+// capitals); and the date stands only beside a developer's name.
+TEST(FramedSheetLayout, SignatureColumnsKeepOneSizeAndTheDateItsSigner) {
+    const FramedA4 sheet;
+    const SheetLayout& l = sheet.l;
+    cairo_t* cr = sheet.cr;
+    const double leastSize = 1.8 * POINTS_PER_MM / 0.73;  // capitals 0.73 of the size high
+    const std::string longName = utf8(u8"Константинопольская-Задунайская А. В.");
+    struct Case {
+        const char* what;
+        std::vector<std::string> people;  // by SignatureRole
+        bool dated;
+    } cases[] = {
+        {"names of every length",
+         {utf8(u8"Иванов"), utf8(u8"Кузнецова-Петрова А. А."), "", longName, utf8(u8"Ли")},
+         true},
+        {"no developer", {"", utf8(u8"Петров П. П."), "", "", utf8(u8"Смирнов В. В.")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TitleBlock block;
+        for (int role = 0; role < SIGNATURE_ROLES; ++role) block.people[role] = c.people[role];
+        block.date = "15.03.24";
+        block.documentName = utf8(u8"Подстанция 7  ПС 35/6 Южная");
+        block.organisation = utf8(u8"Северные электросети");
+        block.designation = utf8(u8"Схема 7.emp от 15.03.2024");
+        std::set<double> nameSizes;
+        bool dated = false;
+        for (const SheetText& t : inscriptionTexts(cr, l, block)) {
+            SCOPED_TRACE(t.text);
+            EXPECT_GE(t.size, leastSize - 1e-9);
+            const bool nameColumn = t.x >= l.blockLeft + 17 * POINTS_PER_MM &&
+                                    t.x < l.blockLeft + 40 * POINTS_PER_MM &&
+                                    t.y > l.blockTop + 25 * POINTS_PER_MM;
+            if (nameColumn) nameSizes.insert(t.size);
+            if (t.text == block.date) {
+                dated = true;
+                EXPECT_LE(t.x + advanceOf(cr, t), l.blockLeft + 65 * POINTS_PER_MM);
+            }
+        }
+        EXPECT_EQ(nameSizes.size(), 1u);
+        EXPECT_EQ(dated, c.dated);
+    }
 }
 
 // network.txt: the first line names the network, as in the program; the
@@ -183,6 +242,28 @@ TEST(DrawingNames, NetworkTxtNamesThePeople) {
     const DrawingNames none = drawingNamesOf(nullptr, nullptr);
     EXPECT_EQ(none.network, cp866ToUtf8(chooseNetworkName(nullptr, nullptr)));
     for (const std::string& person : none.people) EXPECT_EQ(person, "");
+}
+
+// The organisation's box takes the nominative: the folder's Организация
+// line, the built-in network's own, or nothing (never the title's genitive).
+TEST(DrawingNames, TheOrganisationIsInTheNominative) {
+    struct Case {
+        const char* what;
+        const char8_t* file;  // nullptr: no network.txt
+        const char8_t* organisation;
+    } cases[] = {
+        {"no file", nullptr, u8"Тарвенская ПЭС"},
+        {"the network's name only", u8"Северных электросетей\n", u8""},
+        {"the built-in name written out", u8"Тарвенской ПЭС\n", u8"Тарвенская ПЭС"},
+        {"the folder's own", u8"Северных электросетей\nорганизация :  Северные электросети \n",
+         u8"Северные электросети"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.file ? utf8(c.file) : "";
+        EXPECT_EQ(drawingNamesOf(nullptr, c.file ? &file : nullptr).organisation,
+                  utf8(c.organisation));
+    }
 }
 
 // A scheme's date is the local time of its last change, with the zone's
@@ -235,7 +316,7 @@ class FramedSheetTest : public ExportTest {
         setNoon(folder / "7.emp", 2024, 3, 15);
         writeFile("stations.x", registerOf(7, "ПС 35/6 Южная"_cp));
         writeFile(NETWORK_FILE, utf8(u8"Северных электросетей\nРазраб.: Иванов И. И.\n"
-                                     u8"Утв.: Смирнов В. В.\n"));
+                                     u8"Утв.: Смирнов В. В.\nОрганизация: Северные электросети\n"));
     }
 };
 
@@ -258,17 +339,18 @@ TEST_F(FramedSheetTest, ASheetCarriesTheMainInscription) {
          {u8"Изм. Лист № докум. Подп. Дата", u8"Разраб. Иванов И. И. 15.03.24", u8"Пров.\n",
           u8"Т. контр.\n", u8"Н. контр.\n", u8"Утв. Смирнов В. В.", u8"Схема 7.emp от 15.03.2024",
           u8"Подстанция 7\nПС 35/6 Южная", u8"Лит. Масса Масштаб", u8"Лист 1 Листов 1",
-          u8"Лист 1 Листов 1\nСеверных\nэлектросетей", u8"2 с.ш. 10 кВ"})
+          u8"Лист 1 Листов 1\nСеверные\nэлектросети", u8"2 с.ш. 10 кВ"})
         EXPECT_NE(text.find(utf8(line)), std::string::npos) << utf8(line) << "\n" << text;
     const std::string info = output("pdfinfo -isodates framed.pdf");
     for (const std::string& field :
-         {utf8(u8"Title:           Подстанция 7  ПС 35/6 Южная"),
+         {utf8(u8"Title:           Подстанция 7 ПС 35/6 Южная\n"),
           utf8(u8"Subject:         Схема электроподстанции, Северных электросетей"),
+          utf8(u8"Author:          Иванов И. И.\n"),
           std::string("Creator:         substations-export ") + SUBSTATIONS_VERSION,
           std::string("CreationDate:    2024-03-15")})
         EXPECT_NE(info.find(field), std::string::npos) << field << "\n" << info;
     EXPECT_NE(
-        output("pdfinfo own.pdf").find(utf8(u8"Title:           Подстанция 7  ПС 35/6 Южная")),
+        output("pdfinfo own.pdf").find(utf8(u8"Title:           Подстанция 7 ПС 35/6 Южная\n")),
         std::string::npos);
 
     // The plain sheet of --frame none has no inscription.

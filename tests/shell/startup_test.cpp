@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/cp866_literal.h"
+#include "support/another_user.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -118,15 +119,51 @@ TEST_F(StartFolderTest, RememberedFolderRoundTrip) {
     EXPECT_EQ(rememberedFolder(), path);
 }
 
+#ifndef _WIN32
 TEST_F(StartFolderTest, ChosenCurrentFolderIsKept) {
     // A folder the user went to, with or without a register, stays the data
     // folder, as a start from a terminal always was.
     int status = -1;
     std::string notice;
     fs::current_path(root / "data");
-    EXPECT_FALSE(isDesktopStartFolder(currentFolder()));
+    EXPECT_TRUE(startFolderChosenByUser(currentFolder()));
     EXPECT_EQ(settleDataFolder(CommandLine{}, status, notice), StartFolder::ENTERED);
     EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / "data")));
+}
+#endif
+
+// Where nobody chose the folder the program started in (every start on
+// Windows, the desktop menu on Linux), an empty one gives way to the folder
+// of the last run; one with a register or only a scheme is the data folder.
+TEST_F(StartFolderTest, AFolderNobodyChoseIsTakenOnlyWithData) {
+#ifndef _WIN32
+    ::setenv("SUBSTATIONS_FROM_MENU", "1", 1);
+#endif
+    fs::create_directories(root / "empty");
+    std::ofstream(root / "empty" / "readme.com") << "x";
+    fs::create_directories(root / "schemes");
+    std::ofstream(root / "schemes" / "7.EMP") << std::string(8, '\0');
+    fs::create_directories(root / "register");
+    std::ofstream(root / "register" / "STATIONS.X") << "x";
+    ASSERT_TRUE(rememberFolder(utf8Of(root / "data")));
+    const struct {
+        const char* start;
+        const char* entered;
+    } cases[] = {{"empty", "data"}, {"schemes", "schemes"}, {"register", "register"}};
+    for (const auto& c : cases) {
+        int status = -1;
+        std::string notice;
+        fs::current_path(root / c.start);
+        EXPECT_FALSE(startFolderChosenByUser(currentFolder())) << c.start;
+        EXPECT_EQ(settleDataFolder(CommandLine{}, status, notice), StartFolder::ENTERED) << c.start;
+        EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / c.entered))) << c.start;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "empty"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(isSchemeFileName("7.emp.bak"));
+    EXPECT_FALSE(isSchemeFileName("x7.emp"));
+#ifndef _WIN32
+    ::unsetenv("SUBSTATIONS_FROM_MENU");
+#endif
 }
 
 #ifndef _WIN32
@@ -142,7 +179,7 @@ TEST_F(StartFolderTest, HomeStartOpensTheRememberedFolderAndNeverReplacesAGoneOn
 
     ASSERT_TRUE(rememberFolder(utf8Of(root / "data")));
     fs::current_path(root);
-    EXPECT_TRUE(isDesktopStartFolder(currentFolder()));
+    EXPECT_FALSE(startFolderChosenByUser(currentFolder()));
     EXPECT_EQ(settleDataFolder(CommandLine{}, status, notice), StartFolder::ENTERED);
     EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / "data")));
 
@@ -157,5 +194,52 @@ TEST_F(StartFolderTest, HomeStartOpensTheRememberedFolderAndNeverReplacesAGoneOn
 
     ::setenv("HOME", home.c_str(), 1);
     if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+}
+#endif
+
+#ifndef _WIN32
+// Folders that the user may not read, list or enter, and one inside a folder
+// that may not be entered (whose look answers EACCES): as an ordinary user,
+// each is refused as unreadable with status 2, none is taken for a missing
+// one, and the program stays where it was.
+TEST_F(StartFolderTest, AFolderTheUserMayNotReadIsRefused) {
+    struct Case {
+        const char* folder;
+        fs::perms perms;
+        const char* asked;
+    };
+    const fs::perms none = fs::perms::none;
+    const Case cases[] = {
+        {"closed", none, "closed"},
+        {"not listed", fs::perms::owner_write | fs::perms::owner_exec, "not listed"},
+        {"not entered", fs::perms::owner_read | fs::perms::owner_write, "not entered"},
+        {"closed above", none, "closed above/data"},
+    };
+    giveToOrdinaryUser(folder);
+    giveToOrdinaryUser(root);
+    giveToOrdinaryUser(root / "data");
+    for (const Case& c : cases) {
+        fs::create_directories(root / c.asked);
+        giveToOrdinaryUser(root / c.folder);
+        giveToOrdinaryUser(root / c.asked);
+        fs::permissions(root / c.folder, c.perms);
+    }
+    fs::current_path(root / "data");
+    asOrdinaryUser([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.asked);
+            const std::string path = utf8Of(root / c.asked);
+            EXPECT_EQ(folderState(path), FolderState::UNREADABLE);
+            int status = -1;
+            std::string notice;
+            CommandLine line;
+            line.folder = path;
+            EXPECT_EQ(settleDataFolder(line, status, notice), StartFolder::LEAVE);
+            EXPECT_EQ(status, 2);
+            EXPECT_TRUE(sameFolder(currentFolder(), utf8Of(root / "data")));
+        }
+    });
+    for (const Case& c : cases) fs::permissions(root / c.folder, fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(root / "data"));
 }
 #endif

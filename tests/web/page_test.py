@@ -8,6 +8,7 @@ PAGE_FOLDER holds substations.html, its script and WebAssembly and demo/
 import base64
 import functools
 import http.server
+import json
 import os
 import shutil
 import struct
@@ -22,6 +23,7 @@ try:
     from selenium.webdriver.chrome.options import Options
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
     from selenium.webdriver.common.keys import Keys
 except ImportError:
     print("skipped: python3-selenium is not installed")
@@ -48,10 +50,17 @@ class Server(http.server.SimpleHTTPRequestHandler):
     """The page's folder, as any web server gives it, and three broken
     published folders: one that answers 500 with an HTML page, one that
     answers every file with an HTML page (200), one whose schemes are
-    missing from the server's answer (500 for 1.emp)."""
+    missing from the server's answer (500 for 1.emp). Two slow ones: the
+    demo folder at 0.3 s a file, and one whose register takes 5 s."""
 
     def log_message(self, *args):
         pass
+
+    def handle(self):
+        try:
+            super().handle()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the page gave up on a slow answer
 
     def do_GET(self):
         path = self.path.split("?")[0]
@@ -59,6 +68,12 @@ class Server(http.server.SimpleHTTPRequestHandler):
             return self.html(500)
         if path.startswith("/html200/"):
             return self.html(200)
+        if path.startswith("/slow/"):
+            time.sleep(0.3)
+            self.path = "/demo/" + path[len("/slow/"):]
+        if path.startswith("/stall/"):
+            time.sleep(5)
+            self.path = "/demo/" + path[len("/stall/"):]
         if path.startswith("/halfway/"):
             if path.lower().endswith("1.emp"):
                 return self.html(500)
@@ -81,13 +96,27 @@ def serve():
     return server
 
 
-def browser():
+def browser(dialogs=False):
+    """Headless Chromium; with `dialogs`, its protocol's events are logged,
+    so that a question the driver answers by itself is still seen."""
     options = Options()
     options.binary_location = CHROMIUM
     for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1400,1100",
               "--autoplay-policy=no-user-gesture-required"):
         options.add_argument(a)
+    if dialogs:
+        options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
     return webdriver.Chrome(service=Service(DRIVER), options=options)
+
+
+def questions_asked(driver):
+    """The kinds of the page's dialogs opened since the last call."""
+    kinds = []
+    for entry in driver.get_log("performance"):
+        event = json.loads(entry["message"])["message"]
+        if event.get("method") == "Page.javascriptDialogOpening":
+            kinds.append(event["params"]["type"])
+    return kinds
 
 
 def wait_for(driver, script, timeout=20.0):
@@ -154,19 +183,29 @@ def opfs(driver, body):
     return driver.execute_async_script(OPFS % body)
 
 
+# The page's folder in the browser's storage: "substations", or the folder
+# that the file "substations.folder" names once a zip has been brought in.
+OPFS_FOLDER = """
+  var name = 'substations';
+  try { name = (await (await (await root.getFileHandle('substations.folder')).getFile()).text()).trim(); }
+  catch (e) {}
+  var dir = await root.getDirectoryHandle(name, {create: true});
+"""
+
+
 def opfs_reset(driver, files):
-    """Empties the page's folder in the browser's storage and puts `files` in."""
+    """Empties the page's storage and puts `files` into its folder."""
     put = "".join(
         "var h = await dir.getFileHandle(%r, {create: true}); var w = await h.createWritable();"
         "await w.write(Uint8Array.from(atob(%r), function (c) { return c.charCodeAt(0); })); await w.close();"
         % (name, base64.b64encode(data).decode()) for name, data in files.items())
-    return opfs(driver, "try { await root.removeEntry('substations', {recursive: true}); } catch (e) {}"
+    return opfs(driver, "var gone = []; for await (var e of root.values()) gone.push(e.name);"
+                        "for (var n of gone) await root.removeEntry(n, {recursive: true});"
                         "var dir = await root.getDirectoryHandle('substations', {create: true});" + put + "return 'ok';")
 
 
 def opfs_files(driver):
-    listing = opfs(driver, """
-      var dir = await root.getDirectoryHandle('substations', {create: true});
+    listing = opfs(driver, OPFS_FOLDER + """
       var out = {};
       for await (var e of dir.values()) {
         if (e.kind !== 'file') continue;
@@ -192,7 +231,8 @@ def published_demo(driver, base):
     press(driver, Keys.ESCAPE)
     time.sleep(0.3)
     main_title = driver.title
-    check(main_title == "demo, только просмотр — " + TITLE, "the page's title is the main screen's: %r" % main_title)
+    check(main_title == "demo, опубликованная папка: только просмотр — " + TITLE,
+          "the page's title is the main screen's: %r" % main_title)
     press(driver, Keys.ENTER)
     title = wait_for(driver, "return document.title.indexOf('Северная') >= 0 ? document.title : ''")
     check(title is not None, "the page's title follows the editor: %r" % driver.title)
@@ -242,11 +282,13 @@ def register_in_browser_storage(driver, base):
     folder: the same stations.x, byte for byte, and the scheme deleted."""
     driver.get(base + "/substations.html?folder=demo/")  # any page of the origin, for its storage
     started(driver)
-    check(opfs_reset(driver, {"2.emp": bytes(8)}) == "ok", "the browser's folder is prepared")
+    # An empty register beside a scheme left over: the browser's folder never
+    # holds schemes without a register.
+    check(opfs_reset(driver, {"stations.x": bytes(2308), "2.emp": bytes(8)}) == "ok",
+          "the browser's folder is prepared")
     driver.get(base + "/substations.html")
     check(started(driver) is not None, "the program starts on the browser's folder")
     time.sleep(0.5)
-    # No register yet: the program asks whether to make one ("д").
     press(driver, Keys.INSERT)
     type_text(driver, "Северная")
     press(driver, Keys.ENTER, Keys.END, Keys.INSERT)
@@ -273,17 +315,24 @@ def register_in_browser_storage(driver, base):
     return expected
 
 
-def editor_in_browser_storage(driver, base):
-    """The key script of the desktop editor test, in the origin-private
-    folder: the same 1.emp, byte for byte."""
+def fresh_scheme(driver, base, name):
+    """The browser's folder with one substation, its scheme open in the
+    editor; the driver is on a page of the origin."""
     opfs_reset(driver, {})
     driver.get(base + "/substations.html")
     started(driver)
     time.sleep(0.5)
     press(driver, Keys.INSERT)
-    type_text(driver, "ПС 35/10 Озёрная")
+    type_text(driver, name)
     press(driver, Keys.ENTER, Keys.ENTER)
     time.sleep(0.6)
+    return wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+
+
+def editor_in_browser_storage(driver, base):
+    """The key script of the desktop editor test, in the origin-private
+    folder: the same 1.emp, byte for byte."""
+    fresh_scheme(driver, base, "ПС 35/10 Озёрная")
     press(driver, *[Keys.RIGHT] * 39, pause=0.03)
     chord(driver, Keys.CONTROL, Keys.HOME)
     press(driver, Keys.F1, Keys.TAB, Keys.RIGHT, Keys.ENTER)
@@ -424,10 +473,10 @@ def make_zip(path, entries):
     return path
 
 
-def import_zip(driver, base, path):
-    driver.get(base + "/substations.html?import")
-    wait_for(driver, "return document.getElementById('zip-label').style.display === 'block'")
-    driver.find_element("id", "zip").send_keys(path)
+def import_zip(driver, base, path, query=""):
+    driver.get(base + "/substations.html?import" + query)
+    wait_for(driver, "return document.getElementById('zip-panel').style.display === 'block'")
+    set_file_input(driver, "#zip", path)
 
 
 def zip_in_and_out(driver, base):
@@ -461,13 +510,31 @@ def zip_in_and_out(driver, base):
                               ({"stations.x": demo["stations.x"], "notes.docx": b"x"}, "a file that is no DOS data file"),
                               ({"a/stations.x": demo["stations.x"], "b/1.emp": demo["1.emp"]}, "two folders"),
                               ({"1.emp": demo["1.emp"]}, "no register"),
-                              ({"stations.x": b"<html>"}, "a damaged register")):
+                              ({"stations.x": b"<html>"}, "a damaged register"),
+                              ({"stations.x": demo["stations.x"], "virus.exe": b"MZ" + bytes(100)}, "a program"),
+                              ({"stations.x": demo["stations.x"], "notes.txt": b"x"}, "a text the list does not name"),
+                              ({"stations.x": demo["stations.x"], "1.emp": bytes(4 << 20)},
+                               "a scheme larger than the tables allow (4 MB of zeros, 4 KB packed)")):
             import_zip(driver, base, make_zip(os.path.join(scratch, "bad.zip"), entries))
             text = wait_for(driver, "var m = document.getElementById('message');"
                                     "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
             ran = driver.execute_script("return Module.calledRun === true")
             check(bool(text) and "не принят" in text and not ran and opfs_files(driver) == demo,
                   "a zip with %s is refused whole, nothing written (%r)" % (what, text))
+        # A text named in Cyrillic, as DOS folders have them, is one the list names.
+        cyrillic = {"stations.x": demo["stations.x"], "instruct.mnu": "ИНСТР.TXT Инструкция\r\n".encode("cp866"),
+                    "ИНСТР.TXT": "Текст".encode("cp866")}
+        import_zip(driver, base, make_zip(os.path.join(scratch, "cyrillic.zip"), cyrillic))
+        check(started(driver) is not None and opfs_files(driver).get("ИНСТР.TXT") == cyrillic["ИНСТР.TXT"],
+              "a zip whose list names a text in Cyrillic is taken in")
+        opfs_reset(driver, demo)
+        # What the zip says of a size is not trusted: the file inflates no
+        # further than its kind allows.
+        import_zip(driver, base, lying_zip(os.path.join(scratch, "bomb.zip"), "2.emp", bytes(64 << 20), 100))
+        text = wait_for(driver, "var m = document.getElementById('message');"
+                                "return m.style.display === 'block' ? m.textContent : '';", timeout=20)
+        check(bool(text) and "больше" in text and opfs_files(driver) == demo,
+              "a scheme that says it is 100 bytes and inflates to 64 MB is refused (%r)" % text)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -558,7 +625,7 @@ def two_tabs(driver, base):
     text = wait_for(driver, "var m = document.getElementById('message');"
                             "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
     check(text is not None and "другой вкладке" in text and
-          driver.execute_script("return document.getElementById('zip-label').style.display") != "block",
+          driver.execute_script("return document.getElementById('zip-panel').style.display") != "block",
           "nor does the second page's ?import: %r" % text)
     driver.close()
     driver.switch_to.window(first)
@@ -629,6 +696,318 @@ def save_stopped_midway(driver, base, old):
             check(renamed, "a page closed after its save leaves the new file, whole")
 
 
+def element_count(scheme):
+    return struct.unpack("<h", scheme[:2])[0] if len(scheme) >= 2 else -1
+
+
+def leaving_the_page(base):
+    """A change in the editor, then the page hidden: the scheme is written
+    while the editor stays open. A change, then the page left: the browser's
+    leave question is asked (the driver answers it "leave" by itself), never
+    a silent loss; with nothing unwritten it is not asked."""
+    driver = browser(dialogs=True)
+    try:
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        check(fresh_scheme(driver, base, "Озёрная") is not None, "the editor is open on a new scheme")
+        press(driver, Keys.F1, Keys.ENTER)
+        first = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        time.sleep(1.0)
+        got = opfs_files(driver).get("1.emp", b"")
+        check(element_count(got) == 1, "a page hidden with a change in its editor has written the scheme (%s)"
+              % got[:8].hex())
+        driver.close()
+        driver.switch_to.window(first)
+        press(driver, Keys.RIGHT, Keys.F1, Keys.ENTER)
+        questions_asked(driver)
+        driver.execute_script("var to = arguments[0]; setTimeout(function () { location.href = to; }, 0);",
+                              base + "/substations.html?folder=demo/")
+        wait_for(driver, "return location.search === '?folder=demo/' && typeof Module !== 'undefined' &&"
+                         " Module.calledRun === true")
+        asked = questions_asked(driver)
+        got = opfs_files(driver).get("1.emp", b"")
+        check("beforeunload" in asked or element_count(got) == 2,
+              "a page left with a change in its editor asks first or has written it (asked %s, %d elements)"
+              % (asked, element_count(got)))
+        driver.get(base + "/substations.html")
+        started(driver)
+        time.sleep(0.5)
+        questions_asked(driver)
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        check(questions_asked(driver) == [], "a page left with nothing unwritten asks nothing")
+    finally:
+        driver.quit()
+
+
+def zip_switched_whole(driver, base):
+    """A zip brought in goes in whole or not at all: cut short while its
+    files are being written, the folder is the old one; a folder of the
+    browser's that has files but no register is not opened as empty."""
+    demo = demo_files()
+    scratch = tempfile.mkdtemp()
+    try:
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        opfs_reset(driver, demo)
+        other = make_zip(os.path.join(scratch, "other.zip"),
+                         {"stations.x": struct.pack("<hhhh", 1, 0, 0, 36) + slot(1, "Другая") + bytes(23 * 99),
+                          "1.emp": demo["2.emp"], "instruct.mnu": b"", "2.emp": demo["3.emp"]})
+        import_zip(driver, base, other, "&slow-save=3000")
+        writing = wait_for(driver, "return Module.substationsSaving", timeout=10)
+        check(writing is not None, "the zip's files are seen being written (%s)" % writing)
+        driver.get("about:blank")
+        driver.get(base + "/substations.html")
+        check(started(driver) is not None, "the page opens again after a zip cut short")
+        check(opfs_files(driver) == demo, "a zip cut short while it was written leaves the old folder whole")
+
+        opfs_reset(driver, {"1.emp": demo["1.emp"], "3.emp": demo["3.emp"]})
+        driver.get(base + "/substations.html")
+        text = wait_for(driver, "var m = document.getElementById('message');"
+                                "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
+        ran = driver.execute_script("return Module.calledRun === true")
+        check(text is not None and "повреждена" in text and "stations.x" in text and not ran and
+              opfs_files(driver) == {"1.emp": demo["1.emp"], "3.emp": demo["3.emp"]},
+              "schemes without a register open as a broken folder, not an empty register: %r" % text)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def lying_zip(path, name, data, said):
+    """A zip whose one file says it is `said` bytes long, in both headers."""
+    make_zip(path, {"stations.x": demo_files()["stations.x"], name: data})
+    raw = bytearray(open(path, "rb").read())
+    for signature, at in ((b"PK\x03\x04", 22), (b"PK\x01\x02", 24)):
+        start = raw.find(signature)
+        while start >= 0:
+            name_at = start + (30 if signature == b"PK\x03\x04" else 46)
+            if raw[name_at:name_at + len(name)] == name.encode():
+                struct.pack_into("<I", raw, start + at, said)
+            start = raw.find(signature, start + 4)
+    open(path, "wb").write(bytes(raw))
+    return path
+
+
+def published_instructions(driver, base):
+    """In a page the instructions open in the program's own viewer, and the
+    end of a published folder's session says what was not written."""
+    driver.get(base + "/substations.html?folder=demo/")
+    started(driver)
+    time.sleep(0.5)
+    press(driver, Keys.ESCAPE, Keys.TAB, Keys.ENTER)
+    title = wait_for(driver, "return document.title.indexOf('трансформатора') >= 0 ? document.title : ''", timeout=5)
+    time.sleep(0.3)
+    check(title is not None and not red_box(driver),
+          "the first instruction opens in the program's own viewer: %r" % driver.title)
+    press(driver, Keys.ESCAPE, Keys.TAB, Keys.INSERT)
+    type_text(driver, "Новая")
+    press(driver, Keys.ENTER, Keys.ESCAPE)
+    time.sleep(0.3)
+    press(driver, Keys.ESCAPE)
+    text = wait_for(driver, "var m = document.getElementById('message');"
+                            "return m.style.display === 'block' ? m.textContent : '';", timeout=5)
+    check(text is not None and "опубликованная папка" in text and "(3)" not in text,
+          "a published folder's changes end with a plain sentence of why they are not written: %r" % text)
+
+
+def keys_the_browser_keeps(driver, base):
+    """Ctrl seen going down but never up (the browser took Ctrl+PgUp for its
+    tabs) is let go by the next key; Shift is let go when the picture loses
+    the focus, so the wheel after it is the plain wheel (PgDn), not Shift's
+    (Ctrl-PgDn); Alt+PgDn and Alt+PgUp stand for Ctrl-PgDn and Ctrl-PgUp."""
+    driver.get(base + "/substations.html?folder=demo/")
+    started(driver)
+    time.sleep(0.5)
+    press(driver, Keys.ESCAPE, Keys.ENTER)
+    wait_for(driver, "return document.title.indexOf('Северная') >= 0", timeout=5)
+    time.sleep(0.4)
+    press(driver, Keys.ESCAPE)
+    driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Control", "code": "ControlLeft",
+                                                      "windowsVirtualKeyCode": 17, "modifiers": 2})
+    time.sleep(0.1)
+    press(driver, Keys.RIGHT)
+    check("столбец 2," in driver.title, "Right after a Ctrl whose key-up was kept moves one column: %r" % driver.title)
+    chord(driver, Keys.ALT, Keys.PAGE_DOWN)
+    time.sleep(0.2)
+    down = driver.title
+    chord(driver, Keys.ALT, Keys.PAGE_UP)
+    time.sleep(0.2)
+    check("строка 1," not in down and "строка 1," in driver.title,
+          "Alt+PgDn and Alt+PgUp go to the last row and the first: %r, %r" % (down, driver.title))
+    driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Shift", "code": "ShiftLeft",
+                                                      "windowsVirtualKeyCode": 16, "modifiers": 8})
+    time.sleep(0.1)
+    driver.execute_script("document.getElementById('bar-full').focus(); document.getElementById('canvas').focus();")
+    ActionChains(driver).scroll_from_origin(ScrollOrigin.from_element(driver.find_element("id", "canvas")), 0, 100) \
+        .perform()
+    time.sleep(0.3)
+    check(driver.title.split(", строка ")[1:2] != down.split(", строка ")[1:2] and "строка 1," not in driver.title,
+          "after the picture lost the focus the wheel is PgDn, not Shift's Ctrl-PgDn: %r" % driver.title)
+    press(driver, Keys.ESCAPE)
+
+
+PICKER = """
+window.showDirectoryPicker = async function () {
+  var dir = await navigator.storage.getDirectory();
+  var parts = decodeURIComponent(location.hash.slice(1)).split('/');
+  for (var i = 0; i < parts.length; ++i) dir = await dir.getDirectoryHandle(parts[i], {create: true});
+  return dir;
+};"""
+
+
+def folders_of_one_name(base):
+    """The browser's lock is the folder's own: two picked folders of one
+    name, and a picked one named like the browser's own folder, are each a
+    page's to edit; the same folder picked in a second tab is for viewing.
+    The folder dialog gives folders of the browser's own storage here."""
+    driver = browser()
+    try:
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        opfs_reset(driver, {})
+
+        def pick(path):
+            driver.switch_to.new_window("tab")
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PICKER})
+            driver.get(base + "/substations.html?pick#" + path)
+            wait_for(driver, "return document.getElementById('pick').style.display === 'block'", timeout=10)
+            driver.find_element("id", "pick").click()
+            started(driver)
+            time.sleep(0.3)
+            return driver.execute_script("return Module.substationsFolder.kind")
+
+        check(pick("north/data") == 1, "a picked folder north/data is the page's to edit")
+        check(pick("south/data") == 1, "another tab's south/data, of the same name, is its own to edit")
+        check(pick("north/data") == 0, "north/data picked again in a third tab is for viewing only")
+        driver.switch_to.new_window("tab")
+        driver.get(base + "/substations.html")
+        started(driver)
+        check(driver.execute_script("return Module.substationsFolder.kind") == 1, "the browser's own folder opens to edit")
+        check(pick("other/substations") == 1, "a picked folder named like the browser's own is not taken for it")
+    finally:
+        driver.quit()
+
+
+def slow_server(driver, base):
+    """A slow server's folder is counted on the page while it comes; one that
+    does not answer in time is given up on with a Russian message."""
+    driver.get(base + "/substations.html?folder=slow/")
+    seen = wait_for(driver, "var p = document.getElementById('progress');"
+                            "return p.style.display === 'block' && /Чтение папки… \\d+ из \\d+ файлов/.test(p.textContent)"
+                            " ? p.textContent : '';", timeout=10)
+    check(seen is not None, "the page counts a slow folder's files while they come: %r" % seen)
+    check(started(driver) is not None and
+          driver.execute_script("return document.getElementById('progress').style.display") == "none",
+          "the count goes when the program starts")
+    driver.get(base + "/substations.html?folder=stall/&read-timeout=1000")
+    text = wait_for(driver, "var m = document.getElementById('message');"
+                            "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
+    ran = driver.execute_script("return Module.calledRun === true")
+    check(text is not None and "не отдал" in text and not ran,
+          "a server that does not answer in time: a Russian message, the program not started (%r)" % text)
+
+
+PALETTE = ["000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
+           "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff"]
+
+
+def shown_colours_outside_palette(driver):
+    """How many screen pixels of the picture, as the browser shows it, have
+    a colour of none of the 16."""
+    return driver.execute_async_script("""
+      var done = arguments[arguments.length - 1], palette = arguments[1], img = new Image();
+      img.onload = function () {
+        var c = document.createElement('canvas'); c.width = img.width; c.height = img.height;
+        var g = c.getContext('2d'); g.drawImage(img, 0, 0);
+        var r = document.getElementById('canvas').getBoundingClientRect();
+        var d = g.getImageData(Math.ceil(r.left), Math.ceil(r.top), Math.floor(r.width) - 1,
+                               Math.floor(r.height) - 1).data;
+        var odd = 0;
+        for (var i = 0; i < d.length; i += 4) {
+          var rgb = [d[i], d[i + 1], d[i + 2]].map(function (v) { return ('0' + v.toString(16)).slice(-2); }).join('');
+          if (palette.indexOf(rgb) < 0) ++odd;
+        }
+        done(odd);
+      };
+      img.src = 'data:image/png;base64,' + arguments[0];""", driver.get_screenshot_as_base64(), PALETTE)
+
+
+def picture_fills_the_window(driver, base):
+    """The picture fills the browser window where whole pixels cannot, in the
+    16 colours only, and full screen goes on and off from the bar and with
+    Alt+Enter, which the program does not get."""
+    driver.get(base + "/substations.html?folder=demo/")
+    started(driver)
+    time.sleep(0.5)
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.3)
+
+    def fills():
+        w, h, room_w, room_h = driver.execute_script(
+            "var c = document.getElementById('canvas').getBoundingClientRect();"
+            "return [c.width, c.height, innerWidth, innerHeight - document.getElementById('bar').offsetHeight];")
+        return (abs(w - room_w) <= 1 or abs(h - room_h) <= 1) and w <= room_w + 1 and h <= room_h + 1, (w, h, room_w, room_h)
+    ok, sizes = fills()
+    check(ok, "the picture fills the window, its shape kept (picture %dx%d, room %dx%d)" % sizes)
+    odd = shown_colours_outside_palette(driver)
+    check(odd == 0, "the picture is shown in the 16 colours only (%d other pixels)" % odd)
+    title = driver.title
+    driver.find_element("id", "bar-full").click()
+    check(wait_for(driver, "return !!document.fullscreenElement", timeout=5) is not None,
+          "the bar's button puts the page full screen")
+    time.sleep(0.3)
+    ok, sizes = fills()
+    check(ok, "full screen, the picture fills the screen (picture %dx%d, room %dx%d)" % sizes)
+    driver.execute_script("document.getElementById('canvas').focus()")
+    chord(driver, Keys.ALT, Keys.ENTER)
+    check(wait_for(driver, "return !document.fullscreenElement", timeout=5) is not None,
+          "Alt+Enter leaves full screen")
+    chord(driver, Keys.ALT, Keys.ENTER)
+    check(wait_for(driver, "return !!document.fullscreenElement", timeout=5) is not None,
+          "Alt+Enter goes full screen")
+    time.sleep(0.3)
+    check(driver.title == title, "the program does not get Alt+Enter's Enter: %r" % driver.title)
+    driver.execute_script("document.exitFullscreen()")
+    time.sleep(0.3)
+
+
+def keyboard_reaches_the_bar(driver, base):
+    """The picture has a Russian name for screen readers; Shift+Tab goes from
+    it to the bar, Tab from button to button, Esc back; ?import's file field
+    is the page's own Russian button."""
+    driver.get(base + "/substations.html?folder=demo/")
+    started(driver)
+    opfs_reset(driver, {})
+    driver.get(base + "/substations.html")
+    started(driver)
+    time.sleep(0.5)
+    name = driver.find_element("id", "canvas").get_attribute("aria-label") or ""
+    check(any("а" <= c <= "я" for c in name), "the picture has a Russian name: %r" % name)
+    title = driver.title
+    active = "return document.activeElement && document.activeElement.id"
+    check(driver.execute_script(active) == "canvas", "the picture has the keyboard when the program starts")
+    ActionChains(driver).key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT).perform()
+    time.sleep(0.2)
+    on_bar = driver.execute_script(active)
+    press(driver, Keys.TAB)
+    next_button = driver.execute_script(active)
+    press(driver, Keys.ESCAPE)
+    back = driver.execute_script(active)
+    check((on_bar, next_button, back) == ("bar-full", "bar-import", "canvas") and driver.title == title,
+          "Shift+Tab to the bar, Tab along it, Esc back, none of them the program's: %s"
+          % [on_bar, next_button, back, driver.title])
+    driver.get(base + "/substations.html?import")
+    wait_for(driver, "return document.getElementById('zip-panel').style.display === 'block'")
+    button = driver.execute_script(
+        "var b = document.getElementById('zip-choose'), f = document.getElementById('zip');"
+        "return [b.offsetParent !== null ? b.textContent : '', f.offsetParent === null, document.activeElement === b];")
+    check(any("а" <= c <= "я" for c in button[0]) and button[1] and button[2],
+          "?import chooses the zip with the page's own Russian button, the browser's field hidden: %r" % button)
+
+
 def main():
     server = serve()
     base = "http://127.0.0.1:%d" % server.server_address[1]
@@ -644,7 +1023,15 @@ def main():
         two_tabs(driver, base)
         zip_in_and_out(driver, base)
         zip_from_the_bar(driver, base)
+        zip_switched_whole(driver, base)
+        published_instructions(driver, base)
+        keys_the_browser_keeps(driver, base)
+        slow_server(driver, base)
+        picture_fills_the_window(driver, base)
+        keyboard_reaches_the_bar(driver, base)
         indexeddb_fallback(base)
+        leaving_the_page(base)
+        folders_of_one_name(base)
     finally:
         driver.quit()
         server.shutdown()

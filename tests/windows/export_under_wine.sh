@@ -4,7 +4,9 @@
 # extracted text; SVG by its text and its shapes; the xlsx workbooks read
 # back with openpyxl, cell by cell, every cell text and none a formula; the
 # album of a folder large enough to be drawn by several processes; paths
-# that code page 1251 cannot spell. Run by wine_tests.sh in its Wine prefix.
+# that code page 1251 cannot spell. Run by wine_tests.sh in its Wine prefix,
+# with the exporter unpacked from the zip in a folder of Cyrillic name on a
+# Russian Wine (code page 1251): every export that succeeds says nothing.
 # Usage: export_under_wine.sh SOURCE-DIR EXPORT-EXE LINUX-EXPORT WORK-DIR
 # Prints one line per check that fails ("FAIL: ..."), one line per group that
 # passes; exits 1 when anything failed.
@@ -47,6 +49,8 @@ both() {
         return 1
     fi
     [ -f "$WORK/windows/$out" ] || { fail "substations-export.exe ${args[*]} wrote no $out: $(head -c 400 "$WORK/wine.out")"; return 1; }
+    [ "$code_windows" != 0 ] || [ ! -s "$WORK/wine.out" ] ||
+        fail "substations-export.exe ${args[*]} $out succeeded but said: $(head -c 400 "$WORK/wine.out")"
     return 0
 }
 
@@ -192,7 +196,7 @@ done <<CASES
 Z:$SOURCE/demo/1.emp|1.emp:picture.png|имя файла данных
 Z:$SOURCE/demo/1.emp|1.EMP::\$DATA.pdf|имя файла данных
 Z:$SOURCE/demo/7.emp|7.png|не читается
---album Z:$SOURCE/demo/nowhere|album.pdf|не папка
+--album Z:$SOURCE/demo/nowhere|album.pdf|nowhere» нет (или не подключён диск
 CASES
 mkdir -p "$WORK/read-only"
 echo old >"$WORK/read-only/kept.pdf"
@@ -202,16 +206,22 @@ wine "$EXE" --paper A4 "Z:$SOURCE/demo/1.emp" "Z:$WORK/read-only/kept.pdf" </dev
 { [ "$code" = 1 ] && grep -qF "только для чтения" "$WORK/refused.out" && [ "$(cat "$WORK/read-only/kept.pdf")" = old ]; } ||
     fail "a read-only output was not refused (status $code): $(head -c 300 "$WORK/refused.out")"
 refused=$((refused + 1))
-# Copied away from its fonts, the exporter says where they belong and draws
-# no text in another font; PNG needs none.
-mkdir -p "$WORK/no-fonts"
-cp "$EXE" "$WORK/no-fonts/"
-wine "$WORK/no-fonts/substations-export.exe" "Z:$SOURCE/demo/1.emp" "Z:$WORK/no-fonts/1.pdf" </dev/null \
-    >"$WORK/refused.out" 2>&1 && code=0 || code=$?
-{ [ "$code" = 1 ] && grep -qF "папка fonts" "$WORK/refused.out" && [ ! -e "$WORK/no-fonts/1.pdf" ]; } ||
-    fail "without its fonts the exporter did not refuse the PDF (status $code): $(head -c 300 "$WORK/refused.out")"
-wine "$WORK/no-fonts/substations-export.exe" "Z:$SOURCE/demo/1.emp" "Z:$WORK/no-fonts/1.png" </dev/null \
-    >"$WORK/refused.out" 2>&1 || fail "without its fonts the exporter made no PNG: $(head -c 300 "$WORK/refused.out")"
-refused=$((refused + 1))
 [ $status = "$failures" ] && echo "export under Wine: $refused bad commands refused, nothing written"
+
+# The exporter carries its fonts: copied alone anywhere, and with Wine shown
+# none of the PC's fonts (Wine's own fontconfig finds no folder), it draws
+# the same sheet with the same fonts.
+alone="$WORK/Только программа"
+mkdir -p "$alone"
+cp "$EXE" "$alone/"
+printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$WORK/no-fonts.conf"
+FONTCONFIG_FILE=$WORK/no-fonts.conf wine "$alone/substations-export.exe" --paper A4 "Z:$SOURCE/demo/1.emp" \
+    "Z:$alone/1-a4.pdf" </dev/null >"$WORK/alone.out" 2>&1 && code=0 || code=$?
+if [ "$code" != 0 ] || [ -s "$WORK/alone.out" ]; then
+    fail "the exporter alone, without the PC's fonts: status $code: $(head -c 300 "$WORK/alone.out")"
+else
+    diff <(pdf_facts "$WORK/linux/1-a4.pdf") <(pdf_facts "$alone/1-a4.pdf") >"$WORK/diff.txt" ||
+        fail "the exporter alone, without the PC's fonts, drew another sheet: $(head -n 8 "$WORK/diff.txt")"
+fi
+[ $status = "$failures" ] && echo "export under Wine: the exporter alone draws with the fonts it carries"
 exit $status

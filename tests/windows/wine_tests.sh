@@ -5,6 +5,8 @@
 # driven by X key events beside the Linux program given the same keys, the
 # register and the scheme compared byte for byte; and the start-up time of
 # both, and the album of the 100 largest schemes made by both exporters.
+# Wine runs as on a Russian PC (code page 1251, console 866), and the
+# programs are the zip's, unpacked in a folder of Cyrillic name, C:\Схемы ПС.
 # Usage: wine_tests.sh SOURCE-DIR LINUX-PROGRAM CLOSE-WINDOW-HELPER [LINUX-EXPORT [BENCHMARKS]]
 # Exit 77 (skipped) only when mingw-w64 or Wine cannot be installed.
 set -euo pipefail
@@ -22,13 +24,29 @@ if ! (ensure_packages $WINDOWS_PACKAGES) >/dev/null 2>&1; then
     exit 77
 fi
 
+# A Russian PC. Wine reads the folders' Cyrillic names through the system's
+# own locale, so ru_RU.UTF-8 must be there; only Wine is started in it.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+    if ! { ensure_packages locales && localedef -i ru_RU -f UTF-8 ru_RU.UTF-8; } >/dev/null 2>&1; then
+        echo "SKIPPED: the Russian locale ru_RU.UTF-8 cannot be made here (localedef, package locales)"
+        exit 77
+    fi
+fi
+
 BUILD=$SOURCE/build/windows
+russian=$BUILD/russian-wine
+mkdir -p "$russian"
+for tool in wine wineboot wineserver; do
+    printf '#!/bin/sh\nexec env LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 LANGUAGE=ru %s "$@"\n' "$(command -v $tool)" \
+        >"$russian/$tool"
+    chmod +x "$russian/$tool"
+done
+export PATH=$russian:$PATH
 started=$(date +%s)
 # A build beside tests in real windows yields to them.
 nice -n 10 bash tools/windows/build.sh >"$BUILD.log" 2>&1 || { tail -n 40 "$BUILD.log"; echo "FAIL: the Windows build"; exit 1; }
 built=$(date +%s)
 echo "windows build: $((built - started)) s"
-EXE=$BUILD/app/substations.exe
 
 # A Wine prefix of this run's own, without the .NET and browser installers.
 export WINEPREFIX=$BUILD/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
@@ -39,6 +57,13 @@ wineserver -p >/dev/null 2>&1 || true
 # Stops this prefix's Wine processes, nothing else.
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 echo "wine prefix: $(($(date +%s) - built)) s"
+[ "$(wine cmd /c echo %WINDIR% 2>/dev/null | tr -d '\r')" = 'C:\windows' ] || { echo "FAIL: the Wine prefix does not start"; exit 1; }
+# The zip as a user unpacks it, in a folder whose name code page 1251 spells
+# and DOS cannot.
+APP=$WINEPREFIX/drive_c/Схемы\ ПС/substations
+mkdir -p "$(dirname "$APP")"
+unzip -q "$BUILD/substations-windows.zip" -d "$(dirname "$APP")" || { echo "FAIL: the zip does not unpack"; exit 1; }
+EXE=$APP/substations.exe
 
 status=0
 unit_started=$(date +%s)
@@ -51,9 +76,22 @@ grep -h '^\[ figure   \]' "$BUILD"/app/Testing/Temporary/LastTest.log | sed 's/f
 grep -E 'tests passed' "$BUILD/unit.log" | sed 's/^/unit tests under Wine: /'
 echo "unit tests under Wine: $(($(date +%s) - unit_started)) s"
 
+# From here on the user's temporary files are in a folder of Cyrillic name,
+# as under a profile C:\Users\Иван (where the workbook's temporary file
+# goes). The unit tests above make their folders in the prefix's own.
+mkdir -p "$WINEPREFIX/drive_c/users/Иван/Temp"
+for variable in TEMP TMP; do
+    wine reg add 'HKCU\Environment' /v $variable /d 'C:\users\Иван\Temp' /f >/dev/null 2>&1 ||
+        { echo "FAIL: the temporary folder cannot be set"; exit 1; }
+done
+case "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')" in
+    'C:\users\'*'\Temp') ;;
+    *) echo "FAIL: the temporary folder is not the one set: $(wine cmd /c echo %TEMP% 2>&1)"; exit 1 ;;
+esac
+
 # The export: every format and option beside the Linux tool
 # (tests/windows/export_under_wine.sh).
-EXPORT_EXE=$BUILD/app/src/export/substations-export.exe
+EXPORT_EXE=$APP/substations-export.exe
 if [ ! -f "$EXPORT_EXE" ]; then
     echo "FAIL: substations-export.exe is not built (see $BUILD/configure.log)"
     status=1
@@ -65,8 +103,12 @@ elif [ -n "$LINUX_EXPORT" ]; then
 fi
 zip -sf "$BUILD/substations-windows.zip" 2>/dev/null | grep -q 'substations-export\.exe$' ||
     { echo "FAIL: the zip has no substations-export.exe"; status=1; }
-zip -sf "$BUILD/substations-windows.zip" 2>/dev/null | grep -q 'fonts/DejaVuSansCondensed-Oblique\.ttf$' ||
-    { echo "FAIL: the zip has not the exporter's fonts"; status=1; }
+# What Explorer shows of the programs as the zip holds them: icons in every
+# size it asks for, version information, manifests.
+python3 "$SOURCE/tests/windows/pe_resources.py" "$EXE" substations Схемы &&
+    python3 "$SOURCE/tests/windows/pe_resources.py" "$EXPORT_EXE" substations-export Выгрузка &&
+    echo "resources: both programs carry icons of 16 to 256 pixels, version information and manifests" ||
+    status=1
 
 # The end-to-end run: one X server for both programs, one after the other.
 e2e_started=$(date +%s)
@@ -124,7 +166,9 @@ play() {
 start_in pid "$E2E_WORK/linux" "$LINUX_PROGRAM"
 play
 expect_exit 0
-start_in name "$E2E_WORK/windows" wine "$EXE"
+# On Windows an empty folder is the data folder only when the user names it
+# (here as a folder dropped on the program).
+start_in name "$E2E_WORK/windows" wine "$EXE" "Z:$E2E_WORK/windows"
 play
 expect_exit 0
 for f in stations.x 1.emp; do
@@ -192,7 +236,7 @@ wait_window() {
 rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/substations/folder.txt
 chosen=$E2E_WORK/chosen
 mkdir -p "$chosen"
-(cd "$BUILD/app" && exec wine "$EXE" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
+(cd "$APP" && exec wine "$EXE" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
 E2E_PID=$!
 wait_window 'Выберите папку данных'
 # The dialog's name field, at the foot of the dialog.
@@ -211,7 +255,7 @@ wait_window '^chosen, '
 key Escape
 expect_exit 0
 [ -f "$chosen/stations.x" ] || fail "the folder chosen in the dialog got no register"
-[ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
+[ ! -e "$APP/stations.x" ] || fail "a register was made in the program's own folder"
 
 # As a Windows user starts it. The folder dropped on the program (spaces and
 # letters of no DOS or Windows code page in its name) is opened wherever the
@@ -220,28 +264,42 @@ user_started=$(date +%s)
 dropped="$E2E_WORK/Схемы подстанций Ω"
 mkdir -p "$dropped"
 cp demo/stations.x demo/1.emp "$dropped/"
-start_in name "$BUILD/app" wine "$EXE" "Z:$dropped"
+start_in name "$APP" wine "$EXE" "Z:$dropped"
 key End Insert
 type_text 'Северная 2'
 key Return Escape
 expect_exit 0
 grep -q "$(printf 'Северная 2' | iconv -t CP866)" "$dropped/stations.x" ||
     fail "the dropped folder's register was not written"
-[ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
+[ ! -e "$APP/stations.x" ] || fail "a register was made in the program's own folder"
 
 # Double-clicked (started in its own folder) without a folder: the folder of
 # the last run, nothing made beside the program.
-start_in name "$BUILD/app" wine "$EXE"
+start_in name "$APP" wine "$EXE"
 key End Insert
 type_text 'Южная 2'
 key Return Escape
 expect_exit 0
 grep -q "$(printf 'Южная 2' | iconv -t CP866)" "$dropped/stations.x" || fail "the remembered folder was not opened"
-[ ! -e "$BUILD/app/stations.x" ] || fail "a register was made in the program's own folder"
+[ ! -e "$APP/stations.x" ] || fail "a register was made in the program's own folder"
+
+# Started from a console in a folder without data: nobody chose it as the
+# data folder, so the folder of the last run is opened and nothing is made in
+# the other one.
+empty="$E2E_WORK/Пустая папка"
+mkdir -p "$empty"
+start_in name "$empty" wine "$EXE"
+key End Insert
+type_text 'Западная 3'
+key Return Escape
+expect_exit 0
+grep -q "$(printf 'Западная 3' | iconv -t CP866)" "$dropped/stations.x" ||
+    fail "a start in a folder without data did not open the remembered folder"
+[ -z "$(ls -A "$empty")" ] || fail "files were made in the folder without data: $(ls -A "$empty")"
 
 # A folder that is not there: status 2, the reason told, nothing made.
 code=0
-(cd "$BUILD/app" && wine "$EXE" "Z:$E2E_WORK/offline share" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") || code=$?
+(cd "$APP" && wine "$EXE" "Z:$E2E_WORK/offline share" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") || code=$?
 [ "$code" = 2 ] || fail "a missing folder argument gave status $code"
 grep -qF "offline share" "$E2E_WORK/err.txt" || fail "the missing folder was not named: $(cat "$E2E_WORK/err.txt")"
 [ ! -e "$E2E_WORK/offline share" ] || fail "the missing folder was made"
@@ -261,8 +319,8 @@ key Escape
 expect_exit 0
 cmp -s demo/stations.x "$readonly_folder/stations.x" || fail "the read-only register was changed"
 [ "$(ls -A "$readonly_folder")" = stations.x ] || fail "files were left beside the read-only register"
-echo "as a Windows user under Wine: the folder dialog, a dropped folder, the remembered one, a missing" \
-    "one and a read-only register ($(($(date +%s) - user_started)) s)"
+echo "as a Windows user under Wine: the folder dialog, a dropped folder, the remembered one (also from" \
+    "a folder without data), a missing one and a read-only register ($(($(date +%s) - user_started)) s)"
 
 # The end of the Windows session (log-off, shut-down) leaves as Esc does:
 # the substation just added is in the register.
@@ -290,7 +348,7 @@ wineserver -w >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 || true
 forced_started=$(date +%s)
 forced=$E2E_WORK/forced
-start_in name "$forced" wine "$EXE"
+start_in name "$forced" wine "$EXE" "Z:$forced"
 key Insert
 type_text 'Восточная'
 key Return Return

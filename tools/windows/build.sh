@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Windows programs on Debian: SDL2, zlib, Cairo (with libpng,
-# pixman, expat, FreeType and fontconfig) and libxlsxwriter for Windows from
+# pixman and FreeType) and libxlsxwriter for Windows from
 # Debian's own source packages (kept for the machine, see deps_folder in
 # tools/source_packages.sh, so a second run or another clone only builds the
 # program), then substations.exe, substations-export.exe and their tests in
@@ -115,7 +115,8 @@ PC
 build_icon() {
     local dir=$out/icon
     icon=$dir/substations.ico
-    [ -f "$icon" ] && [ "$icon" -nt tools/make_icon.cpp ] && [ "$icon" -nt tools/windows/pack_ico.py ] && return 0
+    [ -f "$icon" ] && [ "$icon" -nt tools/make_icon.cpp ] && [ "$icon" -nt tools/windows/pack_ico.py ] &&
+        [ "$icon" -nt tools/windows/build.sh ] && return 0
     log "drawing the icon"
     cmake -S "$root" -B "$out/host" -DCMAKE_BUILD_TYPE=Release -DSUBSTATIONS_TESTS=OFF >"$out/host.log" 2>&1 ||
         { cat "$out/host.log" >&2; exit 1; }
@@ -123,7 +124,9 @@ build_icon() {
     rm -rf "$dir"
     mkdir -p "$dir"
     local size
-    for size in 32 48 64 128 256; do "$out/host/tools/make_icon" $size "$dir/$size.png"; done
+    # 16 and 24 for the title bar and small icons, which Windows would
+    # otherwise scale down from 32.
+    for size in 16 24 32 48 64 128 256; do "$out/host/tools/make_icon" $size "$dir/$size.png"; done
     python3 tools/windows/pack_ico.py "$icon" "$dir"/*.png
 }
 
@@ -145,15 +148,15 @@ fetch_orig() {
     log "$package $(basename "$tarball") unpacked"
 }
 
-# Cairo with PNG, PDF and SVG, its fonts through FreeType and fontconfig,
-# and what those need (libpng, pixman, expat), all static, in a prefix of
-# their own, which the exporter's build takes them from.
+# Cairo with PNG, PDF and SVG, its fonts through FreeType (the exporter hands
+# it the fonts it carries; there is no fontconfig, so no font file, folder or
+# cache is ever looked for), and what those need (libpng, pixman), all
+# static, in a prefix of their own, which the exporter's build takes them
+# from.
 build_cairo() {
     [ -f "$cairo_prefix/lib/libcairo.a" ] && [ -f "$deps/cairo.done" ] && return 0
-    # shellcheck disable=SC2086
-    ensure_packages gperf
     local host=x86_64-w64-mingw32 package
-    for package in libpng1.6 pixman expat freetype fontconfig cairo; do fetch_orig $package; done
+    for package in libpng1.6 pixman freetype cairo; do fetch_orig $package; done
     log "building Cairo for Windows"
     mkdir -p "$cairo_prefix/lib/pkgconfig"
     (
@@ -167,15 +170,9 @@ build_cairo() {
         cd "$deps/src/libpng1.6" && configure && make -j"$jobs" && make install
         cd "$deps/src/pixman" && configure --disable-gtk --disable-libpng && make -j"$jobs" -C pixman &&
             make -C pixman install && cp pixman-1.pc "$cairo_prefix/lib/pkgconfig/"
-        cmake -S "$deps/src/expat/expat" -B "$deps/build-expat" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-            -DCMAKE_INSTALL_PREFIX="$cairo_prefix" -DCMAKE_BUILD_TYPE=Release -DEXPAT_SHARED_LIBS=OFF \
-            -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF &&
-            cmake --build "$deps/build-expat" -j"$jobs" && cmake --install "$deps/build-expat"
         cd "$deps/src/freetype" && configure --with-zlib=yes --with-png=yes --with-bzip2=no --with-harfbuzz=no \
             --with-brotli=no && make -j"$jobs" && make install
-        cd "$deps/src/fontconfig" && configure --disable-docs --disable-nls --disable-cache-build &&
-            make -j"$jobs" && make install
-        cd "$deps/src/cairo" && configure --enable-win32 --enable-ft --enable-fc --enable-png --enable-pdf \
+        cd "$deps/src/cairo" && configure --enable-win32 --enable-ft --disable-fc --enable-png --enable-pdf \
             --enable-svg --enable-ps --disable-xlib --disable-xcb --disable-gobject --disable-interpreter \
             --disable-trace --disable-test-surfaces --disable-full-testing \
             CFLAGS="-O2 -DCAIRO_WIN32_STATIC_BUILD" && make -j"$jobs" -C src && make -C src install &&
@@ -206,8 +203,7 @@ build_xlsxwriter() {
 # shellcheck disable=SC2046
 deps=$(deps_folder windows "$out/deps" "$(declare -f clear_source fetch_source fetch_orig build_sdl2 build_zlib \
     build_cairo build_xlsxwriter)" "$(cat "$toolchain")" "$(x86_64-w64-mingw32-gcc-posix --version | head -n 1)" \
-    "$(cmake --version | head -n 1)" "$(source_versions libsdl2 zlib libpng1.6 pixman expat freetype fontconfig \
-    cairo libxlsxwriter)")
+    "$(cmake --version | head -n 1)" "$(source_versions libsdl2 zlib libpng1.6 pixman freetype cairo libxlsxwriter)")
 prefix=$deps/prefix
 cairo_prefix=$deps/cairo-prefix
 export MINGW_PREFIX=$prefix

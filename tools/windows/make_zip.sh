@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Packs substations-windows.zip: the Windows programs, the exporter's fonts,
-# the sample data folder
-# (its readme.com, a DOS program, is no Windows program: the instructions are
-# shown by the program itself) and the short Russian README.
+# Packs substations-windows.zip: the Windows programs (the exporter carries
+# its fonts inside itself), the sample data folder (its readme.com, a DOS
+# program, is no Windows program: the instructions are shown by the program
+# itself) and the short Russian README, which is a block of README.md.
 # Usage: make_zip.sh WINDOWS-BUILD-DIR ZIP
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -26,14 +26,8 @@ for exe in "$app/substations.exe" "$app/src/export/substations-export.exe"; do
     x86_64-w64-mingw32-strip --strip-all -o "$top/$name" "$exe"
     (cd "$symbols" && x86_64-w64-mingw32-objcopy --add-gnu-debuglink="$name.debug" "$top/$name")
 done
-# The exporter's fonts, which it finds beside itself.
-if [ -d "$app/src/export/fonts" ]; then
-    mkdir -p "$top/fonts"
-    cp "$app/src/export/fonts/"*.ttf "$top/fonts/"
-fi
 cp demo/* "$top/demo/"
-# Notepad reads UTF-8 with its byte-order mark and Windows line ends.
-{ printf '\xef\xbb\xbf'; sed 's/$/\r/' tools/windows/README.txt; } >"$top/README.txt"
+python3 tools/windows/readme_txt.py README.md "$top/README.txt"
 # The same dates in every build, so that the zip only changes with its files.
 find "$top" -exec touch -d '2000-01-01 00:00:00' {} +
 rm -f "$zip_file"

@@ -2,7 +2,11 @@
 // as CSV, and a workbook is refused with a message.
 #include "export/cards_xlsx.h"
 
-int16_t cardsWorkbook(const std::vector<CardSheet>&, const std::string&, std::string& out,
+WorkbookInfo schemeWorkbookInfo(const std::string& title, const std::string&) {
+    return {title, "", 0};
+}
+
+int16_t cardsWorkbook(const std::vector<CardSheet>&, const WorkbookInfo&, std::string& out,
                       std::string& error) {
     out.clear();
     error = reinterpret_cast<const char*>(

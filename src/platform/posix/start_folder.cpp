@@ -105,6 +105,22 @@ int runDialog(const std::string& program, const std::vector<std::string>& argume
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Folders that a desktop starts a program in without the user choosing
+// them: the home folder, the program's own folder, the root.
+bool isDesktopStartFolder(const std::string& path) {
+    if (path.empty() || path == "/") return true;
+    const std::string home = variable("HOME");
+    if (!home.empty() && sameFolder(path, home)) return true;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        std::string program(self, size_t(n));
+        program.erase(program.rfind('/') == 0 ? 1 : program.rfind('/'));
+        if (sameFolder(path, program)) return true;
+    }
+    return false;
+}
+
 ChooserAnswer dialogAnswer(int status) {
     if (status == 0) return ChooserAnswer::CHOSEN;
     if (status == 1) return ChooserAnswer::CANCELLED;
@@ -178,18 +194,22 @@ bool folderHasRegister(const std::string& path) {
     return found;
 }
 
-bool isDesktopStartFolder(const std::string& path) {
-    if (path.empty() || path == "/") return true;
-    const std::string home = variable("HOME");
-    if (!home.empty() && sameFolder(path, home)) return true;
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n > 0) {
-        std::string program(self, size_t(n));
-        program.erase(program.rfind('/') == 0 ? 1 : program.rfind('/'));
-        if (sameFolder(path, program)) return true;
+bool folderHasData(const std::string& path) {
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, "stations.x") == 0 || isSchemeFileName(entry->d_name)) {
+            found = true;
+            break;
+        }
     }
-    return false;
+    ::closedir(dir);
+    return found;
+}
+
+bool startFolderChosenByUser(const std::string& path) {
+    return variable("SUBSTATIONS_FROM_MENU").empty() && !isDesktopStartFolder(path);
 }
 
 std::string rememberedFolder() {

@@ -43,6 +43,6 @@ int makeTemporaryFileForLibrary(std::string& path, std::string& forLibrary) {
     return 1;
 }
 
-BundledFonts bundledFonts() {
+std::string_view carriedFont(const char*) {
     return {};
 }

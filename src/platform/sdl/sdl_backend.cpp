@@ -96,6 +96,8 @@ bool SdlBackend::open() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Alt-F4 is one of the editor's keys, not a request to close the window.
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+    if (sdl_system::KEYBOARD_ELEMENT != nullptr)
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, sdl_system::KEYBOARD_ELEMENT);
     // Where the window manager would take the editor's keys (Alt-F1 to Alt-F4
     // among them), the window takes the whole keyboard while it has the
     // focus; SDL lets the keyboard go whenever the window loses the focus.
@@ -275,6 +277,13 @@ void SdlBackend::toggleFullScreen() {
 void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
     switch (event.type) {
         case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            // Keys let go while another window, or another tab of the
+            // browser, has the focus are never told up: none is held now.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                event.window.event == SDL_WINDOWEVENT_HIDDEN)
+                SDL_ResetKeyboard();
+            break;
         case SDL_KEYDOWN: {
             const auto& k = event.key.keysym;
             const bool alt = k.mod & KMOD_ALT;
@@ -284,7 +293,12 @@ void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
                 swallowText_ = true;
                 break;
             }
-            const KeyDownResult r = translateKeyDown(k.scancode, modifiersOf(k.mod));
+            unsigned modifiers = modifiersOf(k.mod);
+            if (sdl_system::ALT_PAGE_KEYS_FOR_CTRL &&
+                (modifiers & (MOD_SHIFT | MOD_CTRL | MOD_ALT)) == MOD_ALT &&
+                (k.scancode == SDL_SCANCODE_PAGEUP || k.scancode == SDL_SCANCODE_PAGEDOWN))
+                modifiers = (modifiers & ~unsigned(MOD_ALT)) | MOD_CTRL;
+            const KeyDownResult r = translateKeyDown(k.scancode, modifiers);
             swallowText_ = r.kind != KeyDownResult::TEXT;
             if (r.kind == KeyDownResult::KEYSTROKE && keepKeys) pushKey(r.keystroke);
             break;

@@ -40,6 +40,18 @@ constexpr Uint32 WINDOW_FLAGS = 0;
 constexpr Uint32 WINDOW_FLAGS = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
 #endif
 
+// A browser keeps Ctrl-PgUp and Ctrl-PgDn for its tabs, so a page never
+// sees them: there Alt-PgUp and Alt-PgDn, which no screen uses, stand for
+// them. The page's keys come from its canvas only (web/page.html), so that
+// the keyboard can leave the picture for the bar under it.
+#ifdef __EMSCRIPTEN__
+constexpr bool ALT_PAGE_KEYS_FOR_CTRL = true;
+constexpr const char* KEYBOARD_ELEMENT = "#canvas";
+#else
+constexpr bool ALT_PAGE_KEYS_FOR_CTRL = false;
+constexpr const char* KEYBOARD_ELEMENT = nullptr;
+#endif
+
 inline void (*quitHandler)(int) = nullptr;
 
 #ifdef _WIN32

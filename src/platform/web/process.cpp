@@ -27,7 +27,8 @@ namespace {
 EM_JS(int, webPageNumber, (), { return substationsCopy.pid; });
 EM_JS(void, webBrowserName, (char* out, int size),
       { stringToUTF8(substationsCopy.host, out, size); });
-EM_ASYNC_JS(int, webPageOpen, (int number), { return await substationsCopyRuns(number); });
+EM_ASYNC_JS(int, webPageOpen, (int number),
+            { return await substationsWaiting(substationsCopyRuns(number)); });
 
 }  // namespace
 

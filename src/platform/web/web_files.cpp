@@ -7,7 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/session_end.h"
+
 namespace {
+
+// Set while the saves of saveForPageEnd run: nothing may wait for the
+// browser then, since the browser gets no control back before they end.
+bool savingForPageEnd = false;
 
 // The data folder is flat: only names in the current directory are written
 // through; the temporary files and the lock files (dot files) stay in the page.
@@ -19,17 +25,25 @@ bool writtenThrough(const char* path) {
 }  // namespace
 
 // The page's storage answers asynchronously; the program waits for it here
-// (Asyncify), so a save returns only once the file is in the folder.
-EM_ASYNC_JS(int, webWriteThrough, (const char* name),
-            { return await Module.substationsFolder.writeThrough(UTF8ToString(name)); });
-EM_ASYNC_JS(int, webRemoveThrough, (const char* name),
-            { return await Module.substationsFolder.removeThrough(UTF8ToString(name)); });
+// (Asyncify), so a save returns only once the file is in the folder. While
+// the program waits the page knows it is busy (substationsWaiting), and
+// hands it no other work.
+EM_ASYNC_JS(int, webWriteThrough, (const char* name), {
+    return await substationsWaiting(Module.substationsFolder.writeThrough(UTF8ToString(name)));
+});
+EM_ASYNC_JS(int, webRemoveThrough, (const char* name), {
+    return await substationsWaiting(Module.substationsFolder.removeThrough(UTF8ToString(name)));
+});
+// The same at a page's end: the page writes the file or removes it once the
+// saves have ended.
+EM_JS(void, webThroughLater, (const char* name, int remove),
+      { Module.substationsFolder.throughLater(UTF8ToString(name), remove != 0); });
 // A picked folder's lock files (web/data.js): brought up to date both ways,
 // 1 when the folder shares them with other copies.
 EM_ASYNC_JS(int, webSyncLocks, (), {
     var folder = Module.substationsFolder;
     if (!folder || !folder.syncLocks) return 0;
-    await folder.syncLocks();
+    await substationsWaiting(folder.syncLocks());
     return 1;
 });
 EM_JS(void, webSyncLocksSoon, (), {
@@ -59,6 +73,11 @@ WebFolder webFolder() {
 int WebFileOps::rename(const char* from, const char* to) {
     const int result = FileOps::rename(from, to);
     if (result != 0) return result;
+    if (savingForPageEnd) {
+        if (writtenThrough(to)) webThroughLater(to, 0);
+        if (writtenThrough(from)) webThroughLater(from, 1);
+        return 0;
+    }
     if ((writtenThrough(to) && !webWriteThrough(to)) ||
         (writtenThrough(from) && !isTemporaryFileName(to) && !webRemoveThrough(from))) {
         errno = EIO;
@@ -69,6 +88,10 @@ int WebFileOps::rename(const char* from, const char* to) {
 
 int WebFileOps::unlink(const char* path) {
     const int result = FileOps::unlink(path);
+    if (result == 0 && writtenThrough(path) && savingForPageEnd) {
+        webThroughLater(path, 1);
+        return 0;
+    }
     if (result == 0 && writtenThrough(path) && !webRemoveThrough(path)) {
         errno = EIO;
         return -1;
@@ -98,6 +121,9 @@ int WebFileOps::lockFile(int fd) {
         errno = EAGAIN;
         return -1;
     }
+    // At a page's end the lock files stay as they are: the locks this page
+    // holds are held still, and its saves' own files are its alone.
+    if (savingForPageEnd) return 0;
     const long before = lockFileLength(fd);
     if (!webSyncLocks()) return 0;
     if (before == 0 && lockFileLength(fd) > 0) {
@@ -108,4 +134,11 @@ int WebFileOps::lockFile(int fd) {
     if (before == 0) webSyncLocksSoon();
     errno = ENOLCK;
     return -1;
+}
+
+void saveForPageEnd() {
+    if (webFolder() != WebFolder::WRITTEN_THROUGH) return;
+    savingForPageEnd = true;
+    saveForSessionEnd();
+    savingForPageEnd = false;
 }

@@ -17,6 +17,13 @@ enum class WebFolder { PUBLISHED, WRITTEN_THROUGH, MEMORY_ONLY };
 // What the page loaded (web/data.js tells it).
 WebFolder webFolder();
 
+// Runs the saves a session's end makes (session_end.h) at once, while the
+// page gets no control back from the browser: when it is hidden or closed.
+// The files land in the page's memory now; what is to go to the folder is
+// handed to the page, which writes it after this returns. The program goes
+// on as it was.
+void saveForPageEnd();
+
 // The file operations of the page: the system's own, with the locks and the
 // writing through of the folder kind above.
 class WebFileOps : public FileOps {

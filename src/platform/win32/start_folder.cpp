@@ -191,22 +191,23 @@ bool folderHasRegister(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool isDesktopStartFolder(const std::string& path) {
-    const std::wstring here = canonical(fullPath(path));
-    if (here.empty() || (here.size() <= 3 && here.find(L':') == 1)) return true;  // a drive's root
-    std::wstring program = win32::programPath();
-    if (!program.empty()) {
-        program.erase(program.find_last_of(L"\\/"));
-        if (canonical(program) == here) return true;
-    }
-    for (const KNOWNFOLDERID& id :
-         {FOLDERID_Profile, FOLDERID_Desktop, FOLDERID_Windows, FOLDERID_System}) {
-        wchar_t* known = nullptr;
-        bool same = false;
-        if (SHGetKnownFolderPath(id, 0, nullptr, &known) == S_OK) same = canonical(known) == here;
-        CoTaskMemFree(known);
-        if (same) return true;
-    }
+bool folderHasData(const std::string& path) {
+    if (folderHasRegister(path)) return true;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((fullPath(path) + L"\\*.emp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool any = false;
+    do {
+        any = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+              isSchemeFileName(win32::narrow(found.cFileName));
+    } while (!any && FindNextFileW(search, &found));
+    FindClose(search);
+    return any;
+}
+
+bool startFolderChosenByUser(const std::string&) {
+    // A console's folder, a shortcut's working folder and the folder a file
+    // manager starts the program in cannot be told apart.
     return false;
 }
 

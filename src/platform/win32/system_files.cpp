@@ -1,16 +1,14 @@
-// Files outside the data folder on Windows. Some libraries (fontconfig,
-// FreeType, libxlsxwriter) open files only by names in the ANSI code page; a
-// path that the code page cannot spell is given to them by its short name,
-// which every code page can.
+// Files outside the data folder on Windows. libxlsxwriter opens files only
+// by names in the ANSI code page; a path that the code page cannot spell is
+// given to it by its short name, which every code page can.
 #include "platform/system_files.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
-// After windows.h:
-#include <shlobj.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include "platform/files.h"
@@ -41,32 +39,6 @@ std::string ansiPath(const std::wstring& path, bool& lost) {
     if (n == 0 || n >= shortName.size()) return ansi;
     shortName.resize(n);
     return ansiName(shortName, lost);
-}
-
-std::wstring programFolder() {
-    const std::wstring exe = win32::programPath();
-    const size_t slash = exe.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring(L".") : exe.substr(0, slash);
-}
-
-// fontconfig's cache, in the user's local application data beside the
-// program's own settings, made where it is missing. Empty where there is
-// none.
-std::string fontCacheFolder() {
-    wchar_t* local = nullptr;
-    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &local) != S_OK) {
-        CoTaskMemFree(local);
-        return "";
-    }
-    std::wstring folder = std::wstring(local) + L"\\substations";
-    CoTaskMemFree(local);
-    CreateDirectoryW(folder.c_str(), nullptr);
-    folder += L"\\fontconfig";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    const DWORD a = GetFileAttributesW(folder.c_str());
-    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY) == 0) return "";
-    bool lost = false;
-    return ansiPath(folder, lost);
 }
 
 HANDLE openForIdentity(const std::string& path) {
@@ -135,7 +107,19 @@ int makeTemporaryFileForLibrary(std::string& path, std::string& forLibrary) {
     return 1;
 }
 
-BundledFonts bundledFonts() {
-    bool lost = false;
-    return {ansiPath(programFolder() + L"\\fonts", lost), fontCacheFolder()};
+std::string_view carriedFont(const char* fileName) {
+    // The fonts are resources of the program's own file (RCDATA, named by
+    // the font file's name in capitals with "_" for "." and "-"), mapped with
+    // it: nothing is copied or opened.
+    std::wstring name;
+    for (const char* c = fileName; *c != 0; ++c)
+        name +=
+            *c == '.' || *c == '-' ? L'_' : wchar_t(std::toupper(static_cast<unsigned char>(*c)));
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const HRSRC found = FindResourceW(self, name.c_str(), MAKEINTRESOURCEW(10));
+    if (found == nullptr) return {};
+    const HGLOBAL loaded = LoadResource(self, found);
+    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (bytes == nullptr) return {};
+    return {static_cast<const char*>(bytes), SizeofResource(self, found)};
 }

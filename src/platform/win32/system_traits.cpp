@@ -1,0 +1,10 @@
+#include "platform/system_traits.h"
+
+bool systemRunsPrograms() {
+    return true;
+}
+
+// A folder of the file system, never a web server's.
+bool dataFolderPublished() {
+    return false;
+}
