@@ -120,7 +120,18 @@ LockVerdict judgeLock(const LockFacts& f) {
     if (f.system == SystemLock::HELD_ELSEWHERE) return LockVerdict::HELD_RUNNING;
     if (!f.readable)
         return f.system == SystemLock::TAKEN ? LockVerdict::STALE : LockVerdict::HELD_UNKNOWN;
-    if (!ownerIsHere(f)) return LockVerdict::HELD_UNKNOWN;
+    if (!ownerIsHere(f)) {
+        // An older version's file that names this host: a process of its id
+        // that runs here, since the file was written, may well be that
+        // copy, and is never offered for taking over; any other is asked
+        // about, never judged gone.
+        const bool olderOfThisName = f.owner.machine.empty() && f.owner.host == f.ourHost;
+        if (olderOfThisName && f.ownerRuns &&
+            !(f.owner.processStart != 0 && f.ownerProcessStart != 0 &&
+              f.owner.processStart != f.ownerProcessStart))
+            return LockVerdict::HELD_RUNNING;
+        return LockVerdict::HELD_UNKNOWN;
+    }
     if (!f.ownerRuns) return LockVerdict::STALE;
     // A process id that runs but started at another time than the lock's
     // maker is a reused one.
@@ -410,7 +421,10 @@ LockFacts factsOf(int fd, SystemLock system) {
     facts.ourMachine = machineIdentity();
     facts.ourSystem = systemName();
     facts.readable = parseLockFileText(readText(fd), facts.owner);
-    if (ownerIsHere(facts)) {
+    // The process ids of this machine and system, and those an older
+    // version gave under this host name, are asked here.
+    if (ownerIsHere(facts) || (facts.readable && facts.owner.machine.empty() &&
+                               facts.owner.host == facts.ourHost)) {
         facts.ownerRuns = processRuns(facts.owner.pid);
         if (facts.ownerRuns) facts.ownerProcessStart = processStartTime(facts.owner.pid);
     }

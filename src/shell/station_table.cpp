@@ -49,6 +49,7 @@ bool registerViewOnly = false;
 StationTable registerAsRead;
 bool registerReadOnly = false;  // set by loadStationTable
 bool registerTwoSpellings = false;
+bool registerMissing = false;  // set by loadStationTable
 // Written while no lock file could be made: without one at the user's word,
 // or waiting for room on the disk, when each write first tries for the lock.
 bool registerWithoutLockFile = false;
@@ -333,12 +334,14 @@ int16_t loadStationTable() {
     stationTable.count = 0;
     registerReadOnly = false;
     registerTwoSpellings = false;
+    registerMissing = false;
     // A short file gives what it holds; the rest of the table stays as it was.
     uint8_t image[STATION_FILE_SIZE];
     encodeStationTable(stationTable, image);
     size_t length = 0;
     switch (readDataFileAs(STATION_FILE, image, sizeof image, &length)) {
         case DataRead::MISSING:
+            registerMissing = true;
             return 1;
         case DataRead::UNREADABLE:
             return 0;
@@ -500,7 +503,11 @@ int16_t openStationTable() {
         errorBox(
             "Список подстанций нельзя заблокировать\n(сбой диска или сети): здесь только\n"
             "просмотр, он не будет записан"_cp);
-    } else if (lock == LOCK_NO_FILE && !registerViewOnly) {
+    } else if (lock == LOCK_NO_FILE && !registerViewOnly &&
+               !(registerMissing && !lockFileWantsRoom(STATION_FILE))) {
+        // A register missing from a folder that takes no new file is no file
+        // another copy could work on: nothing to ask, and the exit says
+        // that none could be made.
         decideWithoutLockFile();
     }
     if (lock == LOCK_UNAVAILABLE && !registerViewOnly)

@@ -68,8 +68,10 @@ TEST(LockVerdicts, EveryCombinationOfWhatAFileSaysAndWhatTheSystemAnswers) {
         // One machine, another system: Wine beside Linux, its ids Windows'.
         {"the other system of this PC", true, "here", "m1", "windows", SystemLock::TAKEN, false, 7,
          0, LockVerdict::HELD_UNKNOWN},
-        {"an older version's file of this host name", true, "here", "", "", SystemLock::TAKEN,
-         false, 7, 0, LockVerdict::HELD_UNKNOWN},
+        {"an older version's file of this host name, its process gone", true, "here", "", "",
+         SystemLock::TAKEN, false, 7, 0, LockVerdict::HELD_UNKNOWN},
+        {"an older version's file of this host name, its process running", true, "here", "", "",
+         SystemLock::TAKEN, true, 7, 7, LockVerdict::HELD_RUNNING},
     };
     for (const Case& c : cases) {
         LockFacts f;
