@@ -61,7 +61,7 @@ tidied-by-this-pcs-clock | src/platform/save_policy.cpp | const long long now = 
 take-over-works-on-what-was-read | src/editor/editor.cpp | const bool reread = loadScheme(schemeFileName) != 0; | const bool reread = true;
 lock-the-share-kept-dropped | src/platform/file_policy.cpp | if (state == LockState::UNSURE) return false; | if (false) return false;
 two-spellings-edited | src/editor/editor.cpp | } else if (twoSpellings) { | } else if (false) {
-no-lock-file-pretended | src/shell/station_table.cpp | } else if (lock == LOCK_NO_FILE && !registerViewOnly) { | } else if (false) {
+no-lock-file-pretended | src/shell/station_table.cpp | } else if (lock == LOCK_NO_FILE && !registerViewOnly && | } else if (false &&
 folder-gone-taken-for-a-take-over | src/platform/file_policy.cpp | return lockFolderGone(held.lockPath) ? LockState::FOLDER_GONE : LockState::LOST; | return LockState::LOST;
 ins-skips-a-number-on-a-share-that-is-down | src/shell/station_table.cpp | if (leftover == Aside::UNKNOWN) { | if (false) {
 kept-scheme-not-offered | src/shell/station_table.cpp | if (writeRegister()) offerKeptScheme(id, keptBefore); | writeRegister();
@@ -106,7 +106,7 @@ panel-not-redrawn-when-typing-scrolls-it | src/shell/type_ahead.cpp | if (m.redr
 # small letter, two letters of the code page swapped.
 file-names-fold-yo-apart | src/platform/posix/files.cpp | else if (c == 0x401) | else if (c == 0x400)
 file-names-miss-ya | src/platform/posix/files.cpp | else if (c >= 0x410 && c <= 0x42F) | else if (c >= 0x410 && c < 0x42F)
-unreadable-names-miss-pe | src/platform/file_policy.cpp | else if (c >= 0x80 && c <= 0x8F) | else if (c >= 0x80 && c < 0x8F)
+unreadable-names-miss-pe | src/platform/file_common.cpp | else if (c >= 0x80 && c <= 0x8F) | else if (c >= 0x80 && c < 0x8F)
 code-page-hard-and-yery-swapped | src/platform/codepage.h | 0x0429, 0x042A, 0x042B, 0x042C | 0x0429, 0x042B, 0x042A, 0x042C
 # A sheet or a workbook that no longer looks as promised: a margin lost on
 # one side, the picture against the frame or the title block, a format gone.
