@@ -73,13 +73,13 @@ WebFolder webFolder() {
 int WebFileOps::rename(const char* from, const char* to) {
     const int result = FileOps::rename(from, to);
     if (result != 0) return result;
+    const bool fromGoes = writtenThrough(from) && !isTemporaryFileName(to);
     if (savingForPageEnd) {
         if (writtenThrough(to)) webThroughLater(to, 0);
-        if (writtenThrough(from)) webThroughLater(from, 1);
+        if (fromGoes) webThroughLater(from, 1);
         return 0;
     }
-    if ((writtenThrough(to) && !webWriteThrough(to)) ||
-        (writtenThrough(from) && !isTemporaryFileName(to) && !webRemoveThrough(from))) {
+    if ((writtenThrough(to) && !webWriteThrough(to)) || (fromGoes && !webRemoveThrough(from))) {
         errno = EIO;
         return -1;
     }
