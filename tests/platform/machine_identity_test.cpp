@@ -12,6 +12,7 @@
 namespace {
 
 TEST(MachineIdentity, WhatAFileOfItHolds) {
+    const std::string tooLong(65, 'a');
     const struct {
         const char* text;
         const char* identity;  // nullptr: none
@@ -26,7 +27,7 @@ TEST(MachineIdentity, WhatAFileOfItHolds) {
         {"00000000000000000000000000000000\n", nullptr},
         {"two words here", nullptr},
         {"3d1219c7\x01", nullptr},
-        {std::string(65, 'a').c_str(), nullptr},
+        {tooLong.c_str(), nullptr},
     };
     for (const auto& c : cases) {
         std::string identity = "untouched";

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/machine_identity.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
 #include "support/test_support.h"
@@ -19,6 +20,12 @@ namespace {
 
 class LockRaces : public SystemTest {
   protected:
+    // A running copy has looked at its machine's identity at its start,
+    // before any share failed it.
+    void SetUp() override {
+        SystemTest::SetUp();
+        machineIdentity();
+    }
     void TearDown() override {
         for (const char* name : {"stations.x", "1.emp"}) unlockDataFile(name);
         forgetUnreadableDataFiles();
