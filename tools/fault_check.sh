@@ -47,13 +47,24 @@ new-number-after-the-last | src/shell/station_table.cpp | int16_t id = 1; | int1
 symbol-9-stroke-halved | src/editor/symbols.cpp | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 4, 0)}}, | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 0, 0)}},
 symbols-turn-the-wrong-way | src/editor/symbols.cpp | t.points[type][o][i] = {int16_t(-p.dy), p.dx}; | t.points[type][o][i] = {p.dy, int16_t(-p.dx)};
 failed-look-taken-for-missing | src/platform/file_policy.cpp | if (fileOps().lookAt(path.c_str(), look) != 0) { | if (fileOps().lookAt(path.c_str(), look) != 0) { errno = ENOENT;
-failed-read-taken-for-a-whole-file | src/platform/file_policy.cpp | if (n < 0 || closed != 0 || | if (closed != 0 ||
-unreadable-file-written | src/platform/save_policy.cpp | if (!usableName(name) || dataFileUnreadable(name) || dataFileLockLost(name)) return 0; | if (!usableName(name) || dataFileLockLost(name)) return 0;
-row-gone-though-its-scheme-stays | src/shell/station_table.cpp | if (setSchemeAside(row.id)) return; | if (setSchemeAside(row.id) || true) return;
+failed-read-taken-for-a-whole-file | src/platform/file_policy.cpp | if (!whole || closed != 0 || | if (closed != 0 ||
+unreadable-file-written | src/platform/save_policy.cpp | if (!usableName(name) || dataFileUnreadable(name) || dataFileLockLost(name) || | if (!usableName(name) || dataFileLockLost(name) ||
+row-gone-though-its-scheme-stays | src/shell/station_table.cpp | if (setSchemeAside(row.id) == Aside::DONE) return; | if (true) return;
 no-system-locks-taken-for-a-free-lock | src/platform/file_policy.cpp | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::NONE; | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::TAKEN;
 lock-file-shown-before-its-text | src/platform/file_policy.cpp | const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1; | const int linked = (errno = EPERM, -1);
 empty-lock-file-judged-at-once | src/platform/file_policy.cpp | bool staysAsItIs(const std::string& lockPath, const std::string& text) { | bool staysAsItIs(const std::string& lockPath, const std::string& text) { return true;
 busy-rename-not-tried-again | src/platform/save_policy.cpp | if (r == 0 || errno != EBUSY || attempt == 25) return r; | return r;
+save-check-skipped | src/platform/save_policy.cpp | if (guard != nullptr) return placeGuarded(place, temp, hold, *guard); | if (false) return placeGuarded(place, temp, hold, *guard);
+conflict-copy-of-another-case | src/platform/conflict_copy.cpp | if (!findFileInFolder(place.folder, name).empty()) continue; | ;
+other-machine-judged-by-its-pid | src/platform/file_policy.cpp | f.owner.machine == f.ourMachine && f.owner.system == f.ourSystem; | true;
+tidied-by-this-pcs-clock | src/platform/save_policy.cpp | const long long now = clock.now(); | const long long now = look.modified + OTHER_MACHINE_GRACE_S;
+take-over-works-on-what-was-read | src/editor/editor.cpp | const bool reread = loadScheme(schemeFileName) != 0; | const bool reread = true;
+lock-the-share-kept-dropped | src/platform/file_policy.cpp | if (state == LockState::UNSURE) return false; | if (false) return false;
+two-spellings-edited | src/editor/editor.cpp | } else if (twoSpellings) { | } else if (false) {
+no-lock-file-pretended | src/shell/station_table.cpp | } else if (lock == LOCK_NO_FILE && !registerViewOnly && | } else if (false &&
+folder-gone-taken-for-a-take-over | src/platform/file_policy.cpp | return lockFolderGone(held.lockPath) ? LockState::FOLDER_GONE : LockState::LOST; | return LockState::LOST;
+ins-skips-a-number-on-a-share-that-is-down | src/shell/station_table.cpp | if (leftover == Aside::UNKNOWN) { | if (false) {
+kept-scheme-not-offered | src/shell/station_table.cpp | if (writeRegister()) offerKeptScheme(id, keptBefore); | writeRegister();
 ctrl-key-text-kept | src/platform/sdl/sdl_backend.cpp | swallowText_ = r.kind != KeyDownResult::TEXT; | swallowText_ = false;
 clicks-on-the-bands-kept | src/platform/sdl/sdl_backend.cpp | if (!windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y)) return; | windowToPicture(geometry, presentedSize(), windowX, windowY, event.x, event.y);
 window-title-not-set | src/platform/sdl/sdl_backend.cpp | SDL_SetWindowTitle(window_, utf8); | (void)utf8;
@@ -107,7 +118,7 @@ panel-not-redrawn-when-typing-scrolls-it | src/shell/type_ahead.cpp | if (m.redr
 # small letter, two letters of the code page swapped.
 file-names-fold-yo-apart | src/platform/posix/files.cpp | else if (c == 0x401) | else if (c == 0x400)
 file-names-miss-ya | src/platform/posix/files.cpp | else if (c >= 0x410 && c <= 0x42F) | else if (c >= 0x410 && c < 0x42F)
-unreadable-names-miss-pe | src/platform/file_policy.cpp | else if (c >= 0x80 && c <= 0x8F) | else if (c >= 0x80 && c < 0x8F)
+unreadable-names-miss-pe | src/platform/file_common.cpp | else if (c >= 0x80 && c <= 0x8F) | else if (c >= 0x80 && c < 0x8F)
 code-page-hard-and-yery-swapped | src/platform/codepage.h | 0x0429, 0x042A, 0x042B, 0x042C | 0x0429, 0x042B, 0x042A, 0x042C
 # A sheet or a workbook that no longer looks as promised: a margin lost on
 # one side, the picture against the frame or the title block, a format gone.
@@ -118,6 +129,15 @@ plain-picture-against-the-title-block | src/export/sheet.cpp | l.areaBottom = l.
 workbook-header-not-bold | src/export/cards_xlsx.cpp | format_set_bold(header); | ;
 workbook-filter-over-the-header-only | src/export/cards_xlsx.cpp | worksheet_autofilter(sheet, 0, 0, lxw_row_t(std::max<size_t>(s.table.size(), 1) - 1), | worksheet_autofilter(sheet, 0, 0, 0,
 workbook-column-fitted-to-its-last-text | src/export/cards_xlsx.cpp | widths[c] = std::max(widths[c], characters(cell) + (r == 0 ? 2 : 0)); | widths[c] = characters(cell) + (r == 0 ? 2 : 0);
+# A fault the Linux and Windows builds share, which a comparison of the two
+# cannot show: a field of the register's image, the CSV's separator, the
+# size of a sheet. The Windows test judges each of them as well (under Wine,
+# too slow for this check).
+register-rows-written-as-one-columns | src/shell/station_table.cpp | putInt16(image + 6, table.visibleRows); | putInt16(image + 6, 18);
+cards-csv-separated-by-semicolons | src/export/cards_csv.cpp | const char separator = excel ? ';' : ','; | const char separator = ';';
+a4-sheet-a-millimetre-short | src/export/paper.cpp | {"A4", 210, 297} | {"A4", 210, 296}
+screen-palette-twelve-and-thirteen-swapped | src/export/export_palette.h | 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}; | 0xFF55FF, 0xFF5555, 0xFFFF55, 0xFFFFFF};
+window-palette-twelve-and-thirteen-swapped | src/platform/presenter.cpp | 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}; | 0xFF55FF, 0xFF5555, 0xFFFF55, 0xFFFFFF};
 # The README's pictures: one the tool no longer makes, or none at all.
 card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
 no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {

@@ -160,11 +160,20 @@ void centreForPopup() {
 
 bool schemesViewOnly = false;
 const char* schemesViewOnlyNote = nullptr;
+bool schemesWithoutLockFiles = false;
 
 namespace {
 
 // How a scheme is open: for editing, or only shown, and why.
-enum class SchemeAccess { EDIT, HELD_ELSEWHERE, DATA_VIEW_ONLY, READ_ONLY, NOT_LOCKED };
+enum class SchemeAccess {
+    EDIT,
+    HELD_ELSEWHERE,
+    DATA_VIEW_ONLY,
+    READ_ONLY,
+    NOT_LOCKED,
+    TWO_SPELLINGS,
+    WAITS_FOR_ROOM,
+};
 
 // The scheme is locked by another copy that may be gone (another PC, or a
 // lock file that says nothing): who it is, and the question whether to take
@@ -177,6 +186,57 @@ bool askForTheScheme(const char* schemeFileName) {
     if (!graphAskYesNo("Если та копия уже закрыта, схему\nможно взять себе. Взять схему?"_cp))
         return false;
     return takeOverDataFileLock(schemeFileName) == LOCK_TAKEN;
+}
+
+// No lock file can be made beside the scheme. For want of room, the scheme
+// waits for it: its Esc tries again. In a folder that takes no new file the
+// user chooses, unless that was chosen for the register already; working
+// without a lock file, the scheme takes the system lock on its file, which
+// copies of this PC see. The access and the lock.
+SchemeAccess withoutLockFile(const char* schemeFileName, int& lock) {
+    if (lockFileWantsRoom(schemeFileName)) {
+        graphErrorBox(
+            "Схему нельзя заблокировать: на диске нет\nместа. Она будет записана, если место\n"
+            "освободится до выхода из схемы"_cp);
+        return SchemeAccess::WAITS_FOR_ROOM;
+    }
+    if (!schemesWithoutLockFiles &&
+        !graphAskYesNo("Схему нельзя заблокировать: в папке\nнельзя создать файл, и другие "
+                       "копии\nне увидят, что она открыта здесь.\nРаботать с ней всё равно?"_cp))
+        return SchemeAccess::NOT_LOCKED;
+    lock = lockWithoutLockFile(schemeFileName);
+    if (lock == LOCK_BUSY) {
+        graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны"_cp);
+        return SchemeAccess::HELD_ELSEWHERE;
+    }
+    // Without even that (a scheme not made yet), the warning below says it.
+    if (lock == LOCK_TAKEN)
+        graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы"_cp);
+    setEditorUnlocked(true);
+    return SchemeAccess::EDIT;
+}
+
+// The scheme could not be written at Esc: why, told in text mode.
+void tellNotSaved(const char* schemeFileName, LockState lockAfter) {
+    SaveConflict conflict;
+    if (dataFileConflict(schemeFileName, &conflict)) {
+        if (conflict.keptAs.empty())
+            errorBox(
+                "Схема не записана: её изменила другая\nкопия программы%s,\nа сохранить вашу "
+                "схему рядом нельзя"_cp,
+                conflict.writerText().c_str());
+        else
+            errorBox(
+                "Схема не записана поверх другой версии:\nеё изменила другая копия "
+                "программы%s.\nВаша схема сохранена как %s"_cp,
+                conflict.writerText().c_str(), conflict.keptAs.c_str());
+    } else if (lockAfter == LockState::LOST) {
+        errorBox("Схема не записана:\nеё взяла другая копия программы"_cp);
+    } else if (lockAfter == LockState::FOLDER_GONE) {
+        errorBox("Схема не записана: папка данных\nпропала (перемещена или удалена)"_cp);
+    } else {
+        errorBox("Записи схемы"_cp);
+    }
 }
 
 }  // namespace
@@ -208,9 +268,13 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     redrawScheme();
     showHelpLine();
     SchemeAccess access = SchemeAccess::EDIT;
+    std::string spellings;
+    const bool twoSpellings = dataFileHasTwoSpellings(schemeFileName, &spellings);
     // The whole title from the first picture of the scheme on, the same as
     // after every key; told again once the questions below are answered.
-    setEditorViewOnly(schemesViewOnly || lock == LOCK_BUSY || schemeFileReadOnly());
+    setEditorViewOnly(schemesViewOnly || lock == LOCK_BUSY || schemeFileReadOnly() ||
+                      twoSpellings);
+    setEditorUnlocked(false);
     startEditorTitle();
     updateEditorTitle();
     if (schemesViewOnly) {
@@ -225,9 +289,34 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
         lock = LOCK_BUSY;
         access = SchemeAccess::READ_ONLY;
         graphErrorBox("Схема только для чтения:\nизменения не будут записаны"_cp);
+    } else if (twoSpellings) {
+        // Which of the two is the scheme, the user knows: neither is
+        // written until one is set aside.
+        if (lock == LOCK_TAKEN) unlockDataFile(schemeFileName);
+        lock = LOCK_BUSY;
+        access = SchemeAccess::TWO_SPELLINGS;
+        graphErrorBox(
+            "В папке два файла этой схемы:\n%s. Уберите один из них;\nизменения не будут "
+            "записаны"_cp,
+            spellings.c_str());
     } else if (lock == LOCK_BUSY) {
         if (askForTheScheme(schemeFileName)) {
             lock = LOCK_TAKEN;
+            // The other copy may have written the scheme while the question
+            // was open: this copy works on what is there now.
+            const bool reread = loadScheme(schemeFileName) != 0;
+            if (!reread) {
+                graphErrorBox("Чтения схемы"_cp);
+                destroyCursor();
+                releasePalette();
+                closegraph();
+                showProgramTitle();
+                unlockDataFile(schemeFileName);
+                return 0;
+            }
+            asRead.resize(MAX_SCHEME_FILE_SIZE);
+            asRead.resize(size_t(encodeScheme(scheme, asRead.data())));
+            redrawScheme();
         } else {
             access = SchemeAccess::HELD_ELSEWHERE;
             graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны"_cp);
@@ -239,11 +328,14 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
         access = SchemeAccess::NOT_LOCKED;
         graphErrorBox(
             "Схему нельзя заблокировать (сбой диска\nили сети): изменения не будут записаны"_cp);
+    } else if (lock == LOCK_NO_FILE) {
+        access = withoutLockFile(schemeFileName, lock);
+        if (access != SchemeAccess::EDIT) lock = LOCK_BUSY;
     }
     if (lock == LOCK_UNAVAILABLE)
         graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы"_cp);
     startHistory();
-    setEditorViewOnly(access != SchemeAccess::EDIT);
+    setEditorViewOnly(access != SchemeAccess::EDIT && access != SchemeAccess::WAITS_FOR_ROOM);
     updateEditorTitle();
     static const char* openSchemeFile = nullptr;
     openSchemeFile = schemeFileName;
@@ -278,6 +370,16 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     releasePalette();
     closegraph();
     showProgramTitle();
+    setEditorUnlocked(false);
+    {
+        std::vector<uint8_t> held(MAX_SCHEME_FILE_SIZE);
+        held.resize(size_t(encodeScheme(scheme, held.data())));
+        reportDataHeld(schemeFileName, held.data(), held.size());
+    }
+    // Room on the disk again: the lock can be had now, and the save goes on
+    // under it (and under the check that the file is still the one read).
+    if (access == SchemeAccess::WAITS_FOR_ROOM && lockDataFile(schemeFileName) == LOCK_TAKEN)
+        access = SchemeAccess::EDIT;
     const LockState held =
         access == SchemeAccess::EDIT ? dataFileLockState(schemeFileName) : LockState::HELD;
     const bool lost = held != LockState::HELD;
@@ -289,21 +391,28 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
         schemeSaveFailed = true;
         if (held == LockState::UNSURE)
             errorBox("Схема не записана:\nсбой диска или сети"_cp);
+        else if (held == LockState::FOLDER_GONE)
+            errorBox("Схема не записана: папка данных\nпропала (перемещена или удалена)"_cp);
         else if (lost)
             errorBox("Схема не записана:\nеё взяла другая копия программы"_cp);
         else if (access == SchemeAccess::READ_ONLY)
             errorBox("Схема не записана:\nфайл только для чтения"_cp);
         else if (access == SchemeAccess::NOT_LOCKED)
             errorBox("Схема не записана:\nеё нельзя было заблокировать"_cp);
+        else if (access == SchemeAccess::TWO_SPELLINGS)
+            errorBox("Схема не записана:\nв папке два её файла"_cp);
+        else if (access == SchemeAccess::WAITS_FOR_ROOM)
+            errorBox("Схема не записана:\nна диске нет места"_cp);
         else
             errorBox("Схема не записана:\nона открыта другой копией программы"_cp);
         return 0;
     }
     const int16_t saved = saveScheme(schemeFileName);
+    const LockState lockAfter = saved ? LockState::HELD : dataFileLockState(schemeFileName);
     unlockDataFile(schemeFileName);
     if (!saved) {
         schemeSaveFailed = true;
-        errorBox("Записи схемы"_cp);
+        tellNotSaved(schemeFileName, lockAfter);
         return 0;
     }
     return 1;

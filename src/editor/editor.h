@@ -15,6 +15,10 @@ extern bool schemesViewOnly;
 // What the editor says when it opens a scheme while schemesViewOnly is set;
 // nullptr for the note that another copy has the data.
 extern const char* schemesViewOnlyNote;
+// Set while the user works on a folder that takes no lock file, having said
+// so for the register: schemes are then edited without one too, with the
+// warning.
+extern bool schemesWithoutLockFiles;
 
 // Prepares the graphics state so that the next menu, prompt or window opens
 // centred on the screen.

@@ -62,11 +62,15 @@ const char* const PART_SEPARATOR = ", ";
 std::string shownTitle;
 bool titleKnown = false;
 bool editorViewOnly = false;
+bool editorUnlocked = false;
 
 std::string stationText() {
     std::string text =
         editor.stationName != nullptr ? cp866ToUtf8(editor.stationName) : std::string();
-    if (editorViewOnly) text = joinTitleParts(text, utf8(u8"только просмотр"));
+    if (editorViewOnly)
+        text = joinTitleParts(text, utf8(u8"только просмотр"));
+    else if (editorUnlocked)
+        text = joinTitleParts(text, utf8(u8"без блокировки"));
     return text;
 }
 
@@ -99,6 +103,10 @@ std::string windowTitle(const std::string& what) {
 
 void setEditorViewOnly(bool viewOnly) {
     editorViewOnly = viewOnly;
+}
+
+void setEditorUnlocked(bool unlocked) {
+    editorUnlocked = unlocked;
 }
 
 std::string editorTitleText() {

@@ -18,8 +18,9 @@ std::string windowTitle(const std::string& what);
 std::string joinTitleParts(const std::string& first, const std::string& second);
 
 // Whether the scheme open in the editor is only shown (another copy writes
-// it): the title says so.
+// it), or edited without a lock file: the title says so.
 void setEditorViewOnly(bool viewOnly);
+void setEditorUnlocked(bool unlocked);
 
 // The titles for the editor's current state.
 std::string editorTitleText();

@@ -365,13 +365,13 @@ HistoryRecord newRecord(const FileHistory& h, HistoryEvent event) {
     r.utc = (long long)now;
     LocalTime local;
     r.offsetMinutes = localTimeOf(now, local) ? int(local.minutesAheadOfUtc) : 0;
-    r.machine = "-";
     if (event == HistoryEvent::OUTSIDE) {
-        r.user = r.host = "-";
+        r.user = r.host = r.machine = "-";
     } else {
         if (who.host.empty()) who = thisCopy();
         r.user = cp866Name(who.user);
         r.host = cp866Name(who.host);
+        r.machine = who.machine.empty() ? "-" : who.machine;
     }
     return r;
 }
@@ -711,6 +711,20 @@ int setDataFileAsideOnRecord(const char* name, const char* asideName) {
     gone.digest = emptyDigest(kind);
     return onRecord(name, kind, HistoryEvent::REMOVED, gone, "убран в "_cp + std::string(asideName),
                     [&] { return setDataFileAside(name, asideName); });
+}
+
+int takeDataFileBackOnRecord(const char* keptName, const char* name, const void* data, size_t length) {
+    const DataFileKind kind = dataFileKind(name);
+    if (!historyKept || kind == DataFileKind::OTHER || notKeptHere || dataFileUnreadable(name))
+        return setDataFileAside(keptName, name);
+    DataState after;
+    after.exists = after.readable = true;
+    after.bytes.assign(static_cast<const char*>(data), length);
+    after.digest = contentDigest(contentOf(kind, after.bytes, true));
+    const std::string summary =
+        "взят из "_cp + std::string(keptName) + "; " + changeSummary(kind, {}, false, after.bytes, true);
+    return onRecord(name, kind, HistoryEvent::SAVED, after, summary,
+                    [&] { return setDataFileAside(keptName, name); });
 }
 
 void noteVersionBroughtBack(const char* name, const std::string& bytes, const std::string& when) {

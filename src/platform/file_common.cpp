@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/files.h"
+#include "platform/machine_identity.h"
 
 namespace file_common {
 
@@ -13,6 +16,29 @@ bool isOneOf(int error, std::initializer_list<int> errors) {
         if (e == error) return true;
     }
     return false;
+}
+
+std::string foldedName(const char* name) {
+    std::string key;
+    for (const char* p = name; *p; ++p) {
+        uint8_t c = uint8_t(*p);
+        if (c >= 'A' && c <= 'Z')
+            c = uint8_t(c + 0x20);
+        else if (c >= 0x80 && c <= 0x8F)
+            c = uint8_t(c + 0x20);
+        else if (c >= 0x90 && c <= 0x9F)
+            c = uint8_t(c + 0x50);
+        else if (c == 0xF0)
+            c = 0xF1;
+        key += char(c);
+    }
+    return key;
+}
+
+std::string dataFileKey(const char* name) {
+    std::error_code error;
+    const std::u8string folder = std::filesystem::current_path(error).u8string();
+    return std::string(folder.begin(), folder.end()) + '\n' + foldedName(name);
 }
 
 bool folderRefusesFiles(int error) {
@@ -96,7 +122,22 @@ bool parseMaker(std::string_view text, Maker& maker, bool withCounter) {
     if (!allDigits(pid) || pid.size() > 9) return false;
     maker.pid = std::atol(std::string(pid).c_str());
     maker.host = dash == std::string_view::npos ? "" : std::string(text.substr(0, dash));
+    maker.tag.clear();
+    // A host name has no MACHINE_MARK: what follows the last one is the tag.
+    const size_t mark = maker.host.rfind(MACHINE_MARK);
+    if (mark != std::string::npos) {
+        maker.tag = maker.host.substr(mark + 1);
+        maker.host.resize(mark);
+    }
     return true;
+}
+
+std::string makerPart() {
+    return hostName() + MACHINE_MARK + machineTag() + "-" + std::to_string(currentProcessId());
+}
+
+bool madeHere(const Maker& maker) {
+    return !maker.tag.empty() && maker.host == hostName() && maker.tag == machineTag();
 }
 
 }  // namespace file_common

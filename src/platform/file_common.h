@@ -9,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/save_check.h"
+
 class FileOps;
+struct LockHolder;
 
 namespace file_common {
 
@@ -22,6 +25,12 @@ constexpr std::string_view LOCK_PREFIX = ".substations-lock-";
 FileOps& systemFileOps();
 
 bool isOneOf(int error, std::initializer_list<int> errors);
+// A code page 866 name as the folder's look-up compares names: ASCII and the
+// Cyrillic letters without case.
+std::string foldedName(const char* name);
+// What a data file is known by for the session: its folded name in the
+// current folder.
+std::string dataFileKey(const char* name);
 bool folderRefusesFiles(int error);
 
 // Reads until `capacity` bytes or the end of the file; -1 on an error.
@@ -41,12 +50,38 @@ long long sizeOfOpen(int fd);
 bool seekOpenFile(int fd, long long offset);
 // A regular file's whole content. False when it cannot be read whole.
 bool readWhole(const std::string& path, std::string& bytes);
+// Makes the system see a file's length as it is now. A share's client may
+// keep the length a file had (sshfs, for twenty seconds) after another PC
+// has written it longer, and cut every read of it there: a read that goes
+// to the server itself, where the system can make one, puts that right.
+void freshenLength(const std::string& path);
+
+// What a save of a data file checks of the file it replaces, just before
+// and right after the replacement (save_check.h), and what it found.
+struct SaveGuard {
+    const save_check::FileStamp* read = nullptr;  // the file as this copy read it
+    const char* lockedName = nullptr;  // the data file whose lock must still be ours
+    enum class Outcome { SAVED, FAILED, CONFLICT, LOCK_LOST };
+    Outcome outcome = Outcome::FAILED;
+    std::string keptAs;  // this copy's version after a conflict; empty when none was kept
+    // Whether the lock is still this copy's, and whether the replacement
+    // may go on over `current` (the file's bytes now; nullptr for a file
+    // that is missing); the outcome when not.
+    bool lockHeld();
+    bool allows(const std::string* current);
+};
+
+// The save of a file, replaced as a data file is (files.h), checked by
+// `guard` when one is given. 1 or 0.
+int replaceGuarded(const std::string& path, const void* data, size_t length, int newMode,
+                   SaveGuard* guard);
 
 // The file rewritten in place, for a folder that takes no new file while the
 // file is writable. What it grows by is written first, so that a full disk
 // stops the save before an old byte is touched; any later failure writes the
 // old bytes back. 1 or 0.
-int rewriteInPlace(const std::string& path, const void* data, size_t length);
+int rewriteInPlace(const std::string& path, const void* data, size_t length,
+                   SaveGuard* guard = nullptr);
 
 // ---------------------------------------------------------------------------
 // What the save (save_policy.cpp) asks of each system.
@@ -99,18 +134,20 @@ bool noReplacingRename(int error);
 // systems that follow links.
 std::vector<std::string> namesIn(const std::string& prefix);
 std::vector<std::string> folderPrefixesOfLinks();
-// How many seconds ago the file last changed; -1 when it cannot be looked at.
-long long secondsUnchanged(const std::string& path);
 
-// A temporary file's name, unique in this run: TEMP_PREFIX HOST-PID-N, with
+// A temporary file's name, unique in this run: TEMP_PREFIX MAKER-N, with
 // KEPT_MARK NAME when it holds an old file set aside for NAME, TEMP_SUFFIX.
+// MAKER is makerPart(): HOST MACHINE_MARK TAG-PID, the host name, the short
+// form of the machine's identity and system, and the process id.
 constexpr char KEPT_MARK = '=';
+constexpr char MACHINE_MARK = '@';
 std::string temporaryName(const std::string& keptFor = {});
+std::string makerPart();
 
 bool allDigits(std::string_view s);
 
 // How long another machine's temporary file must have stood unchanged before
-// a start here may take it for left behind.
+// a start here may take it for left behind, by the file system's own clock.
 constexpr long OTHER_MACHINE_GRACE_S = 600;
 
 // Each system's own small primitives under the lock protocol. Lock files are
@@ -150,13 +187,29 @@ void waitMs(int milliseconds);
 // The same on every system, over the primitives above: whether a lock file
 // left in a folder belongs to no copy that may still run.
 bool staleLockFile(const std::string& path);
+// Whether this copy holds a lock of the data file (a lock file, or the
+// system lock on the file itself where it works without one); a lock file.
+bool holdsLock(const char* name);
+bool holdsLockFile(const char* name);
+// Who the lock file of a data file names, when it names a copy other than
+// this one (for the user told that another copy wrote the file).
+bool otherLockHolder(const char* name, LockHolder& holder);
 
-// The maker of a temporary or lock file: HOST-PID-N or, from older versions,
-// PID-N. Empty host for the older form.
+// The lines of SUBSTATIONS_SAVE_LOG (files.h, reportDataHeld).
+void reportSaved(const char* name, const void* data, size_t length);
+void reportBytes(const char* kind, const char* name, const void* data, size_t length);
+void reportConflict(const char* name, const std::string& keptAs);
+
+// The maker of a temporary or lock file: HOST@TAG-PID-N or, from older
+// versions, HOST-PID-N or PID-N. Empty host and tag for the older forms.
 struct Maker {
     std::string host;
+    std::string tag;
     long pid = 0;
 };
+// Whether a maker is this copy's machine and system, so that its process id
+// may be asked here.
+bool madeHere(const Maker& maker);
 // Reads the maker from the part of a name after the prefix (and before the
 // suffix); `withCounter` when a counter -N follows the process number.
 bool parseMaker(std::string_view text, Maker& maker, bool withCounter);

@@ -6,13 +6,16 @@
 //
 // The lock protocol. A copy that opens a data file for writing makes the
 // lock file beside it with O_EXCL, takes a system lock on it and writes who
-// it is (user, host, time, process id and the process's start time). A copy
-// that finds a lock file judges it by what it says: a system lock held on it
-// proves its holder runs; a copy of this machine is asked by its process id
-// and start time; what another machine's copy wrote cannot be checked from
-// here and stays the truth until the user, who knows that copy is gone, takes
-// it over. The holder keeps the text it wrote and compares it before it
-// writes, so that a copy whose lock was taken over never writes again.
+// it is (user, host, time, process id and the process's start time, the
+// machine's identity and the system). A copy that finds a lock file judges
+// it by what it says: a system lock held on it proves its holder runs; a
+// copy of this machine and system (the same identity, not only the same
+// host name) is asked by its process id and start time; what any other
+// copy wrote cannot be checked from here and stays the truth until the
+// user, who knows that copy is gone, takes it over. The holder keeps the
+// text it wrote and compares it before it writes, so that a copy whose lock
+// was taken over never writes again. Where no lock file can be made, no
+// lock is pretended: the caller is told, and the user chooses.
 #include "platform/file_policy.h"
 
 #include <fcntl.h>
@@ -25,8 +28,12 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/conflict_copy.h"
+#include "platform/cp866_literal.h"
 #include "platform/file_common.h"
 #include "platform/files.h"
+#include "platform/machine_identity.h"
+#include "platform/save_check.h"
 
 using namespace file_common;
 
@@ -47,7 +54,8 @@ bool parseNumber(std::string_view text, long long& value) {
 std::string lockFileText(const LockOwner& owner) {
     return std::string(LOCK_HEADER) + "\nuser=" + owner.user + "\nhost=" + owner.host +
            "\nsince=" + std::to_string(owner.since) + "\npid=" + std::to_string(owner.pid) +
-           "\nstart=" + std::to_string(owner.processStart) + "\n";
+           "\nstart=" + std::to_string(owner.processStart) + "\nmachine=" + owner.machine +
+           "\nsystem=" + owner.system + "\n";
 }
 
 bool parseLockFileText(std::string_view text, LockOwner& owner) {
@@ -94,16 +102,36 @@ bool parseLockFileText(std::string_view text, LockOwner& owner) {
             pid = true;
         } else if (key == "start") {
             if (!parseNumber(value, owner.processStart)) return false;
+        } else if (key == "machine") {
+            owner.machine = std::string(value);
+        } else if (key == "system") {
+            owner.system = std::string(value);
         }
     }
     return host && pid;
+}
+
+bool ownerIsHere(const LockFacts& f) {
+    return f.readable && f.owner.host == f.ourHost && !f.owner.machine.empty() &&
+           f.owner.machine == f.ourMachine && f.owner.system == f.ourSystem;
 }
 
 LockVerdict judgeLock(const LockFacts& f) {
     if (f.system == SystemLock::HELD_ELSEWHERE) return LockVerdict::HELD_RUNNING;
     if (!f.readable)
         return f.system == SystemLock::TAKEN ? LockVerdict::STALE : LockVerdict::HELD_UNKNOWN;
-    if (f.owner.host != f.ourHost) return LockVerdict::HELD_UNKNOWN;
+    if (!ownerIsHere(f)) {
+        // An older version's file that names this host: a process of its id
+        // that runs here, since the file was written, may well be that
+        // copy, and is never offered for taking over; any other is asked
+        // about, never judged gone.
+        const bool olderOfThisName = f.owner.machine.empty() && f.owner.host == f.ourHost;
+        if (olderOfThisName && f.ownerRuns &&
+            !(f.owner.processStart != 0 && f.ownerProcessStart != 0 &&
+              f.owner.processStart != f.ownerProcessStart))
+            return LockVerdict::HELD_RUNNING;
+        return LockVerdict::HELD_UNKNOWN;
+    }
     if (!f.ownerRuns) return LockVerdict::STALE;
     // A process id that runs but started at another time than the lock's
     // maker is a reused one.
@@ -119,26 +147,8 @@ using namespace file_policy;
 
 namespace {
 
-// Names are compared as the folder's look-up compares them: ASCII and the
-// Cyrillic letters of code page 866 without case.
-std::string foldedName(const char* name) {
-    std::string key;
-    for (const char* p = name; *p; ++p) {
-        uint8_t c = uint8_t(*p);
-        if (c >= 'A' && c <= 'Z')
-            c = uint8_t(c + 0x20);
-        else if (c >= 0x80 && c <= 0x8F)
-            c = uint8_t(c + 0x20);
-        else if (c >= 0x90 && c <= 0x9F)
-            c = uint8_t(c + 0x50);
-        else if (c == 0xF0)
-            c = 0xF1;
-        key += char(c);
-    }
-    return key;
-}
-
 std::vector<std::string> unreadable;  // as given, code page 866
+std::vector<std::string> twoSpellings;  // keys of the names found in two spellings
 
 void markUnreadable(const char* name) {
     if (!dataFileUnreadable(name)) unreadable.emplace_back(name);
@@ -166,6 +176,9 @@ std::string unreadableDataFiles() {
 
 void forgetUnreadableDataFiles() {
     unreadable.clear();
+    twoSpellings.clear();
+    save_check::forgetReadStamps();
+    forgetConflicts();
 }
 
 bool dataFileExists(const char* name) {
@@ -210,12 +223,35 @@ int readTextFile(const char* name, std::string& contents, size_t maxBytes) {
     return 1;
 }
 
+namespace {
+
+void noteSpellings(const std::string& key, bool two) {
+    const auto it = std::find(twoSpellings.begin(), twoSpellings.end(), key);
+    if (two && it == twoSpellings.end()) twoSpellings.push_back(key);
+    if (!two && it != twoSpellings.end()) twoSpellings.erase(it);
+}
+
+// What a read found, for the saves to compare with; a new read is a new
+// start for the name.
+DataRead readAs(const char* name, const save_check::FileStamp& stamp, DataRead how) {
+    const std::string key = dataFileKey(name);
+    save_check::rememberRead(key, stamp);
+    forgetConflict(key);
+    const bool two = how != DataRead::MISSING && dataFileSpellings(name).size() > 1;
+    noteSpellings(key, two);
+    return two ? DataRead::TWO_SPELLINGS : how;
+}
+
+}  // namespace
+
 DataRead readDataFileAs(const char* name, void* buffer, size_t capacity, size_t* length) {
     if (!usableName(name)) return DataRead::UNREADABLE;
     const std::string path = resolveDataFile(name);
+    // Another PC may have written it a moment ago.
+    freshenLength(path);
     FileLook look;
     if (fileOps().lookAt(path.c_str(), look) != 0) {
-        if (errno == ENOENT) return DataRead::MISSING;
+        if (errno == ENOENT) return readAs(name, save_check::missingFile(), DataRead::MISSING);
         markUnreadable(name);
         return DataRead::UNREADABLE;
     }
@@ -227,19 +263,58 @@ DataRead readDataFileAs(const char* name, void* buffer, size_t capacity, size_t*
         fd = openRegular(path, O_RDONLY);
     }
     if (fd < 0) {
-        if (errno == ENOENT) return DataRead::MISSING;  // deleted since the look
+        // Deleted since the look.
+        if (errno == ENOENT) return readAs(name, save_check::missingFile(), DataRead::MISSING);
         if (errno != EINVAL) markUnreadable(name);
         return DataRead::UNREADABLE;
     }
     const long n = readFully(fd, buffer, capacity);
+    save_check::Digest digest;
+    long long total = n;
+    bool whole = n >= 0;
+    if (whole) digest.add(buffer, size_t(n));
+    // Bytes beyond what the caller takes are not data, but a save replaces
+    // them too: the stamp covers the whole file.
+    while (whole && size_t(n) == capacity) {
+        char rest[4096];
+        const long more = readFully(fd, rest, sizeof rest);
+        whole = more >= 0;
+        if (!whole) break;
+        digest.add(rest, size_t(more));
+        total += more;
+        if (size_t(more) < sizeof rest) break;
+    }
     const int closed = fileOps().close(fd);
     // Fewer bytes than the file holds, with room for more, is a read cut short.
-    if (n < 0 || closed != 0 || (size_t(n) < capacity && (long long)n < look.size)) {
+    if (!whole || closed != 0 || (size_t(n) < capacity && (long long)n < look.size)) {
         markUnreadable(name);
         return DataRead::UNREADABLE;
     }
     if (length) *length = size_t(n);
-    return readOnly ? DataRead::READ_ONLY : DataRead::READ;
+    return readAs(name, {true, total, digest.value()},
+                  readOnly ? DataRead::READ_ONLY : DataRead::READ);
+}
+
+bool dataFileHasTwoSpellings(const char* name, std::string* spellings) {
+    const std::string key = dataFileKey(name);
+    if (std::find(twoSpellings.begin(), twoSpellings.end(), key) == twoSpellings.end())
+        return false;
+    if (spellings) {
+        spellings->clear();
+        for (const std::string& n : dataFileSpellings(name)) {
+            std::string shown;
+            if (!utf8ToCp866(n, shown)) shown = "?";
+            *spellings += (spellings->empty() ? "" : " и "_cp) + shown;
+        }
+    }
+    return true;
+}
+
+DataPresence dataFilePresence(const char* name) {
+    if (!usableName(name)) return DataPresence::MISSING;
+    FileLook look;
+    if (fileOps().lookAt(resolveDataFile(name).c_str(), look) == 0) return DataPresence::PRESENT;
+    return errno == ENOENT ? DataPresence::MISSING : DataPresence::UNKNOWN;
 }
 
 // ---------------------------------------------------------------------------
@@ -252,8 +327,13 @@ struct HeldLock {
     std::string lockPath;  // empty when the lock is on the data file itself
     std::string text;      // what this copy wrote into the lock file
     int fd;
+    // Let go while the share failed: the lock file is removed once it answers.
+    bool releasing = false;
 };
 std::vector<HeldLock> heldLocks;
+
+// The names whose lock file could not be made for want of room.
+std::vector<std::string> wantingRoom;
 
 // The holder last found for each name, for lockHolderOf.
 struct FoundHolder {
@@ -291,6 +371,8 @@ LockOwner ourselves() {
     owner.since = (long long)std::time(nullptr);
     owner.pid = currentProcessId();
     owner.processStart = processStartTime(owner.pid);
+    owner.machine = machineIdentity();
+    owner.system = systemName();
     return owner;
 }
 
@@ -300,6 +382,8 @@ std::string readText(int fd) {
     return n > 0 ? std::string(buffer, size_t(n)) : std::string();
 }
 
+bool lockFolderGone(const std::string& lockPath);
+
 // Whether the file under the lock's name still holds what this copy wrote.
 // It is read through its name, so that a lock file that another copy has
 // put in its place is seen; file identities are not compared, since some
@@ -308,7 +392,12 @@ std::string readText(int fd) {
 // nor known to be gone.
 LockState lockStateOf(const HeldLock& held) {
     const int fd = openLockFile(held.lockPath, false);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LockState::LOST : LockState::UNSURE;
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        // Gone with its folder (moved away or deleted on the server), which
+        // tells nothing of another copy.
+        return lockFolderGone(held.lockPath) ? LockState::FOLDER_GONE : LockState::LOST;
+    }
+    if (fd < 0) return LockState::UNSURE;
     char buffer[1024];
     const long n = readLockFile(fd, buffer, sizeof buffer);
     closeLockFile(fd);
@@ -329,8 +418,13 @@ LockFacts factsOf(int fd, SystemLock system) {
     LockFacts facts;
     facts.system = system;
     facts.ourHost = hostName();
+    facts.ourMachine = machineIdentity();
+    facts.ourSystem = systemName();
     facts.readable = parseLockFileText(readText(fd), facts.owner);
-    if (facts.readable && facts.owner.host == facts.ourHost) {
+    // The process ids of this machine and system, and those an older
+    // version gave under this host name, are asked here.
+    if (ownerIsHere(facts) || (facts.readable && facts.owner.machine.empty() &&
+                               facts.owner.host == facts.ourHost)) {
         facts.ownerRuns = processRuns(facts.owner.pid);
         if (facts.ownerRuns) facts.ownerProcessStart = processStartTime(facts.owner.pid);
     }
@@ -343,12 +437,25 @@ std::string toCp866(const std::string& utf8) {
     return out;
 }
 
-void rememberHolder(const std::string& key, const LockFacts& facts, LockVerdict verdict) {
+// The PC a lock names, as the user is told of it. A PC of this one's name
+// that is not this one says so, since the name alone would point here.
+std::string holderHost(const LockFacts& facts) {
+    std::string host = toCp866(facts.owner.host).substr(0, 16);
+    if (facts.owner.host != facts.ourHost || facts.owner.machine.empty() || ownerIsHere(facts))
+        return host;
+    if (facts.owner.system != facts.ourSystem && facts.owner.system == "windows")
+        return host + " (Windows)";
+    if (facts.owner.system != facts.ourSystem && facts.owner.system == "linux")
+        return host + " (Linux)";
+    return host + " (другой ПК)"_cp;
+}
+
+LockHolder holderOf(const LockFacts& facts, LockVerdict verdict) {
     LockHolder h;
     if (facts.readable) {
         // Cut so that the message that names them fits its box.
         h.user = toCp866(facts.owner.user).substr(0, 16);
-        h.host = toCp866(facts.owner.host).substr(0, 16);
+        h.host = holderHost(facts);
         if (facts.owner.since > 0) {
             const std::time_t t = std::time_t(facts.owner.since);
             char text[32] = "?";
@@ -358,11 +465,16 @@ void rememberHolder(const std::string& key, const LockFacts& facts, LockVerdict 
         } else {
             h.since = "?";
         }
-        h.thisMachine = facts.owner.host == facts.ourHost;
+        h.thisMachine = ownerIsHere(facts);
     } else {
         h.user = h.host = h.since = "?";
     }
     h.mayTakeOver = verdict == LockVerdict::HELD_UNKNOWN;
+    return h;
+}
+
+void rememberHolder(const std::string& key, const LockFacts& facts, LockVerdict verdict) {
+    const LockHolder h = holderOf(facts, verdict);
     for (FoundHolder& found : foundHolders) {
         if (found.key == key) {
             found.holder = h;
@@ -373,8 +485,8 @@ void rememberHolder(const std::string& key, const LockFacts& facts, LockVerdict 
 }
 
 // Whether a lock file could not be made because the folder takes no new file
-// of ours (no write permission, a read-only or full file system): the lock
-// then goes on the data file itself. Any other failure (a share that has
+// of ours (no write permission, a read-only or full file system): the caller
+// is told, and a lock is never pretended. Any other failure (a share that has
 // dropped out, a server that answers nothing) says nothing about who holds
 // the lock: the lock file of another copy may stand there unseen, so that
 // copy is never given a lock of its own.
@@ -386,6 +498,19 @@ bool folderTakesNoLockFile(int error) {
                     EDQUOT
 #endif
                    });
+}
+
+bool noRoom(int error) {
+#ifdef EDQUOT
+    if (error == EDQUOT) return true;
+#endif
+    return error == ENOSPC;
+}
+
+void noteRoom(const std::string& key, bool wanted) {
+    const auto it = std::find(wantingRoom.begin(), wantingRoom.end(), key);
+    if (wanted && it == wantingRoom.end()) wantingRoom.push_back(key);
+    if (!wanted && it != wantingRoom.end()) wantingRoom.erase(it);
 }
 
 // The lock taken on the data file itself, where no lock file can be made.
@@ -436,9 +561,8 @@ std::string sideName(const std::string& lockPath) {
     const size_t slash = lockPath.find_last_of("/\\");
     const std::string folder =
         slash == std::string::npos ? std::string() : lockPath.substr(0, slash + 1);
-    return folder + std::string(TEMP_PREFIX) + hostName() + "-" +
-           std::to_string(currentProcessId()) + "-" + std::to_string(1000000000UL + ++counter) +
-           std::string(TEMP_SUFFIX);
+    return folder + std::string(TEMP_PREFIX) + makerPart() + "-" +
+           std::to_string(1000000000UL + ++counter) + std::string(TEMP_SUFFIX);
 }
 
 // Removes a lock or side file that this copy has just closed. A share that
@@ -453,6 +577,26 @@ bool removeClosed(const std::string& path) {
         if (errno != EBUSY || attempt == 25) return false;
         waitMs(40);
     }
+}
+
+// Whether the folder of a lock file that went is gone with it (deleted, or
+// moved away on the server): a file made there for a moment finds no folder.
+// A share keeps a folder's listing for a while after the server moved it, so
+// that only a new file is sure to be asked of the server itself.
+bool lockFolderGone(const std::string& lockPath) {
+    const std::string probe = sideName(lockPath);
+    const int fd = openLockFile(probe, true);
+    if (fd >= 0) {
+        closeLockFile(fd);
+        removeClosed(probe);
+        return false;
+    }
+    return isOneOf(errno, {ENOENT, ENOTDIR
+#ifdef ESTALE
+                           ,
+                           ESTALE
+#endif
+                          });
 }
 
 std::string textUnder(const std::string& path, bool& opened) {
@@ -504,7 +648,16 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
         fd = openLockFile(lockPath, false);
         if (fd < 0) return 0;
         fileOps().lockFile(fd);  // held as well, where the file system has locks
-        if (readText(fd) == text) return 1;
+        const std::string there = readText(fd);
+        if (there == text) return 1;
+        // Our own file, with fewer of its bytes than were written: a full
+        // disk that the write did not report (a share writes only later).
+        // It is our lock all the same, and what it holds is what later
+        // checks compare with, as below.
+        if (there.size() < text.size() && text.compare(0, there.size(), there) == 0) {
+            text = there;
+            return 1;
+        }
         closeLockFile(fd);
         return 0;
     }
@@ -556,10 +709,53 @@ void setLockAside(const std::string& lockPath, const std::string& judged) {
 
 }  // namespace
 
+namespace {
+
+// No lock file of ours can be made: one that another copy has there all the
+// same (made before the disk filled, or by an account that may make files)
+// keeps its word; otherwise the caller is told.
+int withoutLockFile(const char* name, const std::string& key, const std::string& lockPath,
+                    int error) {
+    const int fd = openLockFile(lockPath, false);
+    if (fd >= 0) {
+        const LockFacts facts = factsOf(fd, systemLockOn(fd));
+        closeLockFile(fd);
+        const LockVerdict verdict = judgeLock(facts);
+        if (verdict != LockVerdict::STALE) {
+            rememberHolder(key, facts, verdict);
+            return LOCK_BUSY;
+        }
+    } else if (errno != ENOENT && !notALockFile(errno)) {
+        return isOneOf(errno, {EACCES, EPERM}) ? busyWithUnknownHolder(key) : lockNotKnown(name);
+    }
+    noteRoom(key, noRoom(error));
+    return LOCK_NO_FILE;
+}
+
+// The answer when publishLockFile could make no lock file.
+int notPublished(const char* name, const std::string& key, const std::string& lockPath) {
+    const int error = errno;
+    return folderTakesNoLockFile(error) ? withoutLockFile(name, key, lockPath, error)
+                                        : lockNotKnown(name);
+}
+
+// A lock this copy let go of while the share failed, taken again: still
+// ours where its file still holds our text.
+bool heldAgain(HeldLock& held) {
+    if (!held.releasing) return true;
+    held.releasing = false;
+    if (held.lockPath.empty() || stillOurs(held)) return true;
+    closeLockFile(held.fd);
+    heldLocks.erase(heldLocks.begin() + (&held - heldLocks.data()));
+    return false;
+}
+
+}  // namespace
+
 int lockDataFile(const char* name) {
     if (!usableName(name)) return LOCK_UNAVAILABLE;
     const std::string key = foldedName(name);
-    if (heldFor(key)) return LOCK_TAKEN;
+    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LOCK_TAKEN;
     std::string dataPath;
     const std::string lockPath = lockFileOf(name, dataPath);
     if (lockPath.empty()) return LOCK_UNAVAILABLE;
@@ -568,19 +764,19 @@ int lockDataFile(const char* name) {
         int fd = -1;
         const int made = publishLockFile(lockPath, text, fd);
         if (made > 0) {
+            noteRoom(key, false);
             heldLocks.push_back({key, lockPath, text, fd});
             return LOCK_TAKEN;
         }
         // No lock file can be made (a folder that is not writable, a full
-        // disk): the lock goes on the data file itself, where there is one.
-        if (made < 0)
-            return folderTakesNoLockFile(errno) ? lockTheFileItself(key, dataPath)
-                                                : lockNotKnown(name);
+        // disk): never a lock pretended.
+        if (made < 0) return notPublished(name, key, lockPath);
         fd = openLockFile(lockPath, false);
         if (fd < 0 && errno == ENOENT) continue;  // its holder has just let it go
         if (fd < 0 && notALockFile(errno)) {
             if (removeName(lockPath)) continue;
-            return lockTheFileItself(key, dataPath);
+            noteRoom(key, false);
+            return LOCK_NO_FILE;
         }
         if (fd < 0) {
             // A lock file that may not be opened here is another account's.
@@ -614,10 +810,24 @@ int lockDataFile(const char* name) {
     return busyWithUnknownHolder(key);
 }
 
-int takeOverDataFileLock(const char* name) {
+bool lockFileWantsRoom(const char* name) {
+    const std::string key = foldedName(name);
+    return std::find(wantingRoom.begin(), wantingRoom.end(), key) != wantingRoom.end();
+}
+
+int lockWithoutLockFile(const char* name) {
     if (!usableName(name)) return LOCK_UNAVAILABLE;
     const std::string key = foldedName(name);
     if (heldFor(key)) return LOCK_TAKEN;
+    std::string dataPath;
+    if (lockFileOf(name, dataPath).empty()) return LOCK_UNAVAILABLE;
+    return lockTheFileItself(key, dataPath);
+}
+
+int takeOverDataFileLock(const char* name) {
+    if (!usableName(name)) return LOCK_UNAVAILABLE;
+    const std::string key = foldedName(name);
+    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LOCK_TAKEN;
     std::string dataPath;
     const std::string lockPath = lockFileOf(name, dataPath);
     if (lockPath.empty()) return LOCK_UNAVAILABLE;
@@ -641,13 +851,12 @@ int takeOverDataFileLock(const char* name) {
         heldLocks.push_back({key, lockPath, text, held});
         return LOCK_TAKEN;
     }
-    if (made < 0)
-        return folderTakesNoLockFile(errno) ? lockTheFileItself(key, dataPath) : lockNotKnown(name);
+    if (made < 0) return notPublished(name, key, lockPath);
     return lockDataFile(name);
 }
 
 CopyIdentity thisCopy() {
-    return {userName(), hostName()};
+    return {userName(), hostName(), machineIdentity()};
 }
 
 LockHolder lockHolderOf(const char* name) {
@@ -670,21 +879,72 @@ bool dataFileLockLost(const char* name) {
     return dataFileLockState(name) != LockState::HELD;
 }
 
+namespace {
+
+// Lets go of a lock; false while the share does not answer whether its lock
+// file is still ours, which is then tried again later. Removed while still
+// locked, so that nobody takes the lock of a file that is about to go; a lock
+// file that another copy has taken over is its own now and stays.
+bool letGo(HeldLock& held) {
+    const LockState state = held.lockPath.empty() ? LockState::LOST : lockStateOf(held);
+    if (state == LockState::UNSURE) return false;
+    const bool ours = state == LockState::HELD;
+    const bool removed = ours && removeName(held.lockPath);
+    closeLockFile(held.fd);
+    // A share that keeps Windows' rules deletes no file that is open.
+    if (ours && !removed) removeClosed(held.lockPath);
+    return true;
+}
+
+}  // namespace
+
+void releasePendingLocks() {
+    for (auto it = heldLocks.begin(); it != heldLocks.end();) {
+        if (it->releasing && letGo(*it))
+            it = heldLocks.erase(it);
+        else
+            ++it;
+    }
+}
+
 void unlockDataFile(const char* name) {
     const std::string key = foldedName(name);
     for (auto it = heldLocks.begin(); it != heldLocks.end(); ++it) {
         if (it->key != key) continue;
-        // Removed while still locked, so that nobody takes the lock of a file
-        // that is about to go; a lock file that another copy has taken over
-        // is its own now and stays.
-        const bool ours = !it->lockPath.empty() && stillOurs(*it);
-        const bool removed = ours && removeName(it->lockPath);
-        closeLockFile(it->fd);
-        // A share that keeps Windows' rules deletes no file that is open.
-        if (ours && !removed) removeClosed(it->lockPath);
-        heldLocks.erase(it);
-        return;
+        if (letGo(*it))
+            heldLocks.erase(it);
+        else
+            it->releasing = true;
+        break;
     }
+    releasePendingLocks();
+}
+
+bool file_common::holdsLock(const char* name) {
+    return heldFor(foldedName(name)) != nullptr;
+}
+
+bool file_common::holdsLockFile(const char* name) {
+    const HeldLock* held = heldFor(foldedName(name));
+    return held != nullptr && !held->lockPath.empty();
+}
+
+bool file_common::otherLockHolder(const char* name, LockHolder& holder) {
+    std::string dataPath;
+    const std::string lockPath = lockFileOf(name, dataPath);
+    if (lockPath.empty()) return false;
+    bool opened = false;
+    const std::string text = textUnder(lockPath, opened);
+    const HeldLock* held = heldFor(foldedName(name));
+    if (!opened || (held != nullptr && text == held->text)) return false;
+    LockFacts facts;
+    facts.ourHost = hostName();
+    facts.ourMachine = machineIdentity();
+    facts.ourSystem = systemName();
+    facts.readable = parseLockFileText(text, facts.owner);
+    if (!facts.readable) return false;
+    holder = holderOf(facts, LockVerdict::HELD_UNKNOWN);
+    return true;
 }
 
 namespace file_common {
@@ -717,7 +977,10 @@ namespace {
 template <typename Change>
 int withLock(const char* name, Change change) {
     const bool held = heldFor(foldedName(name)) != nullptr;
-    const int lock = lockDataFile(name);
+    int lock = lockDataFile(name);
+    // A folder that takes no lock file: a change this short takes the
+    // system lock on the file itself, which shows copies of this machine.
+    if (lock == LOCK_NO_FILE) lock = lockWithoutLockFile(name);
     // A lock that could not be looked at may be another copy's.
     if (lock == LOCK_BUSY || (lock == LOCK_UNAVAILABLE && dataFileUnreadable(name))) return 0;
     const int result = change();

@@ -8,13 +8,17 @@
 namespace file_policy {
 
 // Who wrote a lock file. `processStart` tells a reused process id from the
-// process that made the file; 0 when unknown.
+// process that made the file; 0 when unknown. `machine` and `system` say
+// which machine and system the process id belongs to (machine_identity.h);
+// empty in the files of older versions.
 struct LockOwner {
     std::string user;
     std::string host;
     long long since = 0;  // seconds since 1970, UTC
     long pid = 0;
     long long processStart = 0;
+    std::string machine = {};
+    std::string system = {};
 };
 
 // The lock file's text:
@@ -24,7 +28,11 @@ struct LockOwner {
 //   since=1766609025
 //   pid=4242
 //   start=3605121
-// Lines end in "\n"; readers take "\r\n" too, and the older form "HOST-PID".
+//   machine=3d1219c7c4c5404aaa1f6d2a48adfda4
+//   system=linux
+// Lines end in "\n"; readers take "\r\n" too, files without the last two
+// lines, and the older form "HOST-PID". Lines a reader does not know are
+// passed over, so that older versions read this form too.
 std::string lockFileText(const LockOwner& owner);
 bool parseLockFileText(std::string_view text, LockOwner& owner);
 
@@ -36,9 +44,16 @@ struct LockFacts {
     LockOwner owner;
     SystemLock system = SystemLock::NONE;
     std::string ourHost;
+    std::string ourMachine;
+    std::string ourSystem;
     bool ownerRuns = false;           // on this machine: the process id runs
     long long ownerProcessStart = 0;  // and started then (0 unknown)
 };
+
+// Whether the owner is a copy of this machine and system, whose process id
+// can be asked here: the host, the machine and the system all the same. A
+// file that names no machine (an older version's) is not known to be ours.
+bool ownerIsHere(const LockFacts& facts);
 
 enum class LockVerdict {
     STALE,         // its holder is gone: take it

@@ -12,6 +12,14 @@
 // link. A link that points nowhere is an existing file that cannot be read or
 // written either.
 //
+// A save replaces a data file only while the file under the name is still
+// the one this copy last read or wrote there (its bytes), checked just before
+// the replacement and again right after it; when another version has come
+// in meanwhile (or the file has appeared or gone), nothing is written over
+// and this copy's version is kept beside the file as a conflict copy
+// (conflict_copy.h). The check guards the work a copy does under its lock:
+// a name saved without one, or never read this session, is saved unchecked.
+//
 // Saves are as safe as the file system allows, chosen by what it answers,
 // never by its type:
 //   - with hard links: the new content goes to a temporary file beside the
@@ -42,7 +50,9 @@ struct FileLook {
     bool regular = false;   // the name (a link: what it points to) is a regular file
     bool readOnly = false;  // nobody may write it, as the DOS read-only attribute said
     long long size = 0;
-    long long modified = 0;  // when it last changed, in seconds since 1970 UTC
+    // When it last changed, in seconds since 1970 by the clock of the file
+    // system (of the server, on a share), which need not be this PC's.
+    long long modified = 0;
 };
 
 // The system calls below the data files, one object so that tests can make
@@ -107,14 +117,31 @@ int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length
 // attribute, a read-only mount) is read and told apart, for the caller to
 // show it without changing it. A FIFO, a device or a folder under the name is
 // unreadable for this one read only; nothing is ever written to it anyway.
-enum class DataRead { READ, READ_ONLY, MISSING, UNREADABLE };
+// A folder that holds the name in two spellings (4.emp and 4.EMP, on a file
+// system that tells case apart) gives the first of them to be shown, and
+// neither is written until one has gone and the name is read again.
+enum class DataRead { READ, READ_ONLY, MISSING, UNREADABLE, TWO_SPELLINGS };
 DataRead readDataFileAs(const char* name, void* buffer, size_t capacity, size_t* length);
 
 // Whether a data file failed to read this session (see readDataFileAs), and
 // the names of all such files, code page 866, separated by ", ".
 bool dataFileUnreadable(const char* name);
 std::string unreadableDataFiles();
+// Forgets what this session read: the files that failed to read, the
+// stamps the saves compare with, the conflicts and the two spellings found.
 void forgetUnreadableDataFiles();
+
+// The spellings under which the data folder holds a name (4.emp, 4.EMP), as
+// the file system spells them, in byte order; empty when none.
+std::vector<std::string> dataFileSpellings(const char* name);
+// Whether the last read of a name found it in two spellings; the spellings
+// then in code page 866, joined by " и ".
+bool dataFileHasTwoSpellings(const char* name, std::string* spellings = nullptr);
+
+// Whether a data file is there, missing, or cannot be told (a share that
+// does not answer).
+enum class DataPresence { PRESENT, MISSING, UNKNOWN };
+DataPresence dataFilePresence(const char* name);
 
 // Reads a text file that is only ever read, at most its first `maxBytes`
 // bytes (the rest of a longer file is left unread). 1 or 0; 0 too for what is
@@ -123,7 +150,9 @@ constexpr size_t TEXT_FILE_LIMIT = size_t(4) << 20;
 int readTextFile(const char* name, std::string& contents, size_t maxBytes = TEXT_FILE_LIMIT);
 
 // Replaces the file's content, creating the file if it is missing. A file
-// that exists read-only stays unwritable: 0 and nothing changes. 1 or 0.
+// that exists read-only stays unwritable: 0 and nothing changes. 1 or 0; 0
+// also after a conflict (dataFileConflict), and for every later save of the
+// name until it is read again.
 int replaceDataFile(const char* name, const void* data, size_t length);
 
 // Files outside the data folder, by a path of the file system in its own
@@ -156,15 +185,31 @@ bool isTemporaryFileName(const char* name);
 // same folder, here or on another machine. A lock is a lock file beside the
 // data file (beside the file a link points to) with a system lock on it;
 // where the file system has no locks, the lock file's existence is the lock,
-// and one left by a copy of this machine that no longer runs is taken over;
-// where no lock file can be made (a folder that is not writable), the system
-// lock is taken on the data file itself. Taking a lock this program already
-// holds succeeds again; locks end with unlockDataFile or the process.
+// and one left by a copy of this machine that no longer runs is taken over.
+// Where the folder takes no lock file (one that is not writable, a full
+// disk), the lock is not pretended: LOCK_NO_FILE, for the caller to show the
+// file or to work without a lock file once the user has said so. Taking a
+// lock this program already holds succeeds again; locks end with
+// unlockDataFile or the process.
 constexpr int LOCK_TAKEN = 1;         // this program holds the lock now
 constexpr int LOCK_BUSY = 0;          // another running copy holds it
-constexpr int LOCK_UNAVAILABLE = -1;  // no lock can be had here (no locks, no lock file)
+constexpr int LOCK_UNAVAILABLE = -1;  // no lock can be had here
+constexpr int LOCK_NO_FILE = -2;      // the folder takes no lock file now
 int lockDataFile(const char* name);
+// A lock file that could not be let go (the share failing at that moment)
+// is removed later, at the next unlock that finds the share back, or at
+// releasePendingLocks.
 void unlockDataFile(const char* name);
+void releasePendingLocks();
+// After LOCK_NO_FILE: whether it was for want of room on the disk, which
+// may come back (a later lockDataFile then succeeds), rather than a folder
+// that takes no new file.
+bool lockFileWantsRoom(const char* name);
+// Works on a data file without a lock file, after the user has said so: a
+// system lock on the data file itself, which other copies on this machine
+// (and on a share's other clients only where locks reach them) see.
+// LOCK_TAKEN, LOCK_BUSY when another copy holds that, or LOCK_UNAVAILABLE.
+int lockWithoutLockFile(const char* name);
 
 // The lock file says who holds a lock, on which machine and since when; that
 // is the truth wherever system locks do not reach from one machine to
@@ -184,10 +229,11 @@ struct LockHolder {
 };
 LockHolder lockHolderOf(const char* name);
 // Who this copy is, as its lock files name it: the user and the PC, as the
-// system spells them (UTF-8).
+// system spells them (UTF-8), and the machine's identity.
 struct CopyIdentity {
     std::string user;
     std::string host;
+    std::string machine;
 };
 CopyIdentity thisCopy();
 // Takes the lock over from its holder, writing this copy into the lock file.
@@ -198,14 +244,37 @@ int takeOverDataFileLock(const char* name);
 // the share fails; such a copy writes nothing.
 bool dataFileLockLost(const char* name);
 // HELD also for a file this copy holds no lock file for; UNSURE while the lock
-// file can be neither read nor found missing.
-enum class LockState { HELD, LOST, UNSURE };
+// file can be neither read nor found missing; FOLDER_GONE when the lock file
+// is gone with the data folder itself (moved away or deleted on the server),
+// which no other copy has taken.
+enum class LockState { HELD, LOST, UNSURE, FOLDER_GONE };
 LockState dataFileLockState(const char* name);
 
 // Moves a data file to another name of the folder, e.g. a scheme that no row
 // names to N.bak; never onto an existing file, never a file another copy has
 // locked. 1 or 0.
 int setDataFileAside(const char* name, const char* asideName);
+
+// With SUBSTATIONS_SAVE_LOG=FILE, tells there (a line "held NAME HEX-BYTES")
+// what the program holds of a data file when it lets it go: its register at
+// the exit, a scheme when the editor closes. Each save is told there too
+// ("saved NAME HEX-BYTES", "conflict NAME KEPT-AS"), so that a test of many
+// copies can judge what each one had and wrote against the server's files.
+void reportDataHeld(const char* name, const void* data, size_t length);
+
+// A save that found another version under the name than this copy had read.
+struct SaveConflict {
+    std::string keptAs;  // this copy's version, code page 866; empty when none could be kept
+    // Who the lock file names now, where it names another copy.
+    bool writerKnown = false;
+    LockHolder writer;
+    // The writer as a message names them, code page 866: " (ivanov, ПК
+    // pc-2)", or "" when the lock file does not say.
+    std::string writerText() const;
+};
+// Whether a save of the name met another version this session, and what
+// became of this copy's.
+bool dataFileConflict(const char* name, SaveConflict* conflict = nullptr);
 
 // ---------------------------------------------------------------------------
 // Files and folders by a path of the file system (its own encoding), for the

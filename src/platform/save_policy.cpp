@@ -19,10 +19,11 @@
 // that the file system does not offer (EINVAL, ENOSYS...) are left out; every
 // other error fails the save.
 //
-// Temporary names carry the host and the process id of their maker, so that a
-// start removes only what copies that no longer run have left behind: a copy
-// of this machine is asked by its process, another machine's file must be
-// unlocked and unchanged for ten minutes.
+// Temporary names carry the host, the machine and the process id of their
+// maker, so that a start removes only what copies that no longer run have
+// left behind: a copy of this machine is asked by its process, another
+// machine's file must be unlocked and unchanged for ten minutes by the file
+// system's clock.
 #include <fcntl.h>
 
 #include <cerrno>
@@ -30,12 +31,41 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/codepage.h"
+#include "platform/conflict_copy.h"
 #include "platform/file_common.h"
 #include "platform/files.h"
+#include "platform/save_check.h"
 
 using namespace file_common;
 
 namespace file_common {
+
+bool SaveGuard::lockHeld() {
+    if (lockedName == nullptr) return true;
+    const LockState lock = dataFileLockState(lockedName);
+    if (lock == LockState::HELD) return true;
+    outcome = lock == LockState::LOST ? Outcome::LOCK_LOST : Outcome::FAILED;
+    return false;
+}
+
+bool SaveGuard::allows(const std::string* current) {
+    const save_check::FileStamp now = current != nullptr
+                                          ? save_check::stampOf(current->data(), current->size())
+                                          : save_check::missingFile();
+    const save_check::Target target = save_check::judgeTarget(*read, now);
+    if (target == save_check::Target::AS_READ) return true;
+    // A file gone while no lock file of ours stood for it is made anew: no
+    // version is written over, and no lock told another copy that this one
+    // worked on it. Under our lock file, a file that went is another
+    // copy's doing (a deletion, a new substation of the number), which this
+    // copy's version must not undo.
+    if (target == save_check::Target::GONE &&
+        (lockedName == nullptr || !holdsLockFile(lockedName)))
+        return true;
+    outcome = Outcome::CONFLICT;
+    return false;
+}
 
 bool notOffered(int error) {
     return isOneOf(error, {EINVAL, ENOTSUP, EOPNOTSUPP, ENOSYS, EBADF});
@@ -56,8 +86,7 @@ bool flushFile(int fd) {
 
 std::string temporaryName(const std::string& keptFor) {
     static unsigned counter = 0;
-    std::string name = std::string(TEMP_PREFIX) + hostName() + "-" +
-                       std::to_string(currentProcessId()) + "-" + std::to_string(++counter);
+    std::string name = std::string(TEMP_PREFIX) + makerPart() + "-" + std::to_string(++counter);
     if (!keptFor.empty()) name += KEPT_MARK + keptFor;
     return name + std::string(TEMP_SUFFIX);
 }
@@ -78,9 +107,12 @@ bool readWhole(const std::string& path, std::string& bytes) {
 // rewritten in place. What it grows by is written first, so that a full disk
 // stops the save before an old byte is touched; any later failure writes the
 // old bytes back.
-int rewriteInPlace(const std::string& path, const void* data, size_t length) {
+int rewriteInPlace(const std::string& path, const void* data, size_t length, SaveGuard* guard) {
     std::string old;
     if (!readWhole(path, old)) return 0;
+    // No conflict copy can be made in a folder that takes no new file: the
+    // other version stays, and this copy's is only in its memory.
+    if (guard != nullptr && (!guard->lockHeld() || !guard->allows(&old))) return 0;
     int fd = openRegular(path, O_WRONLY);
     if (fd < 0) return 0;
     const auto* bytes = static_cast<const char*>(data);
@@ -272,16 +304,154 @@ int replaceWithoutLink(const Place& place, const std::string& temp, Hold& tempHo
     return 1;
 }
 
+// Gives a file of ours (`from`, held) the data file's name, only while no
+// file has that name: a link, which fails at once when the name is taken,
+// or where the file system makes none, a rename once nothing is seen there.
+enum class Placed { DONE, TAKEN, FAILED };
+Placed placeUnderFreeName(const std::string& from, const Place& place, Hold& hold) {
+    if (ops().link(from.c_str(), place.path.c_str()) == 0) {
+        removeHeld(from, hold);
+        return Placed::DONE;
+    }
+    if (errno == EEXIST) return Placed::TAKEN;
+    if (!noHardLinks(errno)) return Placed::FAILED;
+    FileLook look;
+    if (ops().lookAt(place.path.c_str(), look) == 0) return Placed::TAKEN;
+    if (errno != ENOENT) return Placed::FAILED;
+    if (renameHeld(from, place.path, hold) == 0) {
+        hold.release();
+        return Placed::DONE;
+    }
+    return errno == EEXIST ? Placed::TAKEN : Placed::FAILED;
+}
+
+// This copy's version, in the temporary file, goes beside the file as a
+// conflict copy: another version is under the name.
+void keepOurs(const Place& place, const std::string& temp, Hold& hold, SaveGuard& guard) {
+    hold.release();
+    guard.outcome = SaveGuard::Outcome::CONFLICT;
+    guard.keptAs = conflict_copy::keep(place, temp);
+    if (guard.keptAs.empty()) ops().unlink(temp.c_str());
+}
+
+// The old file set aside by placeGuarded goes back under its name, unless
+// another file has come there meanwhile (which then holds, and the old one
+// is left to the tidying, as after a kill).
+void putKeptBack(const std::string& kept, const Place& place, Hold& keptHold) {
+    placeUnderFreeName(kept, place, keptHold);
+    keptHold.release();
+}
+
+// The replacement of a checked save. What is under the name goes aside
+// first, under a name that says where it belongs (which the next start puts
+// back after a kill), so that exactly what the save replaces is what it
+// checks: still the file this copy read, or missing as it was. This copy's
+// file then takes the name only while the name is free, so that a version
+// another copy put there in the meantime is not written over either. Where
+// another version is found, it stays (or goes back) under the name, and this
+// copy's goes beside it as a conflict copy.
+int placeGuarded(const Place& place, const std::string& temp, Hold& hold, SaveGuard& guard) {
+    if (!guard.lockHeld()) {
+        removeHeld(temp, hold);
+        return 0;
+    }
+    const std::string kept = place.prefix + temporaryName(place.name);
+    Hold keptHold;
+    const bool there = renameOver(place.path.c_str(), kept.c_str()) == 0;
+    if (!there && errno != ENOENT) {
+        removeHeld(temp, hold);
+        guard.outcome = SaveGuard::Outcome::FAILED;
+        return 0;
+    }
+    std::string replaced;
+    if (there) {
+        keptHold.take(kept);
+        // What cannot be read whole (a share that drops out) says nothing
+        // of what it is: it goes back, and nothing is written.
+        freshenLength(kept);
+        if (!readWhole(kept, replaced)) {
+            putKeptBack(kept, place, keptHold);
+            removeHeld(temp, hold);
+            guard.outcome = SaveGuard::Outcome::FAILED;
+            return 0;
+        }
+    }
+    if (!guard.allows(there ? &replaced : nullptr)) {
+        if (there) putKeptBack(kept, place, keptHold);
+        keepOurs(place, temp, hold, guard);
+        return 0;
+    }
+    switch (placeUnderFreeName(temp, place, hold)) {
+        case Placed::DONE:
+            break;
+        case Placed::TAKEN:
+            // Another copy made the file in the moment it was away: its
+            // version holds, the one this copy read is older than it.
+            if (there) removeHeld(kept, keptHold);
+            keepOurs(place, temp, hold, guard);
+            return 0;
+        case Placed::FAILED:
+            if (there) putKeptBack(kept, place, keptHold);
+            removeHeld(temp, hold);
+            guard.outcome = SaveGuard::Outcome::FAILED;
+            return 0;
+    }
+    if (!flushAfterRename(place)) {
+        // The new file, ours, gives way to the old one.
+        ops().unlink(place.path.c_str());
+        if (there) putKeptBack(kept, place, keptHold);
+        guard.outcome = SaveGuard::Outcome::FAILED;
+        return 0;
+    }
+    if (there) removeHeld(kept, keptHold);
+    guard.outcome = SaveGuard::Outcome::SAVED;
+    return 1;
+}
+
 }  // namespace
 
 int replaceDataFile(const char* name, const void* data, size_t length) {
-    // Never written over: a file that did not read, or one whose lock another
-    // copy has taken over.
-    if (!usableName(name) || dataFileUnreadable(name) || dataFileLockLost(name)) return 0;
-    return replaceFileAtPath(resolveDataFile(name), data, length, 0644);
+    // Never written over: a file that did not read, one whose lock another
+    // copy has taken over, one that another version has replaced since it
+    // was read, one of two spellings.
+    if (!usableName(name) || dataFileUnreadable(name) || dataFileLockLost(name) ||
+        dataFileConflict(name) || dataFileHasTwoSpellings(name))
+        return 0;
+    const std::string key = dataFileKey(name);
+    const std::string path = resolveDataFile(name);
+    // The check belongs to the work this copy does under its lock: a save
+    // outside one (a lock that could not be had at all) goes unchecked, as
+    // one of a name this session never read.
+    const save_check::FileStamp* stamp = holdsLock(name) ? save_check::readStampOf(key) : nullptr;
+    if (stamp == nullptr) return replaceFileAtPath(path, data, length, 0644);
+    const save_check::FileStamp read = *stamp;
+    SaveGuard guard;
+    guard.read = &read;
+    guard.lockedName = name;
+    if (replaceGuarded(path, data, length, 0644, &guard)) {
+        save_check::rememberRead(key, save_check::stampOf(data, length));
+        reportSaved(name, data, length);
+        return 1;
+    }
+    if (guard.outcome == SaveGuard::Outcome::CONFLICT) {
+        SaveConflict conflict;
+        if (!guard.keptAs.empty() && !utf8ToCp866(guard.keptAs, conflict.keptAs))
+            conflict.keptAs = "?";
+        conflict.writerKnown = otherLockHolder(name, conflict.writer);
+        conflict_copy::record(key, conflict);
+        reportConflict(name, conflict.keptAs);
+    }
+    return 0;
 }
 
 int replaceFileAtPath(const std::string& path, const void* data, size_t length, int newMode) {
+    return replaceGuarded(path, data, length, newMode, nullptr);
+}
+
+namespace file_common {
+
+int replaceGuarded(const std::string& path, const void* data, size_t length, int newMode,
+                   SaveGuard* guard) {
     Place place;
     if (!placeOf(path, place)) return 0;
     Target target;
@@ -295,7 +465,8 @@ int replaceFileAtPath(const std::string& path, const void* data, size_t length, 
     Hold hold;
     const std::string temp = writeTemporary(place, data, length, target, hold, &refused);
     if (temp.empty())
-        return target.exists && refused ? rewriteInPlace(place.path, data, length) : 0;
+        return target.exists && refused ? rewriteInPlace(place.path, data, length, guard) : 0;
+    if (guard != nullptr) return placeGuarded(place, temp, hold, *guard);
     if (!target.exists) {
         if (renameHeld(temp, place.path, hold) != 0) {
             removeHeld(temp, hold);
@@ -334,23 +505,60 @@ int replaceFileAtPath(const std::string& path, const void* data, size_t length, 
     return 1;
 }
 
+}  // namespace file_common
+
 // ---------------------------------------------------------------------------
 // Tidying after copies that are gone.
 
 namespace {
 
+// The clock of a folder's file system, read off a file made there for it: a
+// share stamps a new file by the server's clock, which another PC's files
+// carry too, and which this PC's clock need not agree with. Read once, when
+// a file of another machine is first judged; 0 when no file can be made.
+class FolderClock {
+  public:
+    explicit FolderClock(const std::string& prefix) : prefix_(prefix) {}
+    long long now() {
+        if (!read_) {
+            read_ = true;
+            now_ = readNow();
+        }
+        return now_;
+    }
+
+  private:
+    long long readNow() const {
+        const std::string probe = prefix_ + temporaryName();
+        const int fd = ops().open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) return 0;
+        ops().close(fd);
+        FileLook look;
+        const bool seen = ops().lookAt(probe.c_str(), look) == 0;
+        ops().unlink(probe.c_str());
+        return seen ? look.modified : 0;
+    }
+
+    std::string prefix_;
+    bool read_ = false;
+    long long now_ = 0;
+};
+
 // Whether what a maker left may go: its copy no longer runs. A copy of this
-// machine is asked by its process id; one of another machine by the lock it
-// holds on the file while it lives (`path`); where the file system has no
-// locks, another machine's files stay.
-bool makerGone(const Maker& maker, const std::string& path) {
+// machine and system is asked by its process id; any other one (another PC,
+// a PC of the same name, Wine beside Linux, a version that named no machine)
+// by the lock it holds on the file while it lives (`path`); where the file
+// system has no locks, by the time the file has stood unchanged.
+bool makerGone(const Maker& maker, const std::string& path, FolderClock& clock) {
     if (maker.host.empty()) return true;  // made by a version without locks
-    if (maker.host == hostName()) return !processRuns(maker.pid);
-    // Another machine's: its system lock may not reach here, and a save
-    // takes seconds, so only a file that has not changed for a while and
-    // whose lock is free is taken for left behind.
-    const long long unchanged = secondsUnchanged(path);
-    if (unchanged < OTHER_MACHINE_GRACE_S) return false;
+    if (madeHere(maker)) return !processRuns(maker.pid);
+    // Its system lock may not reach here, and a save takes seconds, so only
+    // a file that has not changed for a while by the file system's own clock
+    // and whose lock is free is taken for left behind.
+    FileLook look;
+    if (systemFileOps().lookAt(path.c_str(), look) != 0) return false;
+    const long long now = clock.now();
+    if (now == 0 || now - look.modified < OTHER_MACHINE_GRACE_S) return false;
     const int fd = openLockFile(path, false);
     if (fd < 0) return false;
     const bool free = ops().lockFile(fd) == 0;
@@ -364,6 +572,7 @@ bool makerGone(const Maker& maker, const std::string& path) {
 // in saves.
 void removeStaleIn(const std::string& prefix) {
     FileOps& direct = systemFileOps();
+    FolderClock clock(prefix);
     for (const std::string& name : namesIn(prefix)) {
         const std::string_view n(name);
         const std::string path = prefix + name;
@@ -377,7 +586,7 @@ void removeStaleIn(const std::string& prefix) {
                 middle = middle.substr(0, mark);
             }
             Maker maker;
-            if (parseMaker(middle, maker, true) && !makerGone(maker, path)) continue;
+            if (parseMaker(middle, maker, true) && !makerGone(maker, path, clock)) continue;
             // An old file moved aside goes back when the kill came before the
             // new one was in place; otherwise the new one holds.
             FileLook look;

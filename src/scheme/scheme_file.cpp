@@ -218,6 +218,9 @@ int16_t loadScheme(const char* fileName) {
         case DataRead::READ_ONLY:
             lastSchemeReadOnly = true;
             break;
+        // Shown as the first spelling holds it; the editor says why it is
+        // not written.
+        case DataRead::TWO_SPELLINGS:
         case DataRead::READ:
             break;
     }

@@ -2,13 +2,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "editor/editor.h"
 #include "history/history_store.h"
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
+#include "platform/machine_identity.h"
 #include "platform/system_traits.h"
+#include "scheme/scheme.h"
 #include "shell/folder_title.h"
 #include "shell/main_screen.h"
 #include "textui/line_editor.h"
@@ -23,25 +27,123 @@ constexpr const char* STATION_FILE = "stations.x";
 
 // The register is only shown, never written, when another copy of the
 // program, here or on another machine, had it locked when this one started,
-// when the file may not be written, when it could not be read, when
-// another copy took it over meanwhile, or when the folder is a published one.
-// The rows as they were read tell whether anything was changed in vain.
+// when the file may not be written, when it could not be read, when another
+// copy took it over meanwhile or wrote another version of it, when the
+// folder holds it in two spellings, when it could not be locked and the user
+// chose not to work without a lock, when the data folder went away, or when
+// the folder is a published one. The rows as they were read tell whether
+// anything was changed in vain.
 enum class RegisterAccess {
     WRITABLE,
     HELD_ELSEWHERE,
     READ_ONLY,
     UNREADABLE,
     TAKEN_OVER,
-    PUBLISHED
+    CONFLICT,
+    TWO_SPELLINGS,
+    NOT_LOCKED,
+    FOLDER_GONE,
+    PUBLISHED,
 };
 RegisterAccess registerAccess = RegisterAccess::WRITABLE;
 bool registerViewOnly = false;
 StationTable registerAsRead;
 bool registerReadOnly = false;  // set by loadStationTable
+bool registerTwoSpellings = false;
+bool registerMissing = false;  // set by loadStationTable
+// Written while no lock file could be made: without one at the user's word,
+// or waiting for room on the disk, when each write first tries for the lock.
+bool registerWithoutLockFile = false;
+bool registerWaitsForRoom = false;
+
+void showAccessInTitle() {
+    const char* note = "";
+    if (registerViewOnly && registerAccess == RegisterAccess::PUBLISHED)
+        note = reinterpret_cast<const char*>(u8"опубликованная папка: только просмотр");
+    else if (registerViewOnly)
+        note = reinterpret_cast<const char*>(u8"только просмотр");
+    else if (registerWaitsForRoom)
+        note = reinterpret_cast<const char*>(u8"нет места на диске");
+    else if (registerWithoutLockFile)
+        note = reinterpret_cast<const char*>(u8"без блокировки");
+    setDataFolderTitleNote(note);
+}
+
+// The window's title told at once, when the register's access changes while
+// the main screen is shown.
+void retitle() {
+    showAccessInTitle();
+    showDataFolderTitle();
+}
 
 void setViewOnly(RegisterAccess why) {
     registerAccess = why;
     registerViewOnly = true;
+    registerWaitsForRoom = false;
+}
+
+// The register met another version when it was written: who wrote it,
+// and where this copy's rows are kept; `after` says what comes of it.
+void tellRegisterConflict(const char* after) {
+    SaveConflict conflict;
+    dataFileConflict(STATION_FILE, &conflict);
+    if (conflict.keptAs.empty())
+        errorBox(
+            "Список подстанций не записан: его\nизменила другая копия программы%s,\nа "
+            "сохранить ваш список рядом нельзя%s"_cp,
+            conflict.writerText().c_str(), after);
+    else
+        errorBox(
+            "Список подстанций не записан поверх\nдругой версии: его изменила другая\nкопия "
+            "программы%s.\nВаш список сохранён как %s%s"_cp,
+            conflict.writerText().c_str(), conflict.keptAs.c_str(), after);
+}
+
+// Something found out while the register was written stops all writing:
+// the register and the schemes are only shown from then on, as the title
+// says at once.
+void viewOnlyFromNow(RegisterAccess why) {
+    setViewOnly(why);
+    schemesViewOnly = true;
+    retitle();
+}
+
+void registerConflict() {
+    viewOnlyFromNow(RegisterAccess::CONFLICT);
+    tellRegisterConflict(";\nздесь дальше только просмотр"_cp);
+}
+
+void folderGone() {
+    schemesViewOnlyNote = "Папка данных пропала:\nизменения не будут записаны"_cp;
+    viewOnlyFromNow(RegisterAccess::FOLDER_GONE);
+    errorBox(
+        "Папка данных пропала (перемещена или\nудалена на сервере): список подстанций\nне будет "
+        "записан"_cp);
+}
+
+void takenOver() {
+    viewOnlyFromNow(RegisterAccess::TAKEN_OVER);
+    errorBox("Список подстанций взят другой копией\nпрограммы: изменения не будут записаны"_cp);
+}
+
+// A register that waits for room on the disk tries for its lock again.
+// True when it holds it now; false while there is still no room (or another
+// copy has taken the register meanwhile, which is then told).
+bool lockAfterRoom() {
+    if (!registerWaitsForRoom) return true;
+    const int lock = lockDataFile(STATION_FILE);
+    if (lock == LOCK_TAKEN) {
+        registerWaitsForRoom = false;
+        retitle();
+        return true;
+    }
+    if (lock == LOCK_BUSY) {
+        viewOnlyFromNow(RegisterAccess::HELD_ELSEWHERE);
+        errorBox(
+            "Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения "
+            "не будут записаны"_cp);
+    }
+    return false;
 }
 
 bool sameRows(const StationTable& a, const StationTable& b) {
@@ -69,6 +171,12 @@ int16_t getInt16(const uint8_t* p) {
 bool registerLags = false;
 bool lagReported = false;
 
+void reportLag(const char* message) {
+    registerLags = true;
+    if (!lagReported) errorBox("%s", message);
+    lagReported = true;
+}
+
 // Writes the register after a change, so that a crash never leaves a scheme
 // file that the register on disk does not know of, nor a row whose scheme is
 // gone.
@@ -76,29 +184,41 @@ bool writeRegister() {
     // A copy that only shows the register was told so at the start; it
     // writes nothing, and removes or moves no file that the register names.
     if (registerViewOnly) return false;
-    const LockState lock = dataFileLockState(STATION_FILE);
-    if (lock == LockState::UNSURE) {
-        // The share fails: whether another copy has the register is not
-        // known, so nothing is written now; the next change tries again.
-        registerLags = true;
-        if (!lagReported) errorBox("Ошибка записи списка подстанций"_cp);
-        lagReported = true;
+    if (!lockAfterRoom()) {
+        if (!registerViewOnly)
+            reportLag("Список подстанций не записан: на диске\nнет места для его блокировки"_cp);
         return false;
     }
-    if (lock == LockState::LOST) {
-        setViewOnly(RegisterAccess::TAKEN_OVER);
-        schemesViewOnly = true;
-        errorBox("Список подстанций взят другой копией\nпрограммы: изменения не будут записаны"_cp);
-        return false;
+    switch (dataFileLockState(STATION_FILE)) {
+        case LockState::UNSURE:
+            // The share fails: whether another copy has the register is not
+            // known, so nothing is written now; the next change tries again.
+            reportLag("Ошибка записи списка подстанций"_cp);
+            return false;
+        case LockState::LOST:
+            takenOver();
+            return false;
+        case LockState::FOLDER_GONE:
+            folderGone();
+            return false;
+        case LockState::HELD:
+            break;
     }
     if (saveStationTable()) {
         registerLags = false;
         lagReported = false;
         return true;
     }
-    registerLags = true;
-    if (!lagReported) errorBox("Ошибка записи списка подстанций"_cp);
-    lagReported = true;
+    if (dataFileConflict(STATION_FILE)) {
+        registerConflict();
+        return false;
+    }
+    // Taken over while the save went on: it wrote nothing.
+    if (dataFileLockState(STATION_FILE) == LockState::LOST) {
+        takenOver();
+        return false;
+    }
+    reportLag("Ошибка записи списка подстанций"_cp);
     return false;
 }
 
@@ -108,36 +228,73 @@ bool numberTaken(const StationTable& s, int16_t id) {
     return false;
 }
 
+// What became of the schemes under a number that were to be kept aside.
+enum class Aside {
+    DONE,     // none is left under the number
+    STUCK,    // one could not be moved
+    UNKNOWN,  // the folder does not answer whether one is there
+};
+
 // A substation's scheme kept aside: N.bak, or N.b01 to N.b99 when that name
 // is taken, where the user can still find it and rename it back. Every file
 // that the look-up would take for the scheme goes (3.emp and 3.EMP on a file
-// system that tells case apart), so that none is left for the number. False
-// when one could not be moved.
-bool setSchemeAside(int16_t id) {
+// system that tells case apart), so that none is left for the number.
+Aside setSchemeAside(int16_t id) {
     const std::string scheme = schemeFileName(id);
     int k = 0;
-    while (dataFileExists(scheme.c_str())) {
+    for (;;) {
+        const DataPresence there = dataFilePresence(scheme.c_str());
+        if (there == DataPresence::MISSING) return Aside::DONE;
+        if (there == DataPresence::UNKNOWN) return Aside::UNKNOWN;
         char aside[24];
         for (;; ++k) {
-            if (k == 100) return false;
+            if (k == 100) return Aside::STUCK;
             if (k == 0) {
                 std::snprintf(aside, sizeof aside, "%d.bak", int(id));
             } else {
                 std::snprintf(aside, sizeof aside, "%d.b%02d", int(id), k);
             }
-            if (!dataFileExists(aside)) break;
+            const DataPresence taken = dataFilePresence(aside);
+            if (taken == DataPresence::UNKNOWN) return Aside::UNKNOWN;
+            if (taken == DataPresence::MISSING) break;
         }
-        if (!setDataFileAsideOnRecord(scheme.c_str(), aside)) return false;
+        if (!setDataFileAsideOnRecord(scheme.c_str(), aside)) return Aside::STUCK;
     }
-    return true;
 }
 
 // A scheme file that no row owns is left over from a substation whose
 // deletion was cut short (or whose row was lost): a new substation given its
-// number must not inherit that drawing, and it is kept aside. False when it
+// number must not inherit that drawing, and it is kept aside. STUCK when it
 // could not be moved; the number is then not used.
-bool clearLeftoverScheme(int16_t id) {
+Aside clearLeftoverScheme(int16_t id) {
     return setSchemeAside(id);
+}
+
+// The scheme kept when substation `id` was deleted, N.bak, offered to a new
+// substation that gets the number: the way back from a deletion answered
+// "Д" by mistake. Only a whole scheme that was there before this addition is
+// offered; one just set aside as a leftover is not.
+void offerKeptScheme(int16_t id, bool keptBefore) {
+    if (!keptBefore) return;
+    char kept[24];
+    std::snprintf(kept, sizeof kept, "%d.bak", int(id));
+    const std::string scheme = schemeFileName(id);
+    if (dataFilePresence(scheme.c_str()) != DataPresence::MISSING) return;
+    std::vector<uint8_t> bytes(MAX_SCHEME_FILE_SIZE);
+    size_t length = 0;
+    const DataRead read = readDataFileAs(kept, bytes.data(), bytes.size(), &length);
+    if (read != DataRead::READ && read != DataRead::READ_ONLY) return;
+    const auto drawn = std::make_unique<Scheme>();
+    if (!decodeScheme(bytes.data(), int(length), *drawn)) return;
+    if (!askYesNo(
+            "Для № %d есть схема, сохранённая при\nудалении подстанции: %s. Взять её\nдля новой "
+            "подстанции?"_cp,
+            int(id), kept))
+        return;
+    if (!takeDataFileBackOnRecord(kept, scheme.c_str(), bytes.data(), length))
+        errorBox("Схему %s нельзя взять (файл занят\nили папка его не отдаёт): у подстанции\nпока "
+                 "пустая схема"_cp,
+                 kept);
 }
 
 // Where the substation panel shows row `index`.
@@ -177,17 +334,23 @@ void decodeStationTable(const uint8_t image[STATION_FILE_SIZE], StationTable& ta
 int16_t loadStationTable() {
     stationTable.count = 0;
     registerReadOnly = false;
+    registerTwoSpellings = false;
+    registerMissing = false;
     // A short file gives what it holds; the rest of the table stays as it was.
     uint8_t image[STATION_FILE_SIZE];
     encodeStationTable(stationTable, image);
     size_t length = 0;
     switch (readDataFileAs(STATION_FILE, image, sizeof image, &length)) {
         case DataRead::MISSING:
+            registerMissing = true;
             return 1;
         case DataRead::UNREADABLE:
             return 0;
         case DataRead::READ_ONLY:
             registerReadOnly = true;
+            break;
+        case DataRead::TWO_SPELLINGS:
+            registerTwoSpellings = true;
             break;
         case DataRead::READ:
             break;
@@ -214,7 +377,9 @@ int16_t saveStationTable() {
 
 // The register is locked by another copy: who it is, and when that copy may
 // be gone (another PC, or a lock file that says nothing), the question
-// whether to take the register over. The lock, or LOCK_BUSY.
+// whether to take the register over. The lock, or LOCK_BUSY. The register is
+// read after the answer, so that a copy that takes it over works on what the
+// other copy last wrote.
 int askForTheRegister() {
     const LockHolder holder = lockHolderOf(STATION_FILE);
     // A copy of this PC, or one whose file says nothing, is not named.
@@ -238,25 +403,53 @@ int askForTheRegister() {
     return lock;
 }
 
+// No lock file can be made beside the register. For want of room, the
+// register waits: each write tries for the lock again, and writes once it
+// has it. A folder that takes no new file is told, and the user chooses
+// between viewing and working without a lock file, which the title then
+// says.
+void decideWithoutLockFile() {
+    if (lockFileWantsRoom(STATION_FILE)) {
+        registerWaitsForRoom = true;
+        errorBox(
+            "Список подстанций нельзя заблокировать:\nна диске нет места. Изменения будут\n"
+            "записаны, когда место освободится"_cp);
+        return;
+    }
+    if (!askYesNo("Список подстанций нельзя заблокировать:\nв папке нельзя создать файл, и "
+                  "другие\nкопии программы не увидят, что он\nоткрыт здесь. Работать с ним всё "
+                  "равно?"_cp)) {
+        setViewOnly(RegisterAccess::NOT_LOCKED);
+        return;
+    }
+    if (lockWithoutLockFile(STATION_FILE) == LOCK_BUSY) {
+        setViewOnly(RegisterAccess::HELD_ELSEWHERE);
+        schemesViewOnly = true;
+        errorBox(
+            "Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения "
+            "не будут записаны"_cp);
+        return;
+    }
+    registerWithoutLockFile = true;
+    schemesWithoutLockFiles = true;
+}
+
 // What a published folder's register and schemes are told when opened.
 const char* const PUBLISHED_NOTE =
     "Опубликованная папка: только просмотр,\nизменения не будут записаны"_cp;
-
-void showViewOnlyInTitle() {
-    const char* note =
-        registerAccess == RegisterAccess::PUBLISHED
-            ? reinterpret_cast<const char*>(u8"опубликованная папка: только просмотр")
-            : reinterpret_cast<const char*>(u8"только просмотр");
-    setDataFolderTitleNote(registerViewOnly ? note : "");
-}
 
 int16_t openStationTable() {
     registerLags = false;
     lagReported = false;
     registerViewOnly = false;
     registerAccess = RegisterAccess::WRITABLE;
+    registerWithoutLockFile = false;
+    registerWaitsForRoom = false;
     schemesViewOnly = false;
     schemesViewOnlyNote = nullptr;
+    schemesWithoutLockFiles = false;
+    if (const std::string problem = machineIdentityProblem(); !problem.empty())
+        errorBox("%s", problem.c_str());
     // A published folder is read-only by nature: no copy holds it, so none
     // is named or asked about.
     const bool published = dataFolderPublished();
@@ -270,6 +463,7 @@ int16_t openStationTable() {
         schemesViewOnly = true;
         if (published) schemesViewOnlyNote = PUBLISHED_NOTE;
     }
+    std::string spellings;
     if (!loadStationTable()) {
         if (dataFileUnreadable(STATION_FILE)) {
             // Nothing of it was read: it is shown empty and never written.
@@ -294,6 +488,16 @@ int16_t openStationTable() {
         errorBox(
             "Список подстанций только для чтения:\nздесь только просмотр, изменения\nне будут "
             "записаны"_cp);
+    } else if (registerTwoSpellings && !registerViewOnly &&
+               dataFileHasTwoSpellings(STATION_FILE, &spellings)) {
+        // Which of the two is the register, the user knows: neither is
+        // written until one is set aside.
+        unlockDataFile(STATION_FILE);
+        setViewOnly(RegisterAccess::TWO_SPELLINGS);
+        errorBox(
+            "В папке два файла списка подстанций:\n%s. Уберите один из них;\nздесь только "
+            "просмотр, изменения\nне будут записаны"_cp,
+            spellings.c_str());
     } else if (lock == LOCK_UNAVAILABLE && dataFileUnreadable(STATION_FILE)) {
         // Its lock could not be looked at (a share that dropped out for a
         // moment): another copy may hold it unseen, so the register is shown
@@ -304,54 +508,103 @@ int16_t openStationTable() {
         errorBox(
             "Список подстанций нельзя заблокировать\n(сбой диска или сети): здесь только\n"
             "просмотр, он не будет записан"_cp);
+    } else if (lock == LOCK_NO_FILE && !registerViewOnly &&
+               !(registerMissing && !lockFileWantsRoom(STATION_FILE))) {
+        // A register missing from a folder that takes no new file is no file
+        // another copy could work on: nothing to ask, and the exit says
+        // that none could be made.
+        decideWithoutLockFile();
     }
     if (lock == LOCK_UNAVAILABLE && !registerViewOnly)
         errorBox(
             "Список подстанций нельзя заблокировать:\nне открывайте эту папку в другой\nкопии "
             "программы"_cp);
     registerAsRead = stationTable;
-    showViewOnlyInTitle();
+    showAccessInTitle();
     return 1;
 }
 
+namespace {
+
+// Why changes to a register that was only shown were not written.
+void tellNotWritten() {
+    const char* why = "он открыт другой копией программы"_cp;
+    switch (registerAccess) {
+        case RegisterAccess::READ_ONLY:
+            why = "файл только для чтения"_cp;
+            break;
+        case RegisterAccess::TAKEN_OVER:
+            why = "его взяла другая копия программы"_cp;
+            break;
+        case RegisterAccess::CONFLICT:
+            why = "его изменила другая копия программы"_cp;
+            break;
+        case RegisterAccess::TWO_SPELLINGS:
+            why = "в папке два его файла"_cp;
+            break;
+        case RegisterAccess::NOT_LOCKED:
+            why = "его нельзя было заблокировать"_cp;
+            break;
+        case RegisterAccess::FOLDER_GONE:
+            why = "папка данных пропала"_cp;
+            break;
+        case RegisterAccess::PUBLISHED:
+            why = "папка опубликована только для\nпросмотра"_cp;
+            break;
+        case RegisterAccess::UNREADABLE:  // told with every unread file at the exit
+            return;
+        default:
+            break;
+    }
+    errorBox("Изменения списка подстанций не записаны:\n%s"_cp, why);
+}
+
+}  // namespace
+
 int16_t closeStationTable() {
+    uint8_t held[STATION_FILE_SIZE];
+    encodeStationTable(stationTable, held);
+    reportDataHeld(STATION_FILE, held, sizeof held);
     schemesViewOnly = false;
     schemesViewOnlyNote = nullptr;
+    schemesWithoutLockFiles = false;
+    // Lock files that a failing share kept are let go now that it may answer.
+    releasePendingLocks();
     // A lock file the failing share does not show leaves the register as it
     // is, and the failed save below says so.
-    if (!registerViewOnly && dataFileLockState(STATION_FILE) == LockState::LOST)
-        setViewOnly(RegisterAccess::TAKEN_OVER);
-    if (registerViewOnly) {
+    if (!registerViewOnly) {
+        const LockState lock = dataFileLockState(STATION_FILE);
+        if (lock == LockState::LOST) setViewOnly(RegisterAccess::TAKEN_OVER);
+        if (lock == LockState::FOLDER_GONE) setViewOnly(RegisterAccess::FOLDER_GONE);
+    }
+    if (!registerViewOnly && !lockAfterRoom() && !registerViewOnly) {
         if (sameRows(stationTable, registerAsRead)) return 1;
-        switch (registerAccess) {
-            case RegisterAccess::READ_ONLY:
-                errorBox("Изменения списка подстанций не записаны:\nфайл только для чтения"_cp);
-                break;
-            case RegisterAccess::TAKEN_OVER:
-                errorBox(
-                    "Изменения списка подстанций не записаны:\nего взяла другая копия программы"_cp);
-                break;
-            case RegisterAccess::UNREADABLE:  // told with every unread file at the exit
-                break;
-            case RegisterAccess::PUBLISHED:
-                errorBox(
-                    "Изменения списка подстанций не записаны:\nпапка опубликована только для\nпросмотра"_cp);
-                break;
-            default:
-                errorBox(
-                    "Изменения списка подстанций не записаны:\nон открыт другой копией программы"_cp);
-                break;
-        }
+        errorBox("Изменения списка подстанций не записаны:\nна диске нет места"_cp);
+        return 0;
+    }
+    if (registerViewOnly) {
+        // A lock kept since it was taken over goes too (its file, another
+        // copy's now, stays).
+        unlockDataFile(STATION_FILE);
+        if (sameRows(stationTable, registerAsRead)) return 1;
+        tellNotWritten();
         return 0;
     }
     const int16_t saved = saveStationTable();
+    const bool lost = !saved && dataFileLockState(STATION_FILE) == LockState::LOST;
     unlockDataFile(STATION_FILE);
     if (saved) {
         registerLags = false;
         lagReported = false;
         return 1;
     }
-    errorBox("Ошибка записи списка подстанций"_cp);
+    if (dataFileConflict(STATION_FILE)) {
+        tellRegisterConflict("");
+    } else if (lost) {
+        errorBox("Изменения списка подстанций не записаны:\nего взяла другая копия программы"_cp);
+    } else {
+        errorBox("Ошибка записи списка подстанций"_cp);
+    }
     return 0;
 }
 
@@ -396,9 +649,25 @@ void addStation() {
     if (!promptText("Введите название подстанции"_cp, buffer, "", 20)) return;
 
     int16_t id = 1;
+    bool keptBefore = false;
     // A copy that only shows the register moves no file aside: what looks
     // unowned here may belong to a substation the other copy has just added.
-    while (numberTaken(s, id) || (!registerViewOnly && !clearLeftoverScheme(id))) ++id;
+    // A leftover that cannot be moved keeps its number; a folder that does
+    // not answer gives no number at all, rather than one skipped.
+    for (;; ++id) {
+        if (numberTaken(s, id)) continue;
+        if (registerViewOnly) break;
+        char kept[24];
+        std::snprintf(kept, sizeof kept, "%d.bak", int(id));
+        keptBefore = dataFilePresence(kept) == DataPresence::PRESENT;
+        const Aside leftover = clearLeftoverScheme(id);
+        if (leftover == Aside::DONE) break;
+        if (leftover == Aside::UNKNOWN) {
+            errorBox(
+                "Подстанция не добавлена: папка данных\nне отвечает (сбой диска или сети)"_cp);
+            return;
+        }
+    }
     for (int i = s.count; i > s.cursor; --i) s.rows[i] = s.rows[i - 1];
     StationRecord& row = s.rows[s.cursor];
     row.id = id;
@@ -406,7 +675,9 @@ void addStation() {
     row.nameEnd = 0;
     ++s.count;
     drawStationPanel();
-    writeRegister();
+    // The kept scheme comes back only under a number the register on disk
+    // names.
+    if (writeRegister()) offerKeptScheme(id, keptBefore);
 }
 
 void deleteStation() {
@@ -414,6 +685,14 @@ void deleteStation() {
     if (s.count == 0 || s.cursor == s.count) return;
     if (!askYesNo("Удалять подстанцию ?"_cp)) return;
     const StationRecord row = s.rows[s.cursor];
+    // A folder that does not answer could take the row but not the scheme:
+    // nothing is deleted until it answers.
+    const std::string scheme = schemeFileName(row.id);
+    if (!registerViewOnly && (dataFileLockState(STATION_FILE) == LockState::UNSURE ||
+                              dataFilePresence(scheme.c_str()) == DataPresence::UNKNOWN)) {
+        errorBox("Подстанция не удалена: папка данных\nне отвечает (сбой диска или сети)"_cp);
+        return;
+    }
     for (int i = s.cursor; i < s.count - 1; ++i) s.rows[i] = s.rows[i + 1];
     --s.count;
     drawStationPanel();
@@ -424,9 +703,10 @@ void deleteStation() {
     // that another row names too.
     if (!writeRegister() || numberTaken(s, row.id)) return;
     // The scheme is kept aside, not deleted, so that a wrong answer can be
-    // mended by renaming N.bak back. Where it cannot be moved, the row comes
-    // back: the register and the schemes stay in step.
-    if (setSchemeAside(row.id)) return;
+    // mended (a new substation of the number is offered it). Where it cannot
+    // be moved, the row comes back: the register and the schemes stay in
+    // step.
+    if (setSchemeAside(row.id) == Aside::DONE) return;
     for (int i = s.count; i > s.cursor; --i) s.rows[i] = s.rows[i - 1];
     s.rows[s.cursor] = row;
     ++s.count;

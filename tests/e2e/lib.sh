@@ -55,11 +55,27 @@ start_x() {
 }
 
 # Starts the program in the data folder $E2E_WORK/data and waits for its window.
-start_program() {
-    mkdir -p "$E2E_WORK/data"
-    (cd "$E2E_WORK/data" && exec "$E2E_PROGRAM" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
+start_program() { start_command "$E2E_WORK/data" "$E2E_PROGRAM"; }
+
+# The title a program under Wine is found by: Wine's windows carry no
+# process number.
+E2E_WINE_TITLE='Схема электрических цепей'
+
+# start_command FOLDER COMMAND...: starts COMMAND in FOLDER (made if
+# missing), its output in out.txt and err.txt, and waits for its window; a
+# command under Wine, whose first start in a new prefix is slow, by its
+# title and twice as long.
+start_command() {
+    local folder=$1
+    shift
+    mkdir -p "$folder"
+    (cd "$folder" && exec "$@" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
     E2E_PID=$!
-    wait_program_window
+    if [ "$1" = wine ]; then
+        wait_program_window 400 "$E2E_WINE_TITLE"
+    else
+        wait_program_window
+    fi
     [ -z "$E2E_WM" ] || wait_managed
     wait_idle
 }
@@ -341,17 +357,28 @@ expect_unchanged() {
     [ "$n" = 0 ] || fail "$4 ($n pixels differ)"
 }
 
-# Waits for the program to end and checks its status.
-expect_exit() {
-    local status=0 i
-    for i in $(seq 100); do
-        kill -0 "$E2E_PID" 2>/dev/null || break
+# wait_exit [SECONDS]: waits up to SECONDS (5 by default) for the program
+# to end; its status says whether it did.
+wait_exit() {
+    local end
+    end=$(deadline_ns "${1:-5}")
+    while kill -0 "$E2E_PID" 2>/dev/null; do
+        [ "$(date +%s%N)" -lt "$end" ] || return 1
         sleep 0.05
     done
-    kill -0 "$E2E_PID" 2>/dev/null && fail "the program did not end"
+}
+
+# expect_exit STATUS [SECONDS]: waits for the program to end, as wait_exit,
+# and checks its status.
+expect_exit() {
+    local status=0
+    wait_exit "${2:-5}" || fail "the program did not end"
     wait "$E2E_PID" || status=$?
     E2E_PID=""
     [ "$status" = "$1" ] || fail "exit status $status, expected $1"
 }
+
+# file_holds FILE TEXT: whether FILE holds TEXT in code page 866.
+file_holds() { LC_ALL=C grep -qF "$(printf '%s' "$2" | iconv -t CP866)" "$1"; }
 
 close_window() { "$E2E_CLOSE" "$WINDOW"; }

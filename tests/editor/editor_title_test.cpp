@@ -107,3 +107,19 @@ TEST_F(EditorTitle, AViewOnlySchemeSaysSo) {
     edit("<Esc>");
     EXPECT_EQ(backend.titles[1].find(u8s(u8"только просмотр")), std::string::npos);
 }
+
+// A scheme edited without a lock file (a folder that takes none, the user
+// having said so) says so in the title; one only shown says that instead.
+TEST(EditorTitleNotes, WithoutALockFileOrOnlyShown) {
+    const char* before = editor.stationName;
+    editor.stationName = "Южная"_cp;
+    setEditorUnlocked(true);
+    EXPECT_EQ(editorTitleText().rfind(u8s(u8"Южная, без блокировки, столбец "), 0), 0u)
+        << editorTitleText();
+    setEditorViewOnly(true);
+    EXPECT_EQ(editorTitleText().rfind(u8s(u8"Южная, только просмотр, столбец "), 0), 0u)
+        << editorTitleText();
+    setEditorViewOnly(false);
+    setEditorUnlocked(false);
+    editor.stationName = before;
+}

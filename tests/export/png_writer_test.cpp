@@ -84,3 +84,18 @@ TEST(PngWriterTest, PixelsAndPaletteComeBackFromTheFile) {
         EXPECT_EQ(d.indexes, pixels) << "width " << width;
     }
 }
+
+// A picture on the screen palette carries the sixteen colours of the display
+// adapter, each where its number puts it, as written out here from the
+// adapter's table (low intensity 0xAA, high 0x55 added, brown's green 0x55).
+TEST(PngWriterTest, TheScreenPaletteIsTheAdaptersSixteenColours) {
+    const std::vector<uint32_t> adapter = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA,
+                                           0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    std::vector<uint8_t> pixels(16);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i);
+    const Decoded d = decode(encodePng(pixels.data(), 16, 1, SCREEN_PALETTE));
+    EXPECT_EQ(d.palette, adapter);
+    EXPECT_EQ(d.indexes, pixels);
+}

@@ -10,6 +10,7 @@
 #include "history/history_record.h"
 #include "history/history_support.h"
 #include "platform/cp866_literal.h"
+#include "platform/machine_identity.h"
 #include "support/another_user.h"
 #include "support/faulty_file_ops.h"
 
@@ -88,6 +89,8 @@ TEST_F(HistoryStore, ASaveKeepsTheVersionItReplacesAndRecordsTheChange) {
     EXPECT_EQ(changes[1].record.summary, "элементы: добавлено 2"_cp);
     for (const JournalEntry& e : changes) {
         EXPECT_EQ(e.record.user, "ivanov");
+        // The machine as this copy's lock files name it.
+        EXPECT_EQ(e.record.machine, machineIdentity());
         EXPECT_EQ(e.record.event, HistoryEvent::SAVED);
         EXPECT_EQ(e.record.status, RecordStatus::LANDED);
         EXPECT_NEAR(double(e.record.utc), double(std::time(nullptr)), 60.0);
@@ -278,6 +281,21 @@ TEST_F(HistoryStore, ASchemeSetAsideIsRecordedAndANewOneStartsAfresh) {
     const std::vector<JournalEntry> changes = changesOf("7.emp");
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_TRUE(changes[0].record.before.absent);
+}
+
+// A scheme set aside, taken back for a new substation of its number: the
+// scheme comes back on record, from where it was kept.
+TEST_F(HistoryStore, ASchemeTakenBackFromWhereItWasSetAsideIsRecorded) {
+    ASSERT_EQ(save("7.emp", TWO), 1);
+    ASSERT_EQ(setDataFileAsideOnRecord("7.emp", "7.bak"), 1);
+    ASSERT_EQ(takeDataFileBackOnRecord("7.bak", "7.emp", TWO.data(), TWO.size()), 1);
+    EXPECT_EQ(readFile("7.emp"), TWO);
+    EXPECT_FALSE(std::filesystem::exists(folder / "7.bak"));
+    const std::vector<JournalEntry> changes = changesOf("7.emp");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].record.summary, "взят из 7.bak; элементы: добавлено 2"_cp);
+    EXPECT_TRUE(changes[0].record.before.absent);
+    EXPECT_EQ(stateAfter(changes[0]), TWO);
 }
 
 // Old versions are thinned at every 32nd record of a file; the records stay.

@@ -20,7 +20,9 @@
 #include <iostream>
 #include <set>
 
+#include "platform/file_common.h"
 #include "platform/files.h"
+#include "platform/machine_identity.h"
 #include "support/test_support.h"
 
 namespace {
@@ -213,6 +215,8 @@ TEST_F(FileSystems, TheNextStartPutsBackAnOldFileMovedAsideAndSparesRunningCopie
     const pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
+    // Named as this machine and system name their files.
+    host += file_common::MACHINE_MARK + machineTag();
     const std::string me = host + "-" + std::to_string(getpid());
     const std::string dead = host + "-" + std::to_string(gone);
     writeFile(".substations-save-" + dead + "-1=stations.x.tmp", "old register");

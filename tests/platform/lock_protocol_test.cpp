@@ -11,9 +11,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/cp866_literal.h"
 #include "platform/file_common.h"
 #include "platform/file_policy.h"
 #include "platform/files.h"
+#include "platform/machine_identity.h"
 #include "support/faulty_file_ops.h"
 #include "support/test_support.h"
 
@@ -22,45 +24,67 @@ using namespace file_policy;
 
 namespace {
 
+// A copy of this machine and system as a lock file names it.
+LockOwner here(long pid, long long start) {
+    return LockOwner{"u", file_common::hostName(), 1, pid, start, machineIdentity(), systemName()};
+}
+
 TEST(LockVerdicts, EveryCombinationOfWhatAFileSaysAndWhatTheSystemAnswers) {
     struct Case {
         const char* what;
         bool readable;
         const char* host;
-        SystemLock system;
+        const char* machine;
+        const char* system;
+        SystemLock system_;
         bool runs;
         long long start, startNow;
         LockVerdict verdict;
     };
     const Case cases[] = {
-        {"a system lock held proves its holder alive", true, "other", SystemLock::HELD_ELSEWHERE,
-         false, 0, 0, LockVerdict::HELD_RUNNING},
-        {"even when the file says nothing", false, "", SystemLock::HELD_ELSEWHERE, false, 0, 0,
-         LockVerdict::HELD_RUNNING},
-        {"an empty file whose system lock is free", false, "", SystemLock::TAKEN, false, 0, 0,
-         LockVerdict::STALE},
-        {"an empty file without system locks", false, "", SystemLock::NONE, false, 0, 0,
+        {"a system lock held proves its holder alive", true, "other", "m2", "linux",
+         SystemLock::HELD_ELSEWHERE, false, 0, 0, LockVerdict::HELD_RUNNING},
+        {"even when the file says nothing", false, "", "", "", SystemLock::HELD_ELSEWHERE, false,
+         0, 0, LockVerdict::HELD_RUNNING},
+        {"an empty file whose system lock is free", false, "", "", "", SystemLock::TAKEN, false, 0,
+         0, LockVerdict::STALE},
+        {"an empty file without system locks", false, "", "", "", SystemLock::NONE, false, 0, 0,
          LockVerdict::HELD_UNKNOWN},
-        {"another PC's copy, though its system lock is free", true, "other", SystemLock::TAKEN,
+        {"another PC's copy, though its system lock is free", true, "other", "m2", "linux",
+         SystemLock::TAKEN, false, 0, 0, LockVerdict::HELD_UNKNOWN},
+        {"another PC's copy without system locks", true, "other", "m2", "linux", SystemLock::NONE,
          false, 0, 0, LockVerdict::HELD_UNKNOWN},
-        {"another PC's copy without system locks", true, "other", SystemLock::NONE, false, 0, 0,
-         LockVerdict::HELD_UNKNOWN},
-        {"a copy here that ended", true, "here", SystemLock::NONE, false, 7, 0, LockVerdict::STALE},
-        {"a copy here that runs", true, "here", SystemLock::NONE, true, 7, 7,
-         LockVerdict::HELD_RUNNING},
-        {"its process id reused by a later process", true, "here", SystemLock::NONE, true, 7, 9,
+        {"a copy here that ended", true, "here", "m1", "linux", SystemLock::NONE, false, 7, 0,
          LockVerdict::STALE},
-        {"an older file without a start time", true, "here", SystemLock::TAKEN, true, 0, 9,
+        {"a copy here that runs", true, "here", "m1", "linux", SystemLock::NONE, true, 7, 7,
          LockVerdict::HELD_RUNNING},
+        {"its process id reused by a later process", true, "here", "m1", "linux",
+         SystemLock::NONE, true, 7, 9, LockVerdict::STALE},
+        {"an older file without a start time", true, "here", "m1", "linux", SystemLock::TAKEN,
+         true, 0, 9, LockVerdict::HELD_RUNNING},
+        // One host name, another machine: a PC cloned from this one's image.
+        {"a PC of this one's name whose copy ended", true, "here", "m2", "linux",
+         SystemLock::TAKEN, false, 7, 0, LockVerdict::HELD_UNKNOWN},
+        // One machine, another system: Wine beside Linux, its ids Windows'.
+        {"the other system of this PC", true, "here", "m1", "windows", SystemLock::TAKEN, false, 7,
+         0, LockVerdict::HELD_UNKNOWN},
+        {"an older version's file of this host name, its process gone", true, "here", "", "",
+         SystemLock::TAKEN, false, 7, 0, LockVerdict::HELD_UNKNOWN},
+        {"an older version's file of this host name, its process running", true, "here", "", "",
+         SystemLock::TAKEN, true, 7, 7, LockVerdict::HELD_RUNNING},
     };
     for (const Case& c : cases) {
         LockFacts f;
         f.readable = c.readable;
         f.owner.host = c.host;
+        f.owner.machine = c.machine;
+        f.owner.system = c.system;
         f.owner.pid = 42;
         f.owner.processStart = c.start;
-        f.system = c.system;
+        f.system = c.system_;
         f.ourHost = "here";
+        f.ourMachine = "m1";
+        f.ourSystem = "linux";
         f.ownerRuns = c.runs;
         f.ownerProcessStart = c.startNow;
         EXPECT_EQ(judgeLock(f), c.verdict) << c.what;
@@ -68,11 +92,11 @@ TEST(LockVerdicts, EveryCombinationOfWhatAFileSaysAndWhatTheSystemAnswers) {
 }
 
 TEST(LockFileText, RoundTripsAndRefusesWhatIsNotALockFile) {
-    LockOwner owner{"ivanov", "pc-2", 1766609025, 4242, 3605121};
+    LockOwner owner{"ivanov", "pc-2", 1766609025, 4242, 3605121, "3d1219c7", "linux"};
     const std::string text = lockFileText(owner);
-    EXPECT_EQ(
-        text,
-        "substations-lock\nuser=ivanov\nhost=pc-2\nsince=1766609025\npid=4242\nstart=3605121\n");
+    EXPECT_EQ(text,
+              "substations-lock\nuser=ivanov\nhost=pc-2\nsince=1766609025\npid=4242\nstart="
+              "3605121\nmachine=3d1219c7\nsystem=linux\n");
     LockOwner back;
     ASSERT_TRUE(parseLockFileText(text, back));
     EXPECT_EQ(back.user, "ivanov");
@@ -80,6 +104,13 @@ TEST(LockFileText, RoundTripsAndRefusesWhatIsNotALockFile) {
     EXPECT_EQ(back.since, 1766609025);
     EXPECT_EQ(back.pid, 4242);
     EXPECT_EQ(back.processStart, 3605121);
+    EXPECT_EQ(back.machine, "3d1219c7");
+    EXPECT_EQ(back.system, "linux");
+    // An older version's file, without the machine.
+    ASSERT_TRUE(parseLockFileText(
+        "substations-lock\nuser=ivanov\nhost=pc-2\nsince=1\npid=4242\nstart=3\n", back));
+    EXPECT_EQ(back.pid, 4242);
+    EXPECT_EQ(back.machine, "");
 
     std::string crlf;
     for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -107,7 +138,7 @@ class LockFiles : public SystemTest {
         SystemTest::TearDown();
     }
     static std::string otherPc() {
-        return lockFileText(LockOwner{"petrov", "other-pc", 1766609025, 4242, 99});
+        return lockFileText(LockOwner{"petrov", "other-pc", 1766609025, 4242, 99, "m2", "linux"});
     }
     std::string lockText(const std::string& name) const {
         return readFile(".substations-lock-" + name);
@@ -151,7 +182,7 @@ TEST_F(LockFiles, TwoMountsNeverBothTakeOneLock) {
         fs::remove(lockName);
         writeFile(lockName, otherPc());
     };
-    writeFile(lockName, lockFileText(LockOwner{"u", file_common::hostName(), 1, 999999999, 5}));
+    writeFile(lockName, lockFileText(here(999999999, 5)));
     otherNoLocks.beforeNext(FaultyFileOps::LOCK, takenMeanwhile);
     EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
     EXPECT_EQ(otherNoLocks.actionsLeft(), 0u);
@@ -208,8 +239,44 @@ TEST_F(LockFiles, OurLockFileNamesUsHostAndProcess) {
     EXPECT_EQ(owner.processStart, file_common::processStartTime(::getpid()));
     EXPECT_NE(owner.processStart, 0);
     EXPECT_GT(owner.since, 0);
+    EXPECT_EQ(owner.machine, machineIdentity());
+    EXPECT_EQ(owner.system, systemName());
     unlockDataFile("stations.x");
     EXPECT_FALSE(fileExists(".substations-lock-stations.x"));
+}
+
+// Locks of this host name that this copy cannot judge by its processes: a
+// PC cloned from this one's disk image, Wine beside Linux on this PC, an
+// older version that named no machine. Each is asked about, named as not
+// this PC, and never taken over unasked; a start here leaves their files.
+TEST_F(LockFiles, AnotherMachineOfThisHostNameIsAskedAbout) {
+    const std::string host = file_common::hostName();
+    LockOwner clone = here(999999999, 5);
+    clone.machine = "0123456789abcdef0123456789abcdef";
+    LockOwner wine = here(999999999, 5);
+    wine.system = std::string(systemName()) == "windows" ? "linux" : "windows";
+    const struct {
+        const char* what;
+        std::string text;
+        const char* shown;  // how the PC is named, after the host
+    } cases[] = {
+        {"a cloned PC", lockFileText(clone), " (другой ПК)"_cp},
+        {"the other system of this PC", lockFileText(wine), wine.system == "windows" ? " (Windows)" : " (Linux)"},
+        {"an older version's file", host + "-999999999\n", ""},
+    };
+    for (const auto& c : cases) {
+        writeFile(".substations-lock-stations.x", c.text);
+        writeFile(".substations-save-" + host + "-999999999-1.tmp", "theirs");
+        removeStaleTemporaries();
+        EXPECT_EQ(lockText("stations.x"), c.text) << c.what;
+        EXPECT_TRUE(fileExists(".substations-save-" + host + "-999999999-1.tmp")) << c.what;
+        EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY) << c.what;
+        const LockHolder holder = lockHolderOf("stations.x");
+        EXPECT_TRUE(holder.mayTakeOver) << c.what;
+        EXPECT_FALSE(holder.thisMachine) << c.what;
+        EXPECT_EQ(holder.host, host.substr(0, 16) + c.shown) << c.what;
+        EXPECT_EQ(lockText("stations.x"), c.text) << c.what;
+    }
 }
 
 TEST_F(LockFiles, AnotherPcsLockIsBusyUntilTakenOverAndThenItsCopyWritesNothing) {
@@ -245,16 +312,14 @@ TEST_F(LockFiles, LeftoversOfCopiesThatAreGoneNeverLockAnyoneOut) {
         const char* what;
         std::string text;
     };
-    const std::string host = file_common::hostName();
     const long long ourStart = file_common::processStartTime(::getpid());
     const Case cases[] = {
         {"empty, as a full disk leaves it", ""},
         {"garbage", "\x01\x02 not a lock \xff"},
         {"huge", std::string(1 << 20, 'x')},
-        {"a copy of this PC that ended", lockFileText(LockOwner{"u", host, 1, 999999999, 5})},
+        {"a copy of this PC that ended", lockFileText(here(999999999, 5))},
         {"its id now a process that started later",
-         lockFileText(LockOwner{"u", host, 1, long(::getppid()), ourStart + 1000000})},
-        {"the older form, ended", host + "-999999999\n"},
+         lockFileText(here(long(::getppid()), ourStart + 1000000))},
     };
     for (const Case& c : cases) {
         writeFile(".substations-lock-stations.x", c.text);
@@ -275,13 +340,12 @@ TEST_F(LockFiles, LeftoversOfCopiesThatAreGoneNeverLockAnyoneOut) {
     EXPECT_EQ(lockHolderOf("stations.x").host, "?");
     EXPECT_EQ(takeOverDataFileLock("stations.x"), LOCK_TAKEN);
     unlockDataFile("stations.x");
-    writeFile(".substations-lock-stations.x", lockFileText(LockOwner{"u", host, 1, 999999999, 5}));
+    writeFile(".substations-lock-stations.x", lockFileText(here(999999999, 5)));
     EXPECT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
     unlockDataFile("stations.x");
     // A copy of this PC that runs is never offered for taking over.
     writeFile(".substations-lock-stations.x",
-              lockFileText(LockOwner{"u", host, 1, long(::getppid()),
-                                     file_common::processStartTime(::getppid())}));
+              lockFileText(here(long(::getppid()), file_common::processStartTime(::getppid()))));
     EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
     EXPECT_FALSE(lockHolderOf("stations.x").mayTakeOver);
     EXPECT_TRUE(lockHolderOf("stations.x").thisMachine);
@@ -344,14 +408,13 @@ TEST_F(LockFiles, LeftoversBesideALinksTargetAreClearedByTheSameRules) {
     fs::create_directory(target);
     { std::ofstream(target / "1.emp") << "scheme"; }
     fs::create_symlink(target / "1.emp", "1.emp");
-    const std::string host = file_common::hostName();
+    const std::string host = file_common::hostName() + file_common::MACHINE_MARK + machineTag();
     const std::string deadTemp = ".substations-save-" + host + "-999999999-1.tmp";
     const std::string liveTemp =
         ".substations-save-" + host + "-" + std::to_string(::getppid()) + "-1.tmp";
     std::ofstream(target / deadTemp) << "x";
     std::ofstream(target / liveTemp) << "x";
-    std::ofstream(target / ".substations-lock-1.emp")
-        << lockFileText(LockOwner{"u", host, 1, 999999999, 5});
+    std::ofstream(target / ".substations-lock-1.emp") << lockFileText(here(999999999, 5));
     removeStaleTemporaries();
     EXPECT_FALSE(fs::exists(target / deadTemp));
     EXPECT_TRUE(fs::exists(target / liveTemp));

@@ -10,6 +10,8 @@
 
 #include "platform/file_common.h"
 #include "platform/files.h"
+#include "platform/machine_identity.h"
+#include "support/faulty_file_ops.h"
 #include "support/test_support.h"
 
 // After the program's own headers, whose names some of its macros would take.
@@ -109,7 +111,7 @@ TEST_F(SavePolicy, AFailedSaveNeverRemovesAFileAnotherCopyHasPutBack) {
 // before the new file was in place, and goes when the new one holds; a live
 // copy's stays.
 TEST_F(SavePolicy, TheNextStartPutsBackAnOldFileSetAsideByAKilledSave) {
-    const std::string host = file_common::hostName();
+    const std::string host = file_common::hostName() + file_common::MACHINE_MARK + machineTag();
     const std::string gone = ".substations-save-" + host + "-999999999-1";
     const std::string live =
         ".substations-save-" + host + "-" + std::to_string(file_common::currentProcessId()) + "-7";
@@ -213,3 +215,25 @@ TEST_F(SavePolicy, ASaveWaitsForAProgramThatHoldsOneOfItsFilesForAMoment) {
     }
 }
 #endif
+
+// Another machine's temporary file is judged by the time it has stood
+// unchanged on the file system's own clock, never against this PC's: a PC
+// whose clock is ten minutes ahead of the server's must not take a live
+// save's file there for one left behind.
+TEST_F(SavePolicy, AnotherMachinesFileIsJudgedByTheServersClock) {
+    const std::string live = ".substations-save-otherhost@0123456789ab-5-6.tmp";
+    const std::string left = ".substations-save-otherhost@0123456789ab-7-8.tmp";
+    writeFile(live, "being written there");
+    writeFile(left, "left there an hour ago");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    // Stamped by the server, whose clock is eleven minutes behind ours: the
+    // live one just now, the other an hour before.
+    std::filesystem::last_write_time(folder / live, now - std::chrono::minutes(11));
+    std::filesystem::last_write_time(folder / left, now - std::chrono::minutes(71));
+    FaultyFileOps server;
+    server.serverClockBehindS = 11 * 60;
+    setFileOps(&server);
+    removeStaleTemporaries();
+    setFileOps(nullptr);
+    EXPECT_EQ(names(), std::vector<std::string>{live});
+}

@@ -89,3 +89,46 @@ TEST_F(FullDisk, SavesFailWithTheirMessagesAndTheOldFilesStay) {
            " bytes filled; register and scheme saves refused, old files " +
            (::testing::Test::HasFailure() ? "damaged" : "intact"));
 }
+
+// A disk so full that not even a lock file can be made beside the register
+// (a file system out of inodes, or a share that refuses every new file for
+// want of room): told as what it is, never as another copy's lock; the
+// change waits, and is written once there is room again.
+TEST_F(FullDisk, WithNoRoomForALockFileTheRegisterWaitsForRoom) {
+    if (!volume_->remount("size=256k,nr_inodes=16,mode=0755")) GTEST_SKIP() << volume_->why;
+    write("stations.x", registerBytes({{1, "Северная"_cp}}));
+    std::vector<std::string> fillers;
+    for (int i = 0;; ++i) {
+        const std::string name = "filler-" + std::to_string(i);
+        std::FILE* f = std::fopen((disk_ / name).c_str(), "wb");
+        if (f == nullptr) break;
+        std::fclose(f);
+        fillers.push_back(name);
+    }
+    ASSERT_FALSE(fillers.empty());
+    std::string seen;
+    int read = 0;
+    backend.onKeyRead([&](KeyCode) {
+        for (int row = 1; row <= SCREEN_ROWS; ++row) seen += screenText(row) + "\n";
+        if (++read == 10)
+            for (const std::string& f : fillers) std::filesystem::remove(disk_ / f);
+    });
+    stationTable = StationTable{};
+    // The box at the start; Ins (not written: its box); room again; Ins.
+    keys("<Esc><Ins>Новая<Enter><Esc><Ins>Вторая<Enter><Esc>"_cp);
+    int status;
+    {
+        QuietStdout quiet;
+        status = runProgram();
+    }
+    backend.onKeyRead(nullptr);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    EXPECT_NE(seen.find("на диске нет места"_cp), std::string::npos);
+    EXPECT_EQ(seen.find("открыт другой копией"_cp), std::string::npos);
+    EXPECT_EQ(status, 0);
+    StationTable t{};
+    const std::string bytes = this->read("stations.x");
+    ASSERT_EQ(bytes.size(), size_t(STATION_FILE_SIZE));
+    decodeStationTable(reinterpret_cast<const uint8_t*>(bytes.data()), t);
+    EXPECT_EQ(t.count, 3);
+}

@@ -11,12 +11,21 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/machine_identity.h"
+#include "reliability/reliability_support.h"
+#include "shell/main_screen.h"
 #include "support/test_support.h"
 
 namespace {
 
 class LockRaces : public SystemTest {
   protected:
+    // A running copy has looked at its machine's identity at its start,
+    // before any share failed it.
+    void SetUp() override {
+        SystemTest::SetUp();
+        machineIdentity();
+    }
     void TearDown() override {
         for (const char* name : {"stations.x", "1.emp"}) unlockDataFile(name);
         forgetUnreadableDataFiles();
@@ -85,6 +94,45 @@ TEST_F(LockRaces, ALockFileTheShareCannotShowForAMomentIsNeitherOursNorLost) {
     const std::string image = "register written under its lock";
     EXPECT_EQ(replaceDataFile("stations.x", image.data(), image.size()), 1);
     EXPECT_EQ(readFile("stations.x"), image);
+}
+
+// The share drops out as the editor lets go of its scheme after a save that
+// failed, and answers again before the exit: the scheme's lock file goes
+// then, at the latest with the register's, so that the next PC is not told
+// that this one still has the scheme.
+TEST_F(LockRaces, ALockFileTheShareCouldNotLetGoGoesAtANormalExit) {
+    writeFile("stations.x", registerBytes({{1, "One"}}));
+    writeFile("1.emp", std::string(8, '\0'));
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    int read = 0;
+    backend.onKeyRead([&](KeyCode) {
+        ++read;
+        if (read == 4) {
+            // The editor's Esc: from now on every open fails, as the share does.
+            const int lowest = ::dup(0);
+            ::close(lowest);
+            struct rlimit tight = before;
+            tight.rlim_cur = rlim_t(lowest);
+            ::setrlimit(RLIMIT_NOFILE, &tight);
+        }
+        if (read == 5) ::setrlimit(RLIMIT_NOFILE, &before);  // back for the box's Esc
+    });
+    // Enter, an element, Esc (the save fails), its box, Esc.
+    keys("<Enter><F1><Enter><Esc><Esc><Esc>");
+    stationTable = StationTable{};
+    int status = 0;
+    {
+        reliability::QuietStdout quiet;
+        status = runProgram();
+    }
+    backend.onKeyRead(nullptr);
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    EXPECT_EQ(status, EXIT_SAVE_FAILED);
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().rfind(".substations-", 0), std::string::npos)
+            << e.path().filename();
 }
 
 }  // namespace

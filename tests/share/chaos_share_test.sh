@@ -3,16 +3,23 @@
 # one share (two PCs, two copies on each), driven by random keys for
 # SUBSTATIONS_CHAOS_SECONDS (90) seconds, while the share drops out at random
 # (the server stopped, or a firewall rule on its port) and copies are killed
-# with SIGKILL and started again. Every version of every data file that the
-# server held is kept and checked afterwards:
+# with SIGKILL and started again. The question whether to take over another
+# copy's register or scheme is answered at random, "д" included, while that
+# copy still runs. Every version of every data file that the server held is
+# kept, and every copy says what it saved (SUBSTATIONS_SAVE_LOG); both are
+# checked afterwards:
 #  - each register is a whole 2,308-byte register and each scheme file a
 #    whole scheme (never a part of one);
 #  - nothing is ever written from a state that was not read whole: no version
 #    of a file lacks a substation or an element point that the version before
 #    it had (the keys add and place, they never delete or erase);
-#  - no change is lost: every substation that a copy added and the server
-#    showed is in the last register;
-#  - once every copy has left, nothing but data files is left in the folder.
+#  - no change is lost: every substation and every element point of every
+#    version a copy said it saved is in the last register or scheme, and so
+#    is every substation the server showed. A change a copy never said it
+#    saved, in a session that ended with status 0, was never in its tables
+#    (its keys went elsewhere): the copy saves its register at every exit;
+#  - once every copy has left, nothing but data files (and conflict copies)
+#    is left in the folder.
 # The figures say how often each thing happened and what was checked.
 # Usage: chaos_share_test.sh PROGRAM
 source "$(dirname "$0")/share_lib.sh" "$1"
@@ -43,7 +50,7 @@ cp "$SHARE_DIR/stations.x" "$VERSIONS/000000-stations.x"
 cp "$SHARE_DIR/1.emp" "$VERSIONS/000000-1.emp"
 # The watcher's id goes where the clean-up at the end finds it.
 (
-    inotifywait -q -m -e close_write -e moved_to --format '%f' "$SHARE_DIR" 2>/dev/null &
+    inotifywait -q -m -e close_write -e moved_to -e create --format '%f' "$SHARE_DIR" 2>/dev/null &
     started "$!"
     wait
 ) | {
@@ -70,7 +77,9 @@ worker() {
     while [ "$(date +%s)" -lt "$deadline" ]; do
         session=$((session + 1))
         note "start session $session"
-        if ! start_copy "$c" "$SHARE_WORK/$pc" "$pc" 2>/dev/null; then
+        # What the copy saves, in a file of the session's own.
+        if ! COPY_ENV="SUBSTATIONS_SAVE_LOG=$CHAOS/saves-$c-$session SUBSTATIONS_MACHINE_ID=$pc-machine-0001" \
+            start_copy "$c" "$SHARE_WORK/$pc" "$pc" 2>/dev/null; then
             kill -9 "${!pid}" 2>/dev/null
             note start-failed
             sleep 1
@@ -90,9 +99,14 @@ worker() {
                 note "Esc (editor)"
                 keys "$c" Escape
             elif [ "$r" -lt 20 ] && box_showing "$c"; then
-                # The user reads the message first.
-                note "Esc (box)"
-                keys "$c" Escape
+                # The user reads the message first, and answers a question
+                # at random: "д" takes over another copy's register or scheme,
+                # whether that copy still runs or not.
+                case $((RANDOM % 10)) in
+                    0 | 1 | 2 | 3) note "д (box)"; type_into "$c" 'д' ;;
+                    4 | 5 | 6) note "н (box)"; type_into "$c" 'н' ;;
+                    *) note "Esc (box)"; keys "$c" Escape ;;
+                esac
             elif [ "$r" -lt 20 ]; then
                 # A substation of a name no other copy uses.
                 n=$((n + 1))
@@ -156,7 +170,10 @@ for w in "${WORKERS[@]}"; do wait "$w"; done
 # Every copy has left or was killed. One clean session on each PC, as the
 # next user's start, clears what the killed ones left behind.
 for pc in a b; do
-    start_copy "${pc}1" "$SHARE_WORK/pc-$pc" "pc-$pc" && leave "${pc}1"
+    COPY_ENV="SUBSTATIONS_SAVE_LOG=$CHAOS/saves-${pc}1-last SUBSTATIONS_MACHINE_ID=pc-$pc-machine-0001" \
+        start_copy "${pc}1" "$SHARE_WORK/pc-$pc" "pc-$pc" && leave "${pc}1"
+    e=EXIT_${pc}1
+    echo "exit ${!e:-none}" >"$CHAOS/saves-${pc}1-last.status"
 done
 sleep 1
 kill "$WATCHER" 2>/dev/null
@@ -207,12 +224,14 @@ for name in sorted(os.listdir(versions)):
     last[f] = (name, state)
 
 added, sessions = set(), {"exit 0": 0, "exit 3": 0, "other exit": 0, "killed": 0, "start-failed": 0}
+answers = {"д (box)": 0, "н (box)": 0, "Esc (box)": 0}
 for c in ("a1", "a2", "b1", "b2"):
     try: lines = open(os.path.join(chaos, c + ".log")).read().split("\n")
     except OSError: continue
     for line in lines:
         if line.startswith("added "): added.add(line[6:])
         elif line in sessions: sessions[line] += 1
+        elif line in answers: answers[line] += 1
         elif line.startswith("exit "): sessions["other exit"] += 1
 final = register(open(os.path.join(share, "stations.x"), "rb").read()) or set()
 final_names = {n for _, n in final}
@@ -221,24 +240,79 @@ for name in sorted(os.listdir(versions)):
     if name.endswith("stations.x"):
         r = register(open(os.path.join(versions, name), "rb").read()) or set()
         shown |= {n for _, n in r} & added
-# Sessions that ended with status 0 after adding substations that the
-# server never showed: the keys may have gone to a message box, so these are
-# counted, not judged.
-unseen_ok, unseen_names = 0, []
+lost = sorted(shown - final_names)
+if lost: faults.append(f"substations the server had shown are gone from the last register: {lost[:5]}")
+
+# How each session ended, by the name of its file of saves.
+ended = {}
 for c in ("a1", "a2", "b1", "b2"):
     try: lines = open(os.path.join(chaos, c + ".log")).read().split("\n")
     except OSError: continue
-    names = []
+    session = None
     for line in lines:
-        if line.startswith("start session"): names = []
-        elif line.startswith("added "): names.append(line[6:])
-        elif line == "exit 0":
-            unseen = [n for n in names if n not in shown]
-            unseen_ok += len(unseen)
-            unseen_names.extend(unseen)
-lost = sorted(shown - final_names)
-if lost: faults.append(f"substations the server had shown are gone from the last register: {lost[:5]}")
-left = sorted(f for f in os.listdir(share) if not re.fullmatch(r"stations\.x|[0-9]+\.(emp|bak)", f))
+        if line.startswith("start session "): session = line.split()[2]
+        elif session and (line.startswith("exit ") or line == "killed"): ended[f"saves-{c}-{session}"] = line
+for pc in ("a", "b"):
+    try: ended[f"saves-{pc}1-last"] = open(os.path.join(chaos, f"saves-{pc}1-last.status")).read().strip()
+    except OSError: pass
+
+def kept_points(file):
+    number = file.split(".")[0]
+    kept = set()
+    for f in os.listdir(share):
+        if re.fullmatch(re.escape(number) + r"\.(emp|bak|b[0-9][0-9])", f, re.IGNORECASE):
+            kept |= points(open(os.path.join(share, f), "rb").read()) or set()
+    return kept
+
+# What each copy said it saved, judged against the server's files: every
+# row and every element point of every version saved is still there. A
+# scheme that a new substation's number found without a row was kept aside
+# as N.bak or N.bNN, where its points still count. And what a copy held
+# when it let a file go, in a session that ended with status 0, is there
+# too: nothing it had was lost without a word.
+saved_rows, saved_points, reported, conflicts, held_judged = set(), {}, 0, 0, 0
+saved_names = set()
+for name in sorted(os.listdir(chaos)):
+    if not name.startswith("saves-") or name.endswith(".status"): continue
+    for line in open(os.path.join(chaos, name)).read().split("\n"):
+        parts = line.split(" ")
+        if len(parts) != 3: continue
+        kind, file, rest = parts
+        if kind == "conflict":
+            conflicts += 1
+            continue
+        data = bytes.fromhex(rest)
+        whole = register(data) if file == "stations.x" else points(data)
+        if whole is None:
+            faults.append(f"{name}: a {'register' if file == 'stations.x' else 'scheme'} it {kind} is not whole")
+            continue
+        if kind == "held":
+            if ended.get(name) != "exit 0": continue
+            held_judged += 1
+            gone = sorted(whole - (final if file == "stations.x" else kept_points(file)))
+            if gone:
+                faults.append(f"{name} ended with status 0, holding in {file} what the server lacks: {gone[:5]}")
+            continue
+        reported += 1
+        if file == "stations.x":
+            saved_rows |= whole
+            saved_names |= {n for _, n in whole}
+        else:
+            saved_points.setdefault(file, set()).update(whole)
+missing_rows = sorted(saved_rows - final)
+if missing_rows:
+    faults.append(f"rows that copies said they saved are gone from the last register: {missing_rows[:5]}")
+for file, pts in sorted(saved_points.items()):
+    missing = sorted(pts - kept_points(file))
+    if missing:
+        faults.append(f"element points that copies said they saved in {file} are gone: {missing[:5]}")
+# Names typed in sessions that ended with status 0 and never saved: never in
+# a copy's table (its keys went to a box), since every exit saves the
+# register that a copy may write.
+unsaved_typed = sorted(added - saved_names - shown)
+left = sorted(f for f in os.listdir(share)
+              if not re.fullmatch(r"stations\.x|[0-9]+\.(emp|bak|b[0-9][0-9])|(stations|[0-9]+)\.c[0-9][0-9]", f))
+conflict_copies = sorted(f for f in os.listdir(share) if re.fullmatch(r"(stations|[0-9]+)\.c[0-9][0-9]", f))
 
 broken = sum(" not a whole " in f for f in faults)
 losing = sum(" was written without " in f for f in faults)
@@ -247,14 +321,17 @@ print(f"[ figure   ] chaos: {counted['stations.x']} versions of stations.x and {
 print(f"[ figure   ] chaos: sessions ended: status 0 {sessions['exit 0']}, status 3 {sessions['exit 3']}, "
       f"other {sessions['other exit']}, killed with SIGKILL {sessions['killed']}, starts that failed on a dropped share {sessions['start-failed']}")
 print(f"[ figure   ] chaos: substations added {len(added)}, written to the server {len(shown)}, "
-      f"of those in the last register {len(shown & final_names)}; added in sessions that ended with status 0 "
-      f"but never shown by the server (keys a message box may have taken) {unseen_ok}"
-      + (f" ({', '.join(unseen_names[:8])})" if unseen_names else ""))
+      f"of those in the last register {len(shown & final_names)}; typed but never in a copy's table "
+      f"(no save of it reported) {len(unsaved_typed)}")
+print(f"[ figure   ] chaos: saves the copies reported {reported}, and files held at a status-0 end {held_judged}, "
+      f"each judged against the server's files; "
+      f"conflicts kept beside {conflicts} ({', '.join(conflict_copies) or 'none left'}); take-over questions "
+      f"and boxes answered д {answers['д (box)']}, н {answers['н (box)']}, Esc {answers['Esc (box)']}")
 print(f"[ figure   ] chaos: left in the folder after the last clean sessions: {', '.join(left) or 'nothing'}")
 # A lost row or element point is a fault of the program known and not yet
 # mended while known_faults lists chaos-lost-change: reported, not failed.
 # A file that is not whole always fails.
-lost_only = faults and all(" was written without " in f or " are gone from " in f for f in faults)
+lost_only = faults and all(" was written without " in f or " are gone" in f or " lacks: " in f for f in faults)
 tag = "KNOWN FAULT (chaos-lost-change)" if known == "1" and lost_only else "FAIL"
 for f in faults[:20]: print(f"{tag}: chaos: " + f, file=sys.stderr)
 if tag != "FAIL":

@@ -50,6 +50,8 @@ figure "Samba through smbnetfs, one copy: register and scheme written, status $E
 drop_runs "Samba" "$FOLDER_A" server firewall
 two_pcs "Samba" "$FOLDER_A" "$FOLDER_B"
 take_over "Samba" "$FOLDER_A" "$FOLDER_B"
+two_spellings "Samba" "$FOLDER_A"
+no_new_file "Samba" "$SHARE_WORK/smb-a/127.0.0.1:$SMB_PORT/locked" "$SHARE_WORK/smb-b/127.0.0.1:$SMB_PORT/locked" "$LOCKED_DIR"
 history_two_pcs "Samba" "$FOLDER_A" "$FOLDER_B"
 history_two_pcs "Samba" "$FOLDER_A" "$FOLDER_B" server
 

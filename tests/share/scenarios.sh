@@ -206,6 +206,302 @@ take_over() {
     figure "$label, a killed PC's locks taken over with д: status $EXIT_b, rows $(register_names "$SHARE_DIR/stations.x" | tr '\n' ';'), elements in 1.emp $(element_count "$SHARE_DIR/1.emp")"
 }
 
+# new_points FILE: the element points of a scheme file that SCHEME_1 lacks,
+# "column,row" a line.
+new_points() {
+    comm -13 <(elements_of "$SCHEME_1" | cut -d, -f2- | sort -u) <(elements_of "$1" | cut -d, -f2- | sort -u)
+}
+
+# take_over_after_save LABEL FOLDER-A FOLDER-B: pc-a edits scheme 1; pc-b
+# takes the register and asks for the scheme; before pc-b answers, pc-a
+# places an element and leaves the editor, which writes it; pc-b answers
+# "д", places an element of its own and leaves. Both elements are in 1.emp:
+# the take-over works on what pc-a wrote, not on what was read before.
+take_over_after_save() {
+    local label=$1 folder_a=$2 folder_b=$3 points
+    fresh_share
+    start_copy a "$folder_a" pc-a || return 1
+    keys a Return
+    start_copy b "$folder_b" pc-b || return 1
+    keys b Escape          # the box naming pc-a
+    type_into b 'д'        # the register taken
+    SETTLE=1 keys b Return
+    still_screen b
+    keys b Escape          # scheme 1: the box naming pc-a; the question stays
+    keys a F1 Return Escape
+    sleep 1
+    type_into b 'д'
+    still_screen b
+    keys b Right Right Right F1 Return Escape
+    leave b
+    leave a
+    points=$(new_points "$SHARE_DIR/1.emp" | tr '\n' ' ')
+    [ "$(wc -w <<<"$points")" = 2 ] ||
+        fail "$label, a take-over after the holder saved: 1.emp has the new points '$points', not pc-a's and pc-b's (statuses $EXIT_a and $EXIT_b)"
+    figure "$label, a take-over answered after the holder wrote the scheme: new points in 1.emp: $points, statuses $EXIT_a and $EXIT_b"
+}
+
+# one_host_name LABEL FOLDER-A FOLDER-B: two PCs of one host name (cloned
+# from one disk image; or Wine beside Linux when WINE_COPIES names one of
+# them), each with process ids of its own: pc-a has the register and scheme
+# 1; the other copy is asked about both, never takes them unasked, answers
+# "н" and works view-only. pc-a's work is all on the server; the other's
+# is not, and it ends with status 3. MACHINE_A and MACHINE_B are the two
+# machine identities (empty: the system's own), PIDNS_A and PIDNS_B whether
+# each has process ids of its own (1 by default).
+one_host_name() {
+    local label=$1 folder_a=$2 folder_b=$3 lock_before lock_after
+    fresh_share
+    COPY_ENV="SUBSTATIONS_MACHINE_ID=${MACHINE_A-pc-a-machine-0001}" PIDNS=${PIDNS_A:-1} start_copy a "$folder_a" pc-a || return 1
+    keys a Return
+    lock_before=$(cat "$SHARE_DIR/.substations-lock-stations.x" 2>/dev/null)
+    COPY_ENV="SUBSTATIONS_MACHINE_ID=${MACHINE_B-pc-a-machine-0002}" PIDNS=${PIDNS_B:-1} start_copy b "$folder_b" pc-a || return 1
+    lock_after=$(cat "$SHARE_DIR/.substations-lock-stations.x" 2>/dev/null)
+    close_boxes b "$REFERENCE"   # the box naming pc-a, and the question: "н" is Esc
+    keys b End Insert
+    type_into b 'Бета'
+    keys b Return
+    keys a F1 Return Escape End Insert
+    type_into a 'Альфа'
+    keys a Return
+    leave b
+    leave a
+    [ "$lock_after" = "$lock_before" ] ||
+        fail "$label, one host name: the second PC took the register's lock unasked: $(echo "$lock_after" | tr '\n' ' ')"
+    register_names "$SHARE_DIR/stations.x" | grep -q 'Альфа' || fail "$label, one host name: pc-a's substation is gone (statuses $EXIT_a, $EXIT_b)"
+    [ "$(new_points "$SHARE_DIR/1.emp" | wc -l)" = 1 ] || fail "$label, one host name: pc-a's element is not in 1.emp"
+    register_names "$SHARE_DIR/stations.x" | grep -q 'Бета' && fail "$label, one host name: the view-only copy wrote the register"
+    [ "$EXIT_a" = 0 ] || fail "$label, one host name: pc-a ended with status $EXIT_a"
+    [ "$EXIT_b" = 3 ] || fail "$label, one host name: the view-only copy ended with status $EXIT_b, not 3"
+    figure "$label, two PCs of one host name: the second was asked and kept out (boxes $BOXES_b), statuses $EXIT_a and $EXIT_b"
+}
+
+# stalled_save LABEL FOLDER-A FOLDER-B: pc-a's save of scheme 1 stalls (its
+# link to the server goes silent as soon as its temporary file appears)
+# while pc-b takes the scheme over, places an element and writes it; then
+# pc-a's link comes back. pc-b's element stays in 1.emp, and pc-a, whose
+# save did not land, ends with status 3. FOLDER-A must be a mount whose link
+# outlives a few seconds of silence.
+stalled_save() {
+    local label=$1 folder_a=$2 folder_b=$3 port watcher points
+    fresh_share
+    start_copy a "$folder_a" pc-a || return 1
+    keys a Return F1 Return
+    start_copy b "$folder_b" pc-b || return 1
+    keys b Escape
+    type_into b 'д'
+    SETTLE=1 keys b Return
+    still_screen b
+    keys b Escape          # the question for scheme 1 stays open
+    port=$(mount_port "$folder_a") || { fail "$label, stalled save: pc-a's link was not found"; return 1; }
+    (
+        inotifywait -q -m -e create --format '%f' "$SHARE_DIR" 2>/dev/null | while read -r f; do
+            case $f in .substations-save-pc-a*)
+                drop_port "$port"
+                echo "$(date +%s.%N) dropped" >"$SHARE_WORK/stall"
+                break ;;
+            esac
+        done
+    ) &
+    watcher=$!
+    started "$watcher"
+    sleep 0.5
+    keys a Escape
+    for _ in $(seq 50); do [ -f "$SHARE_WORK/stall" ] && break; sleep 0.1; done
+    [ -f "$SHARE_WORK/stall" ] || fail "$label, stalled save: pc-a's save never began"
+    SETTLE=0.2 type_into b 'д'
+    SETTLE=0.2 keys b Right Right Right F1 Return Escape
+    sleep 0.5
+    undrop_port
+    rm -f "$SHARE_WORK/stall"
+    kill_tree "$watcher" 2>/dev/null
+    sleep 2
+    close_boxes a "$REFERENCE"
+    leave a
+    leave b
+    points=$(new_points "$SHARE_DIR/1.emp" | tr '\n' ' ')
+    grep -q '4,1' <<<"$points" || fail "$label, stalled save: pc-b's element is gone from 1.emp (new points: $points; statuses $EXIT_a and $EXIT_b)"
+    [ "$EXIT_a" = 3 ] || fail "$label, stalled save: pc-a's save did not land, yet it ended with status $EXIT_a"
+    figure "$label, a save stalled while another PC took the scheme and wrote it: new points in 1.emp: $points, kept beside: $(cd "$SHARE_DIR" && ls 1.c* 2>/dev/null | tr '\n' ' '), statuses $EXIT_a and $EXIT_b"
+}
+
+# share_down_ins_del LABEL FOLDER: Ins, then Del, while the share does not
+# answer (the firewall swallows its port): once it answers again, no number
+# was skipped, and no row went while its scheme stayed under its own name.
+share_down_ins_del() {
+    local label=$1 folder=$2 wait ids
+    wait=$(drop_wait_firewall)
+    fresh_share
+    start_copy a "$folder" pc-a || return 1
+    drop_firewall
+    SETTLE=$((wait + 4)) keys a End Insert
+    type_into a 'Третья'
+    SETTLE=$((wait + 6)) keys a Return
+    restore_firewall; ls "$folder" >/dev/null 2>&1
+    sleep 1
+    close_boxes a "$REFERENCE"
+    keys a End Insert
+    type_into a 'Четвёртая'
+    keys a Return
+    drop_firewall
+    SETTLE=$((wait + 6)) keys a Home Delete
+    SETTLE=$((wait + 6)) type_into a 'д'
+    restore_firewall; ls "$folder" >/dev/null 2>&1
+    sleep 1
+    close_boxes a "$REFERENCE"
+    leave a
+    ids=$(register_names "$SHARE_DIR/stations.x" | cut -d' ' -f1 | sort -n | tr '\n' ' ')
+    case " $ids" in
+        " 1 2 3 "* | " 1 2 ") ;;
+        *) fail "$label, Ins while the share is down: numbers $ids (status $EXIT_a)" ;;
+    esac
+    if register_names "$SHARE_DIR/stations.x" | grep -q '^1 '; then
+        [ -f "$SHARE_DIR/1.emp" ] || fail "$label, Del while the share is down: row 1 stays, its scheme is gone"
+    else
+        [ -f "$SHARE_DIR/1.emp" ] && fail "$label, Del while the share is down: row 1 is gone, its scheme stays as 1.emp"
+    fi
+    figure "$label, Ins and Del while the share was down: numbers at the end $ids, 1.emp $([ -f "$SHARE_DIR/1.emp" ] && echo kept || echo 'set aside'), status $EXIT_a"
+}
+
+# drop_during_save LABEL FOLDER: the share drops out (the firewall) as the
+# editor writes scheme 1, and answers again before a normal exit: no lock
+# file is left on the server, so the next PC is not told that this one still
+# has the scheme.
+drop_during_save() {
+    local label=$1 folder=$2 wait left
+    wait=$(drop_wait_firewall)
+    fresh_share
+    start_copy a "$folder" pc-a || return 1
+    keys a Return F1 Return
+    drop_firewall
+    SETTLE=$((wait + 6)) keys a Escape
+    restore_firewall; ls "$folder" >/dev/null 2>&1
+    sleep 1
+    close_boxes a "$REFERENCE"
+    leave a
+    left=$(cd "$SHARE_DIR" && ls -A | grep '^\.substations-lock-' | tr '\n' ' ')
+    [ -z "$left" ] || fail "$label, a drop during a save: lock files left after a normal exit: $left (status $EXIT_a)"
+    kept_scheme "$label, a drop during a save"
+    figure "$label, the share dropped during a save: left on the server after the exit: ${left:-no lock file}, status $EXIT_a"
+}
+
+# taken_register_title LABEL FOLDER-A FOLDER-B: pc-b takes the register
+# over while pc-a's copy runs; pc-a's next change finds it out, and from
+# then on its title says that it only shows the register.
+taken_register_title() {
+    local label=$1 folder_a=$2 folder_b=$3 title
+    fresh_share
+    start_copy a "$folder_a" pc-a || return 1
+    start_copy b "$folder_b" pc-b || return 1
+    keys b Escape
+    type_into b 'д'
+    keys a F5 End
+    type_into a 'x'
+    keys a Return Escape
+    title=$(title_of a)
+    leave a
+    leave b
+    grep -q 'только просмотр' <<<"$title" || fail "$label, a taken register: pc-a's title says '$title'"
+    figure "$label, the title of a copy whose register was taken: '$title'"
+}
+
+# full_disk LABEL MOUNTED-SHARE: the server's disk is full (a small file
+# system under the share, filled up): nothing at the start says that
+# another copy has the register, since none has; a new substation is not
+# written, and says so; once there is room again, the next one is, with the
+# first, and the exit's status is 0.
+full_disk() {
+    local label=$1 mounted=$2 disk=$SHARE_DIR/full told
+    mkdir -p "$disk"
+    mount -t tmpfs -o size=256k tmpfs "$disk" || { echo "skipped: $label, full disk: no tmpfs can be mounted"; return 0; }
+    make_register "$disk/stations.x" "1 Первая"
+    head -c 1000000 /dev/zero >"$disk/filler" 2>/dev/null
+    start_copy a "$mounted/full" pc-a || { umount -l "$disk"; return 1; }
+    still_screen a
+    told=0
+    box_showing a && told=1
+    close_boxes a "$REFERENCE"
+    keys a End Insert
+    type_into a 'Вторая'
+    SETTLE=1 keys a Return
+    close_boxes a "$REFERENCE"
+    rm -f "$disk/filler"
+    keys a End Insert
+    type_into a 'Третья'
+    keys a Return
+    leave a
+    [ "$told" = 0 ] || fail "$label, full disk: a box at the start, as if another copy had the register"
+    register_names "$disk/stations.x" | grep -q 'Третья' || fail "$label, full disk: nothing written once there was room again (status $EXIT_a)"
+    [ "$EXIT_a" = 0 ] || fail "$label, full disk: status $EXIT_a once there was room again"
+    figure "$label, a full disk on the server: a box at the start: $told, rows written once there was room: $(register_names "$disk/stations.x" | tr '\n' ';'), status $EXIT_a"
+    umount -l "$disk"
+}
+
+# two_spellings LABEL FOLDER: the server's folder holds scheme 1 twice, as
+# 1.emp and 1.EMP (copied in from two places, on a server that tells case
+# apart): the copy opens it, says so, and writes neither; the exit's status
+# is 3 for the element placed in vain.
+two_spellings() {
+    local label=$1 folder=$2 upper
+    fresh_share
+    upper=$SHARE_WORK/scheme-upper.emp
+    python3 -c 'import sys; open(sys.argv[1], "wb").write(bytes([3,0, 3,0,1,30,30, 5,1,2,31,30, 6,0,3,32,30, 0,0, 0,0, 0,0]))' "$upper"
+    cp "$upper" "$SHARE_DIR/1.EMP"
+    start_copy a "$folder" pc-a || return 1
+    SETTLE=1 keys a Return
+    close_boxes a "${EDITORS[@]}"
+    keys a F1 Return Escape
+    close_boxes a "$REFERENCE"
+    leave a
+    cmp -s "$SCHEME_1" "$SHARE_DIR/1.emp" || fail "$label, two spellings: 1.emp changed ($(wc -c <"$SHARE_DIR/1.emp" 2>/dev/null || echo missing) bytes)"
+    cmp -s "$upper" "$SHARE_DIR/1.EMP" || fail "$label, two spellings: 1.EMP changed ($(wc -c <"$SHARE_DIR/1.EMP" 2>/dev/null || echo missing) bytes)"
+    [ "$EXIT_a" = 3 ] || fail "$label, two spellings: status $EXIT_a after an element placed in vain"
+    figure "$label, 1.emp and 1.EMP on the server: 1.emp $(cmp -s "$SCHEME_1" "$SHARE_DIR/1.emp" && echo kept || echo changed), 1.EMP $(cmp -s "$upper" "$SHARE_DIR/1.EMP" && echo kept || echo changed), status $EXIT_a"
+}
+
+# no_new_file LABEL FOLDER-A FOLDER-B SERVER-FOLDER: a folder whose files
+# may be changed but where no file may be made (a server that lets its
+# users change files, not create or delete them): no lock file can be made.
+# Both PCs are told so and asked; both say "д" and add a substation. What
+# is left is the check under the locks: one copy's row is written, the
+# other's is not written over it, and that copy ends with status 3. No copy
+# that ended with status 0 lost its row.
+no_new_file() {
+    local label=$1 folder_a=$2 folder_b=$3 dir=$4 asked=0 title_a name exit who
+    find "$dir" -mindepth 1 -delete
+    make_register "$dir/stations.x" "1 Первая" "2 Вторая"
+    chmod 0666 "$dir/stations.x"
+    chmod 0755 "$dir"
+    start_copy a "$folder_a" pc-a || return 1
+    still_screen a
+    box_showing a && asked=$((asked + 1))
+    type_into a 'д'
+    title_a=$(title_of a)
+    start_copy b "$folder_b" pc-b || return 1
+    still_screen b
+    box_showing b && asked=$((asked + 1))
+    type_into b 'д'
+    keys a End Insert
+    type_into a 'Альфа'
+    keys a Return
+    keys b End Insert
+    type_into b 'Бета'
+    SETTLE=1 keys b Return
+    close_boxes b "$REFERENCE"
+    leave a
+    leave b
+    [ "$asked" = 2 ] || fail "$label, no new file: $asked of the two copies asked whether to work without a lock"
+    grep -q 'без блокировки' <<<"$title_a" || fail "$label, no new file: pc-a's title says '$title_a'"
+    for who in a b; do
+        name=Альфа exit=$EXIT_a
+        [ "$who" = b ] && name=Бета exit=$EXIT_b
+        if ! register_names "$dir/stations.x" | grep -q "$name" && [ "$exit" != 3 ]; then
+            fail "$label, no new file: pc-$who's substation is gone from stations.x, and its copy ended with status $exit"
+        fi
+    done
+    figure "$label, a folder that takes no new file: asked $asked times, rows at the end: $(register_names "$dir/stations.x" | tr '\n' ';'), statuses $EXIT_a and $EXIT_b, pc-a's title: $title_a"
+}
+
 # history_of FOLDER FILE [SKIP]: the history of FILE (1.emp) as the server
 # holds it, judged whole: each landed change's version file holds the scheme
 # the change replaced (its size and check sum as recorded), each change starts

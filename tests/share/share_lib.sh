@@ -9,7 +9,9 @@ set -uo pipefail
 SHARE_PROGRAM=$(realpath "$1")
 SHARE_WORK=$(mktemp -d /tmp/substations-share.XXXXXX)
 SHARE_DIR=$SHARE_WORK/server/share   # the folder the servers export
-mkdir -p "$SHARE_DIR"
+LOCKED_DIR=$SHARE_WORK/server/locked # Samba's share that takes no new file
+mkdir -p "$SHARE_DIR" "$LOCKED_DIR"
+chmod 0755 "$SHARE_WORK" "$SHARE_WORK/server"
 SHARE_MOUNTS=()   # mount points
 SHARE_FUSE=()     # their FUSE daemons
 SHARE_XVFB=()     # X servers
@@ -26,6 +28,7 @@ share_cleanup() {
     for p in "${SHARE_COPIES[@]}"; do kill -9 "$p" 2>/dev/null; done
     kill_started
     [ "$NFT_MADE" = 1 ] && nft delete table inet "$NFT_TABLE" 2>/dev/null
+    umount -l "$SHARE_DIR/full" 2>/dev/null
     for m in "${SHARE_MOUNTS[@]}"; do fusermount3 -u "$m" 2>/dev/null || fusermount3 -u -z "$m" 2>/dev/null; done
     for p in "${SHARE_FUSE[@]}"; do kill -9 "$p" 2>/dev/null; done
     stop_sshd
@@ -125,14 +128,15 @@ stop_sshd() {
 
 mounted() { grep -q " $1 fuse" /proc/mounts; }
 
-# mount_sshfs POINT: the share through sshfs, as a PC mounts it: reconnecting
-# after the link dropped, and noticing a dead link within seconds.
+# mount_sshfs POINT [ALIVE-COUNT]: the share through sshfs, as a PC mounts
+# it: reconnecting after the link dropped, and noticing a dead link within
+# seconds (ALIVE-COUNT seconds, 3 by default).
 mount_sshfs() {
-    local point=$1
+    local point=$1 alive=${2:-3}
     mkdir -p "$point"
     sshfs -f "root@127.0.0.1:$SHARE_DIR" "$point" -p "$SSH_PORT" \
         -o IdentityFile="$SSH_DIR/client_key",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null \
-        -o reconnect,ServerAliveInterval=1,ServerAliveCountMax=3,ConnectTimeout=3,LogLevel=ERROR \
+        -o reconnect,ServerAliveInterval=1,ServerAliveCountMax="$alive",ConnectTimeout=3,LogLevel=ERROR \
         >>"$SSH_DIR/sshfs.log" 2>&1 &
     SHARE_FUSE+=($!)
     SHARE_MOUNTS+=("$point")
@@ -176,6 +180,14 @@ prepare_smbd() {
 [share]
   path = $SHARE_DIR
   read only = no
+# A share whose users may change its files but neither make nor delete
+# them: the server works there as an ordinary user, whom the folder's
+# permissions stop.
+[locked]
+  path = $LOCKED_DIR
+  read only = no
+  force user = nobody
+  force group = nogroup
 CONF
     printf 'share-test\nshare-test\n' | smbpasswd -c "$SMB_DIR/smb.conf" -s -a root >/dev/null
 }
@@ -219,6 +231,24 @@ CONF
     done
     fail "smbnetfs did not mount the share: $(tail -n 3 "$SMB_DIR/smbnetfs.log")"
     return 1
+}
+
+# mount_port POINT: the local TCP port of the connection that the sshfs
+# mount at POINT holds to the server, for a firewall rule that stops that
+# PC's link alone.
+mount_port() {
+    local i sshfs ssh
+    for i in "${!SHARE_MOUNTS[@]}"; do
+        [ "${SHARE_MOUNTS[$i]}" = "$1" ] && sshfs=${SHARE_FUSE[$i]}
+    done
+    [ -n "${sshfs:-}" ] || return 1
+    # The ssh that sshfs talks to: the other end of sshfs's socket pair.
+    local peer
+    peer=$(ss -xpH 2>/dev/null | grep "(\"sshfs\",pid=$sshfs," | awk '{print $8}' | head -n 1)
+    [ -n "$peer" ] || return 1
+    ssh=$(ss -xpH 2>/dev/null | awk -v inode="$peer" '$6 == inode' | grep -o '"ssh",pid=[0-9]*' | head -n 1 | sed 's/.*=//')
+    [ -n "${ssh:-}" ] || return 1
+    ss -tnpH state established 2>/dev/null | grep "pid=$ssh," | awk '{print $3}' | sed 's/.*://' | head -n 1
 }
 
 stop_smbd() {
@@ -272,9 +302,12 @@ start_x() {
 # under the host name HOST (a PC of its own) when given; waits for its
 # window. Sets PID_<NAME>. With ON_START=COMMAND, the command runs in the
 # folder just before the program starts (a shell already in the folder
-# when the share goes away).
+# when the share goes away). With PIDNS=1 the copy has process ids of its
+# own (a PC of its own in that too: the other copies' ids mean nothing
+# there), and COPY_ENV="VAR=VALUE..." sets its environment (the machine's
+# identity of a PC cloned from another one's image: SUBSTATIONS_MACHINE_ID).
 start_copy() {
-    local name=$1 folder=$2 host=${3:-} display pid cmd=("$SHARE_PROGRAM") wine=0
+    local name=$1 folder=$2 host=${3:-} display pid cmd=("$SHARE_PROGRAM") wine=0 ns=(unshare -u) by=(--pid)
     display=X_$name
     display=${!display}
     # A copy named in WINE_COPIES is the Windows program under Wine.
@@ -282,8 +315,14 @@ start_copy() {
         cmd=(wine "$WINE_EXE")
         wine=1
     fi
+    if [ "${PIDNS:-0}" = 1 ]; then
+        ns=(unshare -u -p -f --mount-proc --kill-child)
+        by=(--class)   # its window names no process id of ours
+    fi
+    # shellcheck disable=SC2206
+    local environment=(env ${COPY_ENV:-})
     if [ -n "$host" ]; then
-        (cd "$folder" && eval "${ON_START:-}" && DISPLAY=$display exec unshare -u sh -c 'hostname "$0" && exec "$@"' \
+        (cd "$folder" && eval "${ON_START:-}" && DISPLAY=$display exec "${environment[@]}" "${ns[@]}" sh -c 'hostname "$0" && exec "$@"' \
             "$host" "${cmd[@]}" >"$SHARE_WORK/$name.out" 2>"$SHARE_WORK/$name.err") &
     else
         (cd "$folder" && eval "${ON_START:-}" && DISPLAY=$display exec "${cmd[@]}" \
@@ -300,17 +339,17 @@ start_copy() {
         if [ "$wine" = 1 ]; then
             window=$(DISPLAY=$display xdotool search --onlyvisible --name 'Схема электрических цепей' 2>/dev/null | tail -n 1) || true
         else
-            window=$(DISPLAY=$display xdotool search --pid "$pid" --onlyvisible 2>/dev/null | tail -n 1) || true
+            window=$(DISPLAY=$display xdotool search --onlyvisible "${by[@]}" "$([ "${by[0]}" = --pid ] && echo "$pid" || echo substations)" 2>/dev/null | tail -n 1) || true
         fi
         if [ -n "$window" ] && DISPLAY=$display xdotool windowfocus --sync "$window" 2>/dev/null; then
             printf -v "WIN_$name" '%s' "$window"
-            sleep "$([ "$wine" = 1 ] && echo 1 || echo 0.4)"
+            sleep "$([[ " ${WINE_COPIES:-} " == *" $name "* ]] && echo 1 || echo 0.4)"
             return 0
         fi
         if ! kill -0 "$pid" 2>/dev/null; then
             # Wine on a loaded machine now and then refuses the first window
             # of a run ("Couldn't create window"): one more start.
-            if [ "$wine" = 1 ] && [ -z "${SHARE_WINE_RETRY:-}" ] && grep -q "cannot open a window" "$SHARE_WORK/$name.err"; then
+            if [[ " ${WINE_COPIES:-} " == *" $name "* ]] && [ -z "${SHARE_WINE_RETRY:-}" ] && grep -q "cannot open a window" "$SHARE_WORK/$name.err"; then
                 echo "Wine refused copy $name a window: $(cat "$SHARE_WORK/$name.err"); starting it again" >&2
                 SHARE_WINE_RETRY=1 start_copy "$@"
                 return

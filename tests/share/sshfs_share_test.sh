@@ -18,6 +18,9 @@ start_sshd || exit 1
 nft_prepare || exit 1
 mount_sshfs "$SHARE_WORK/pc-a" || exit 1
 mount_sshfs "$SHARE_WORK/pc-b" || exit 1
+# pc-a again, on a link that outlives half a minute of silence: a save that
+# stalls rather than fails.
+mount_sshfs "$SHARE_WORK/pc-c" 30 || exit 1
 start_x a && start_x b || exit 1
 
 source "$(dirname "$0")/scenarios.sh"
@@ -36,6 +39,13 @@ make_references
 drop_runs sshfs "$SHARE_WORK/pc-a" server firewall
 two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
 take_over sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
+take_over_after_save sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
+stalled_save sshfs "$SHARE_WORK/pc-c" "$SHARE_WORK/pc-b"
+one_host_name sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
+taken_register_title sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
+share_down_ins_del sshfs "$SHARE_WORK/pc-a"
+drop_during_save sshfs "$SHARE_WORK/pc-a"
+full_disk sshfs "$SHARE_WORK/pc-a"
 history_two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
 history_two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b" firewall
 

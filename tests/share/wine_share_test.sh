@@ -51,6 +51,9 @@ WINE_COPIES=a
 make_references
 drop_runs "Wine on sshfs" "$SHARE_WORK/pc-a" server
 two_pcs "Wine (pc-a) beside Linux (pc-b) on sshfs" "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
+# Wine and Linux on one PC: one host name, one process space, two systems'
+# process ids; each copy has its system's own identity of the machine.
+MACHINE_A= MACHINE_B= PIDNS_A=0 PIDNS_B=0 one_host_name "Wine beside Linux on one PC" "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
 history_two_pcs "Wine (pc-a) beside Linux (pc-b) on sshfs" "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
 
 [ "$status" = 0 ] && echo "Wine on a shared folder: ok"

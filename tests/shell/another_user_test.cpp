@@ -217,7 +217,9 @@ TEST_F(AsAnotherUser, WhatTheUserMayNotReadOrTakeIsNeverWritten) {
 // A folder that takes no new name, and one that may be written but not
 // listed (a drop folder, which a save cannot flush), with files the user
 // may write: the register and the scheme are saved, at once and at the
-// exit, and nothing is said, since nothing failed.
+// exit, and nothing fails. Where no lock file can be made, the user is
+// asked first and says to work without one ("д"), and the editor warns of
+// it (its box's Esc).
 TEST_F(AsAnotherUser, FoldersTheUserMayNotWriteOrListKeepTheirFilesSaved) {
     for (const mode_t mode : {0555, 0300}) {
         SCOPED_TRACE(mode == 0555 ? "a folder the user may not write"
@@ -230,7 +232,9 @@ TEST_F(AsAnotherUser, FoldersTheUserMayNotWriteOrListKeepTheirFilesSaved) {
         asOrdinaryUser([&] {
             int status = -1;
             const std::string seen =
-                run("<Ins>Новая<Enter><Down><Enter><F1><Enter><Esc><Esc>"_cp, status);
+                run(mode == 0555 ? "д<Ins>Новая<Enter><Down><Enter><Esc><F1><Enter><Esc><Esc>"_cp
+                                 : "<Ins>Новая<Enter><Down><Enter><F1><Enter><Esc><Esc>"_cp,
+                    status);
             EXPECT_FALSE(shows(seen, "Ошибка записи"_cp)) << seen;
             EXPECT_FALSE(shows(seen, "только просмотр"_cp)) << seen;
             EXPECT_EQ(status, 0);

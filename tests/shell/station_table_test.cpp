@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
+#include "platform/machine_identity.h"
 #include "shell/main_screen.h"
 #include "support/faulty_file_ops.h"
 #include "support/file_images.h"
@@ -227,4 +228,23 @@ TEST(SchemeFileNames, AreTheNumberAndEmp) {
     EXPECT_EQ(schemeFileName(7), "7.emp");
     EXPECT_EQ(schemeFileName(10), "10.emp");
     EXPECT_EQ(schemeFileName(100), "100.emp");
+}
+
+// An identity of the PC that cannot be used is told at the start, in
+// Russian; the copy goes on with one of this run's own.
+TEST_F(Register, AnUnusableIdentityOfThePcIsToldAtTheStart) {
+    ::setenv("SUBSTATIONS_MACHINE_ID", "two words", 1);
+    forgetMachineIdentity();
+    std::string seen;
+    backend.onKeyRead([&](KeyCode) {
+        for (int row = 1; row <= 25; ++row) seen += screenText(row) + "\n";
+    });
+    keys("<Esc><Esc>");
+    const int status = runProgram();
+    backend.onKeyRead(nullptr);
+    ::unsetenv("SUBSTATIONS_MACHINE_ID");
+    forgetMachineIdentity();
+    EXPECT_NE(seen.find("не годится как код ПК"_cp), std::string::npos);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(backend.keysLeft(), 0u);
 }

@@ -1,6 +1,10 @@
 #include "support/faulty_file_ops.h"
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 const char* FaultyFileOps::nameOf(Call c) {
     static const char* const names[] = {"open",      "read",    "write",    "fsync",  "rename",
@@ -74,6 +78,7 @@ int FaultyFileOps::open(const char* path, int flags, int mode) {
     if (fail(OPEN, path)) return -1;
     const int fd = FileOps::open(path, flags, mode);
     if (fd >= 0) paths_[fd] = path;
+    if (fd >= 0) made_[fd] = (flags & O_CREAT) != 0;
     return fd;
 }
 long FaultyFileOps::read(int fd, void* buffer, size_t length) {
@@ -93,8 +98,18 @@ int FaultyFileOps::close(int fd) {
     // A failed close still releases the descriptor, as the system's does.
     const bool failing = fail(CLOSE, pathOf(fd));
     const int saved = errno;
+    const std::string path = pathOf(fd);
+    const bool made = made_[fd];
     paths_.erase(fd);
+    made_.erase(fd);
     const int result = FileOps::close(fd);
+    if (made && serverClockBehindS != 0) {
+        std::error_code ignored;
+        std::filesystem::last_write_time(
+            path, std::filesystem::file_time_type::clock::now() -
+                      std::chrono::seconds(serverClockBehindS),
+            ignored);
+    }
     if (!failing) return result;
     errno = saved;
     return -1;

@@ -75,6 +75,9 @@ class FaultyFileOps : public FileOps {
     // mount of the folder, whose locks never meet this one's: two copies
     // there both get them. A LOCK this layer fails still fails.
     bool locksNeverConflict = false;
+    // The files made through this layer are stamped as a server stamps them
+    // whose clock is this many seconds behind this PC's.
+    long long serverClockBehindS = 0;
     // Runs `action` once, just before the next call of `kind` whose path
     // contains `pathPart`: what another copy of the program does meanwhile.
     void beforeNext(Call kind, std::function<void()> action, std::string pathPart = {});
@@ -124,4 +127,5 @@ class FaultyFileOps : public FileOps {
     int outLeft_ = 0;  // calls the share stays out for; -1: until comeBack()
     std::vector<Hook> hooks_;
     std::map<int, std::string> paths_;  // open descriptors and what they are
+    std::map<int, bool> made_;          // and whether they made their file
 };

@@ -31,6 +31,18 @@ SmallVolume::~SmallVolume() {
     if (mounted_) ::umount2(path.c_str(), MNT_DETACH);
 }
 
+bool SmallVolume::remount(const char* options) {
+    if (!mounted_) {
+        why = "needs the test's own tmpfs";
+        return false;
+    }
+    if (::mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV, options) != 0) {
+        why = std::string("cannot mount the tmpfs again: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 size_t SmallVolume::fill() {
     std::FILE* f = std::fopen("filler", "wb");
     if (f == nullptr) return 0;

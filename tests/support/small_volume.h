@@ -20,6 +20,10 @@ class SmallVolume {
     // Writes a file "filler" in the current folder until the file system
     // refuses another byte; the bytes written.
     static size_t fill();
+    // The test's own tmpfs mounted again with other options ("size=256k,
+    // nr_inodes=16,mode=0755"); false, with `why`, where the volume is not
+    // the test's own or the system refuses.
+    bool remount(const char* options);
 
     std::filesystem::path path;
     std::string why;  // empty when the volume is there

@@ -3,7 +3,9 @@
 # their unit tests, substations-export.exe beside the Linux exporter in every
 # format (export_under_wine.sh), then substations.exe in a real Wine window
 # driven by X key events beside the Linux program given the same keys, the
-# register and the scheme compared byte for byte; and the start-up time of
+# register and the scheme each program writes judged byte for byte against
+# the files' layout (tests/windows/data_file.py), and its messages and exit
+# statuses against their texts and numbers; and the start-up time of
 # both, and the album of the 100 largest schemes made by both exporters.
 # Wine runs as on a Russian PC (code page 1251, console 866), and the
 # programs are the zip's, unpacked in a folder of Cyrillic name, C:\Схемы ПС.
@@ -116,36 +118,40 @@ source "$SOURCE/tests/e2e/lib.sh" "$LINUX_PROGRAM" "$SOURCE" "$CLOSE_HELPER"
 trap 'wineserver -k >/dev/null 2>&1 || true; e2e_cleanup' EXIT
 start_x
 setxkbmap -layout ru
+# Wine's desktop process, started by the runs above without an X server,
+# is started afresh on this one: otherwise the first window waits for it.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+wineserver -p >/dev/null 2>&1 || true
 
-# Starts PROGRAM... in the data folder $2 and waits for its window, found by
-# its process ($1 = pid) or, for Wine's windows, which carry no process
-# number, by its title ($1 = name).
+# Starts PROGRAM... in the data folder $1 and waits for its first screen:
+# the window is no longer all black.
 start_in() {
-    local how=$1 data=$2
-    shift 2
-    mkdir -p "$data"
-    (cd "$data" && exec "$@" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
-    E2E_PID=$!
-    WINDOW=""
-    local i
-    for i in $(seq 400); do
-        if [ "$how" = pid ]; then
-            WINDOW=$(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null | tail -n 1) || true
-        else
-            WINDOW=$(xdotool search --onlyvisible --name 'Схема электрических цепей' 2>/dev/null | tail -n 1) || true
-        fi
-        if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then break; fi
-        WINDOW=""
-        kill -0 "$E2E_PID" 2>/dev/null || fail "the program ended before its window appeared"
-        sleep 0.05
-    done
-    [ -n "$WINDOW" ] || fail "no window appeared"
-    # The first screen is drawn: the window is no longer all black.
-    wait_idle
+    start_command "$@"
     shot started
     poll started drawn started || fail "the program drew nothing in its window"
 }
 drawn() { [ "$(convert "$E2E_WORK/$1.png" -format %k info:)" -gt 1 ]; }
+
+# What the programs write is judged against the files' layout:
+# `written_as FILE register CURSOR NAME...` (the substations numbered 1, 2, ...
+# in that order) or `written_as FILE scheme RECORD...` is whether FILE holds,
+# byte for byte, what data_file.py writes of them; the first difference is
+# told on standard error.
+written_as() {
+    local file=$1 kind=$2
+    shift 2
+    python3 "$SOURCE/tests/windows/data_file.py" "$kind" "$E2E_WORK/expected" "$@"
+    cmp "$E2E_WORK/expected" "$file" >&2
+}
+# The regular files of the folder $1, by name.
+files_in() { find "$1" -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | sort | tr '\n' ' '; }
+# What the program printed when it ended, kept as $1-out.txt, is its credit
+# line (on Windows with its line end).
+credit_line() {
+    tr -d '\r' <"$E2E_WORK/$1-out.txt" | grep -qxE 'Схемы электроподстанций [0-9][0-9.]*: работа окончена\.' ||
+        fail "the $1 program ended without its credit line: $(head -c 300 "$E2E_WORK/$1-out.txt")"
+}
 
 # A substation with a Cyrillic name, its scheme opened, an element and a
 # label placed, Esc out of the editor and out of the program.
@@ -162,24 +168,34 @@ play() {
     expect_main_screen
     key Escape
 }
+# What it leaves: the first element type at (1, 1), the label across from
+# (3, 3), both in the drawing colour 14.
+ELEMENT='element 0 0 14 1 1'
+LABEL='label 0 14 3 3 Ввод'
 
-start_in pid "$E2E_WORK/linux" "$LINUX_PROGRAM"
+# Both programs are given the same keys, and each is judged on its own, so
+# that a fault they share shows as well as one of Windows alone.
+start_in "$E2E_WORK/linux" "$LINUX_PROGRAM"
 play
 expect_exit 0
+cp "$E2E_WORK/out.txt" "$E2E_WORK/linux-out.txt"
 # On Windows an empty folder is the data folder only when the user names it
 # (here as a folder dropped on the program).
-start_in name "$E2E_WORK/windows" wine "$EXE" "Z:$E2E_WORK/windows"
+start_in "$E2E_WORK/windows" wine "$EXE" "Z:$E2E_WORK/windows"
 play
 expect_exit 0
-for f in stations.x 1.emp; do
-    [ -f "$E2E_WORK/linux/$f" ] || fail "the Linux program wrote no $f"
-    [ -f "$E2E_WORK/windows/$f" ] || fail "the Windows program wrote no $f"
-    cmp "$E2E_WORK/linux/$f" "$E2E_WORK/windows/$f" || fail "$f differs between Linux and Windows"
+cp "$E2E_WORK/out.txt" "$E2E_WORK/windows-out.txt"
+names=('Озёрная 35')
+for system in windows linux; do
+    credit_line $system
+    written_as "$E2E_WORK/$system/stations.x" register 0 "${names[@]}" ||
+        fail "the $system program's stations.x is not the register of the substation added"
+    written_as "$E2E_WORK/$system/1.emp" scheme "$ELEMENT" "$LABEL" ||
+        fail "the $system program's 1.emp is not the scheme of the element and the label placed"
+    # Nothing beside the data files: no temporary file, no lock file.
+    [ "$(files_in "$E2E_WORK/$system")" = "1.emp stations.x " ] ||
+        fail "the $system program left $(files_in "$E2E_WORK/$system")"
 done
-# The label made it into the scheme: its text, code page 866.
-grep -q "$(printf 'Ввод' | iconv -t CP866)" "$E2E_WORK/windows/1.emp" || fail "the label is not in 1.emp"
-grep -q "$(printf 'Озёрная 35' | iconv -t CP866)" "$E2E_WORK/windows/stations.x" || fail "the name is not in stations.x"
-ls -A "$E2E_WORK/windows" | grep -q substations-save && fail "a temporary file was left behind"
 
 # Alt-F4 belongs to the editor (it erases the label), not to the window.
 erase_label() {
@@ -190,44 +206,38 @@ erase_label() {
     expect_main_screen
     key Escape
 }
-start_in pid "$E2E_WORK/linux" "$LINUX_PROGRAM"
+start_in "$E2E_WORK/linux" "$LINUX_PROGRAM"
 erase_label
 expect_exit 0
-start_in name "$E2E_WORK/windows" wine "$EXE"
+start_in "$E2E_WORK/windows" wine "$EXE"
 erase_label
 expect_exit 0
-cmp "$E2E_WORK/linux/1.emp" "$E2E_WORK/windows/1.emp" || fail "1.emp differs after Alt-F4"
-grep -q "$(printf 'Ввод' | iconv -t CP866)" "$E2E_WORK/windows/1.emp" && fail "Alt-F4 did not erase the label"
+for system in windows linux; do
+    written_as "$E2E_WORK/$system/1.emp" scheme "$ELEMENT" || fail "Alt-F4 in the $system program did not erase the label"
+done
+
+# From here on under a window manager, as on a desktop (it takes Alt-F4 for
+# itself, hence not before): on a bare X server Wine waits two seconds at
+# every exit for a withdrawal of the window that nobody answers.
+start_wm openbox
 
 # The window's close button leaves as Esc does.
 if [ -x "$CLOSE_HELPER" ]; then
-    start_in name "$E2E_WORK/windows" wine "$EXE"
+    start_in "$E2E_WORK/windows" wine "$EXE"
     key End Insert
     type_text 'Западная'
     key Return
     close_window || fail "the window's close button could not be pressed"
-    for i in $(seq 200); do
-        kill -0 "$E2E_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    expect_exit 0
-    grep -q "$(printf 'Западная' | iconv -t CP866)" "$E2E_WORK/windows/stations.x" ||
+    expect_exit 0 10
+    names+=('Западная')
+    written_as "$E2E_WORK/windows/stations.x" register 1 "${names[@]}" ||
         fail "closing the window lost the new substation"
 fi
 
-# Waits for a visible window whose title matches $1 and focuses it.
+# Waits for a window of the program whose title matches $1 and focuses it.
 wait_window() {
-    local i
-    WINDOW=""
-    for i in $(seq 300); do
-        WINDOW=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) || true
-        if [ -n "$WINDOW" ] && xdotool windowfocus --sync "$WINDOW" 2>/dev/null; then
-            wait_idle
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "no window \"$1\" appeared"
+    wait_program_window 300 "$1"
+    wait_idle
 }
 
 # Double-clicked the first time, with no folder remembered: the system's
@@ -236,9 +246,7 @@ wait_window() {
 rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/substations/folder.txt
 chosen=$E2E_WORK/chosen
 mkdir -p "$chosen"
-(cd "$APP" && exec wine "$EXE" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") &
-E2E_PID=$!
-wait_window 'Выберите папку данных'
+E2E_WINE_TITLE='Выберите папку данных' start_command "$APP" wine "$EXE"
 # The dialog's name field, at the foot of the dialog.
 read -r dialog_w dialog_h < <(xwininfo -id "$WINDOW" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}') ||
     fail "the folder dialog went away before it was measured"
@@ -254,7 +262,7 @@ key Return
 wait_window '^chosen, '
 key Escape
 expect_exit 0
-[ -f "$chosen/stations.x" ] || fail "the folder chosen in the dialog got no register"
+written_as "$chosen/stations.x" register 0 || fail "the folder chosen in the dialog got no new, empty register"
 [ ! -e "$APP/stations.x" ] || fail "a register was made in the program's own folder"
 
 # As a Windows user starts it. The folder dropped on the program (spaces and
@@ -264,23 +272,23 @@ user_started=$(date +%s)
 dropped="$E2E_WORK/Схемы подстанций Ω"
 mkdir -p "$dropped"
 cp demo/stations.x demo/1.emp "$dropped/"
-start_in name "$APP" wine "$EXE" "Z:$dropped"
+start_in "$APP" wine "$EXE" "Z:$dropped"
 key End Insert
 type_text 'Северная 2'
 key Return Escape
 expect_exit 0
-grep -q "$(printf 'Северная 2' | iconv -t CP866)" "$dropped/stations.x" ||
+file_holds "$dropped/stations.x" 'Северная 2' ||
     fail "the dropped folder's register was not written"
 [ ! -e "$APP/stations.x" ] || fail "a register was made in the program's own folder"
 
 # Double-clicked (started in its own folder) without a folder: the folder of
 # the last run, nothing made beside the program.
-start_in name "$APP" wine "$EXE"
+start_in "$APP" wine "$EXE"
 key End Insert
 type_text 'Южная 2'
 key Return Escape
 expect_exit 0
-grep -q "$(printf 'Южная 2' | iconv -t CP866)" "$dropped/stations.x" || fail "the remembered folder was not opened"
+file_holds "$dropped/stations.x" 'Южная 2' || fail "the remembered folder was not opened"
 [ ! -e "$APP/stations.x" ] || fail "a register was made in the program's own folder"
 
 # Started from a console in a folder without data: nobody chose it as the
@@ -288,12 +296,12 @@ grep -q "$(printf 'Южная 2' | iconv -t CP866)" "$dropped/stations.x" || fai
 # the other one.
 empty="$E2E_WORK/Пустая папка"
 mkdir -p "$empty"
-start_in name "$empty" wine "$EXE"
+start_in "$empty" wine "$EXE"
 key End Insert
 type_text 'Западная 3'
 key Return Escape
 expect_exit 0
-grep -q "$(printf 'Западная 3' | iconv -t CP866)" "$dropped/stations.x" ||
+file_holds "$dropped/stations.x" 'Западная 3' ||
     fail "a start in a folder without data did not open the remembered folder"
 [ -z "$(ls -A "$empty")" ] || fail "files were made in the folder without data: $(ls -A "$empty")"
 
@@ -301,7 +309,8 @@ grep -q "$(printf 'Западная 3' | iconv -t CP866)" "$dropped/stations.x" 
 code=0
 (cd "$APP" && wine "$EXE" "Z:$E2E_WORK/offline share" >"$E2E_WORK/out.txt" 2>"$E2E_WORK/err.txt") || code=$?
 [ "$code" = 2 ] || fail "a missing folder argument gave status $code"
-grep -qF "offline share" "$E2E_WORK/err.txt" || fail "the missing folder was not named: $(cat "$E2E_WORK/err.txt")"
+[ "$(cat "$E2E_WORK/err.txt")" = "substations: Папки «Z:$E2E_WORK/offline share» нет (или не подключён диск, на котором она лежит)." ] ||
+    fail "the missing folder was not told as it should be: $(cat "$E2E_WORK/err.txt")"
 [ ! -e "$E2E_WORK/offline share" ] || fail "the missing folder was made"
 wine "$EXE" --help 2>/dev/null | grep -qF "Использование: substations [ПАПКА]" || fail "--help printed no Russian usage"
 
@@ -312,7 +321,7 @@ mkdir -p "$readonly_folder"
 cp demo/stations.x "$readonly_folder/"
 wine cmd /c attrib +r "Z:$readonly_folder/stations.x" >/dev/null 2>&1 || true  # checked below
 stat -c %A "$readonly_folder/stations.x" | grep -q w && fail "attrib +r did not make the register read-only"
-start_in name "$E2E_WORK" wine "$EXE" "Z:$readonly_folder"
+start_in "$E2E_WORK" wine "$EXE" "Z:$readonly_folder"
 key Escape
 wait_window 'только просмотр'
 key Escape
@@ -324,19 +333,16 @@ echo "as a Windows user under Wine: the folder dialog, a dropped folder, the rem
 
 # The end of the Windows session (log-off, shut-down) leaves as Esc does:
 # the substation just added is in the register.
-start_in name "$E2E_WORK/windows" wine "$EXE"
+start_in "$E2E_WORK/windows" wine "$EXE"
 key End Insert
 type_text 'Южная'
 key Return
 wineboot -e >/dev/null 2>&1 || true
-for i in $(seq 300); do
-    kill -0 "$E2E_PID" 2>/dev/null || break
-    sleep 0.05
-done
-expect_exit 0
-grep -q "$(printf 'Южная' | iconv -t CP866)" "$E2E_WORK/windows/stations.x" ||
+expect_exit 0 15
+names+=('Южная')
+written_as "$E2E_WORK/windows/stations.x" register $((${#names[@]} - 1)) "${names[@]}" ||
     fail "the end of the session lost the new substation"
-echo "end-to-end under Wine: stations.x and 1.emp are the Linux program's, byte for byte;" \
+echo "end-to-end under Wine: stations.x and 1.emp byte for byte as the keys leave them, from Linux and Windows alike;" \
     "Alt-F4 reaches the editor; closing the window and the end of the session save ($(($(date +%s) - e2e_started)) s)"
 
 # A forced log-off with unsaved changes in the editor: the register and the
@@ -348,7 +354,7 @@ wineserver -w >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 || true
 forced_started=$(date +%s)
 forced=$E2E_WORK/forced
-start_in name "$forced" wine "$EXE" "Z:$forced"
+start_in "$forced" wine "$EXE" "Z:$forced"
 key Insert
 type_text 'Восточная'
 key Return Return
@@ -358,22 +364,15 @@ key Right Right Down Down F4
 type_text 'Ввод'
 key Return Return
 wineboot -e -f >/dev/null 2>&1 || true
-for i in $(seq 300); do
-    kill -0 "$E2E_PID" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$E2E_PID" 2>/dev/null && fail "the program outlived the forced end of the session"
+wait_exit 15 || fail "the program outlived the forced end of the session"
 wait "$E2E_PID" || true
 E2E_PID=""
-grep -q "$(printf 'Восточная' | iconv -t CP866)" "$forced/stations.x" ||
-    fail "the forced end of the session lost the new substation"
-grep -q "$(printf 'Ввод' | iconv -t CP866)" "$forced/1.emp" || fail "the forced end of the session lost the label"
+written_as "$forced/stations.x" register 0 'Восточная' || fail "the forced end of the session lost the new substation"
+written_as "$forced/1.emp" scheme "$ELEMENT" "$LABEL" || fail "the forced end of the session lost the element or the label"
 echo "forced log-off under Wine: the new substation and the label written ($(($(date +%s) - forced_started)) s)"
 
-# Start-up to the first frame, the median of five starts of each, under a
-# window manager as on a desktop: on a bare X server Wine waits two seconds
-# at every exit for a withdrawal of the window that nobody answers.
-start_wm openbox
+# Start-up to the first frame, the median of five starts of each, under the
+# window manager.
 first_frame_ms() {
     local runs=() i t0 t1
     for i in 1 2 3 4 5; do

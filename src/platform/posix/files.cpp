@@ -304,6 +304,29 @@ int openRegular(const std::string& path, int flags) {
     return fd;
 }
 
+void freshenLength(const std::string& path) {
+#ifdef O_DIRECT
+    // A read that passes the cache (O_DIRECT) is answered by the file system
+    // itself, and the length it finds becomes the file's; the buffer, its
+    // length and the offset are aligned as such reads want them. Where the
+    // file system takes none (tmpfs), nothing is done.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_DIRECT);
+    if (fd < 0) return;
+    struct stat st;
+    constexpr size_t BLOCK = 4096;
+    void* block = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::posix_memalign(&block, BLOCK, BLOCK) == 0) {
+        const off_t at = off_t(st.st_size) / off_t(BLOCK) * off_t(BLOCK);
+        while (::pread(fd, block, BLOCK, at) < 0 && errno == EINTR) {
+        }
+        std::free(block);
+    }
+    ::close(fd);
+#else
+    (void)path;
+#endif
+}
+
 long long sizeOfOpen(int fd) {
     struct stat st;
     return ::fstat(fd, &st) == 0 ? (long long)st.st_size : -1;
@@ -331,12 +354,6 @@ std::vector<std::string> folderPrefixesOfLinks() {
             prefixes.push_back(place.prefix);
     }
     return prefixes;
-}
-
-long long secondsUnchanged(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    return (long long)(std::time(nullptr) - st.st_mtime);
 }
 
 }  // namespace file_common
@@ -409,6 +426,19 @@ std::string resolveDataFile(const char* name) {
     const std::string wanted = cp866ToUtf8(name);
     const std::string found = spellingIn(".", wanted);
     return found.empty() ? wanted : found;
+}
+
+std::vector<std::string> dataFileSpellings(const char* name) {
+    std::vector<std::string> all;
+    DIR* dir = ::opendir(".");
+    if (dir == nullptr) return all;
+    const std::u32string key = foldName(cp866ToUtf8(name));
+    while (const dirent* entry = ::readdir(dir)) {
+        if (foldName(entry->d_name) == key) all.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(all.begin(), all.end());
+    return all;
 }
 
 std::string findFileInFolder(const std::string& folder, const std::string& name) {

@@ -66,17 +66,20 @@ WebFolder webFolder() {
 
 // A save's last step renames its temporary file over the data file: the data
 // file's new bytes go to the folder then. A data file renamed to another
-// name gets there under the new name before the old name goes.
+// name gets there under the new name before the old name goes. One that a
+// save sets aside for a moment under a temporary name of its own stays in
+// the folder as it was: the save's next step writes the name again, or puts
+// the old file back.
 int WebFileOps::rename(const char* from, const char* to) {
     const int result = FileOps::rename(from, to);
     if (result != 0) return result;
+    const bool fromGoes = writtenThrough(from) && !isTemporaryFileName(to);
     if (savingForPageEnd) {
         if (writtenThrough(to)) webThroughLater(to, 0);
-        if (writtenThrough(from)) webThroughLater(from, 1);
+        if (fromGoes) webThroughLater(from, 1);
         return 0;
     }
-    if ((writtenThrough(to) && !webWriteThrough(to)) ||
-        (writtenThrough(from) && !webRemoveThrough(from))) {
+    if ((writtenThrough(to) && !webWriteThrough(to)) || (fromGoes && !webRemoveThrough(from))) {
         errno = EIO;
         return -1;
     }

@@ -205,9 +205,14 @@ int FileOps::unlink(const char* path) {
 }
 
 int FileOps::link(const char* from, const char* to) {
-    return CreateHardLinkW(win32::widen(to).c_str(), win32::widen(from).c_str(), nullptr)
-               ? 0
-               : failWithLastError();
+    const std::wstring target = win32::widen(to);
+    if (!CreateHardLinkW(target.c_str(), win32::widen(from).c_str(), nullptr))
+        return failWithLastError();
+    // Both names are one file with one set of attributes: a data file made
+    // from a hidden temporary file of ours is shown again. A second name of
+    // our own given to a data file leaves it as it is.
+    if (!isOwnFile(target)) showAsItsName(target);
+    return 0;
 }
 
 // Windows files have no POSIX owner to keep.
@@ -280,10 +285,10 @@ int FileOps::lookAt(const char* path, FileLook& look) {
         (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
     look.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     look.size = (long long)((unsigned long long)data.nFileSizeHigh << 32 | data.nFileSizeLow);
-    // 100-nanosecond steps since 1601.
-    const unsigned long long written =
-        (unsigned long long)data.ftLastWriteTime.dwHighDateTime << 32 | data.ftLastWriteTime.dwLowDateTime;
-    look.modified = (long long)(written / 10000000ULL) - 11644473600LL;
+    // 100-nanosecond ticks since 1601.
+    const unsigned long long ticks = (unsigned long long)data.ftLastWriteTime.dwHighDateTime << 32 |
+                                     data.ftLastWriteTime.dwLowDateTime;
+    look.modified = (long long)(ticks / 10000000ULL) - 11644473600LL;
     return 0;
 }
 
@@ -391,6 +396,9 @@ int openRegular(const std::string& path, int flags) {
     return ops->open(path.c_str(), flags, 0);
 }
 
+// Windows' redirector asks the server for a file's length when it is opened.
+void freshenLength(const std::string&) {}
+
 long long sizeOfOpen(int fd) {
     LARGE_INTEGER size{};
     return GetFileSizeEx(handleOf(fd), &size) ? (long long)size.QuadPart : -1;
@@ -441,17 +449,6 @@ std::vector<std::string> namesIn(const std::string& prefix) {
 
 std::vector<std::string> folderPrefixesOfLinks() {
     return {};
-}
-
-long long secondsUnchanged(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(win32::widen(path).c_str(), GetFileExInfoStandard, &data)) return -1;
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME& t) {
-        return (long long)((unsigned long long)t.dwHighDateTime << 32 | t.dwLowDateTime);
-    };
-    return (ticks(now) - ticks(data.ftLastWriteTime)) / 10000000LL;
 }
 
 }  // namespace file_common
@@ -580,6 +577,23 @@ std::string resolveDataFile(const char* name) {
     FindClose(h);
     const std::string onDisk = win32::narrow(data.cFileName);
     return onDisk.empty() ? wanted : onDisk;
+}
+
+// Windows finds a name in any case; a share of a server that tells case
+// apart may still list two spellings of it, which the search then gives one
+// after the other.
+std::vector<std::string> dataFileSpellings(const char* name) {
+    std::vector<std::string> all;
+    const std::string wanted = cp866ToUtf8(name);
+    if (!win32::isPlainFileName(wanted)) return all;
+    WIN32_FIND_DATAW data;
+    const HANDLE h = FindFirstFileW(win32::widen(wanted).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return all;
+    do all.push_back(win32::narrow(data.cFileName));
+    while (FindNextFileW(h, &data));
+    FindClose(h);
+    std::sort(all.begin(), all.end());
+    return all;
 }
 
 std::string findFileInFolder(const std::string& folder, const std::string& name) {
