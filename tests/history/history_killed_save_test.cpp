@@ -85,6 +85,12 @@ class HistoryKilledSave : public HistoryTest {
     // holding the change to it.
     void prepare(const DataFile& f) {
         std::filesystem::remove_all(folder / "history");
+        // What a case before left of this copy's own (a share that dropped
+        // takes the tidying with it) goes, as the next start would clear it
+        // once this copy has ended: fusefat, in a folder where dozens of
+        // cases had left theirs, came to refuse new names (ENOENT).
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (isTemporaryFileName(e.path().filename().c_str())) std::filesystem::remove(e.path());
         writeFile(f.name, f.versions[0]);
         resetHistoryRun();
         ASSERT_EQ(f.save(f.versions[1]), 1);
