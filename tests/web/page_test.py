@@ -96,13 +96,13 @@ def serve():
     return server
 
 
-def browser(dialogs=False):
+def browser(dialogs=False, flags=()):
     """Headless Chromium; with `dialogs`, its protocol's events are logged,
     so that a question the driver answers by itself is still seen."""
     options = Options()
     options.binary_location = CHROMIUM
     for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1400,1100",
-              "--autoplay-policy=no-user-gesture-required"):
+              "--autoplay-policy=no-user-gesture-required") + tuple(flags):
         options.add_argument(a)
     if dialogs:
         options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
@@ -456,6 +456,81 @@ def indexeddb_fallback(base):
         press(driver, Keys.END)
         check(pixel(driver, 100, 125) == "00aaaa" and pixel(driver, 100, 105) != "00aaaa",
               "the next visit opens the register kept there")
+    finally:
+        driver.quit()
+
+
+INDEXEDDB_FILES = """
+var done = arguments[arguments.length - 1];
+var r = indexedDB.open('substations', 1);
+r.onupgradeneeded = function () { r.result.createObjectStore('files'); };
+r.onsuccess = function () {
+  var out = {}, c = r.result.transaction('files').objectStore('files').openCursor();
+  c.onsuccess = function () {
+    if (!c.result) { r.result.close(); return done(out); }
+    var u = new Uint8Array(c.result.value), s = '';
+    for (var i = 0; i < u.length; ++i) s += String.fromCharCode(u[i]);
+    out[c.result.key] = btoa(s);
+    c.result.continue();
+  };
+};"""
+
+
+def indexeddb_files(driver):
+    return {k: base64.b64decode(v) for k, v in driver.execute_async_script(INDEXEDDB_FILES).items()}
+
+
+def tabs_without_browser_locks(port):
+    """A page served over plain HTTP from an intranet host has neither the
+    browser's locks nor its file system: its folder is in IndexedDB, and two
+    tabs of it both work on the register. What the first writes stays; the
+    second's save meets it, keeps its own list beside it as stations.c01,
+    says so and shows the register for viewing only from then on."""
+    driver = browser(flags=["--host-resolver-rules=MAP intranet.test 127.0.0.1"])
+    base = "http://intranet.test:%d" % port
+    try:
+        driver.get(base + "/substations.html")
+        started(driver)
+        kind = driver.execute_script("return [isSecureContext, !!navigator.locks, Module.substationsFolder.kind]")
+        check(kind == [False, False, 1], "a plain HTTP page of an intranet host edits a folder in IndexedDB: %s" % kind)
+        time.sleep(0.5)
+        press(driver, Keys.INSERT)
+        type_text(driver, "Северная")
+        press(driver, Keys.ENTER)
+        first = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get(base + "/substations.html")
+        started(driver)
+        time.sleep(0.5)
+        check(not red_box(driver), "the second tab opens the register for work as well")
+        second = driver.current_window_handle
+        driver.switch_to.window(first)
+        press(driver, Keys.HOME, Keys.F5, Keys.END)
+        type_text(driver, "!")
+        press(driver, Keys.ENTER)
+        time.sleep(0.5)
+        renamed = indexeddb_files(driver).get("stations.x", b"")
+        check(renamed[8:31] == slot(1, "Северная!"), "the first tab's rename is written")
+        driver.switch_to.window(second)
+        press(driver, Keys.END, Keys.INSERT)
+        type_text(driver, "Южная")
+        press(driver, Keys.ENTER)
+        time.sleep(0.5)
+        check(red_box(driver), "the second tab is told its list was not written over the other")
+        press(driver, Keys.ESCAPE)
+        time.sleep(0.3)
+        check("только просмотр" in driver.title, "the second tab's register is for viewing only now: %r" % driver.title)
+        files = indexeddb_files(driver)
+        kept = files.get("stations.c01", b"")
+        check(files.get("stations.x") == renamed, "the first tab's register stays in the folder")
+        check(kept[:2] == b"\x02\x00" and kept[8:31] == slot(1, "Северная") and kept[31:54] == slot(2, "Южная"),
+              "the second tab's list is kept beside it as stations.c01 (%s)" % sorted(files))
+        press(driver, Keys.ESCAPE)  # the exit's box: the list was not written
+        press(driver, Keys.ESCAPE)
+        ended = wait_for(driver, "var m = document.getElementById('message');"
+                                 "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
+        check(ended is not None and "не всё записано" in ended and "(3)" not in ended,
+              "the second tab's end says, in a sentence, that not all was written: %r" % ended)
     finally:
         driver.quit()
 
@@ -1030,6 +1105,7 @@ def main():
         picture_fills_the_window(driver, base)
         keyboard_reaches_the_bar(driver, base)
         indexeddb_fallback(base)
+        tabs_without_browser_locks(server.server_address[1])
         leaving_the_page(base)
         folders_of_one_name(base)
     finally:
