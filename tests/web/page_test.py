@@ -535,6 +535,57 @@ def tabs_without_browser_locks(port):
         driver.quit()
 
 
+INDEXEDDB_PUT = """
+var done = arguments[arguments.length - 1], name = arguments[0];
+var bytes = Uint8Array.from(atob(arguments[1]), function (c) { return c.charCodeAt(0); });
+var r = indexedDB.open('substations', 1);
+r.onsuccess = function () {
+  var t = r.result.transaction('files', 'readwrite');
+  t.objectStore('files').put(bytes, name);
+  t.oncomplete = function () { r.result.close(); done('ok'); };
+};"""
+
+
+def hidden_with_another_version(port):
+    """A tab hidden with a change in its editor writes the scheme, as a
+    session's end does; another tab (the browser has no locks to keep them
+    apart) has written the scheme meanwhile. Its version stays; the hidden
+    tab's goes beside it as 1.c01, and the bar says so. The editor's own save
+    at Esc then meets the other version as well, and says so too."""
+    driver = browser(flags=["--host-resolver-rules=MAP intranet.test 127.0.0.1"])
+    base = "http://intranet.test:%d" % port
+    try:
+        driver.get(base + "/substations.html")
+        started(driver)
+        time.sleep(0.5)
+        press(driver, Keys.INSERT)
+        type_text(driver, "Озёрная")
+        press(driver, Keys.ENTER, Keys.ENTER)
+        wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+        press(driver, Keys.F1, Keys.ENTER)
+        other = demo_files()["2.emp"]
+        driver.execute_async_script(INDEXEDDB_PUT, "1.emp", base64.b64encode(other).decode())
+        first = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        time.sleep(1.0)
+        files = indexeddb_files(driver)
+        check(files.get("1.emp") == other and element_count(files.get("1.c01", b"")) == 1,
+              "the hidden tab keeps its scheme beside the other tab's as 1.c01 (%s)" % sorted(files))
+        driver.close()
+        driver.switch_to.window(first)
+        note = driver.execute_script("return document.getElementById('bar-note').textContent")
+        check("1.c01" in note, "the bar says where the hidden tab's scheme is: %r" % note)
+        press(driver, Keys.ESCAPE)
+        time.sleep(0.5)
+        files = indexeddb_files(driver)
+        check(red_box(driver) and files.get("1.emp") == other and "1.c02" in files,
+              "the editor's save at Esc keeps its scheme beside the other as well, and says so (%s)" % sorted(files))
+    finally:
+        driver.quit()
+
+
 def demo_files():
     folder = os.path.join(PAGE, "demo")
     return {n: open(os.path.join(folder, n), "rb").read() for n in sorted(os.listdir(folder))
@@ -1106,6 +1157,7 @@ def main():
         keyboard_reaches_the_bar(driver, base)
         indexeddb_fallback(base)
         tabs_without_browser_locks(server.server_address[1])
+        hidden_with_another_version(server.server_address[1])
         leaving_the_page(base)
         folders_of_one_name(base)
     finally:
