@@ -484,8 +484,10 @@ def tabs_without_browser_locks(port):
     """A page served over plain HTTP from an intranet host has neither the
     browser's locks nor its file system: its folder is in IndexedDB, and two
     tabs of it both work on the register. What the first writes stays; the
-    second's save meets it, keeps its own list beside it as stations.c01,
-    says so and shows the register for viewing only from then on."""
+    second's save meets it, keeps its own list beside it under the next
+    free conflict copy name (stations.c02: a stations.c01 came in since the
+    tab opened the folder), says so and shows the register for viewing only
+    from then on."""
     driver = browser(flags=["--host-resolver-rules=MAP intranet.test 127.0.0.1"])
     base = "http://intranet.test:%d" % port
     try:
@@ -511,6 +513,8 @@ def tabs_without_browser_locks(port):
         time.sleep(0.5)
         renamed = indexeddb_files(driver).get("stations.x", b"")
         check(renamed[8:31] == slot(1, "Северная!"), "the first tab's rename is written")
+        earlier = b"an earlier conflict copy"
+        driver.execute_async_script(INDEXEDDB_PUT, "stations.c01", base64.b64encode(earlier).decode())
         driver.switch_to.window(second)
         press(driver, Keys.END, Keys.INSERT)
         type_text(driver, "Южная")
@@ -521,10 +525,11 @@ def tabs_without_browser_locks(port):
         time.sleep(0.3)
         check("только просмотр" in driver.title, "the second tab's register is for viewing only now: %r" % driver.title)
         files = indexeddb_files(driver)
-        kept = files.get("stations.c01", b"")
+        kept = files.get("stations.c02", b"")
         check(files.get("stations.x") == renamed, "the first tab's register stays in the folder")
-        check(kept[:2] == b"\x02\x00" and kept[8:31] == slot(1, "Северная") and kept[31:54] == slot(2, "Южная"),
-              "the second tab's list is kept beside it as stations.c01 (%s)" % sorted(files))
+        check(kept[:2] == b"\x02\x00" and kept[8:31] == slot(1, "Северная") and kept[31:54] == slot(2, "Южная")
+              and files.get("stations.c01") == earlier,
+              "the second tab's list is kept beside it as stations.c02 (%s)" % sorted(files))
         press(driver, Keys.ESCAPE)  # the exit's box: the list was not written
         press(driver, Keys.ESCAPE)
         ended = wait_for(driver, "var m = document.getElementById('message');"

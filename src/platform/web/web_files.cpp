@@ -128,13 +128,15 @@ int WebFileOps::lookAt(const char* path, FileLook& look) {
     }
     const int result = FileOps::lookAt(path, look);
     // A conflict copy that another copy made since the page read the folder
-    // is looked for there, so that the next free number is the folder's.
+    // is looked for there, in any spelling, so that the next free number is
+    // the folder's.
     if (result != 0 && errno == ENOENT && conflict_copy::isConflictCopy(path)) {
         if (!freshened(path)) {
             errno = EIO;
             return -1;
         }
-        return FileOps::lookAt(path, look);
+        const std::string spelled = findFileInFolder("", path);
+        return FileOps::lookAt(spelled.empty() ? path : spelled.c_str(), look);
     }
     return result;
 }
