@@ -92,11 +92,12 @@ WebFolder webFolder() {
 // replacement and again right after it). Where another version has come in,
 // the rename is undone and answers as a name taken meanwhile: the page's
 // memory gets the folder's file under the name, and the save keeps its own
-// version beside it as a conflict copy. A data file renamed to another name
-// gets there under the new name before the old name goes. One that a save
-// sets aside for a moment under a temporary name of its own stays in the
-// folder as it was: the save's next step writes the name again, or puts the
-// old file back.
+// version beside it as a conflict copy. A write that fails undoes the rename
+// as well, so that the page's memory keeps what the folder holds. A data
+// file renamed to another name gets there under the new name before the old
+// name goes. One that a save sets aside for a moment under a temporary name
+// of its own stays in the folder as it was: the save's next step writes the
+// name again, or puts the old file back.
 
 namespace {
 
