@@ -627,6 +627,29 @@ def folder_takes_no_file(base, work, demo):
         os.chmod(data, 0o755)
 
 
+def folder_gone(driver, base, work, demo):
+    """The picked folder moved away while the page works in it: a scheme
+    opened then is not taken from the page's memory for the folder's, it is
+    told unreadable; nothing is written when the folder is back."""
+    data = os.path.join(work, "gone")
+    shutil.copytree(demo, data)
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    os.rename(data, data + "-moved")
+    press(driver, Keys.HOME, Keys.ENTER)
+    told = wait(lambda: red_box(driver), timeout=5)
+    check(told is not None, "the page says the scheme cannot be read")
+    press(driver, Keys.ESCAPE, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+    time.sleep(0.5)
+    os.rename(data + "-moved", data)
+    press(driver, Keys.ESCAPE, Keys.ESCAPE, Keys.ESCAPE)
+    time.sleep(1.0)
+    check(open(os.path.join(data, "1.emp"), "rb").read() == open(os.path.join(demo, "1.emp"), "rb").read(),
+          "the scheme is not written")
+    driver.get("about:blank")
+
+
 def two_browsers(driver, base, work, demo):
     """Two browsers on one PC are two machines: the second one's page is
     asked about the first one's lock and takes nothing unasked."""
@@ -672,6 +695,7 @@ def main():
         take_over_reads_again(driver, base, work, demo)
         two_spellings(driver, base, work, demo)
         two_browsers(driver, base, work, demo)
+        folder_gone(driver, base, work, demo)
         folder_takes_no_file(base, work, demo)
     finally:
         driver.quit()
