@@ -591,6 +591,42 @@ def hidden_with_another_version(port):
         driver.quit()
 
 
+def scheme_gone_meanwhile(port):
+    """A scheme that another tab deleted while this one had it open in the
+    editor is not made again by the editor's save: the page keeps its
+    version as 1.c01 and says so."""
+    driver = browser(flags=["--host-resolver-rules=MAP intranet.test 127.0.0.1"])
+    base = "http://intranet.test:%d" % port
+    try:
+        driver.get(base + "/substations.html")
+        started(driver)
+        time.sleep(0.5)
+        press(driver, Keys.INSERT)
+        type_text(driver, "Озёрная")
+        press(driver, Keys.ENTER, Keys.ENTER)
+        wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+        press(driver, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+        time.sleep(0.5)
+        press(driver, Keys.ENTER)
+        wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+        press(driver, Keys.RIGHT, Keys.F1, Keys.ENTER)
+        check(element_count(indexeddb_files(driver).get("1.emp", b"")) == 1, "the scheme is in the folder")
+        driver.execute_async_script("""
+          var done = arguments[arguments.length - 1], r = indexedDB.open('substations', 1);
+          r.onsuccess = function () {
+            var t = r.result.transaction('files', 'readwrite');
+            t.objectStore('files').delete('1.emp');
+            t.oncomplete = function () { r.result.close(); done(); };
+          };""")
+        press(driver, Keys.ESCAPE)
+        time.sleep(0.5)
+        files = indexeddb_files(driver)
+        check(red_box(driver) and "1.emp" not in files and element_count(files.get("1.c01", b"")) == 2,
+              "the editor's save keeps its scheme as 1.c01 and does not make 1.emp again (%s)" % sorted(files))
+    finally:
+        driver.quit()
+
+
 def demo_files():
     folder = os.path.join(PAGE, "demo")
     return {n: open(os.path.join(folder, n), "rb").read() for n in sorted(os.listdir(folder))
@@ -1163,6 +1199,7 @@ def main():
         indexeddb_fallback(base)
         tabs_without_browser_locks(server.server_address[1])
         hidden_with_another_version(server.server_address[1])
+        scheme_gone_meanwhile(server.server_address[1])
         leaving_the_page(base)
         folders_of_one_name(base)
     finally:
