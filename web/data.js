@@ -232,11 +232,19 @@ async function substationsReadPublished(base, path, files, counted) {
 // Where a writable folder's files are kept: a folder of the browser's file
 // system (a picked one or the origin-private one), or, in browsers whose
 // file system cannot write files (no writable streams), the browser's
-// IndexedDB. Each store reads the whole folder, writes one file so that the
-// old bytes stay until the new ones are whole (the writable stream replaces
-// the file when it is closed; an IndexedDB transaction is all or nothing),
-// and removes one. The browser's own folder is also replaced whole, in one
-// step (substationsOwnStore).
+// IndexedDB. Each store reads the whole folder, lists its files' names,
+// reads one file, writes one file so that the old bytes stay until the new
+// ones are whole (the writable stream replaces the file when it is closed;
+// an IndexedDB transaction is all or nothing), and removes one. The browser's
+// own folder is also replaced whole, in one step (substationsOwnStore).
+//
+// A data file is replaced only while it is still the file the page read
+// there (`replace`): its bytes are compared just before the replacement and
+// again right after it. Another copy's version found there is never written
+// over. In IndexedDB the comparison and the write are one transaction; in a
+// folder the file is read once more just before the stream is closed, and
+// once after, so that a version another copy wrote while the stream was open
+// is seen, and one that it wrote right after this one is too.
 //
 // PAGE.html?slow-save=MS holds each file's writable stream open for MS
 // milliseconds before it is closed, and says so in Module.substationsSaving
@@ -245,17 +253,48 @@ async function substationsReadPublished(base, path, files, counted) {
 var SUBSTATIONS_SLOW_SAVE =
     Math.min(60000, Number(new URLSearchParams(window.location.search).get('slow-save')) || 0);
 
+async function substationsSlowSave(name) {
+    if (SUBSTATIONS_SLOW_SAVE <= 0 || name.startsWith('.')) return;
+    Module.substationsSaving = name;
+    await new Promise(function(resolve) { setTimeout(resolve, SUBSTATIONS_SLOW_SAVE); });
+    Module.substationsSaving = null;
+}
+
+// Whether two states of a file are the same: both missing (null), or the
+// same bytes.
+function substationsSameFile(a, b) {
+    return a === null || b === null ? a === b : substationsSameBytes(a, b);
+}
+
+// What the browser answers when a folder does not let the page write it.
+function substationsWriteRefused(e) {
+    return e && (e.name === 'NoModificationAllowedError' || e.name === 'NotAllowedError');
+}
+
 function substationsHandleStore(folder) {
     var write = async function(name, bytes) {
         var handle = await folder.getFileHandle(name, {create: true});
         var stream = await handle.createWritable();
         await stream.write(bytes);
-        if (SUBSTATIONS_SLOW_SAVE > 0 && !name.startsWith('.')) {
-            Module.substationsSaving = name;
-            await new Promise(function(resolve) { setTimeout(resolve, SUBSTATIONS_SLOW_SAVE); });
-            Module.substationsSaving = null;
-        }
+        await substationsSlowSave(name);
         await stream.close();
+    };
+    // The file's bytes, null when there is none.
+    var read = async function(name) {
+        try {
+            var file = await (await folder.getFileHandle(name)).getFile();
+            return new Uint8Array(await file.arrayBuffer());
+        } catch (e) {
+            if (e.name === 'NotFoundError') return null;
+            throw e;
+        }
+    };
+    var remove = async function(name) {
+        try {
+            await folder.removeEntry(name);
+        } catch (e) {
+            if (e.name !== 'NotFoundError') throw e;
+        }
     };
     return {
         load: async function() {
@@ -295,12 +334,57 @@ function substationsHandleStore(folder) {
             return locks;
         },
         write: write,
-        remove: async function(name) {
+        read: read,
+        list: async function() {
+            var names = [];
+            for await (var entry of folder.values())
+                if (entry.kind === 'file') names.push(entry.name);
+            return names;
+        },
+        // Writes `bytes` under the name where the folder's file is still
+        // `expected` (null: none); true when they are there after it.
+        replace: async function(name, bytes, expected) {
+            var now = await read(name);
+            if (substationsSameBytes(now, bytes)) return true;
+            if (!substationsSameFile(now, expected)) return false;
+            // A new file is there, empty, from here on, until the stream's
+            // close puts the bytes in.
+            var stream = await (await folder.getFileHandle(name, {create: true})).createWritable();
+            var closed = false;
             try {
-                await folder.removeEntry(name);
-            } catch (e) {
-                if (e.name !== 'NotFoundError') throw e;
+                await stream.write(bytes);
+                await substationsSlowSave(name);
+                var before = await read(name);
+                if (!(substationsSameFile(before, expected) ||
+                      (now === null && before !== null && before.length === 0)))
+                    return false;
+                await stream.close();
+                closed = true;
+            } finally {
+                if (!closed) {
+                    await stream.abort().catch(function() {});
+                    // The empty file made for the stream goes; another copy's does not.
+                    var left =
+                        now === null ? await read(name).catch(function() { return null; }) : null;
+                    if (left !== null && left.length === 0) await remove(name).catch(function() {});
+                }
             }
+            return substationsSameBytes(await read(name), bytes);
+        },
+        remove: remove,
+        // Whether the folder takes a new file of the page's: a folder the
+        // browser may read but not write takes none, nor lets the page write
+        // any file (the browser's stream writes beside the file first).
+        takesNewFiles: async function() {
+            var probe = '.substations-save-' + substationsCopy.host + '-' + substationsCopy.pid + '-0.tmp';
+            try {
+                await folder.getFileHandle(probe, {create: true});
+            } catch (e) {
+                if (substationsWriteRefused(e)) return false;
+                throw e;
+            }
+            await remove(probe).catch(function() {});
+            return true;
         },
     };
 }
@@ -364,6 +448,28 @@ function substationsIndexedDbStore() {
         },
         write: function(name, bytes) {
             return run('readwrite', function(store) { return store.put(bytes.slice(), name); });
+        },
+        read: async function(name) {
+            var value = await run('readonly', function(store) { return store.get(name); });
+            return value === undefined ? null : new Uint8Array(value);
+        },
+        list: function() {
+            return run('readonly', function(store) { return store.getAllKeys(); });
+        },
+        // The look and the write in one transaction, which no other tab's
+        // transaction on the store runs beside.
+        replace: function(name, bytes, expected) {
+            return run('readwrite', function(store) {
+                var answer = {result: false};
+                var get = store.get(name);
+                get.onsuccess = function() {
+                    var now = get.result === undefined ? null : new Uint8Array(get.result);
+                    if (!substationsSameBytes(now, bytes) && !substationsSameFile(now, expected)) return;
+                    store.put(bytes.slice(), name);
+                    answer.result = true;
+                };
+                return answer;
+            });
         },
         remove: function(
             name) { return run('readwrite', function(store) { return store.delete(name); }); },
@@ -475,15 +581,26 @@ function substationsCheckOwnFolder(files) {
 // whatever its name.
 //
 // What the folder has is known for each data file (`stored`): the bytes read
-// at start, then those of each save written through. What the page has
-// written into its memory at a session's end (substationsPageEnd) is
-// written to the folder afterwards, where it differs from that.
+// at start, then those of each save written through and of each read of the
+// folder's file again (freshen). Another copy (a desktop copy of a shared
+// folder, or another tab where the browser has no locks to keep tabs apart)
+// may write the folder meanwhile: a save writes a file only while the
+// folder's file is still the one `stored` names, and the program, told
+// otherwise, keeps its version beside it as a conflict copy. What the page
+// has written into its memory at a session's end (substationsPageEnd) is
+// written to the folder afterwards, where it differs from that, on the same
+// condition.
+//
+// A picked folder that takes no new file of the page's (one the browser may
+// read but not write) is read-only in the page's memory as well (readOnly),
+// so that the program shows it for viewing only and pretends no lock.
 async function substationsOpenStore(store, path, key, shared) {
     var loaded = await store.load();
     if (!shared) substationsCheckOwnFolder(loaded.files);
     var held = await substationsHoldFolder(key);
     if ((loaded.desktopCopy && !shared) || !held) return {kind: 0, files: loaded.files, path: path};
     if (store.tidy) await store.tidy();
+    var readOnly = shared && !(await store.takesNewFiles());
     var mirror = shared ? substationsLockMirror(store, loaded.locks) : null;
     var stored = Object.assign({}, loaded.files);
     return {
@@ -491,10 +608,13 @@ async function substationsOpenStore(store, path, key, shared) {
         files: loaded.files,
         locks: shared ? loaded.locks : {},
         path: path,
+        readOnly: readOnly,
         syncLocks: mirror,
         later: [],
         writing: {},
-        throughLater: function(name, remove) { this.later.push({name: name, remove: remove}); },
+        throughLater: function(name, remove, conflictName) {
+            this.later.push({name: name, remove: remove, conflictName: conflictName});
+        },
         // Whether a file the program has written is not in the folder yet.
         unwritten: function() { return Object.keys(this.writing).length > 0 || substationsBusy > 0; },
         // Writes what the page's end left in `later`; what is the same as the
@@ -511,9 +631,71 @@ async function substationsOpenStore(store, path, key, shared) {
                     return;
                 self.writing[item.name] = true;
                 (item.remove ? self.removeThrough(item.name) : self.writeThrough(item.name))
+                    .then(function(written) {
+                        if (written === SUBSTATIONS_MET_ANOTHER_VERSION)
+                            return self.keepBeside(item.name, item.conflictName);
+                    })
+                    .catch(function(e) { console.warn('keeping ' + item.name + ': ' + e); })
                     .finally(function() { delete self.writing[item.name]; });
             });
         },
+        // A write at a page's end that met another version: the program
+        // does not wait for it, so the page itself keeps the program's
+        // version beside the folder's under the first free conflict copy name
+        // (`first`, numbered in its last two digits), says so on the bar, and
+        // takes the folder's version into its memory, where the program's
+        // next save of the name meets it as a conflict.
+        keepBeside: async function(name, first) {
+            var ours = FS.readFile(SUBSTATIONS_FOLDER + '/' + name);
+            var taken = (await store.list()).concat(FS.readdir(SUBSTATIONS_FOLDER)).map(function(n) {
+                return n.toLowerCase();
+            });
+            var kept = '';
+            for (var k = 1; k <= 99 && !kept; ++k) {
+                var candidate = first.slice(0, -2) + ('0' + k).slice(-2);
+                if (taken.indexOf(candidate.toLowerCase()) < 0 && (await store.replace(candidate, ours, null)))
+                    kept = candidate;
+            }
+            if (kept) {
+                substationsPutInMemory(kept, ours, readOnly);
+                stored[kept] = ours;
+            }
+            var theirs = await store.read(name);
+            substationsPutInMemory(name, theirs, readOnly);
+            if (theirs === null) delete stored[name]; else stored[name] = theirs;
+            var note = document.getElementById('bar-note');
+            if (note)
+                note.textContent = 'Файл ' + name + ' не записан поверх другой версии: его изменила ' +
+                    'другая копия программы. ' + (kept ? 'Ваша версия сохранена как ' + kept + '.' :
+                                                         'Сохранить вашу версию рядом нельзя.');
+        },
+        // Reads the folder's files of one name (every spelling) into the
+        // page's memory; 0 when the folder did not answer. A file being
+        // written at a page's end is left to that write.
+        freshen: async function(name) {
+            if (this.stopped) return 1;
+            try {
+                var key = name.toLowerCase();
+                var kin = function(n) { return n.toLowerCase() === key; };
+                var there = (await store.list()).filter(kin);
+                var names = there.concat(FS.readdir(SUBSTATIONS_FOLDER).filter(function(n) {
+                    return kin(n) && there.indexOf(n) < 0;
+                }));
+                for (var n of names) {
+                    if (this.writing[n]) continue;
+                    var bytes = there.indexOf(n) >= 0 ? await store.read(n) : null;
+                    substationsPutInMemory(n, bytes, readOnly);
+                    if (bytes === null) delete stored[n]; else stored[n] = bytes;
+                }
+                return 1;
+            } catch (e) {
+                console.warn('reading ' + name + ': ' + e);
+                return 0;
+            }
+        },
+        // 1 when the file is in the folder, SUBSTATIONS_MET_ANOTHER_VERSION
+        // when the folder holds another version than the page read (nothing
+        // is written over it), 0 when the write failed.
         writeThrough: async function(name) {
             if (this.stopped) return 0;
             try {
@@ -526,7 +708,8 @@ async function substationsOpenStore(store, path, key, shared) {
                         throw new Error('the lock of ' + name + ' is another copy\'s now');
                 }
                 var bytes = FS.readFile(SUBSTATIONS_FOLDER + '/' + name);
-                await store.write(name, bytes);
+                if (!(await store.replace(name, bytes, name in stored ? stored[name] : null)))
+                    return SUBSTATIONS_MET_ANOTHER_VERSION;
                 stored[name] = bytes;
                 return 1;
             } catch (e) {
@@ -545,6 +728,28 @@ async function substationsOpenStore(store, path, key, shared) {
             }
         },
     };
+}
+
+// The answer of a write through that found another version in the folder
+// (src/platform/web/web_files.cpp).
+var SUBSTATIONS_MET_ANOTHER_VERSION = 2;
+
+// Puts a folder's file into the page's memory (null: takes it out). A folder
+// that is read-only in memory keeps its files read-only there.
+function substationsPutInMemory(name, bytes, readOnly) {
+    var path = SUBSTATIONS_FOLDER + '/' + name;
+    var checks = FS.ignorePermissions;
+    FS.ignorePermissions = true;
+    try {
+        if (bytes === null) {
+            if (FS.analyzePath(path).exists) FS.unlink(path);
+        } else {
+            FS.writeFile(path, bytes);
+            if (readOnly) FS.chmod(path, 0o444);
+        }
+    } finally {
+        FS.ignorePermissions = checks;
+    }
 }
 
 function substationsSameBytes(a, b) {
@@ -582,7 +787,6 @@ function substationsLockMirror(store, agreed) {
             var f = name in folder ? folder[name] : null;
             var m = name in memory ? memory[name] : null;
             var a = name in agreed ? agreed[name] : null;
-            var path = SUBSTATIONS_FOLDER + '/' + name;
             if (f === m) {
                 if (f === null) delete agreed[name]; else agreed[name] = f;
             } else if (m !== a && f === a) {
@@ -592,13 +796,10 @@ function substationsLockMirror(store, agreed) {
                     if (m === null) delete agreed[name]; else agreed[name] = m;
                 }));
             } else {
-                if (f === null) {
-                    FS.unlink(path);
-                    delete agreed[name];
-                } else {
-                    FS.writeFile(path, substationsTextBytes(f));
-                    agreed[name] = f;
-                }
+                // Readable and writable even in a read-only folder: the program
+                // opens lock files to read them, and makes none there.
+                substationsPutInMemory(name, f === null ? null : substationsTextBytes(f), false);
+                if (f === null) delete agreed[name]; else agreed[name] = f;
             }
         });
         await Promise.all(out);
@@ -782,6 +983,15 @@ Module.preRun.push(function() {
                 if (folder.locks[name] !== null)
                     FS.writeFile(SUBSTATIONS_FOLDER + '/' + name, substationsTextBytes(folder.locks[name]));
             });
+            // A folder the page may not write is read-only in its memory too:
+            // the program makes no lock file or temporary file there, and
+            // shows the files without changing them.
+            if (folder.readOnly) {
+                Object.keys(folder.files).forEach(function(name) {
+                    FS.chmod(SUBSTATIONS_FOLDER + '/' + name, 0o444);
+                });
+                FS.chmod(SUBSTATIONS_FOLDER, 0o555);
+            }
             if (folder.syncLocks) {
                 // Other copies' locks come and go while the page works; the
                 // page's own go when it is closed, where the browser lets it.

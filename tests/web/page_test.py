@@ -96,13 +96,13 @@ def serve():
     return server
 
 
-def browser(dialogs=False):
+def browser(dialogs=False, flags=()):
     """Headless Chromium; with `dialogs`, its protocol's events are logged,
     so that a question the driver answers by itself is still seen."""
     options = Options()
     options.binary_location = CHROMIUM
     for a in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1400,1100",
-              "--autoplay-policy=no-user-gesture-required"):
+              "--autoplay-policy=no-user-gesture-required") + tuple(flags):
         options.add_argument(a)
     if dialogs:
         options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
@@ -456,6 +456,173 @@ def indexeddb_fallback(base):
         press(driver, Keys.END)
         check(pixel(driver, 100, 125) == "00aaaa" and pixel(driver, 100, 105) != "00aaaa",
               "the next visit opens the register kept there")
+    finally:
+        driver.quit()
+
+
+INDEXEDDB_FILES = """
+var done = arguments[arguments.length - 1];
+var r = indexedDB.open('substations', 1);
+r.onupgradeneeded = function () { r.result.createObjectStore('files'); };
+r.onsuccess = function () {
+  var out = {}, c = r.result.transaction('files').objectStore('files').openCursor();
+  c.onsuccess = function () {
+    if (!c.result) { r.result.close(); return done(out); }
+    var u = new Uint8Array(c.result.value), s = '';
+    for (var i = 0; i < u.length; ++i) s += String.fromCharCode(u[i]);
+    out[c.result.key] = btoa(s);
+    c.result.continue();
+  };
+};"""
+
+
+def indexeddb_files(driver):
+    return {k: base64.b64decode(v) for k, v in driver.execute_async_script(INDEXEDDB_FILES).items()}
+
+
+def tabs_without_browser_locks(port):
+    """A page served over plain HTTP from an intranet host has neither the
+    browser's locks nor its file system: its folder is in IndexedDB, and two
+    tabs of it both work on the register. What the first writes stays; the
+    second's save meets it, keeps its own list beside it under the next
+    free conflict copy name (stations.c02: a stations.c01 came in since the
+    tab opened the folder), says so and shows the register for viewing only
+    from then on."""
+    driver = browser(flags=["--host-resolver-rules=MAP intranet.test 127.0.0.1"])
+    base = "http://intranet.test:%d" % port
+    try:
+        driver.get(base + "/substations.html")
+        started(driver)
+        kind = driver.execute_script("return [isSecureContext, !!navigator.locks, Module.substationsFolder.kind]")
+        check(kind == [False, False, 1], "a plain HTTP page of an intranet host edits a folder in IndexedDB: %s" % kind)
+        time.sleep(0.5)
+        press(driver, Keys.INSERT)
+        type_text(driver, "Северная")
+        press(driver, Keys.ENTER)
+        first = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get(base + "/substations.html")
+        started(driver)
+        time.sleep(0.5)
+        check(not red_box(driver), "the second tab opens the register for work as well")
+        second = driver.current_window_handle
+        driver.switch_to.window(first)
+        press(driver, Keys.HOME, Keys.F5, Keys.END)
+        type_text(driver, "!")
+        press(driver, Keys.ENTER)
+        time.sleep(0.5)
+        renamed = indexeddb_files(driver).get("stations.x", b"")
+        check(renamed[8:31] == slot(1, "Северная!"), "the first tab's rename is written")
+        earlier = b"an earlier conflict copy"
+        driver.execute_async_script(INDEXEDDB_PUT, "stations.c01", base64.b64encode(earlier).decode())
+        driver.switch_to.window(second)
+        press(driver, Keys.END, Keys.INSERT)
+        type_text(driver, "Южная")
+        press(driver, Keys.ENTER)
+        time.sleep(0.5)
+        check(red_box(driver), "the second tab is told its list was not written over the other")
+        press(driver, Keys.ESCAPE)
+        time.sleep(0.3)
+        check("только просмотр" in driver.title, "the second tab's register is for viewing only now: %r" % driver.title)
+        files = indexeddb_files(driver)
+        kept = files.get("stations.c02", b"")
+        check(files.get("stations.x") == renamed, "the first tab's register stays in the folder")
+        check(kept[:2] == b"\x02\x00" and kept[8:31] == slot(1, "Северная") and kept[31:54] == slot(2, "Южная")
+              and files.get("stations.c01") == earlier,
+              "the second tab's list is kept beside it as stations.c02 (%s)" % sorted(files))
+        press(driver, Keys.ESCAPE)  # the exit's box: the list was not written
+        press(driver, Keys.ESCAPE)
+        ended = wait_for(driver, "var m = document.getElementById('message');"
+                                 "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
+        check(ended is not None and "не всё записано" in ended and "(3)" not in ended,
+              "the second tab's end says, in a sentence, that not all was written: %r" % ended)
+    finally:
+        driver.quit()
+
+
+INDEXEDDB_PUT = """
+var done = arguments[arguments.length - 1], name = arguments[0];
+var bytes = Uint8Array.from(atob(arguments[1]), function (c) { return c.charCodeAt(0); });
+var r = indexedDB.open('substations', 1);
+r.onsuccess = function () {
+  var t = r.result.transaction('files', 'readwrite');
+  t.objectStore('files').put(bytes, name);
+  t.oncomplete = function () { r.result.close(); done('ok'); };
+};"""
+
+
+def hidden_with_another_version(port):
+    """A tab hidden with a change in its editor writes the scheme, as a
+    session's end does; another tab (the browser has no locks to keep them
+    apart) has written the scheme meanwhile. Its version stays; the hidden
+    tab's goes beside it as 1.c01, and the bar says so. The editor's own save
+    at Esc then meets the other version as well, and says so too."""
+    driver = browser(flags=["--host-resolver-rules=MAP intranet.test 127.0.0.1"])
+    base = "http://intranet.test:%d" % port
+    try:
+        driver.get(base + "/substations.html")
+        started(driver)
+        time.sleep(0.5)
+        press(driver, Keys.INSERT)
+        type_text(driver, "Озёрная")
+        press(driver, Keys.ENTER, Keys.ENTER)
+        wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+        press(driver, Keys.F1, Keys.ENTER)
+        other = demo_files()["2.emp"]
+        driver.execute_async_script(INDEXEDDB_PUT, "1.emp", base64.b64encode(other).decode())
+        first = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        driver.get(base + "/substations.html?folder=demo/")
+        started(driver)
+        time.sleep(1.0)
+        files = indexeddb_files(driver)
+        check(files.get("1.emp") == other and element_count(files.get("1.c01", b"")) == 1,
+              "the hidden tab keeps its scheme beside the other tab's as 1.c01 (%s)" % sorted(files))
+        driver.close()
+        driver.switch_to.window(first)
+        note = driver.execute_script("return document.getElementById('bar-note').textContent")
+        check("1.c01" in note, "the bar says where the hidden tab's scheme is: %r" % note)
+        press(driver, Keys.ESCAPE)
+        time.sleep(0.5)
+        files = indexeddb_files(driver)
+        check(red_box(driver) and files.get("1.emp") == other and "1.c02" in files,
+              "the editor's save at Esc keeps its scheme beside the other as well, and says so (%s)" % sorted(files))
+    finally:
+        driver.quit()
+
+
+def scheme_gone_meanwhile(port):
+    """A scheme that another tab deleted while this one had it open in the
+    editor is not made again by the editor's save: the page keeps its
+    version as 1.c01 and says so."""
+    driver = browser(flags=["--host-resolver-rules=MAP intranet.test 127.0.0.1"])
+    base = "http://intranet.test:%d" % port
+    try:
+        driver.get(base + "/substations.html")
+        started(driver)
+        time.sleep(0.5)
+        press(driver, Keys.INSERT)
+        type_text(driver, "Озёрная")
+        press(driver, Keys.ENTER, Keys.ENTER)
+        wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+        press(driver, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+        time.sleep(0.5)
+        press(driver, Keys.ENTER)
+        wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+        press(driver, Keys.RIGHT, Keys.F1, Keys.ENTER)
+        check(element_count(indexeddb_files(driver).get("1.emp", b"")) == 1, "the scheme is in the folder")
+        driver.execute_async_script("""
+          var done = arguments[arguments.length - 1], r = indexedDB.open('substations', 1);
+          r.onsuccess = function () {
+            var t = r.result.transaction('files', 'readwrite');
+            t.objectStore('files').delete('1.emp');
+            t.oncomplete = function () { r.result.close(); done(); };
+          };""")
+        press(driver, Keys.ESCAPE)
+        time.sleep(0.5)
+        files = indexeddb_files(driver)
+        check(red_box(driver) and "1.emp" not in files and element_count(files.get("1.c01", b"")) == 2,
+              "the editor's save keeps its scheme as 1.c01 and does not make 1.emp again (%s)" % sorted(files))
     finally:
         driver.quit()
 
@@ -1030,6 +1197,9 @@ def main():
         picture_fills_the_window(driver, base)
         keyboard_reaches_the_bar(driver, base)
         indexeddb_fallback(base)
+        tabs_without_browser_locks(server.server_address[1])
+        hidden_with_another_version(server.server_address[1])
+        scheme_gone_meanwhile(server.server_address[1])
         leaving_the_page(base)
         folders_of_one_name(base)
     finally:

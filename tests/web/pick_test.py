@@ -13,6 +13,7 @@ import functools
 import http.server
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -91,7 +92,9 @@ def serve():
     return server
 
 
-def browser():
+def browser(driver_program=None):
+    """Chromium through its driver; `driver_program` starts the driver
+    another way (as another account)."""
     options = Options()
     options.binary_location = TOOLS["chromium"]
     # No bar of "controlled by automated software" over the page.
@@ -100,7 +103,23 @@ def browser():
               "--no-first-run", "--password-store=basic", "--lang=en-US",
               "--autoplay-policy=no-user-gesture-required"):
         options.add_argument(a)
-    return webdriver.Chrome(service=Service(TOOLS["chromedriver"]), options=options)
+    return webdriver.Chrome(service=Service(driver_program or TOOLS["chromedriver"]), options=options)
+
+
+def ordinary_browser(work):
+    """Chromium as an ordinary account: this test's own when it is one, else
+    nobody's, whom folder permissions stop as they stop users."""
+    if os.geteuid() != 0:
+        return browser()
+    home = os.path.join(work, "nobody-home")
+    os.makedirs(home, exist_ok=True)
+    os.chown(home, 65534, 65534)
+    program = os.path.join(work, "driver-as-nobody")
+    with open(program, "w") as f:
+        f.write("#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=%s %s \"$@\"\n"
+                % (home, TOOLS["chromedriver"]))
+    os.chmod(program, 0o755)
+    return browser(program)
 
 
 def started(driver):
@@ -122,12 +141,12 @@ def red_box(driver):
         "return n;") > 4000
 
 
-def pick(driver, base, folder):
+def pick(driver, base, folder, query=""):
     """Opens the page on a folder chosen in the browser's own folder dialog.
     Keys typed while the machine is loaded can reach the dialog or the
     browser's question before either has the keyboard: the page then says
     no folder was chosen, keeps its button, and the choice is tried again."""
-    driver.get(base + "/substations.html?pick")
+    driver.get(base + "/substations.html?pick" + query)
     button = wait(lambda: driver.execute_script(
         "var b = document.getElementById('pick'); return b && b.style.display === 'block' ? b : null;"))
     if not check(button is not None, "the page offers its button to pick a folder"):
@@ -389,6 +408,8 @@ def closed_tab(driver, base, work, demo):
           "the same browser opens the folder for work again: %r" % driver.title)
     second = wait(lambda: lock_text(data) != first and lock_text(data), timeout=5)
     check(second is not None and "host=web-" in second, "the lock file is the new page's: %r" % second)
+    host = [line for line in (first or "").split("\n") if line.startswith("host=")]
+    check(host and host[0] + "\n" in (second or ""), "under the name the browser keeps: %s" % host)
     press(driver, Keys.ESCAPE)
     check(wait(lambda: lock_text(data) is None, timeout=5) is not None, "and goes when it leaves")
 
@@ -440,8 +461,225 @@ def desktop_holds_the_folder(driver, base, work, demo):
     check(desktop.leave() == 0, "the desktop copy leaves")
 
 
+def page_message(driver):
+    return driver.execute_script(
+        "var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : '';")
+
+
+def element_count(path):
+    data = open(path, "rb").read()
+    return struct.unpack("<h", data[:2])[0] if len(data) >= 2 else -1
+
+
+def stalled_save(driver, base, work, demo):
+    """The page's save stalls with its file half written (the slow-save hook
+    holds the stream open) while the desktop program takes the file over and
+    writes it: scheme 1, which the desktop then leaves, and the register,
+    which it keeps. When the page's save goes on, the desktop's file stays;
+    the page keeps its version beside it (1.c01, stations.c01) and says so."""
+    cases = (("1.emp", "1.c01", [Keys.HOME, Keys.ENTER, Keys.F1, Keys.ENTER, Keys.ESCAPE],
+              ["Home", "Return", "red_box", "Escape", "д", "Right", "Right", "Right", "F1", "Return", "Escape"]),
+             ("stations.x", "stations.c01", [Keys.HOME, Keys.F5, Keys.END, "!", Keys.ENTER],
+              ["Down", "F5", "End", "?", "Return"]))
+    for name, kept_as, page_keys, desktop_keys in cases:
+        data = os.path.join(work, "stalled-" + name)
+        shutil.copytree(demo, data)
+        path = os.path.join(data, name)
+        before = open(path, "rb").read()
+        if not pick(driver, base, data, "&slow-save=12000"):
+            return
+        time.sleep(0.5)
+        press(driver, *page_keys[:2])
+        time.sleep(0.5)
+        press(driver, *page_keys[2:])
+        if not check(wait(lambda: driver.execute_script("return Module.substationsSaving === %r" % name),
+                          timeout=10), "the page's save of %s is under way" % name):
+            return
+        desktop = Desktop(data, work)
+        if not check(desktop.window is not None and desktop.red_box(), "the desktop copy is told of the page"):
+            return
+        desktop.keys("Escape")
+        desktop.type("д")  # the register taken over
+        for key in desktop_keys:
+            if key == "red_box":
+                desktop.red_box()
+            elif len(key) == 1:
+                desktop.type(key)
+            else:
+                desktop.keys(key)
+        written = wait(lambda: open(path, "rb").read() != before and open(path, "rb").read(), timeout=5)
+        check(written and driver.execute_script("return Module.substationsSaving === %r" % name),
+              "the desktop copy writes %s while the page's save stalls" % name)
+        told = wait(lambda: not driver.execute_script("return !!Module.substationsSaving") and red_box(driver),
+                    timeout=40)
+        check(told is not None, "the page says its %s was not written over the other version" % name)
+        check(open(path, "rb").read() == written, "the desktop's %s stays" % name)
+        kept = os.path.join(data, kept_as)
+        check(os.path.exists(kept) and open(kept, "rb").read() not in (written, before),
+              "the page's version is kept beside it as %s: %s" % (kept_as, sorted(os.listdir(data))))
+        check(desktop.leave() is not None, "the desktop copy leaves")
+        driver.get("about:blank")
+
+
+def take_over_reads_again(driver, base, work, demo):
+    """The desktop program edits scheme 1; the page takes the register and
+    asks for the scheme; before the page answers, the desktop places an
+    element and leaves the editor, which writes it; the page answers "д",
+    places an element of its own and leaves. Both elements are in 1.emp:
+    the take-over works on what the desktop wrote, not on what the page read
+    when it opened the folder."""
+    data = os.path.join(work, "again")
+    shutil.copytree(demo, data)
+    scheme = os.path.join(data, "1.emp")
+    desktop = Desktop(data, work)
+    if not check(desktop.window is not None, "the desktop program starts on the folder"):
+        return
+    desktop.keys("Home", "Return")
+    if not check(wait(lambda: lock_text(data, ".substations-lock-1.emp"), timeout=5) is not None,
+                 "the desktop program has scheme 1 open"):
+        desktop.leave()
+        return
+    if pick(driver, base, data):
+        wait(lambda: red_box(driver), timeout=5)
+        press(driver, Keys.ESCAPE)  # the box naming the desktop's PC
+        press(driver, "д")  # the register taken over
+        time.sleep(0.5)
+        press(driver, Keys.HOME, Keys.ENTER)
+        check(wait(lambda: red_box(driver), timeout=5) is not None, "the page is told the scheme is open elsewhere")
+        press(driver, Keys.ESCAPE)  # the question stays
+        desktop.keys("F1", "Return", "Escape")
+        check(wait(lambda: lock_text(data, ".substations-lock-1.emp") is None and element_count(scheme) == 78,
+                   timeout=5) is not None, "the desktop writes its element and lets the scheme go")
+        time.sleep(1.0)
+        press(driver, "д")
+        time.sleep(1.0)
+        press(driver, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+        time.sleep(1.0)
+        check(element_count(scheme) == 79, "1.emp holds the desktop's element and the page's: %d elements, 77 before"
+              % element_count(scheme))
+    desktop.leave()
+    driver.get("about:blank")
+
+
+def two_spellings(driver, base, work, demo):
+    """A folder holding 1.emp and 1.EMP, from the start or since a moment
+    after the page opened it: the page says so, shows the scheme and writes
+    neither."""
+    for later in (False, True):
+        data = os.path.join(work, "spellings-later" if later else "spellings")
+        shutil.copytree(demo, data)
+        second = os.path.join(data, "1.EMP")
+        if not later:
+            shutil.copy(os.path.join(demo, "2.emp"), second)
+        if not pick(driver, base, data):
+            return
+        time.sleep(0.5)
+        if later:
+            shutil.copy(os.path.join(demo, "2.emp"), second)
+        before = {n: open(os.path.join(data, n), "rb").read() for n in ("1.emp", "1.EMP")}
+        press(driver, Keys.HOME, Keys.ENTER)
+        check(wait(lambda: red_box(driver), timeout=5) is not None,
+              "the page says the folder holds two files of scheme 1 (%s)" % os.path.basename(data))
+        press(driver, Keys.ESCAPE)
+        time.sleep(0.3)
+        press(driver, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+        time.sleep(1.0)
+        press(driver, Keys.ESCAPE, Keys.ESCAPE)
+        time.sleep(1.0)
+        after = {n: open(os.path.join(data, n), "rb").read() for n in ("1.emp", "1.EMP")}
+        check(after == before and not [n for n in os.listdir(data) if n.lower().startswith("1.c")],
+              "neither spelling is written, nor anything kept beside them (%s)" % os.path.basename(data))
+        driver.get("about:blank")
+
+
+def folder_takes_no_file(base, work, demo):
+    """A folder the browser may read but not write (no new file, as an
+    ordinary user sees a folder of mode 555; the browser writes no file
+    without a new one beside it): the page does not pretend a lock. The
+    register is for viewing only, and no file of the folder changes."""
+    data = os.path.join(work, "readonly")
+    shutil.copytree(demo, data)
+    for name in os.listdir(data):
+        os.chmod(os.path.join(data, name), 0o666)
+    os.chmod(data, 0o555)
+    before = {n: open(os.path.join(data, n), "rb").read() for n in os.listdir(data)}
+    driver = ordinary_browser(work)
+    try:
+        if not pick(driver, base, data):
+            return
+        check(wait(lambda: red_box(driver), timeout=5) is not None,
+              "the page says the folder's register cannot be written")
+        press(driver, Keys.ESCAPE)
+        time.sleep(0.3)
+        check("только просмотр" in driver.title, "the title says it is for viewing only: %r" % driver.title)
+        page_rename_first(driver)
+        press(driver, Keys.ESCAPE)
+        time.sleep(0.3)
+        press(driver, Keys.ESCAPE)
+        ended = wait(lambda: page_message(driver), timeout=10)
+        check(ended is not None and "не" in ended and "записан" in ended,
+              "the end says the change was not written: %r" % ended)
+        after = {n: open(os.path.join(data, n), "rb").read() for n in os.listdir(data)}
+        check(after == before, "nothing in the folder changed, no lock file made: %s"
+              % sorted(set(after) ^ set(before)))
+    finally:
+        driver.quit()
+        os.chmod(data, 0o755)
+
+
+def folder_gone(driver, base, work, demo):
+    """The picked folder moved away while the page works in it: a scheme
+    opened then is not taken from the page's memory for the folder's, it is
+    told unreadable; nothing is written when the folder is back."""
+    data = os.path.join(work, "gone")
+    shutil.copytree(demo, data)
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    os.rename(data, data + "-moved")
+    press(driver, Keys.HOME, Keys.ENTER)
+    told = wait(lambda: red_box(driver), timeout=5)
+    check(told is not None, "the page says the scheme cannot be read")
+    press(driver, Keys.ESCAPE, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+    time.sleep(0.5)
+    os.rename(data + "-moved", data)
+    press(driver, Keys.ESCAPE, Keys.ESCAPE, Keys.ESCAPE)
+    time.sleep(1.0)
+    check(open(os.path.join(data, "1.emp"), "rb").read() == open(os.path.join(demo, "1.emp"), "rb").read(),
+          "the scheme is not written")
+    driver.get("about:blank")
+
+
+def two_browsers(driver, base, work, demo):
+    """Two browsers on one PC are two machines: the second one's page is
+    asked about the first one's lock and takes nothing unasked."""
+    data = os.path.join(work, "browsers")
+    shutil.copytree(demo, data)
+    if not pick(driver, base, data):
+        return
+    first = wait(lambda: lock_text(data), timeout=5)
+    check(first is not None and "\nsystem=web\n" in first and "\nmachine=web-" in first,
+          "the page's lock names the browser as its machine: %r" % first)
+    other = browser()
+    try:
+        if pick(other, base, data):
+            check(wait(lambda: red_box(other), timeout=5) is not None,
+                  "the second browser's page is told the register is open in the first")
+            press(other, Keys.ESCAPE)  # the box
+            press(other, Keys.ESCAPE)  # no, not taken over
+            time.sleep(0.3)
+            check("только просмотр" in other.title and lock_text(data) == first,
+                  "it keeps the register for viewing only and the lock stays the first's: %r" % other.title)
+            host = other.execute_script("return substationsCopy.host")
+            check(host not in first, "the two browsers have names of their own (%s)" % host)
+    finally:
+        other.quit()
+    driver.get("about:blank")
+
+
 def main():
     work = tempfile.mkdtemp(prefix="substations-pick-")
+    os.chmod(work, 0o755)
     x = start_x(work)
     server = serve()
     base = "http://127.0.0.1:%d" % server.server_address[1]
@@ -453,6 +691,12 @@ def main():
         desktop_holds_the_folder(driver, base, work, demo)
         closed_tab(driver, base, work, demo)
         desktop_takes_over(driver, base, work, demo)
+        stalled_save(driver, base, work, demo)
+        take_over_reads_again(driver, base, work, demo)
+        two_spellings(driver, base, work, demo)
+        two_browsers(driver, base, work, demo)
+        folder_gone(driver, base, work, demo)
+        folder_takes_no_file(base, work, demo)
     finally:
         driver.quit()
         server.shutdown()

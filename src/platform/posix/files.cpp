@@ -304,6 +304,7 @@ int openRegular(const std::string& path, int flags) {
     return fd;
 }
 
+#ifndef __EMSCRIPTEN__  // the page reads its folder's file again instead (platform/web)
 void freshenLength(const std::string& path) {
 #ifdef O_DIRECT
     // A read that passes the cache (O_DIRECT) is answered by the file system
@@ -326,6 +327,7 @@ void freshenLength(const std::string& path) {
     (void)path;
 #endif
 }
+#endif
 
 long long sizeOfOpen(int fd) {
     struct stat st;

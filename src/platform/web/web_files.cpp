@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/conflict_copy.h"
+#include "platform/file_common.h"
 #include "platform/session_end.h"
 
 namespace {
@@ -27,7 +29,10 @@ bool writtenThrough(const char* path) {
 // The page's storage answers asynchronously; the program waits for it here
 // (Asyncify), so a save returns only once the file is in the folder. While
 // the program waits the page knows it is busy (substationsWaiting), and
-// hands it no other work.
+// hands it no other work. A write through answers 1 when the file is in the
+// folder, WRITE_MET_ANOTHER_VERSION when the folder holds another version
+// than the page read (nothing is written over it), 0 when it failed.
+constexpr int WRITE_MET_ANOTHER_VERSION = 2;
 EM_ASYNC_JS(int, webWriteThrough, (const char* name), {
     return await substationsWaiting(Module.substationsFolder.writeThrough(UTF8ToString(name)));
 });
@@ -35,9 +40,19 @@ EM_ASYNC_JS(int, webRemoveThrough, (const char* name), {
     return await substationsWaiting(Module.substationsFolder.removeThrough(UTF8ToString(name)));
 });
 // The same at a page's end: the page writes the file or removes it once the
-// saves have ended.
-EM_JS(void, webThroughLater, (const char* name, int remove),
-      { Module.substationsFolder.throughLater(UTF8ToString(name), remove != 0); });
+// saves have ended; a file it finds another version of meanwhile goes beside
+// that version under `conflictName` (its first conflict copy's name, the
+// number in its last two digits).
+EM_JS(void, webThroughLater, (const char* name, int remove, const char* conflictName), {
+    Module.substationsFolder.throughLater(UTF8ToString(name), remove != 0,
+                                          UTF8ToString(conflictName));
+});
+// The page's copy of a data file brought up to date from the folder: every
+// spelling of the name as the folder holds it now, or none where the folder
+// has none. 0 when the folder did not answer.
+EM_ASYNC_JS(int, webFreshen, (const char* name), {
+    return await substationsWaiting(Module.substationsFolder.freshen(UTF8ToString(name)));
+});
 // A picked folder's lock files (web/data.js): brought up to date both ways,
 // 1 when the folder shares them with other copies.
 EM_ASYNC_JS(int, webSyncLocks, (), {
@@ -64,22 +79,92 @@ WebFolder webFolder() {
     }
 }
 
+// The page's memory holds what the folder had when the page last read or
+// wrote each data file there; another copy may have written the folder
+// since. So each read of a data file reads the folder's file again first
+// (readDataFileAs asks for that here: a share's length made fresh is the
+// same question), and so does each rename that moves a data file, so that
+// what a save checks and sets aside is the folder's file as it is now.
+//
 // A save's last step renames its temporary file over the data file: the data
-// file's new bytes go to the folder then. A data file renamed to another
-// name gets there under the new name before the old name goes. One that a
-// save sets aside for a moment under a temporary name of its own stays in
-// the folder as it was: the save's next step writes the name again, or puts
-// the old file back.
+// file's new bytes go to the folder then, only while the folder's file is
+// still the one the page read there (web/data.js checks that just before the
+// replacement and again right after it). Where another version has come in,
+// the rename is undone and answers as a name taken meanwhile: the page's
+// memory gets the folder's file under the name, and the save keeps its own
+// version beside it as a conflict copy. A write that fails undoes the rename
+// as well, so that the page's memory keeps what the folder holds. A data
+// file renamed to another name gets there under the new name before the old
+// name goes. One that a save sets aside for a moment under a temporary name
+// of its own stays in the folder as it was: the save's next step writes the
+// name again, or puts the old file back.
+
+namespace {
+
+// A data file whose folder did not answer: the next look at it fails, as a
+// look at a share that dropped out does, so that the page's older copy is not
+// taken for what the folder holds.
+std::string unanswered;
+
+// False when the folder did not answer.
+bool freshened(const char* path) {
+    return savingForPageEnd || !writtenThrough(path) || webFreshen(path);
+}
+
+}  // namespace
+
+namespace file_common {
+
+void freshenLength(const std::string& path) {
+    if (!freshened(path.c_str())) unanswered = path;
+}
+
+}  // namespace file_common
+
+int WebFileOps::lookAt(const char* path, FileLook& look) {
+    if (!unanswered.empty() && unanswered == path) {
+        unanswered.clear();
+        errno = EIO;
+        return -1;
+    }
+    const int result = FileOps::lookAt(path, look);
+    // A conflict copy that another copy made since the page read the folder
+    // is looked for there, in any spelling, so that the next free number is
+    // the folder's.
+    if (result != 0 && errno == ENOENT && conflict_copy::isConflictCopy(path)) {
+        if (!freshened(path)) {
+            errno = EIO;
+            return -1;
+        }
+        const std::string spelled = findFileInFolder("", path);
+        return FileOps::lookAt(spelled.empty() ? path : spelled.c_str(), look);
+    }
+    return result;
+}
+
 int WebFileOps::rename(const char* from, const char* to) {
+    if (!freshened(from)) {
+        errno = EIO;
+        return -1;
+    }
     const int result = FileOps::rename(from, to);
     if (result != 0) return result;
     const bool fromGoes = writtenThrough(from) && !isTemporaryFileName(to);
     if (savingForPageEnd) {
-        if (writtenThrough(to)) webThroughLater(to, 0);
-        if (fromGoes) webThroughLater(from, 1);
+        if (writtenThrough(to)) webThroughLater(to, 0, conflict_copy::nameFor(to, 1).c_str());
+        if (fromGoes) webThroughLater(from, 1, "");
         return 0;
     }
-    if ((writtenThrough(to) && !webWriteThrough(to)) || (fromGoes && !webRemoveThrough(from))) {
+    if (writtenThrough(to)) {
+        const int written = webWriteThrough(to);
+        if (written != 1) {
+            FileOps::rename(to, from);
+            if (written == WRITE_MET_ANOTHER_VERSION) freshened(to);
+            errno = written == WRITE_MET_ANOTHER_VERSION ? EEXIST : EIO;
+            return -1;
+        }
+    }
+    if (fromGoes && !webRemoveThrough(from)) {
         errno = EIO;
         return -1;
     }
@@ -89,7 +174,7 @@ int WebFileOps::rename(const char* from, const char* to) {
 int WebFileOps::unlink(const char* path) {
     const int result = FileOps::unlink(path);
     if (result == 0 && writtenThrough(path) && savingForPageEnd) {
-        webThroughLater(path, 1);
+        webThroughLater(path, 1, "");
         return 0;
     }
     if (result == 0 && writtenThrough(path) && !webRemoveThrough(path)) {

@@ -7,7 +7,8 @@
 //   - a folder of the browser's (one the user picked, the origin-private
 //     one, or in browsers that cannot write those, IndexedDB): every
 //     finished save and every deletion of a data file is written through to
-//     it at once;
+//     it at once, a save only while the folder's file is still the one the
+//     page read; each read of a data file reads the folder's file again;
 //   - nothing (a page that loaded no folder): a folder that lives only as
 //     long as the page.
 #include "platform/files.h"
@@ -31,4 +32,5 @@ class WebFileOps : public FileOps {
     int rename(const char* from, const char* to) override;
     int unlink(const char* path) override;
     int lockFile(int fd) override;
+    int lookAt(const char* path, FileLook& look) override;
 };
