@@ -113,8 +113,15 @@ var SUBSTATIONS_READ_TIMEOUT_MS =
 // such file (404), an error for anything else, an error page included.
 // A server that has not given the whole file within the read timeout is
 // given up on: the page says so, and the program does not start.
-async function substationsFetch(base, name) {
+//
+// With `known` (what the server said of the file last time, web/follow.js)
+// the request is conditional on the server's validators, and the spelling
+// found last time is asked first: an unchanged file answers
+// SUBSTATIONS_UNCHANGED, and `known` takes the validators of a new answer.
+var SUBSTATIONS_UNCHANGED = {};
+async function substationsFetch(base, name, known) {
     var names = [name, name.toUpperCase()];
+    if (known && known.spelling === names[1]) names.reverse();
     var tooLong = function() {
         return new SubstationsFolderError(
             'Сервер не отдал файл ' + name + ' за ' + Math.round(SUBSTATIONS_READ_TIMEOUT_MS / 1000) +
@@ -124,8 +131,15 @@ async function substationsFetch(base, name) {
         var response;
         var abort = new AbortController();
         var timer = setTimeout(function() { abort.abort(); }, SUBSTATIONS_READ_TIMEOUT_MS);
+        var ask = known && known.spelling === names[i] ? substationsConditions(known) : null;
         try {
-            response = await fetch(new URL(names[i], base), {cache: 'no-cache', signal: abort.signal});
+            response = await fetch(new URL(names[i], base), {
+                // The validators are the page's own: the browser's cache
+                // would answer a 304 with its old copy.
+                cache: known ? 'no-store' : 'no-cache',
+                headers: ask || {},
+                signal: abort.signal
+            });
             var body = new Uint8Array(await response.arrayBuffer());
         } catch (e) {
             if (abort.signal.aborted) throw tooLong();
@@ -133,6 +147,7 @@ async function substationsFetch(base, name) {
         } finally {
             clearTimeout(timer);
         }
+        if (ask && response.status === 304) return SUBSTATIONS_UNCHANGED;
         if (response.status === 404 || response.status === 410) continue;
         if (!response.ok)
             throw new SubstationsFolderError(
@@ -145,8 +160,10 @@ async function substationsFetch(base, name) {
             throw new SubstationsFolderError(
                 'Сервер ответил страницей вместо файла ' + name +
                 ': папка опубликована неправильно.');
+        if (known) substationsKeepValidators(known, names[i], response);
         return bytes;
     }
+    if (known) substationsKeepValidators(known, null, null);
     return null;
 }
 
@@ -203,7 +220,13 @@ async function substationsLoadPublished(url) {
 }
 
 async function substationsReadPublished(base, path, files, counted) {
-    var stations = await substationsFetch(base, 'stations.x');
+    // What the server said of each file, for following the folder later.
+    var known = {};
+    var fetchKept = function(name) {
+        known[name] = {};
+        return substationsFetch(base, name, known[name]);
+    };
+    var stations = await fetchKept('stations.x');
     if (stations === null)
         throw new SubstationsFolderError(
             'В опубликованной папке ' + base.pathname + ' нет списка подстанций (stations.x).');
@@ -211,7 +234,7 @@ async function substationsReadPublished(base, path, files, counted) {
     var wanted = substationsSchemeNames(stations);
     counted(wanted.length + 2);
     counted();
-    var menu = await substationsFetch(base, 'instruct.mnu');
+    var menu = await fetchKept('instruct.mnu');
     counted();
     if (menu !== null) {
         files['instruct.mnu'] = menu;
@@ -219,14 +242,14 @@ async function substationsReadPublished(base, path, files, counted) {
         counted(wanted.length + 2);
     }
     var got = await Promise.all(wanted.map(async function(name) {
-        var bytes = await substationsFetch(base, name);
+        var bytes = await fetchKept(name);
         counted();
         return bytes;
     }));
     wanted.forEach(function(name, i) {
         if (got[i] !== null) files[name] = got[i];
     });
-    return {kind: 0, files: files, path: path || '/' + base.host};
+    return {kind: 0, files: files, path: path || '/' + base.host, base: base, known: known};
 }
 
 // Where a writable folder's files are kept: a folder of the browser's file
@@ -300,6 +323,7 @@ function substationsHandleStore(folder) {
         load: async function() {
             var files = {};
             var locks = {};
+            var stamps = {};
             var desktopCopy = false;
             for await (var entry of folder.values()) {
                 if (entry.kind !== 'file') continue;
@@ -311,9 +335,22 @@ function substationsHandleStore(folder) {
                 // Dot files are the lock files; a .crswap file is the browser's
                 // own, what is left of a write that a closed page cut short.
                 if (entry.name.startsWith('.') || entry.name.endsWith('.crswap')) continue;
-                files[entry.name] = new Uint8Array(await (await entry.getFile()).arrayBuffer());
+                var file = await entry.getFile();
+                stamps[entry.name] = {size: file.size, modified: file.lastModified};
+                files[entry.name] = new Uint8Array(await file.arrayBuffer());
             }
-            return {files: files, locks: locks, desktopCopy: desktopCopy};
+            return {files: files, locks: locks, stamps: stamps, desktopCopy: desktopCopy};
+        },
+        // A file's size and time of its last change, without reading it; null
+        // when there is none.
+        stamp: async function(name) {
+            try {
+                var file = await (await folder.getFileHandle(name)).getFile();
+                return {size: file.size, modified: file.lastModified};
+            } catch (e) {
+                if (e.name === 'NotFoundError') return null;
+                throw e;
+            }
         },
         // One lock file's text, null when there is none.
         readLock: async function(name) {
@@ -598,7 +635,8 @@ async function substationsOpenStore(store, path, key, shared) {
     var loaded = await store.load();
     if (!shared) substationsCheckOwnFolder(loaded.files);
     var held = await substationsHoldFolder(key);
-    if ((loaded.desktopCopy && !shared) || !held) return {kind: 0, files: loaded.files, path: path};
+    if ((loaded.desktopCopy && !shared) || !held)
+        return {kind: 0, files: loaded.files, path: path, store: store, stamps: loaded.stamps};
     if (store.tidy) await store.tidy();
     var readOnly = shared && !(await store.takesNewFiles());
     var mirror = shared ? substationsLockMirror(store, loaded.locks) : null;
@@ -606,6 +644,8 @@ async function substationsOpenStore(store, path, key, shared) {
     return {
         kind: 1,
         files: loaded.files,
+        store: store,
+        stamps: loaded.stamps,
         locks: shared ? loaded.locks : {},
         path: path,
         readOnly: readOnly,
@@ -1001,6 +1041,7 @@ Module.preRun.push(function() {
             if (typeof ENV !== 'undefined') ENV.USER = ENV.LOGNAME = substationsCopy.user;
             FS.chdir(SUBSTATIONS_FOLDER);
             Module.substationsFolder = folder;
+            Module.substationsFollow = substationsFollower(folder);
             substationsProgress('');
             substationsShowBar(folder, folder.ownStore);
             substationsRunning = true;

@@ -56,6 +56,44 @@ class Server(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    # A folder that other copies change while pages follow it (FOLLOWED): as
+    # any static server gives it under /follow/ (Last-Modified, and 304 for
+    # If-Modified-Since), and under /follow-etag/ with ETags alone (304 for
+    # If-None-Match). Every request for it is counted, with its answer.
+    followed = None
+    requests = []
+
+    def translate_path(self, path):
+        for prefix in ("/follow/", "/follow-etag/"):
+            if path.startswith(prefix) and Server.followed:
+                return os.path.join(Server.followed, path.split("?")[0][len(prefix):])
+        return super().translate_path(path)
+
+    def log_request(self, code="-", size="-"):
+        if self.path.startswith("/follow"):
+            Server.requests.append((self.path, int(code)))
+
+    def etag_file(self):
+        path = self.translate_path(self.path)
+        try:
+            with open(path, "rb") as f:
+                body = f.read()
+            st = os.stat(path)
+        except OSError:
+            return self.send_error(404)
+        tag = '"%x-%x"' % (st.st_mtime_ns, st.st_size)
+        if self.headers.get("If-None-Match") == tag:
+            self.send_response(304)
+            self.send_header("ETag", tag)
+            self.end_headers()
+            return
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("ETag", tag)
+        self.end_headers()
+        self.wfile.write(body)
+
     def handle(self):
         try:
             super().handle()
@@ -74,6 +112,8 @@ class Server(http.server.SimpleHTTPRequestHandler):
         if path.startswith("/stall/"):
             time.sleep(5)
             self.path = "/demo/" + path[len("/stall/"):]
+        if path.startswith("/follow-etag/"):
+            return self.etag_file()
         if path.startswith("/halfway/"):
             if path.lower().endswith("1.emp"):
                 return self.html(500)
@@ -262,6 +302,104 @@ def published_demo(driver, base):
     press(driver, Keys.ESCAPE)
     time.sleep(0.3)
     press(driver, Keys.ESCAPE)
+
+
+# A print of the picture: the same picture, the same print.
+CANVAS_PRINT = ("(function () { var d = document.getElementById('canvas').getContext('2d')"
+                ".getImageData(0, 0, 640, 480).data; var h = 0;"
+                "for (var i = 0; i < d.length; i += 4) h = (h * 31 + d[i] + 7 * d[i + 1] + 13 * d[i + 2]) | 0;"
+                "return h; })()")
+
+
+def canvas_print(driver):
+    return driver.execute_script("return " + CANVAS_PRINT)
+
+
+def replace_on_server(folder, name, data):
+    """A whole new file under the name in one step, as the holder's save puts it."""
+    temporary = os.path.join(folder, "." + name + ".new")
+    with open(temporary, "wb") as f:
+        f.write(data)
+    os.replace(temporary, os.path.join(folder, name))
+
+
+def follow_on_server(driver, base, folder, prefix):
+    """The published folder changes on the server while the page shows it:
+    the register and the open scheme show the new state without a reload,
+    the bar on the same substation; while nothing changes the page costs the
+    server only 304s; a file cut short keeps the last state on screen."""
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(os.path.join(PAGE, "demo"), folder)
+    old = time.time() - 3600
+    for name in os.listdir(folder):
+        os.utime(os.path.join(folder, name), (old, old))
+    driver.get(base + "/substations.html?folder=%s/" % prefix)
+    started(driver)
+    time.sleep(0.5)
+    press(driver, Keys.ESCAPE)  # told: for viewing only
+    press(driver, Keys.DOWN)  # the bar on substation 2, ПС 35/10 Озёрная
+    del Server.requests[:]
+    time.sleep(4)
+    looks = list(Server.requests)
+    print("       %s: %d requests in 4 s while nothing changed" % (prefix, len(looks)))
+    check(len(looks) >= 2 and all(code == 304 for _, code in looks),
+          "%s: an unchanged folder costs the server only 304s: %s" % (prefix, looks[:6]))
+
+    # Another copy adds a substation before the bar's and renames the bar's.
+    stations = bytearray(open(os.path.join(folder, "stations.x"), "rb").read())
+    rows = [bytes(stations[8 + 23 * k:8 + 23 * k + 23]) for k in range(10)]
+    rows[1] = slot(2, "ПС 35/10 Озёрная-2")
+    changed = struct.pack("<hhhh", 11, 0, 0, 36) + slot(11, "ПС 110/10 Новая") + b"".join(rows)
+    changed += bytes(2308 - len(changed))
+    replace_on_server(folder, "stations.x", changed)
+    title = wait_for(driver, "return /обновлено \\d\\d:\\d\\d/.test(document.title) ? document.title : ''",
+                     timeout=10)
+    check(title is not None, "%s: the register changed on the server is brought up to date: %r"
+          % (prefix, driver.title))
+    press(driver, Keys.ENTER)
+    opened = wait_for(driver, "return document.title.indexOf('Озёрная-2') >= 0 ? document.title : ''", timeout=5)
+    check(opened is not None, "%s: without a reload, the bar still on substation 2, its new name: %r"
+          % (prefix, driver.title))
+    time.sleep(0.5)
+    press(driver, Keys.ESCAPE)  # told: for viewing only
+    time.sleep(0.5)
+
+    # The open scheme: another one under its name.
+    shown, place = canvas_print(driver), driver.title.split(", масштаб")[0]
+    replace_on_server(folder, "2.emp", open(os.path.join(folder, "3.emp"), "rb").read())
+    redrawn = wait_for(driver, "return %s !== %d" % (CANVAS_PRINT, shown), timeout=10)
+    check(redrawn is not None and driver.title.split(", масштаб")[0] == place,
+          "%s: the open scheme shows the server's new one, the cursor where it was: %r"
+          % (prefix, driver.title))
+
+    # Cut short, on the server: the last state stays.
+    time.sleep(0.5)
+    shown = canvas_print(driver)
+    scheme = open(os.path.join(folder, "3.emp"), "rb").read()
+    replace_on_server(folder, "2.emp", scheme[:len(scheme) // 2])
+    time.sleep(3)
+    check(canvas_print(driver) == shown, "%s: a scheme cut short keeps the last state: %r" % (prefix, driver.title))
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.5)
+    replace_on_server(folder, "stations.x", changed[:1000])
+    time.sleep(3)
+    press(driver, Keys.ENTER)
+    opened = wait_for(driver, "return document.title.indexOf('Озёрная-2') >= 0 ? document.title : ''", timeout=5)
+    check(opened is not None, "%s: a register cut short keeps the last state: %r" % (prefix, driver.title))
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.3)
+    press(driver, Keys.ESCAPE)
+
+
+def following_published(driver, base):
+    work = tempfile.mkdtemp(prefix="substations-followed-")
+    Server.followed = os.path.join(work, "folder")
+    try:
+        for prefix in ("follow", "follow-etag"):
+            follow_on_server(driver, base, Server.followed, prefix)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+        Server.followed = None
 
 
 def bad_folders(driver, base):
@@ -1181,6 +1319,7 @@ def main():
     driver = browser()
     try:
         published_demo(driver, base)
+        following_published(driver, base)
         bad_folders(driver, base)
         written = register_in_browser_storage(driver, base)
         editor_in_browser_storage(driver, base)

@@ -1,0 +1,66 @@
+// The stamp of a name in the page. The page's memory holds the data folder's
+// files, but the folder itself is elsewhere: on the web server that
+// publishes it, or in a folder of the browser's. So a data file's stamp is
+// what the page knows of the folder's file (web/follow.js), answered at once;
+// the page looks at the folder again in the background where that is a
+// second old (a request to the server conditional on its validators, or the
+// file's size and time in the browser's folder). A published folder's file
+// that changed is in the page's memory by the time its new stamp is told, so
+// the read that follows finds it there; a picked folder's is read from the
+// folder by that read itself. Lock files, which the page brings into its
+// memory on its own (web/data.js), and a page with no folder behind it are
+// looked at in the memory.
+#include "platform/file_stamp.h"
+
+#include <emscripten.h>
+
+#include <cerrno>
+
+#include "platform/files.h"
+
+namespace {
+
+// What the page knows of a data file of its folder: 1 there, 0 missing, -1
+// the look failed, -2 not one the page follows; the size and the time (ms
+// since 1970) into `out`.
+EM_JS(int, webFollowedStamp, (const char* name, double* out), {
+    var follow = Module.substationsFollow;
+    if (!follow) return -2;
+    var stamp = follow.stamp(UTF8ToString(name));
+    HEAPF64[out >> 3] = stamp[1];
+    HEAPF64[(out >> 3) + 1] = stamp[2];
+    return stamp[0];
+});
+
+// The page's memory, as the file operations see it (without the page's own
+// look, which speaks for the folder).
+file_stamp::FileStamp lookInMemory(const std::string& path) {
+    using file_stamp::Found;
+    file_stamp::FileStamp stamp;
+    FileLook look;
+    if (fileOps().FileOps::lookAt(path.c_str(), look) != 0) {
+        stamp.found = errno == ENOENT || errno == ENOTDIR ? Found::MISSING : Found::UNREACHABLE;
+        return stamp;
+    }
+    stamp.found = look.regular ? Found::FILE : Found::NOT_FILE;
+    stamp.size = look.size;
+    stamp.modifiedNs = look.modified * 1000000000LL;
+    return stamp;
+}
+
+}  // namespace
+
+namespace file_stamp {
+
+FileStamp lookAtStamp(const std::string& path) {
+    double out[2] = {0, 0};
+    const int state = webFollowedStamp(path.c_str(), out);
+    if (state == -2) return lookInMemory(path);
+    FileStamp stamp;
+    stamp.found = state == 1 ? Found::FILE : state == 0 ? Found::MISSING : Found::UNREACHABLE;
+    stamp.size = (long long)out[0];
+    stamp.modifiedNs = (long long)out[1] * 1000000LL;
+    return stamp;
+}
+
+}  // namespace file_stamp
