@@ -10,6 +10,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import struct
 import sys
@@ -59,9 +60,11 @@ class Server(http.server.SimpleHTTPRequestHandler):
     # A folder that other copies change while pages follow it (FOLLOWED): as
     # any static server gives it under /follow/ (Last-Modified, and 304 for
     # If-Modified-Since), and under /follow-etag/ with ETags alone (304 for
-    # If-None-Match). Every request for it is counted, with its answer.
+    # If-None-Match). Every request for it is counted, with its answer. While
+    # `failing`, the server answers it with errors.
     followed = None
     requests = []
+    failing = False
 
     def translate_path(self, path):
         for prefix in ("/follow/", "/follow-etag/"):
@@ -112,6 +115,8 @@ class Server(http.server.SimpleHTTPRequestHandler):
         if path.startswith("/stall/"):
             time.sleep(5)
             self.path = "/demo/" + path[len("/stall/"):]
+        if path.startswith("/follow") and Server.failing:
+            return self.html(503)
         if path.startswith("/follow-etag/"):
             return self.etag_file()
         if path.startswith("/halfway/"):
@@ -345,6 +350,31 @@ def follow_on_server(driver, base, folder, prefix):
     check(len(looks) >= 2 and all(code == 304 for _, code in looks),
           "%s: an unchanged folder costs the server only 304s: %s" % (prefix, looks[:6]))
 
+    # Hidden behind another tab, the page looks far less often; shown
+    # again, at once.
+    page = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    time.sleep(0.5)
+    del Server.requests[:]
+    time.sleep(5)
+    hidden = len(Server.requests)
+    driver.close()
+    driver.switch_to.window(page)
+    end = time.time() + 2
+    while len(Server.requests) == hidden and time.time() < end:
+        time.sleep(0.05)
+    check(hidden <= 1 and len(Server.requests) > hidden,
+          "%s: hidden, the page looked %d times in 5 s; shown again, it looks again" % (prefix, hidden))
+
+    # The server stops answering for a while.
+    Server.failing = True
+    told = wait_for(driver, "return document.title.indexOf('нет связи') >= 0 ? document.title : ''", timeout=10)
+    Server.failing = False
+    back = wait_for(driver, "return document.title.indexOf('нет связи') < 0", timeout=10)
+    check(told is not None and back is not None,
+          "%s: a server that stops answering leaves the register shown with a note, gone when it answers: %r"
+          % (prefix, told))
+
     # Another copy adds a substation before the bar's and renames the bar's.
     stations = bytearray(open(os.path.join(folder, "stations.x"), "rb").read())
     rows = [bytes(stations[8 + 23 * k:8 + 23 * k + 23]) for k in range(10)]
@@ -365,10 +395,15 @@ def follow_on_server(driver, base, folder, prefix):
     time.sleep(0.5)
 
     # The open scheme: another one under its name.
-    shown, place = canvas_print(driver), driver.title.split(", масштаб")[0]
+    press(driver, Keys.RIGHT, Keys.RIGHT, Keys.DOWN)
+    time.sleep(0.3)
+    place = re.search("столбец 3, строка 2,", driver.title)
+    shown = canvas_print(driver)
     replace_on_server(folder, "2.emp", open(os.path.join(folder, "3.emp"), "rb").read())
     redrawn = wait_for(driver, "return %s !== %d" % (CANVAS_PRINT, shown), timeout=10)
-    check(redrawn is not None and driver.title.split(", масштаб")[0] == place,
+    time.sleep(0.3)
+    check(place and redrawn is not None and "столбец 3, строка 2," in driver.title
+          and "обновлено" in driver.title,
           "%s: the open scheme shows the server's new one, the cursor where it was: %r"
           % (prefix, driver.title))
 
@@ -378,14 +413,17 @@ def follow_on_server(driver, base, folder, prefix):
     scheme = open(os.path.join(folder, "3.emp"), "rb").read()
     replace_on_server(folder, "2.emp", scheme[:len(scheme) // 2])
     time.sleep(3)
-    check(canvas_print(driver) == shown, "%s: a scheme cut short keeps the last state: %r" % (prefix, driver.title))
+    check(canvas_print(driver) == shown and "показано прежнее" in driver.title,
+          "%s: a scheme cut short keeps the last state, and says so: %r" % (prefix, driver.title))
     press(driver, Keys.ESCAPE)
     time.sleep(0.5)
     replace_on_server(folder, "stations.x", changed[:1000])
     time.sleep(3)
+    told = driver.title
     press(driver, Keys.ENTER)
     opened = wait_for(driver, "return document.title.indexOf('Озёрная-2') >= 0 ? document.title : ''", timeout=5)
-    check(opened is not None, "%s: a register cut short keeps the last state: %r" % (prefix, driver.title))
+    check(opened is not None and "показано прежнее" in told,
+          "%s: a register cut short keeps the last state, and says so: %r, %r" % (prefix, told, driver.title))
     press(driver, Keys.ESCAPE)
     time.sleep(0.3)
     press(driver, Keys.ESCAPE)

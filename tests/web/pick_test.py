@@ -461,6 +461,14 @@ def desktop_holds_the_folder(driver, base, work, demo):
     check(desktop.leave() == 0, "the desktop copy leaves")
 
 
+def question_box(driver):
+    """Whether a question box (grey, colour 7) stands in the middle of the picture."""
+    return driver.execute_script(
+        "var d = document.getElementById('canvas').getContext('2d').getImageData(220, 170, 200, 50).data;"
+        "var n = 0; for (var i = 0; i < d.length; i += 4) if (d[i] == 0xaa && d[i + 1] == 0xaa && d[i + 2] == 0xaa) ++n;"
+        "return n;") > 3000
+
+
 def page_message(driver):
     return driver.execute_script(
         "var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : '';")
@@ -558,6 +566,73 @@ def take_over_reads_again(driver, base, work, demo):
         check(element_count(scheme) == 79, "1.emp holds the desktop's element and the page's: %d elements, 77 before"
               % element_count(scheme))
     desktop.leave()
+    driver.get("about:blank")
+
+
+# A print of the page's picture: the same picture, the same print.
+CANVAS_PRINT = ("(function () { var d = document.getElementById('canvas').getContext('2d')"
+                ".getImageData(0, 0, 640, 480).data; var h = 0;"
+                "for (var i = 0; i < d.length; i += 4) h = (h * 31 + d[i] + 7 * d[i + 1] + 13 * d[i + 2]) | 0;"
+                "return h; })()")
+
+
+def replace_outside(folder, name, data):
+    """A whole new file under the name in one step, as another copy's save puts it."""
+    temporary = os.path.join(folder, "." + name + ".new")
+    with open(temporary, "wb") as f:
+        f.write(data)
+    os.replace(temporary, os.path.join(folder, name))
+
+
+def following_the_folder(driver, base, work, demo):
+    """The page shows a picked folder for viewing only while a desktop copy
+    holds its register: the desktop's save at its leaving shows in the page
+    without a reload, and its lock let go is offered; a scheme shown only,
+    replaced in the folder by another program, shows the new one, and one
+    cut short keeps the last state on screen."""
+    data = os.path.join(work, "followed")
+    shutil.copytree(demo, data)
+    desktop = Desktop(data, work)
+    if not check(desktop.window is not None and lock_text(data) is not None,
+                 "the desktop program holds the register of the folder the page follows"):
+        return
+    if not pick(driver, base, data):
+        desktop.leave()
+        return
+    wait(lambda: red_box(driver), timeout=5)
+    press(driver, Keys.ESCAPE)  # the box naming the desktop's PC
+    press(driver, Keys.ESCAPE)  # not taken over
+    time.sleep(0.5)
+    viewed = driver.title
+    rename_first(desktop.keys, desktop.type)
+    check(desktop.leave() == 0, "the desktop copy saves its register and leaves")
+    check(wait(lambda: question_box(driver), timeout=10) is not None,
+          "the page offers the register its holder let go for work")
+    press(driver, Keys.ESCAPE)  # not now
+    came = wait(lambda: "обновлено" in driver.title, timeout=5)
+    check(came is not None, "the page brings the register up to date: %r, before %r" % (driver.title, viewed))
+    press(driver, Keys.HOME, Keys.ENTER)
+    opened = wait(lambda: "Северная!" in driver.title, timeout=5)
+    check(opened is not None, "without a reload, the desktop's new name: %r" % driver.title)
+    time.sleep(0.5)
+    if red_box(driver):
+        press(driver, Keys.ESCAPE)  # told: for viewing only
+        time.sleep(0.3)
+    shown = driver.execute_script("return " + CANVAS_PRINT)
+    replace_outside(data, "1.emp", open(os.path.join(demo, "3.emp"), "rb").read())
+    redrawn = wait(lambda: driver.execute_script("return " + CANVAS_PRINT) != shown and "обновлено" in driver.title,
+                   timeout=10)
+    check(redrawn is not None, "a scheme shown only, replaced in the folder, shows the new one: %r" % driver.title)
+    time.sleep(0.5)
+    shown = driver.execute_script("return " + CANVAS_PRINT)
+    scheme = open(os.path.join(demo, "2.emp"), "rb").read()
+    replace_outside(data, "1.emp", scheme[:len(scheme) // 2])
+    told = wait(lambda: "показано прежнее" in driver.title, timeout=10)
+    check(told is not None and driver.execute_script("return " + CANVAS_PRINT) == shown,
+          "one cut short keeps the last state on screen, and says so: %r" % driver.title)
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.3)
+    press(driver, Keys.ESCAPE)
     driver.get("about:blank")
 
 
@@ -693,6 +768,7 @@ def main():
         desktop_takes_over(driver, base, work, demo)
         stalled_save(driver, base, work, demo)
         take_over_reads_again(driver, base, work, demo)
+        following_the_folder(driver, base, work, demo)
         two_spellings(driver, base, work, demo)
         two_browsers(driver, base, work, demo)
         folder_gone(driver, base, work, demo)
