@@ -59,8 +59,8 @@ class Server(http.server.SimpleHTTPRequestHandler):
 
     # A folder that other copies change while pages follow it (FOLLOWED): as
     # any static server gives it under /follow/ (Last-Modified, and 304 for
-    # If-Modified-Since), and under /follow-etag/ with ETags alone (304 for
-    # If-None-Match). Every request for it is counted, with its answer. While
+    # If-Modified-Since), and under /follow-etag/ with ETags made of the time
+    # and the size (304 for If-None-Match alone). Every request for it is counted, with its answer. While
     # `failing`, the server answers it with errors.
     followed = None
     requests = []
@@ -94,6 +94,7 @@ class Server(http.server.SimpleHTTPRequestHandler):
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(len(body)))
         self.send_header("ETag", tag)
+        self.send_header("Last-Modified", self.date_time_string(st.st_mtime))
         self.end_headers()
         self.wfile.write(body)
 
@@ -386,9 +387,17 @@ def follow_on_server(driver, base, folder, prefix):
                      timeout=10)
     check(title is not None, "%s: the register changed on the server is brought up to date: %r"
           % (prefix, driver.title))
+    # A save within the same second, of the same size: the server's
+    # validators stay as they were, and the page sees it all the same.
+    stamp = os.stat(os.path.join(folder, "stations.x"))
+    rows[1] = slot(2, "ПС 35/10 Озёрная-3")
+    changed = changed[:8 + 23] + b"".join(rows) + changed[8 + 23 * 11:]
+    replace_on_server(folder, "stations.x", changed)
+    os.utime(os.path.join(folder, "stations.x"), ns=(stamp.st_atime_ns, stamp.st_mtime_ns))
+    time.sleep(3)
     press(driver, Keys.ENTER)
-    opened = wait_for(driver, "return document.title.indexOf('Озёрная-2') >= 0 ? document.title : ''", timeout=5)
-    check(opened is not None, "%s: without a reload, the bar still on substation 2, its new name: %r"
+    opened = wait_for(driver, "return document.title.indexOf('Озёрная-3') >= 0 ? document.title : ''", timeout=5)
+    check(opened is not None, "%s: without a reload, the bar still on substation 2, its name of the last save: %r"
           % (prefix, driver.title))
     time.sleep(0.5)
     press(driver, Keys.ESCAPE)  # told: for viewing only
@@ -421,7 +430,7 @@ def follow_on_server(driver, base, folder, prefix):
     time.sleep(3)
     told = driver.title
     press(driver, Keys.ENTER)
-    opened = wait_for(driver, "return document.title.indexOf('Озёрная-2') >= 0 ? document.title : ''", timeout=5)
+    opened = wait_for(driver, "return document.title.indexOf('Озёрная-3') >= 0 ? document.title : ''", timeout=5)
     check(opened is not None and "показано прежнее" in told,
           "%s: a register cut short keeps the last state, and says so: %r, %r" % (prefix, told, driver.title))
     press(driver, Keys.ESCAPE)
