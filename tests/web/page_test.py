@@ -990,6 +990,35 @@ def two_tabs(driver, base):
     check(red_box(driver), "a folder with a desktop copy's lock file opens for viewing only")
 
 
+def second_tab_follows(driver, base):
+    """A second page on the browser's folder, for viewing only, follows the
+    first page's saves: the register the first one writes when it is hidden
+    shows in the second without a reload."""
+    driver.get(base + "/substations.html?folder=demo/")  # any page of the origin, for its storage
+    started(driver)
+    opfs_reset(driver, demo_files())
+    driver.get(base + "/substations.html")
+    started(driver)
+    first = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    driver.get(base + "/substations.html")
+    started(driver)
+    second = driver.current_window_handle
+    time.sleep(0.5)
+    press(driver, Keys.ESCAPE)  # told: open in another copy
+    driver.switch_to.window(first)
+    time.sleep(0.5)
+    press(driver, Keys.HOME, Keys.F5, Keys.END, "!", Keys.ENTER)
+    driver.switch_to.window(second)  # the first page, hidden, writes its register
+    came = wait_for(driver, "return document.title.indexOf('обновлено') >= 0 ? document.title : ''", timeout=10)
+    press(driver, Keys.HOME, Keys.ENTER)
+    opened = wait_for(driver, "return document.title.indexOf('Северная!') >= 0", timeout=5)
+    check(came is not None and opened is not None,
+          "the second page shows the first one's save without a reload: %r" % driver.title)
+    driver.close()
+    driver.switch_to.window(first)
+
+
 def interrupted_save(driver, base, old):
     """A save cut short by closing the page leaves the old file or the new one."""
     seen = set()
@@ -1374,6 +1403,7 @@ def main():
         interrupted_save(driver, base, written)
         save_stopped_midway(driver, base, written)
         two_tabs(driver, base)
+        second_tab_follows(driver, base)
         zip_in_and_out(driver, base)
         zip_from_the_bar(driver, base)
         zip_switched_whole(driver, base)
