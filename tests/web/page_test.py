@@ -19,6 +19,8 @@ import threading
 import time
 import zipfile
 
+from folder_changes import CANVAS_PRINT, canvas_print, replace_whole
+
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.options import Options
@@ -310,25 +312,6 @@ def published_demo(driver, base):
     press(driver, Keys.ESCAPE)
 
 
-# A print of the picture: the same picture, the same print.
-CANVAS_PRINT = ("(function () { var d = document.getElementById('canvas').getContext('2d')"
-                ".getImageData(0, 0, 640, 480).data; var h = 0;"
-                "for (var i = 0; i < d.length; i += 4) h = (h * 31 + d[i] + 7 * d[i + 1] + 13 * d[i + 2]) | 0;"
-                "return h; })()")
-
-
-def canvas_print(driver):
-    return driver.execute_script("return " + CANVAS_PRINT)
-
-
-def replace_on_server(folder, name, data):
-    """A whole new file under the name in one step, as the holder's save puts it."""
-    temporary = os.path.join(folder, "." + name + ".new")
-    with open(temporary, "wb") as f:
-        f.write(data)
-    os.replace(temporary, os.path.join(folder, name))
-
-
 def follow_on_server(driver, base, folder, prefix):
     """The published folder changes on the server while the page shows it:
     the register and the open scheme show the new state without a reload,
@@ -382,7 +365,7 @@ def follow_on_server(driver, base, folder, prefix):
     rows[1] = slot(2, "ПС 35/10 Озёрная-2")
     changed = struct.pack("<hhhh", 11, 0, 0, 36) + slot(11, "ПС 110/10 Новая") + b"".join(rows)
     changed += bytes(2308 - len(changed))
-    replace_on_server(folder, "stations.x", changed)
+    replace_whole(folder, "stations.x", changed)
     title = wait_for(driver, "return /обновлено \\d\\d:\\d\\d/.test(document.title) ? document.title : ''",
                      timeout=10)
     check(title is not None, "%s: the register changed on the server is brought up to date: %r"
@@ -392,7 +375,7 @@ def follow_on_server(driver, base, folder, prefix):
     stamp = os.stat(os.path.join(folder, "stations.x"))
     rows[1] = slot(2, "ПС 35/10 Озёрная-3")
     changed = changed[:8 + 23] + b"".join(rows) + changed[8 + 23 * 11:]
-    replace_on_server(folder, "stations.x", changed)
+    replace_whole(folder, "stations.x", changed)
     os.utime(os.path.join(folder, "stations.x"), ns=(stamp.st_atime_ns, stamp.st_mtime_ns))
     time.sleep(3)
     press(driver, Keys.ENTER)
@@ -408,7 +391,7 @@ def follow_on_server(driver, base, folder, prefix):
     time.sleep(0.3)
     place = re.search("столбец 3, строка 2,", driver.title)
     shown = canvas_print(driver)
-    replace_on_server(folder, "2.emp", open(os.path.join(folder, "3.emp"), "rb").read())
+    replace_whole(folder, "2.emp", open(os.path.join(folder, "3.emp"), "rb").read())
     redrawn = wait_for(driver, "return %s !== %d" % (CANVAS_PRINT, shown), timeout=10)
     time.sleep(0.3)
     check(place and redrawn is not None and "столбец 3, строка 2," in driver.title
@@ -420,13 +403,13 @@ def follow_on_server(driver, base, folder, prefix):
     time.sleep(0.5)
     shown = canvas_print(driver)
     scheme = open(os.path.join(folder, "3.emp"), "rb").read()
-    replace_on_server(folder, "2.emp", scheme[:len(scheme) // 2])
+    replace_whole(folder, "2.emp", scheme[:len(scheme) // 2])
     time.sleep(3)
     check(canvas_print(driver) == shown and "показано прежнее" in driver.title,
           "%s: a scheme cut short keeps the last state, and says so: %r" % (prefix, driver.title))
     press(driver, Keys.ESCAPE)
     time.sleep(0.5)
-    replace_on_server(folder, "stations.x", changed[:1000])
+    replace_whole(folder, "stations.x", changed[:1000])
     time.sleep(3)
     told = driver.title
     press(driver, Keys.ENTER)

@@ -20,6 +20,8 @@ import tempfile
 import threading
 import time
 
+from folder_changes import canvas_print, replace_whole
+
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.options import Options
@@ -441,12 +443,20 @@ def desktop_takes_over(driver, base, work, demo):
     driver.get("about:blank")
 
 
-def desktop_holds_the_folder(driver, base, work, demo):
-    data = os.path.join(work, "held")
+def held_by_desktop(work, demo, name):
+    """A copy of the demo folder whose register the desktop program holds:
+    the folder and the desktop copy, None when it does not hold it."""
+    data = os.path.join(work, name)
     shutil.copytree(demo, data)
     desktop = Desktop(data, work)
-    if not check(desktop.window is not None and lock_text(data) is not None,
-                 "the desktop program holds the folder's register"):
+    held = check(desktop.window is not None and lock_text(data) is not None,
+                 "the desktop program holds the register of %s" % name)
+    return data, desktop if held else None
+
+
+def desktop_holds_the_folder(driver, base, work, demo):
+    data, desktop = held_by_desktop(work, demo, "held")
+    if not desktop:
         return
     if pick(driver, base, data):
         check(wait(lambda: red_box(driver), timeout=5) is not None,
@@ -569,32 +579,14 @@ def take_over_reads_again(driver, base, work, demo):
     driver.get("about:blank")
 
 
-# A print of the page's picture: the same picture, the same print.
-CANVAS_PRINT = ("(function () { var d = document.getElementById('canvas').getContext('2d')"
-                ".getImageData(0, 0, 640, 480).data; var h = 0;"
-                "for (var i = 0; i < d.length; i += 4) h = (h * 31 + d[i] + 7 * d[i + 1] + 13 * d[i + 2]) | 0;"
-                "return h; })()")
-
-
-def replace_outside(folder, name, data):
-    """A whole new file under the name in one step, as another copy's save puts it."""
-    temporary = os.path.join(folder, "." + name + ".new")
-    with open(temporary, "wb") as f:
-        f.write(data)
-    os.replace(temporary, os.path.join(folder, name))
-
-
 def following_the_folder(driver, base, work, demo):
     """The page shows a picked folder for viewing only while a desktop copy
     holds its register: the desktop's save at its leaving shows in the page
     without a reload, and its lock let go is offered; a scheme shown only,
     replaced in the folder by another program, shows the new one, and one
     cut short keeps the last state on screen."""
-    data = os.path.join(work, "followed")
-    shutil.copytree(demo, data)
-    desktop = Desktop(data, work)
-    if not check(desktop.window is not None and lock_text(data) is not None,
-                 "the desktop program holds the register of the folder the page follows"):
+    data, desktop = held_by_desktop(work, demo, "followed")
+    if not desktop:
         return
     if not pick(driver, base, data):
         desktop.leave()
@@ -618,17 +610,17 @@ def following_the_folder(driver, base, work, demo):
     if red_box(driver):
         press(driver, Keys.ESCAPE)  # told: for viewing only
         time.sleep(0.3)
-    shown = driver.execute_script("return " + CANVAS_PRINT)
-    replace_outside(data, "1.emp", open(os.path.join(demo, "3.emp"), "rb").read())
-    redrawn = wait(lambda: driver.execute_script("return " + CANVAS_PRINT) != shown and "обновлено" in driver.title,
+    shown = canvas_print(driver)
+    replace_whole(data, "1.emp", open(os.path.join(demo, "3.emp"), "rb").read())
+    redrawn = wait(lambda: canvas_print(driver) != shown and "обновлено" in driver.title,
                    timeout=10)
     check(redrawn is not None, "a scheme shown only, replaced in the folder, shows the new one: %r" % driver.title)
     time.sleep(0.5)
-    shown = driver.execute_script("return " + CANVAS_PRINT)
+    shown = canvas_print(driver)
     scheme = open(os.path.join(demo, "2.emp"), "rb").read()
-    replace_outside(data, "1.emp", scheme[:len(scheme) // 2])
+    replace_whole(data, "1.emp", scheme[:len(scheme) // 2])
     told = wait(lambda: "показано прежнее" in driver.title, timeout=10)
-    check(told is not None and driver.execute_script("return " + CANVAS_PRINT) == shown,
+    check(told is not None and canvas_print(driver) == shown,
           "one cut short keeps the last state on screen, and says so: %r" % driver.title)
     press(driver, Keys.ESCAPE)
     time.sleep(0.3)
