@@ -342,13 +342,14 @@ function substationsHandleStore(folder) {
             return {files: files, locks: locks, stamps: stamps, desktopCopy: desktopCopy};
         },
         // A file's size and time of its last change, without reading it; null
-        // when there is none.
+        // when there is none, {notFile: true} for a folder of its name.
         stamp: async function(name) {
             try {
                 var file = await (await folder.getFileHandle(name)).getFile();
                 return {size: file.size, modified: file.lastModified};
             } catch (e) {
                 if (e.name === 'NotFoundError') return null;
+                if (e.name === 'TypeMismatchError') return {notFile: true};
                 throw e;
             }
         },

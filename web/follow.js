@@ -1,6 +1,6 @@
 // Following a folder that other copies write. A copy that shows the register
 // or a scheme for viewing only looks at the stamp of each file it shows now
-// and then (src/platform/web/page_stamp.cpp asks here). The page answers at
+// and then (src/platform/web/file_stamp.cpp asks here). The page answers at
 // once with what it knows of the folder's file and, where that is a follow
 // period old, looks at the folder again in the background, so that no key
 // ever waits for the server:
@@ -25,10 +25,12 @@
 var SUBSTATIONS_FOLLOW_MS = 1000;
 var SUBSTATIONS_FOLLOW_HIDDEN_MS = 30000;
 
-// The state of a look (page_stamp.cpp): the file is there, is not, or the
-// look failed; -2 for a name the page does not follow (its memory answers).
+// The state of a look (file_stamp.cpp): the file is there, is not, a folder
+// has its name, or the look failed; -2 for a name the page does not follow
+// (its memory answers).
 var SUBSTATIONS_STAMP_MISSING = 0;
 var SUBSTATIONS_STAMP_PRESENT = 1;
+var SUBSTATIONS_STAMP_NOT_FILE = 2;
 var SUBSTATIONS_STAMP_FAILED = -1;
 var SUBSTATIONS_STAMP_NOT_FOLLOWED = -2;
 
@@ -48,11 +50,12 @@ function substationsFollower(folder) {
         var k = published && folder.known[name];
         return {
             present: bytes !== null,
-            size: first ? first.size :
-                bytes   ? bytes.length :
-                          0,
+            size: first        ? first.size :
+                bytes === null ? 0 :
+                                 bytes.length,
             modified: first ? first.modified : (k && k.modifiedMs) || 0,
             failed: false,
+            notFile: false,
             looked: 0,
             asked: 0,
             looking: null,
@@ -86,6 +89,8 @@ function substationsFollower(folder) {
             return;
         }
         var stamp = await store.stamp(name);
+        s.notFile = stamp !== null && stamp.notFile === true;
+        if (s.notFile) return;
         if (stamp === null ? !s.present :
                              s.present && stamp.size === s.size && stamp.modified === s.modified)
             return;
@@ -135,15 +140,11 @@ function substationsFollower(folder) {
             // asks once a period too.
             if (!s.looking && now - s.looked >= period() * 0.9) look(name, s);
             if (s.failed) return [SUBSTATIONS_STAMP_FAILED, s.size, s.modified];
+            if (s.notFile) return [SUBSTATIONS_STAMP_NOT_FILE, 0, 0];
             return [
                 s.present ? SUBSTATIONS_STAMP_PRESENT : SUBSTATIONS_STAMP_MISSING, s.size,
                 s.modified
             ];
-        },
-        // The look under way at a name, or the next one (the tests wait for it).
-        settled: function(name) {
-            var s = known[name] || (known[name] = begin(name));
-            return s.looking || look(name, s);
         },
     };
 }

@@ -622,6 +622,11 @@ def following_the_folder(driver, base, work, demo):
     told = wait(lambda: "показано прежнее" in driver.title, timeout=10)
     check(told is not None and canvas_print(driver) == shown,
           "one cut short keeps the last state on screen, and says so: %r" % driver.title)
+    os.remove(os.path.join(data, "1.emp"))
+    os.mkdir(os.path.join(data, "1.emp"))
+    told = wait(lambda: "не файл" in driver.title, timeout=10)
+    check(told is not None and canvas_print(driver) == shown,
+          "and so does a folder put in its place: %r" % driver.title)
     press(driver, Keys.ESCAPE)
     time.sleep(0.3)
     press(driver, Keys.ESCAPE)

@@ -20,9 +20,9 @@
 
 namespace {
 
-// What the page knows of a data file of its folder: 1 there, 0 missing, -1
-// the look failed, -2 not one the page follows; the size and the time (ms
-// since 1970) into `out`.
+// What the page knows of a data file of its folder: 1 there, 0 missing, 2 a
+// folder has its name, -1 the look failed, -2 not one the page follows; the
+// size and the time (ms since 1970) into `out`.
 EM_JS(int, webFollowedStamp, (const char* name, double* out), {
     var follow = Module.substationsFollow;
     if (!follow) return -2;
@@ -57,7 +57,20 @@ FileStamp lookAtStamp(const std::string& path) {
     const int state = webFollowedStamp(path.c_str(), out);
     if (state == -2) return lookInMemory(path);
     FileStamp stamp;
-    stamp.found = state == 1 ? Found::FILE : state == 0 ? Found::MISSING : Found::UNREACHABLE;
+    switch (state) {
+        case 1:
+            stamp.found = Found::FILE;
+            break;
+        case 0:
+            stamp.found = Found::MISSING;
+            break;
+        case 2:
+            stamp.found = Found::NOT_FILE;
+            break;
+        default:
+            stamp.found = Found::UNREACHABLE;
+            break;
+    }
     stamp.size = (long long)out[0];
     stamp.modifiedNs = (long long)out[1] * 1000000LL;
     return stamp;
