@@ -24,6 +24,10 @@
 // The desktop looks at the files it follows once a second too.
 var SUBSTATIONS_FOLLOW_MS = 1000;
 var SUBSTATIONS_FOLLOW_HIDDEN_MS = 30000;
+// How long the program waits for a look it started, so that a change shows
+// at the round that found it rather than at the next one; a slower server's
+// answer is taken at the next round instead, and no key waits longer.
+var SUBSTATIONS_FOLLOW_WAIT_MS = 200;
 
 // The state of a look (file_stamp.cpp): the file is there, is not, a folder
 // has its name, or the look failed; -2 for a name the page does not follow
@@ -59,6 +63,7 @@ function substationsFollower(folder) {
             looked: 0,
             asked: 0,
             looking: null,
+            waitable: false,
             bytes: folder.store && !folder.store.stamp ? bytes : null,
         };
     };
@@ -129,16 +134,36 @@ function substationsFollower(folder) {
             !folder.stopped;
     };
     return {
+        // Whether the last stamp() started a look worth a moment's wait.
+        pending: function(
+            name) { return !!(known[name] && known[name].waitable && known[name].looking); },
+        // That look's end, or SUBSTATIONS_FOLLOW_WAIT_MS, whichever comes first.
+        settle: function(name) {
+            var s = known[name];
+            s.waitable = false;
+            return Promise.race([
+                s.looking,
+                new Promise(function(resolve) { setTimeout(resolve, SUBSTATIONS_FOLLOW_WAIT_MS); })
+            ]);
+        },
         // What the page knows of the folder's file now: [state, size,
         // modified]; a look in the background where that is a period old.
         stamp: function(name) {
             if (!followed(name)) return [SUBSTATIONS_STAMP_NOT_FOLLOWED, 0, 0];
             var s = known[name] || (known[name] = begin(name));
             var now = Date.now();
+            // The first look of a following is never waited for: the
+            // program has just read the file as the page had it, and a newer
+            // one is for its next round.
+            var following = now - s.asked < 3 * period();
             s.asked = now;
             // A little early rather than a period late, for a program that
             // asks once a period too.
-            if (!s.looking && now - s.looked >= period() * 0.9) look(name, s);
+            s.waitable = false;
+            if (!s.looking && now - s.looked >= period() * 0.9) {
+                s.waitable = following;
+                look(name, s);
+            }
             if (s.failed) return [SUBSTATIONS_STAMP_FAILED, s.size, s.modified];
             if (s.notFile) return [SUBSTATIONS_STAMP_NOT_FILE, 0, 0];
             return [

@@ -365,9 +365,11 @@ def follow_on_server(driver, base, folder, prefix):
     rows[1] = slot(2, "ПС 35/10 Озёрная-2")
     changed = struct.pack("<hhhh", 11, 0, 0, 36) + slot(11, "ПС 110/10 Новая") + b"".join(rows)
     changed += bytes(2308 - len(changed))
+    saved = time.time()
     replace_whole(folder, "stations.x", changed)
     title = wait_for(driver, "return /обновлено \\d\\d:\\d\\d/.test(document.title) ? document.title : ''",
                      timeout=10)
+    print("       %s: the save showed in the page %.1f s after it reached the server" % (prefix, time.time() - saved))
     check(title is not None, "%s: the register changed on the server is brought up to date: %r"
           % (prefix, driver.title))
     # A save within the same second, of the same size: the server's

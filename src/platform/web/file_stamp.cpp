@@ -32,6 +32,14 @@ EM_JS(int, webFollowedStamp, (const char* name, double* out), {
     return stamp[0];
 });
 
+// Whether the look above started one at the folder worth a moment's wait
+// (web/follow.js), and that wait: the program takes the answer at the round
+// that asked for it where the folder answers at once.
+EM_JS(int, webFollowedLookPending, (const char* name),
+      { return Module.substationsFollow.pending(UTF8ToString(name)) ? 1 : 0; });
+EM_ASYNC_JS(void, webFollowedLookSettled, (const char* name),
+            { await Module.substationsFollow.settle(UTF8ToString(name)); });
+
 // The page's memory, as the file operations see it (without the page's own
 // look, which speaks for the folder).
 file_stamp::FileStamp lookInMemory(const std::string& path) {
@@ -54,8 +62,12 @@ namespace file_stamp {
 
 FileStamp lookAtStamp(const std::string& path) {
     double out[2] = {0, 0};
-    const int state = webFollowedStamp(path.c_str(), out);
+    int state = webFollowedStamp(path.c_str(), out);
     if (state == -2) return lookInMemory(path);
+    if (webFollowedLookPending(path.c_str())) {
+        webFollowedLookSettled(path.c_str());
+        state = webFollowedStamp(path.c_str(), out);
+    }
     FileStamp stamp;
     switch (state) {
         case 1:
