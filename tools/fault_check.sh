@@ -138,6 +138,17 @@ cards-csv-separated-by-semicolons | src/export/cards_csv.cpp | const char separa
 a4-sheet-a-millimetre-short | src/export/paper.cpp | {"A4", 210, 297} | {"A4", 210, 296}
 screen-palette-twelve-and-thirteen-swapped | src/export/export_palette.h | 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}; | 0xFF55FF, 0xFF5555, 0xFFFF55, 0xFFFFFF};
 window-palette-twelve-and-thirteen-swapped | src/platform/presenter.cpp | 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}; | 0xFF55FF, 0xFF5555, 0xFFFF55, 0xFFFFFF};
+# Between two copies: a lock let go before the change it guards is written,
+# a take-over past a lock whose holder runs, the old file set aside in a save
+# without its hold, a lock file judged or set aside after another copy put
+# its own in its place. (The old file's line keeps its indentation: the same
+# call stands once more, less indented, in the save without links.)
+editor-lets-go-before-saving | src/editor/editor.cpp | const int16_t saved = saveScheme(schemeFileName); | unlockDataFile(schemeFileName); const int16_t saved = saveScheme(schemeFileName);
+deletion-lets-go-before-deleting | src/platform/file_policy.cpp | const int result = change(); | if (lock == LOCK_TAKEN && !held) unlockDataFile(name); const int result = change();
+take-over-past-a-running-lock | src/platform/file_policy.cpp | if (system == SystemLock::HELD_ELSEWHERE) return LOCK_BUSY; | ;
+old-file-set-aside-unheld | src/platform/save_policy.cpp |         keptHold.take(kept); | ;
+left-lock-judged-though-replaced | src/platform/file_policy.cpp | if (system != SystemLock::TAKEN || sameFile(fd, path)) { | if (true) {
+lock-set-aside-not-put-back | src/platform/file_policy.cpp | if (opened && moved != judged && direct().link(aside.c_str(), lockPath.c_str()) != 0 && | if (false &&
 # The README's pictures: one the tool no longer makes, or none at all.
 card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
 no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {

@@ -128,6 +128,7 @@ class BetweenCopies : public SystemTest {
   protected:
     void TearDown() override {
         setFileOps(nullptr);
+        file_policy::setLockNameOps(nullptr);
         if (graphicsActive()) closegraph();
         unlockDataFile("1.emp");
         forgetUnreadableDataFiles();
@@ -178,6 +179,12 @@ class BetweenCopies : public SystemTest {
         backend.onKeyRead(nullptr);
         EXPECT_EQ(backend.keysLeft(), 0u);
         return result;
+    }
+
+    // The lock file of a copy of this PC that was killed.
+    static std::string leftBehind() {
+        return file_policy::lockFileText(
+            {"u", file_common::hostName(), 1, 999999999, 5, machineIdentity(), systemName()});
     }
 
     const std::string old = schemeBytes(withElements(1));
@@ -288,15 +295,29 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
          {{"1.emp", "ours"}},
          US,
          nullptr},
+        // A lock left by a copy that was killed, set aside to be taken
+        // over; another copy has taken it over just before: what went aside
+        // is that copy's lock, which comes back under its name.
+        {"another copy takes over a lock left behind as this copy sets it aside",
+         OtherCopy::THIS_PC,
+         [] { return lockDataFile("1.emp"); },
+         [&](FaultyFileOps& ops, const std::function<void()>& theyAct) {
+             writeFile(".substations-lock-1.emp", leftBehind());
+             ops.beforeNext(FaultyFileOps::RENAME, theyAct, ".substations-lock-1.emp");
+             return lockDataFile("1.emp");
+         },
+         LOCK_BUSY,
+         LOCK_TAKEN,
+         {{"1.emp", "old"}},
+         THEM,
+         nullptr},
         // This copy's start judges a lock file left by a copy that was
         // killed; another copy takes that lock over in the meantime.
         {"another copy takes over a lock left behind as this copy's start judges it",
          OtherCopy::THIS_PC,
          [] { return lockDataFile("1.emp"); },
          [&](FaultyFileOps& ops, const std::function<void()>& theyAct) {
-             writeFile(".substations-lock-1.emp",
-                       file_policy::lockFileText({"u", file_common::hostName(), 1, 999999999, 5,
-                                                  machineIdentity(), systemName()}));
+             writeFile(".substations-lock-1.emp", leftBehind());
              ops.beforeNext(FaultyFileOps::LOCK, theyAct);
              removeStaleTemporaries();
              return lockDataFile("1.emp");
@@ -318,8 +339,10 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
         int theirAnswer = -1;
         FaultyFileOps ops;
         setFileOps(&ops);
+        file_policy::setLockNameOps(&ops);
         const int ourAnswer = m.ourWork(ops, [&] { theirAnswer = other.act(); });
         setFileOps(nullptr);
+        file_policy::setLockNameOps(nullptr);
         EXPECT_EQ(ops.actionsLeft(), 0u) << "the moment never came";
         EXPECT_EQ(ourAnswer, m.ourAnswer);
         EXPECT_EQ(theirAnswer, m.theirAnswer);
