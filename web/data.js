@@ -833,6 +833,8 @@ function substationsLockMirror(store, agreed) {
 // another copy has only just made is not written over (the next look finds
 // it and the folder wins). False when it was not put there.
 async function substationsPushLock(store, name, was, text) {
+    // A test sets this to act as another copy between the two looks.
+    if (window.substationsBeforeLockPush) await window.substationsBeforeLockPush(name);
     if ((await store.readLock(name)) !== was) return false;
     if (text === null)
         await store.remove(name);

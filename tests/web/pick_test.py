@@ -677,6 +677,44 @@ def two_browsers(driver, base, work, demo):
     driver.get("about:blank")
 
 
+def other_copy_locks_between_the_looks(driver, base, work, demo):
+    """The page has looked at the folder's lock files and found none for
+    scheme 1, which it has just opened; before its lock file goes out to the
+    folder, another PC's copy makes its own there. The page looks again
+    before it writes: the other copy's lock file stays, the page's editor
+    finds its lock taken, and its change is not written."""
+    data = os.path.join(work, "between")
+    shutil.copytree(demo, data)
+    scheme = os.path.join(data, "1.emp")
+    before = open(scheme, "rb").read()
+    theirs = ("substations-lock\nuser=petrov\nhost=pc-2\nsince=1766609025\npid=4242\nstart=99\n"
+              "machine=0123456789abcdef\nsystem=linux\n")
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    driver.execute_script(
+        "window.substationsBeforeLockPush = function(name) {"
+        "  if (name !== '.substations-lock-1.emp') return null;"
+        "  window.substationsBeforeLockPush = null;"
+        "  return new Promise(function(go) { window.substationsLockPushWaits = go; });"
+        "};")
+    press(driver, Keys.HOME, Keys.ENTER)
+    if not check(wait(lambda: driver.execute_script("return !!window.substationsLockPushWaits"), timeout=10),
+                 "the page is about to put its lock file of scheme 1 into the folder"):
+        return
+    with open(os.path.join(data, ".substations-lock-1.emp"), "w") as f:
+        f.write(theirs)
+    driver.execute_script("window.substationsLockPushWaits();")
+    time.sleep(1.5)  # the page looks at the folder's lock files twice a second
+    check(lock_text(data, ".substations-lock-1.emp") == theirs,
+          "the other copy's lock file is not written over: %r" % lock_text(data, ".substations-lock-1.emp"))
+    press(driver, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+    check(wait(lambda: red_box(driver), timeout=5) is not None, "the page says its scheme was not written")
+    check(open(scheme, "rb").read() == before, "1.emp is as it was")
+    check(lock_text(data, ".substations-lock-1.emp") == theirs, "and the other copy's lock file stays")
+    driver.get("about:blank")
+
+
 def main():
     work = tempfile.mkdtemp(prefix="substations-pick-")
     os.chmod(work, 0o755)
@@ -693,6 +731,7 @@ def main():
         desktop_takes_over(driver, base, work, demo)
         stalled_save(driver, base, work, demo)
         take_over_reads_again(driver, base, work, demo)
+        other_copy_locks_between_the_looks(driver, base, work, demo)
         two_spellings(driver, base, work, demo)
         two_browsers(driver, base, work, demo)
         folder_gone(driver, base, work, demo)
