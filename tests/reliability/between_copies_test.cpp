@@ -215,6 +215,16 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
         ops.beforeNext(call, theyAct, part);
         return replaceDataFile("1.emp", ours.data(), ours.size());
     };
+    // This copy over a lock file that a killed copy left: its start's tidying
+    // first or not, then its lock; the other copy acts before the call.
+    const auto overALeftLock = [this](FaultyFileOps::Call call, bool tidyFirst) {
+        return [=, this](FaultyFileOps& ops, const std::function<void()>& theyAct) {
+            writeFile(".substations-lock-1.emp", leftBehind());
+            ops.beforeNext(call, theyAct);
+            if (tidyFirst) removeStaleTemporaries();
+            return lockDataFile("1.emp");
+        };
+    };
     std::string screens;
     const Moment moments[] = {
         // The editor writes its scheme at Esc and only then lets its lock go:
@@ -301,11 +311,7 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
         {"another copy takes over a lock left behind as this copy sets it aside",
          OtherCopy::THIS_PC,
          [] { return lockDataFile("1.emp"); },
-         [&](FaultyFileOps& ops, const std::function<void()>& theyAct) {
-             writeFile(".substations-lock-1.emp", leftBehind());
-             ops.beforeNext(FaultyFileOps::RENAME, theyAct, ".substations-lock-1.emp");
-             return lockDataFile("1.emp");
-         },
+         overALeftLock(FaultyFileOps::RENAME, false),
          LOCK_BUSY,
          LOCK_TAKEN,
          {{"1.emp", "old"}},
@@ -316,12 +322,7 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
         {"another copy takes over a lock left behind as this copy's start judges it",
          OtherCopy::THIS_PC,
          [] { return lockDataFile("1.emp"); },
-         [&](FaultyFileOps& ops, const std::function<void()>& theyAct) {
-             writeFile(".substations-lock-1.emp", leftBehind());
-             ops.beforeNext(FaultyFileOps::LOCK, theyAct);
-             removeStaleTemporaries();
-             return lockDataFile("1.emp");
-         },
+         overALeftLock(FaultyFileOps::LOCK, true),
          LOCK_BUSY,
          LOCK_TAKEN,
          {{"1.emp", "old"}},
