@@ -141,7 +141,7 @@ window-palette-twelve-and-thirteen-swapped | src/platform/presenter.cpp | 0xFF55
 # Between two copies: a lock let go before the change it guards is written,
 # a take-over past a lock whose holder runs, the old file set aside in a save
 # without its hold, a lock file judged or set aside after another copy put
-# its own in its place. (The old file's line keeps its indentation: the same
+# its own in its place, one of ours set aside while still empty taken as ours. (The old file's line keeps its indentation: the same
 # call stands once more, less indented, in the save without links.)
 editor-lets-go-before-saving | src/editor/editor.cpp | const int16_t saved = saveScheme(schemeFileName); | unlockDataFile(schemeFileName); const int16_t saved = saveScheme(schemeFileName);
 deletion-lets-go-before-deleting | src/platform/file_policy.cpp | const int result = change(); | if (lock == LOCK_TAKEN && !held) unlockDataFile(name); const int result = change();
@@ -149,6 +149,7 @@ take-over-past-a-running-lock | src/platform/file_policy.cpp | if (system == Sys
 old-file-set-aside-unheld | src/platform/save_policy.cpp |         keptHold.take(kept); | ;
 left-lock-judged-though-replaced | src/platform/file_policy.cpp | if (system != SystemLock::TAKEN || sameFile(fd, path)) { | if (true) {
 lock-set-aside-not-put-back | src/platform/file_policy.cpp | if (opened && moved != judged && direct().link(aside.c_str(), lockPath.c_str()) != 0 && | if (false &&
+lock-file-set-aside-while-empty-taken-as-ours | src/platform/file_policy.cpp | if (textUnder(lockPath, opened) == text && opened) return 1; | return 1;
 # The README's pictures: one the tool no longer makes, or none at all.
 card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
 no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {

@@ -49,7 +49,8 @@ class OtherCopy {
         OTHER_PC,
         OTHER_PC_UNSEEN_LOCKS,
     };
-    OtherCopy(Where where, std::function<int()> step) {
+    // `noLinks`: on a file system that makes no hard links.
+    OtherCopy(Where where, std::function<int()> step, bool noLinks) {
         int toOther[2], fromOther[2];
         if (::pipe(toOther) != 0 || ::pipe(fromOther) != 0) return;
         pid_ = ::fork();
@@ -61,9 +62,11 @@ class OtherCopy {
                 ::setenv("SUBSTATIONS_MACHINE_ID", "0123456789abcdef0123456789abcdef", 1);
                 forgetMachineIdentity();
             }
-            FaultyFileOps mount;
+            FaultyFileOps mount =
+                noLinks ? FaultyFileOps::failingEvery(FaultyFileOps::LINK, EPERM) : FaultyFileOps();
             mount.locksNeverConflict = where == OTHER_PC_UNSEEN_LOCKS;
             setFileOps(&mount);
+            file_policy::setLockNameOps(&mount);
             char asked = 0;
             while (::read(toOther[0], &asked, 1) == 1) {
                 const int answer = step();
@@ -204,7 +207,8 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
         int ourAnswer, theirAnswer;
         std::map<std::string, std::string> after;
         Holder lockAfter;
-        const char* shown;  // on the screen, where this copy tells of it
+        const char* shown;     // on the screen, where this copy tells of it
+        bool noLinks = false;  // the folder's file system makes no hard links
     };
     const auto ourSave = [this](FaultyFileOps& ops, FaultyFileOps::Call call, const char* part,
                                 const std::function<void()>& theyAct) {
@@ -317,6 +321,23 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
          {{"1.emp", "old"}},
          THEM,
          nullptr},
+        // Where no links can be made, this copy's lock file is made empty and
+        // its text written a moment later; another PC that sees it empty
+        // for a while takes it for one left behind, sets it aside and makes
+        // its own. This copy's text then went into a file under no name.
+        {"another PC sets this copy's lock file aside before its text is in",
+         OtherCopy::OTHER_PC_UNSEEN_LOCKS,
+         [] { return lockDataFile("1.emp"); },
+         [&](FaultyFileOps& ops, const std::function<void()>& theyAct) {
+             ops.beforeNext(FaultyFileOps::LOCK, theyAct);
+             return lockDataFile("1.emp");
+         },
+         LOCK_BUSY,
+         LOCK_TAKEN,
+         {{"1.emp", "old"}},
+         THEM,
+         nullptr,
+         true},
         // This copy's start judges a lock file left by a copy that was
         // killed; another copy takes that lock over in the meantime.
         {"another copy takes over a lock left behind as this copy's start judges it",
@@ -336,9 +357,10 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
         // Last saved an hour ago, as a scheme usually is.
         fs::last_write_time("1.emp", fs::file_time_type::clock::now() - std::chrono::hours(1));
         screens.clear();
-        OtherCopy other(m.where, m.theirStep);
+        OtherCopy other(m.where, m.theirStep, m.noLinks);
         int theirAnswer = -1;
-        FaultyFileOps ops;
+        FaultyFileOps ops =
+            m.noLinks ? FaultyFileOps::failingEvery(FaultyFileOps::LINK, EPERM) : FaultyFileOps();
         setFileOps(&ops);
         file_policy::setLockNameOps(&ops);
         const int ourAnswer = m.ourWork(ops, [&] { theirAnswer = other.act(); });
