@@ -141,8 +141,9 @@ window-palette-twelve-and-thirteen-swapped | src/platform/presenter.cpp | 0xFF55
 # Between two copies: a lock let go before the change it guards is written,
 # a take-over past a lock whose holder runs, the old file set aside in a save
 # without its hold, a lock file judged or set aside after another copy put
-# its own in its place, one of ours set aside while still empty taken as ours. (The old file's line keeps its indentation: the same
-# call stands once more, less indented, in the save without links.)
+# its own in its place, a lock file of ours set aside while still empty
+# taken for ours. (The old file's line keeps its indentation: the same call
+# stands once more, less indented, in the save without links.)
 editor-lets-go-before-saving | src/editor/editor.cpp | const int16_t saved = saveScheme(schemeFileName); | unlockDataFile(schemeFileName); const int16_t saved = saveScheme(schemeFileName);
 deletion-lets-go-before-deleting | src/platform/file_policy.cpp | const int result = change(); | if (lock == LOCK_TAKEN && !held) unlockDataFile(name); const int result = change();
 take-over-past-a-running-lock | src/platform/file_policy.cpp | if (system == SystemLock::HELD_ELSEWHERE) return LOCK_BUSY; | ;
