@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "editor/editor.h"
+#include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/file_common.h"
 #include "platform/file_policy.h"
@@ -167,15 +168,16 @@ class BetweenCopies : public SystemTest {
         if (!file_policy::parseLockFileText(readFile(".substations-lock-1.emp"), owner)) return -1;
         return owner.pid;
     }
-    // This copy's editor on 1.emp: an element added, Esc; `atEsc` runs as
-    // the Esc is read, `screens` gets what the screen showed at each key.
+    // This copy's editor on 1.emp with the keys of `script`: `atEsc` runs as
+    // the escAt-th key is read (the Esc that leaves the editor and saves),
+    // `screens` gets what the screen showed at each key.
     int edit(const char* script, int escAt, const std::function<void()>& atEsc,
              std::string* screens = nullptr) {
         int read = 0;
         backend.onKeyRead([&](KeyCode) {
             if (++read == escAt) atEsc();
             if (screens)
-                for (int row = 1; row <= 25; ++row) *screens += screenText(row) + "\n";
+                for (int row = 1; row <= SCREEN_ROWS; ++row) *screens += screenText(row) + "\n";
         });
         keys(script);
         const int result = editScheme("Северная"_cp, "1.emp");
