@@ -147,6 +147,7 @@ window-palette-twelve-and-thirteen-swapped | src/platform/presenter.cpp | 0xFF55
 # taken for ours. (The old file's line keeps its indentation: the same call
 # stands once more, less indented, in the save without links.)
 editor-lets-go-before-saving | src/editor/editor.cpp | const int16_t saved = saveScheme(schemeFileName); | unlockDataFile(schemeFileName); const int16_t saved = saveScheme(schemeFileName);
+exit-lets-go-of-the-register-before-writing-it | src/shell/station_table.cpp | const int16_t saved = saveStationTable(); | unlockDataFile(STATION_FILE); const int16_t saved = saveStationTable();
 deletion-lets-go-before-deleting | src/platform/file_policy.cpp | const int result = change(); | if (lock == LOCK_TAKEN && !held) unlockDataFile(name); const int result = change();
 take-over-past-a-running-lock | src/platform/file_policy.cpp | if (system == SystemLock::HELD_ELSEWHERE) return LOCK_BUSY; | ;
 old-file-set-aside-unheld | src/platform/save_policy.cpp |         keptHold.take(kept); | ;

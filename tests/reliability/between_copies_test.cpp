@@ -26,6 +26,7 @@
 #include "platform/graphics.h"
 #include "platform/machine_identity.h"
 #include "reliability/reliability_support.h"
+#include "shell/main_screen.h"
 #include "support/faulty_file_ops.h"
 #include "support/test_support.h"
 
@@ -114,16 +115,18 @@ Scheme withElements(int count) {
     return s;
 }
 
-// The other copy's steps.
-std::function<int()> lockReadAndSave(const std::string& bytes, bool takeOver) {
-    return [bytes, takeOver] {
-        const int lock = takeOver ? takeOverDataFileLock("1.emp") : lockDataFile("1.emp");
+// The other copy's step: the file locked (or the lock taken over), read,
+// saved with its bytes and let go.
+std::function<int()> lockReadAndSave(const std::string& bytes, bool takeOver,
+                                     const char* name = "1.emp") {
+    return [bytes, takeOver, name] {
+        const int lock = takeOver ? takeOverDataFileLock(name) : lockDataFile(name);
         if (lock != LOCK_TAKEN) return lock;
         std::vector<char> read(1 << 20);
         size_t length = 0;
-        readDataFileAs("1.emp", read.data(), read.size(), &length);
-        const int saved = replaceDataFile("1.emp", bytes.data(), bytes.size());
-        unlockDataFile("1.emp");
+        readDataFileAs(name, read.data(), read.size(), &length);
+        const int saved = replaceDataFile(name, bytes.data(), bytes.size());
+        unlockDataFile(name);
         return saved ? SAVED : NOT_SAVED;
     };
 }
@@ -149,9 +152,9 @@ class BetweenCopies : public SystemTest {
                 continue;
             const std::string bytes = readFile(name);
             auto s = std::make_unique<Scheme>();
-            if (bytes == old)
+            if (bytes == old || bytes == oldRegister)
                 found[name] = "old";
-            else if (bytes == theirs)
+            else if (bytes == theirs || bytes == theirRegister)
                 found[name] = "theirs";
             else if (decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
                                   *s))
@@ -195,6 +198,8 @@ class BetweenCopies : public SystemTest {
     const std::string old = schemeBytes(withElements(1));
     const std::string theirs = schemeBytes(withElements(2));
     const std::string ours = schemeBytes(withElements(3));
+    const std::string oldRegister = registerBytes({{1, "Северная"_cp}});
+    const std::string theirRegister = registerBytes({{1, "Северная"_cp}, {2, "Южная"_cp}});
 };
 
 TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
@@ -247,6 +252,31 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
          1,
          LOCK_BUSY,
          {{"1.emp", "ours"}},
+         NOBODY,
+         nullptr},
+        // The exit writes the register and only then lets its lock go.
+        {"another copy of this PC asks for the register as the program's exit writes it",
+         OtherCopy::THIS_PC,
+         lockReadAndSave(theirRegister, false, "stations.x"),
+         [&](FaultyFileOps& ops, const std::function<void()>& theyAct) {
+             writeFile("stations.x", oldRegister);
+             backend.onKeyRead([&](KeyCode) {
+                 ops.beforeNext(FaultyFileOps::OPEN, theyAct, ".substations-save-");
+             });
+             keys("<Esc>");
+             stationTable = StationTable{};
+             int status;
+             {
+                 reliability::QuietStdout quiet;
+                 status = runProgram();
+             }
+             backend.onKeyRead(nullptr);
+             EXPECT_EQ(backend.keysLeft(), 0u);
+             return status;
+         },
+         0,
+         LOCK_BUSY,
+         {{"1.emp", "old"}, {"stations.x", "old"}},
          NOBODY,
          nullptr},
         // A deletion holds the lock until the file is gone.
