@@ -1,12 +1,14 @@
 // Another copy of the program acting at the exact moment the lock protocol
-// leaves a window: just after this copy has read a scheme, while it holds the
-// lock and writes, while the old file is set aside in its save, while it
-// judges a lock file left behind. The other copy is a process of its own (on
-// this PC, or on another PC whose system locks reach this one's or not),
-// asked through the fault layer's hook just before the call that opens the
-// window; the folder's files are judged afterwards: every version a copy
-// was told it saved is there, in place or kept beside as a conflict copy,
-// and the lock file names the copy that holds the lock.
+// leaves a window: while this copy holds a lock and writes or deletes what it
+// guards (a scheme at the editor's Esc, the register at the exit), between
+// its read and its save, while the old file is set aside in its save, while
+// it judges or sets aside a lock file left behind, while its own lock file
+// is still empty. The other copy is a process of its own (on this PC, or on
+// another PC whose system locks reach this one's or not), asked through the
+// fault layer's hook just before the call that opens the window; the
+// folder's files are judged afterwards: every version a copy was told it
+// saved is there, in place or kept beside as a conflict copy, and the lock
+// file names the copy that holds the lock.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
