@@ -262,7 +262,7 @@ void drawLegend(const PictureGeometry& g, const Tile& tile) {
         return x + int(cp866.size()) * GLYPH_PX;
     };
     text(left, 0, m.since);
-    const int middle = top + LEGEND_LINE_PX + LEGEND_LINE_PX / 2 - 2;
+    const int middle = top + 2 * LEGEND_LINE_PX - 7;  // the middle of the glyphs
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
     TileStroke bold{&tile, Stroke::BOLD, dashOnPx(g.scale), dashOffPx(g.scale)};
     lineOnTile(&bold, left, middle, left + LEGEND_SAMPLE_PX, middle);

@@ -342,7 +342,7 @@ std::vector<SheetText> legendTexts(cairo_t* cr, const PictureGeometry& g, double
     std::vector<SheetText> texts;
     const double x = left + pad;
     texts.push_back({x, base(0), size, false, m.since});
-    const double middle = top + pad + 1.5 * lineHeight - 2 * unit;
+    const double middle = base(1) - 4 * unit;  // the middle of the glyphs
     const std::string boldWords = reinterpret_cast<const char*>(LEGEND_BOLD_WORDS);
     const std::string dashedWords = reinterpret_cast<const char*>(LEGEND_DASHED_WORDS);
     const double sample = LEGEND_SAMPLE_PX * unit, gap = GLYPH_WIDTH_PX * unit;
