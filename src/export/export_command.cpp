@@ -35,9 +35,8 @@ int16_t markChanges(const ExportOptions& options, Scheme& then, SchemeMarks& mar
     if (!olderSchemeState(options, then, marks.since, note, error)) return 0;
     marks.then = &then;
     diffSchemes(then, scheme, marks.diff);
-    marks.summary = marks.diff.counts.any()
-                        ? cp866ToUtf8(schemeSummary(marks.diff))
-                        : reinterpret_cast<const char*>(u8"изменений нет");
+    marks.summary = marks.diff.counts.any() ? cp866ToUtf8(schemeSummary(marks.diff))
+                                            : reinterpret_cast<const char*>(u8"изменений нет");
     return 1;
 }
 
@@ -110,7 +109,8 @@ int runExport(int argc, const char* const* argv, std::FILE* errors) {
         std::fprintf(errors, "substations-export: %s\n", error.c_str());
         return STATUS_FAILED;
     }
-    const bool table = options.format == ExportFormat::Cards || options.format == ExportFormat::Journal;
+    const bool table =
+        options.format == ExportFormat::Cards || options.format == ExportFormat::Journal;
     if (table && !checkCardsOutput(options, error)) {
         std::fprintf(errors, "substations-export: %s\n%s", error.c_str(), exportUsage());
         return STATUS_USAGE;

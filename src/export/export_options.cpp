@@ -117,8 +117,9 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
             journal = true;
         } else if (arg == "--since") {
             if (!hasValue || !parseLocalDate(argv[++i], options.sinceUtc)) {
-                error = u8s(u8"--since: нужна дата ДД.ММ.ГГГГ, можно со временем ЧЧ:ММ "
-                            u8"(24.12.2026 или \"24.12.2026 18:30\")");
+                error =
+                    u8s(u8"--since: нужна дата ДД.ММ.ГГГГ, можно со временем ЧЧ:ММ "
+                        u8"(24.12.2026 или \"24.12.2026 18:30\")");
                 return 0;
             }
             if (options.since == SinceKind::Version) {
@@ -129,8 +130,9 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
             options.sinceText = argv[i];
         } else if (arg == "--since-version") {
             if (!hasValue || !parseVersion(argv[++i], options.sinceVersion)) {
-                error = u8s(u8"--since-version: нужен номер версии, целое число от 1 "
-                            u8"(номер изменения в журнале схемы)");
+                error =
+                    u8s(u8"--since-version: нужен номер версии, целое число от 1 "
+                        u8"(номер изменения в журнале схемы)");
                 return 0;
             }
             if (options.since == SinceKind::Date) {
@@ -214,7 +216,8 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
     const std::string ext = lowerExtension(options.outputPath);
     if (journal) {
         if (cards || options.album) {
-            error = u8s(u8"--journal пишет журнал изменений: --cards и --album к нему не относятся");
+            error =
+                u8s(u8"--journal пишет журнал изменений: --cards и --album к нему не относятся");
             return 0;
         }
         if (drawingOption) {
@@ -233,8 +236,9 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
         return 1;
     }
     if (options.since != SinceKind::None && (cards || options.album)) {
-        error = u8s(u8"--since и --since-version отмечают изменения на рисунке одной схемы "
-                    u8"или выбирают записи журнала");
+        error =
+            u8s(u8"--since и --since-version отмечают изменения на рисунке одной схемы "
+                u8"или выбирают записи журнала");
         return 0;
     }
     if (cards) {
@@ -287,8 +291,9 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
     if (options.since != SinceKind::None) {
         // The marks are drawn for paper: bold and dashed strokes in dark colours on white.
         if (paletteGiven && options.palette == ExportPalette::Screen) {
-            error = u8s(u8"изменения (--since, --since-version) отмечаются в цветах печати: "
-                        u8"--palette screen к ним не относится");
+            error =
+                u8s(u8"изменения (--since, --since-version) отмечаются в цветах печати: "
+                    u8"--palette screen к ним не относится");
             return 0;
         }
         options.palette = ExportPalette::Print;
@@ -301,10 +306,10 @@ int16_t parseLocalDate(const std::string& text, long long& utc) {
     char rest = 0;
     const bool withTime = text.size() == 16;
     if (text.size() != 10 && !withTime) return 0;
-    const int read = withTime ? std::sscanf(text.c_str(), "%2d.%2d.%4d %2d:%2d%c", &day, &month,
-                                            &year, &hour, &minute, &rest)
-                              : std::sscanf(text.c_str(), "%2d.%2d.%4d%c", &day, &month, &year,
-                                            &rest);
+    const int read = withTime
+                         ? std::sscanf(text.c_str(), "%2d.%2d.%4d %2d:%2d%c", &day, &month, &year,
+                                       &hour, &minute, &rest)
+                         : std::sscanf(text.c_str(), "%2d.%2d.%4d%c", &day, &month, &year, &rest);
     if (read != (withTime ? 5 : 3)) return 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;

@@ -31,9 +31,9 @@ struct ExportOptions {
     // --since and --since-version: the picture marks the changes made since
     // then; the journal keeps the changes from then on.
     SinceKind since = SinceKind::None;
-    long long sinceUtc = 0;      // the moment, seconds since 1970 UTC
-    std::string sinceText;       // the date as given, "24.12.2026" or "24.12.2026 18:30"
-    int32_t sinceVersion = 0;    // the number of a change of the scheme's record
+    long long sinceUtc = 0;    // the moment, seconds since 1970 UTC
+    std::string sinceText;     // the date as given, "24.12.2026" or "24.12.2026 18:30"
+    int32_t sinceVersion = 0;  // the number of a change of the scheme's record
     bool help = false;
     bool version = false;
 };

@@ -152,8 +152,8 @@ void discOnTile(void* c, int x, int y, int rx, int ry) {
         return;
     }
     for (int k = 0; k < passes(s); ++k)
-        fillellipse(x + BOLD_OFFSETS[k][0] - s.tile->left, y + BOLD_OFFSETS[k][1] - s.tile->top,
-                    rx, ry);
+        fillellipse(x + BOLD_OFFSETS[k][0] - s.tile->left, y + BOLD_OFFSETS[k][1] - s.tile->top, rx,
+                    ry);
 }
 void arcOnTile(void* c, int x, int y, int a, int b, int r) {
     const TileStroke& s = *static_cast<TileStroke*>(c);
@@ -330,8 +330,8 @@ Box drawingBox(const PictureGeometry& g) {
         const int reach = stroke == Stroke::PLAIN ? 1 : 2;
         const PixelPoint a = gridToPixel(l.column1, l.row1);
         const PixelPoint b = gridToPixel(l.column2, l.row2);
-        box.take(std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach,
-                 std::max(a.x, b.x) + reach, std::max(a.y, b.y) + reach);
+        box.take(std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
+                 std::max(a.y, b.y) + reach);
     });
     // Traced around a grid point in the second cell, as the vector pictures
     // trace them, so that the 16-bit positions never overflow.
@@ -432,9 +432,10 @@ int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeome
             utf8ToCp866(utf8, cp866);
             return int(cp866.size());
         };
-        const int samples = 2 * LEGEND_SAMPLE_PX +
-                            GLYPH_PX * (4 + glyphs(reinterpret_cast<const char*>(LEGEND_BOLD_WORDS)) +
-                                        glyphs(reinterpret_cast<const char*>(LEGEND_DASHED_WORDS)));
+        const int samples =
+            2 * LEGEND_SAMPLE_PX +
+            GLYPH_PX * (4 + glyphs(reinterpret_cast<const char*>(LEGEND_BOLD_WORDS)) +
+                        glyphs(reinterpret_cast<const char*>(LEGEND_DASHED_WORDS)));
         const int widest =
             std::max({samples, glyphs(marks->since) * GLYPH_PX, glyphs(marks->summary) * GLYPH_PX});
         geometry.widthPx = std::max(geometry.widthPx, widest + 2 * LEGEND_PAD_PX);

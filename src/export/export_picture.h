@@ -72,7 +72,8 @@ template <typename F>
 void forEachLine(const SchemeMarks* m, F&& f) {
     if (m != nullptr)
         for (int i = 0; i < m->then->lineCount; ++i)
-            if (m->diff.thenLines[size_t(i)] != DiffMark::SAME) f(m->then->lines[i], Stroke::DASHED);
+            if (m->diff.thenLines[size_t(i)] != DiffMark::SAME)
+                f(m->then->lines[i], Stroke::DASHED);
     for (int i = 0; i < scheme.lineCount; ++i)
         f(scheme.lines[i], m == nullptr || m->diff.nowLines[size_t(i)] == DiffMark::SAME
                                ? Stroke::PLAIN

@@ -156,11 +156,16 @@ void nameText(cairo_t* cr, std::vector<SheetText>& texts, double x, double y, do
 // A change row's text in the header's column c.
 const std::string& changeField(const ChangeRow& row, int c) {
     switch (c) {
-        case 0: return row.change;
-        case 1: return row.sheet;
-        case 2: return row.document;
-        case 3: return row.signature;
-        default: return row.date;
+        case 0:
+            return row.change;
+        case 1:
+            return row.sheet;
+        case 2:
+            return row.document;
+        case 3:
+            return row.signature;
+        default:
+            return row.date;
     }
 }
 
@@ -218,8 +223,7 @@ std::vector<SheetText> inscriptionTexts(cairo_t* cr, const SheetLayout& l, const
     // The change rows in the header's columns; a column's texts share a size.
     for (int c = 0; c < 5; ++c) {
         std::vector<std::string> column;
-        for (const ChangeRow& row : b.changes)
-            column.push_back(changeField(row, c));
+        for (const ChangeRow& row : b.changes) column.push_back(changeField(row, c));
         const double width = COLUMNS[c + 1] - COLUMNS[c];
         const double size = columnSize(cr, column, TYPE_2_5, width - 2 * PADDING);
         for (int r = 0; r < CHANGE_ROWS; ++r)

@@ -57,10 +57,14 @@ std::string isoText(const std::string& dmy) {
 
 const char* eventWord(HistoryEvent event) {
     switch (event) {
-        case HistoryEvent::INITIAL: return u8s(u8"исходный");
-        case HistoryEvent::OUTSIDE: return u8s(u8"вне программы");
-        case HistoryEvent::REMOVED: return u8s(u8"убран");
-        default: return u8s(u8"записан");
+        case HistoryEvent::INITIAL:
+            return u8s(u8"исходный");
+        case HistoryEvent::OUTSIDE:
+            return u8s(u8"вне программы");
+        case HistoryEvent::REMOVED:
+            return u8s(u8"убран");
+        default:
+            return u8s(u8"записан");
     }
 }
 
@@ -77,8 +81,8 @@ std::string known(const std::string& cp866) {
 // message why there is none to read.
 bool readHistoryOf(const std::string& folder, const std::string& file, HistoryReading& reading,
                    std::string& error) {
-    const bool read = file.empty() ? readFolderJournal(folder, reading)
-                                   : readFileHistory(folder, file, reading);
+    const bool read =
+        file.empty() ? readFolderJournal(folder, reading) : readFileHistory(folder, file, reading);
     if (read) return true;
     if (reading.folderIsFile || reading.folderUnreadable || reading.unreadableFiles) {
         error = historyNoteUtf8(reading);
@@ -130,8 +134,9 @@ CardTable journalTable(const HistoryReading& reading, const StationTable& statio
             number = std::to_string(id);
             for (int i = 0; i < stations.count; ++i)
                 if (stations.rows[i].id == id)
-                    name = shownTextUtf8(std::string_view(
-                        stations.rows[i].name, strnlen(stations.rows[i].name, STATION_NAME_SIZE - 1)));
+                    name = shownTextUtf8(
+                        std::string_view(stations.rows[i].name,
+                                         strnlen(stations.rows[i].name, STATION_NAME_SIZE - 1)));
         }
         table.push_back({std::to_string(r.number), localTimeText(r), offsetText(r.offsetMinutes),
                          isoText(utcTimeText(r.utc)), known(r.user), known(r.host), number, name,
@@ -194,7 +199,8 @@ int16_t olderSchemeState(const ExportOptions& o, Scheme& then, std::string& sinc
     const std::string file = historyName(o.schemePath);
     HistoryReading reading;
     if (dataFileKind(file) != DataFileKind::SCHEME) {
-        error = o.schemePath + u8s(u8" — не схема папки данных (N.emp): у него нет истории изменений");
+        error =
+            o.schemePath + u8s(u8" — не схема папки данных (N.emp): у него нет истории изменений");
         return 0;
     }
     if (!readHistoryOf(folder, file, reading, error)) return 0;

@@ -385,8 +385,7 @@ void drawScene(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
     batch.flush();
     if (g.labels && labelsAsCairoText) drawLabelsAsText(cr, g, palette);
     if (g.marks == nullptr || g.legendHeight == 0) return;
-    const std::vector<SheetText> texts =
-        legendTexts(cr, g, g.originX, g.legendTop, 1);
+    const std::vector<SheetText> texts = legendTexts(cr, g, g.originX, g.legendTop, 1);
     if (labelsAsCairoText) showSheetTexts(cr, texts);
     if (legend != nullptr) *legend = texts;
 }
@@ -445,7 +444,8 @@ void drawOnSheet(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
     cairo_restore(cr);
     drawTitleBlockFrame(cr, l);
     if (legendReserve(g) == 0) return;
-    const std::vector<SheetText> texts = legendTexts(cr, g, l.areaLeft, l.areaTop, SHEET_LEGEND_UNIT);
+    const std::vector<SheetText> texts =
+        legendTexts(cr, g, l.areaLeft, l.areaTop, SHEET_LEGEND_UNIT);
     if (labelsAsCairoText) showSheetTexts(cr, texts);
     if (legend != nullptr) *legend = texts;
 }
@@ -495,12 +495,11 @@ int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& 
         cr = cairo_create(surface);
         drawScene(cr, g, paletteOf(palette), false, &legend);
         if (!legend.empty())
-            furniture = svgSheetTexts(legend, "legend",
-                                      "translate(" + std::to_string(-g.originX) + " " +
-                                          std::to_string(-g.originY) + ")");
+            furniture = svgSheetTexts(
+                legend, "legend",
+                "translate(" + std::to_string(-g.originX) + " " + std::to_string(-g.originY) + ")");
     } else {
-        const SheetLayout l =
-            layoutSheet(*paper, g.widthPx, g.heightPx, framed, legendReserve(g));
+        const SheetLayout l = layoutSheet(*paper, g.widthPx, g.heightPx, framed, legendReserve(g));
         surface = cairo_svg_surface_create_for_stream(appendToString, &drawing, l.width, l.height);
         cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PT);
         cr = cairo_create(surface);
@@ -564,8 +563,7 @@ int16_t renderPdf(const PictureGeometry& g, ExportPalette palette, std::string& 
         cairo_scale(cr, PDF_POINTS_PER_PIXEL, PDF_POINTS_PER_PIXEL);
         drawScene(cr, g, paletteOf(palette), true);
     } else {
-        const SheetLayout l =
-            layoutSheet(*paper, g.widthPx, g.heightPx, framed, legendReserve(g));
+        const SheetLayout l = layoutSheet(*paper, g.widthPx, g.heightPx, framed, legendReserve(g));
         surface = cairo_pdf_surface_create_for_stream(appendToString, &out, l.width, l.height);
         setDocumentInfo(surface, info ? *info : DocumentInfo{});
         cr = cairo_create(surface);

@@ -3,8 +3,6 @@
 // rows of a framed sheet's main inscription; each judged from outside where
 // a reader meets it (the CSV's bytes, the workbook through openpyxl, the
 // PDF through pdftoppm and pdftotext), and the history's bad input.
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -50,16 +48,12 @@ std::string stateOf(bool before, const char* label) {
 
 HistoryRecord change(int number, long long utc, const std::string* before, const std::string& after,
                      const char* version, const char* user, int offsetMinutes = 180) {
-    HistoryRecord r = handChange(number, utc, before, after, version, DataFileKind::SCHEME,
-                                 changeSummary(DataFileKind::SCHEME, before ? *before : "",
-                                               before != nullptr, after, true));
+    HistoryRecord r = handChange(
+        number, utc, before, after, version, DataFileKind::SCHEME,
+        changeSummary(DataFileKind::SCHEME, before ? *before : "", before != nullptr, after, true));
     r.user = user;
     r.offsetMinutes = offsetMinutes;
     return r;
-}
-
-int exitStatus(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string outputOf(const std::string& command) {
@@ -80,10 +74,11 @@ class HistoryExport : public ExportTest {
         c = stateOf(false, "Ф2"_cp);
         writeFile("stations.x", registerBytes({{7, "ПС Северная"_cp}, {3, "ПС Южная"_cp}}));
         std::filesystem::create_directory(folder / "history");
-        writeFile("history/7.txt", recordFileHeader("7.emp") +
-                                       landedLines(change(1, T1, nullptr, a, "-", "ivanov")) +
-                                       landedLines(change(2, T2, &a, b, "7-000002.emp", "petrov")) +
-                                       landedLines(change(3, T3, &b, c, "7-000003.emp", "sidorov")));
+        writeFile("history/7.txt",
+                  recordFileHeader("7.emp") +
+                      landedLines(change(1, T1, nullptr, a, "-", "ivanov")) +
+                      landedLines(change(2, T2, &a, b, "7-000002.emp", "petrov")) +
+                      landedLines(change(3, T3, &b, c, "7-000003.emp", "sidorov")));
         writeFile("history/7-000002.emp", a);
         writeFile("history/7-000003.emp", b);
         writeFile("7.emp", c);
@@ -102,26 +97,28 @@ class HistoryExport : public ExportTest {
 // a text that sorts, and the version each change kept; the spreadsheet's
 // form leads a text that would start a formula with an apostrophe.
 TEST_F(HistoryExport, TheJournalIsATableOfEveryChange) {
-    writeFile("history/stations.txt",
-              recordFileHeader("stations.x") +
-                  landedLines(handChange(1, T1 + 60, nullptr, registerBytes({{7, "ПС Северная"_cp}}),
-                                         "-", DataFileKind::REGISTER, "добавлена 7"_cp)));
+    writeFile(
+        "history/stations.txt",
+        recordFileHeader("stations.x") +
+            landedLines(handChange(1, T1 + 60, nullptr, registerBytes({{7, "ПС Северная"_cp}}), "-",
+                                   DataFileKind::REGISTER, "добавлена 7"_cp)));
     ASSERT_EQ(runTool({"--journal", ".", "journal.csv"}).status, 0);
-    const std::string header =
-        "№,Дата и время,Пояс,UTC,Кто,ПК,Подстанция,Название,Файл,Событие,Что изменено,Прежняя "
-        "версия\r\n";
-    EXPECT_EQ(readFile("journal.csv"),
-              utf8(u8"") + header +
-                  utf8(u8"1,20.12.2026 13:00:00,+03:00,2026-12-20 10:00:00,ivanov,pc-1,7,ПС Северная,"
-                       u8"7.emp,записан,элементы: добавлено 1; линии: добавлено 2; надписи: "
-                       u8"добавлено 1,\r\n"
-                       u8"1,20.12.2026 10:01:00,+00:00,2026-12-20 10:01:00,petrov,pc-1,,список "
-                       u8"подстанций,stations.x,записан,добавлена 7,\r\n"
-                       u8"2,24.12.2026 12:00:00,+03:00,2026-12-24 09:00:00,petrov,pc-1,7,ПС "
-                       u8"Северная,7.emp,записан,\"элементы: перемещено 1; линии: добавлено 1, "
-                       u8"удалено 1\",7-000002.emp\r\n"
-                       u8"3,28.12.2026 18:00:00,+03:00,2026-12-28 15:00:00,sidorov,pc-1,7,ПС "
-                       u8"Северная,7.emp,записан,надписи: изменено 1,7-000003.emp\r\n"));
+    const std::string header = utf8(
+        u8"№,Дата и время,Пояс,UTC,Кто,ПК,Подстанция,Название,Файл,Событие,Что изменено,"
+        u8"Прежняя версия\r\n");
+    EXPECT_EQ(
+        readFile("journal.csv"),
+        header +
+            utf8(u8"1,20.12.2026 13:00:00,+03:00,2026-12-20 10:00:00,ivanov,pc-1,7,ПС Северная,"
+                 u8"7.emp,записан,элементы: добавлено 1; линии: добавлено 2; надписи: "
+                 u8"добавлено 1,\r\n"
+                 u8"1,20.12.2026 10:01:00,+00:00,2026-12-20 10:01:00,petrov,pc-1,,список "
+                 u8"подстанций,stations.x,записан,добавлена 7,\r\n"
+                 u8"2,24.12.2026 12:00:00,+03:00,2026-12-24 09:00:00,petrov,pc-1,7,ПС "
+                 u8"Северная,7.emp,записан,\"элементы: перемещено 1; линии: добавлено 1, "
+                 u8"удалено 1\",7-000002.emp\r\n"
+                 u8"3,28.12.2026 18:00:00,+03:00,2026-12-28 15:00:00,sidorov,pc-1,7,ПС "
+                 u8"Северная,7.emp,записан,надписи: изменено 1,7-000003.emp\r\n"));
 }
 
 namespace {
@@ -136,8 +133,8 @@ struct Grey {
 
 Grey renderPdf(const std::string& pdf) {
     Grey g;
-    if (std::system(("pdftoppm -r 96 -gray -singlefile " + pdf + " page >/dev/null 2>&1").c_str()) !=
-        0)
+    if (std::system(
+            ("pdftoppm -r 96 -gray -singlefile " + pdf + " page >/dev/null 2>&1").c_str()) != 0)
         return g;
     std::ifstream in("page.pgm", std::ios::binary);
     std::string magic;
@@ -151,12 +148,12 @@ Grey renderPdf(const std::string& pdf) {
 
 // Along a row of a picture from x1 to x2: how many runs of dark pixels, and
 // how thick the stroke is at its middle (dark pixels above and below).
-struct Stroke2 {
+struct StrokeSeen {
     int runs = 0, thickness = 0;
 };
 template <typename Dark>
-Stroke2 strokeAlong(Dark dark, int y, int x1, int x2) {
-    Stroke2 s;
+StrokeSeen strokeAlong(Dark dark, int y, int x1, int x2) {
+    StrokeSeen s;
     bool in = false;
     for (int x = x1; x <= x2; ++x) {
         if (dark(x, y) && !in) ++s.runs;
@@ -184,7 +181,7 @@ TEST_F(HistoryExport, AMarkedPictureShowsAddedBoldAndRemovedDashed) {
     const auto judge = [&](auto dark, const char* what) {
         for (const Row& r : {removed, added, kept}) {
             SCOPED_TRACE(std::string(what) + ", the line at y " + std::to_string(r.y));
-            const Stroke2 s = strokeAlong(dark, r.y, 30, 178);
+            const StrokeSeen s = strokeAlong(dark, r.y, 30, 178);
             if (r.runs == 0)
                 EXPECT_GE(s.runs, 8) << "not dashed";
             else
@@ -198,7 +195,8 @@ TEST_F(HistoryExport, AMarkedPictureShowsAddedBoldAndRemovedDashed) {
     {
         Scheme then{};
         ASSERT_TRUE(schemeFromBytes(a, then));
-        ASSERT_EQ(decodeScheme(reinterpret_cast<const uint8_t*>(c.data()), int(c.size()), scheme), 1);
+        ASSERT_EQ(decodeScheme(reinterpret_cast<const uint8_t*>(c.data()), int(c.size()), scheme),
+                  1);
         SchemeMarks marks;
         marks.then = &then;
         diffSchemes(then, scheme, marks.diff);
@@ -208,8 +206,12 @@ TEST_F(HistoryExport, AMarkedPictureShowsAddedBoldAndRemovedDashed) {
         ASSERT_EQ(preparePicture(VGA, 2, true, g, error, &marks, true), 1) << error;
         std::vector<uint8_t> pixels;
         drawPicture(g, pixels);
-        judge([&](int x, int y) { return pixels[size_t(y - g.originY) * size_t(g.widthPx) + size_t(x - g.originX)] != 0; },
-              "the raster");
+        judge(
+            [&](int x, int y) {
+                return pixels[size_t(y - g.originY) * size_t(g.widthPx) + size_t(x - g.originX)] !=
+                       0;
+            },
+            "the raster");
         EXPECT_EQ(g.legendTop, 240);
         EXPECT_EQ(g.heightPx, 240 + LEGEND_HEIGHT_PX);
     }
@@ -245,8 +247,9 @@ std::vector<Word> wordsOf(const std::string& pdf) {
         double xMax = 0, yMax = 0;
         const size_t at = line.find("<word ");
         if (at == std::string::npos ||
-            std::sscanf(line.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">",
-                        &w.x, &w.y, &xMax, &yMax) != 4)
+            std::sscanf(line.c_str() + at,
+                        "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &w.x, &w.y,
+                        &xMax, &yMax) != 4)
             continue;
         const size_t from = line.find('>', at) + 1, to = line.find("</word>", from);
         w.text = line.substr(from, to - from);
@@ -272,8 +275,9 @@ TEST_F(HistoryExport, TheInscriptionsChangeRowsHoldTheLastChanges) {
     };
     const Case cases[] = {
         {false, {"", "1 1 ivanov 20.12.26", "2 1 petrov 24.12.26", "3 1 sidorov 28.12.26"}},
-        {true, {"2 1 petrov 24.12.26", "3 1 sidorov 28.12.26", "4 1 kuznetsov 29.12.26",
-                "5 1 smirnov 30.12.26"}},
+        {true,
+         {"2 1 petrov 24.12.26", "3 1 sidorov 28.12.26", "4 1 kuznetsov 29.12.26",
+          "5 1 smirnov 30.12.26"}},
     };
     const std::filesystem::file_time_type schemeTime = std::filesystem::last_write_time("7.emp");
     for (const Case& k : cases) {
@@ -413,13 +417,24 @@ TEST_F(HistoryExport, BadHistoryIsToldAndTheDataStaysAsItIs) {
                   records.substr(0, cut + 2) + "2\tгарбаж\r\n"_cp + records.substr(cut + 2));
     };
     const Case cases[] = {
-        {"a damaged line", damaged, {"--journal", ".", "out.csv"}, 3,
-         u8"Повреждённых строк истории пропущено: 1", true},
-        {"a damaged line", damaged, {"7.emp", "out.png", "--since-version", "2"}, 3,
-         u8"Повреждённых строк истории пропущено: 1", true},
-        {"a version replaced", [&] { writeFile("history/7-000003.emp", c); },
-         {"7.emp", "out.pdf", "--since-version", "2"}, 1,
-         u8"файл версии 2 схемы 7.emp повреждён или подменён", false},
+        {"a damaged line",
+         damaged,
+         {"--journal", ".", "out.csv"},
+         3,
+         u8"Повреждённых строк истории пропущено: 1",
+         true},
+        {"a damaged line",
+         damaged,
+         {"7.emp", "out.png", "--since-version", "2"},
+         3,
+         u8"Повреждённых строк истории пропущено: 1",
+         true},
+        {"a version replaced",
+         [&] { writeFile("history/7-000003.emp", c); },
+         {"7.emp", "out.pdf", "--since-version", "2"},
+         1,
+         u8"файл версии 2 схемы 7.emp повреждён или подменён",
+         false},
         {"a version that is no scheme",
          [&] {
              // Change 2 made a file that does not read as a scheme, and
@@ -432,51 +447,115 @@ TEST_F(HistoryExport, BadHistoryIsToldAndTheDataStaysAsItIs) {
                            landedLines(change(3, T3, &bad, c, "7-000003.emp", "sidorov")));
              writeFile("history/7-000003.emp", bad);
          },
-         {"7.emp", "out.svg", "--since-version", "2"}, 1,
-         u8"версия 2 схемы 7.emp не читается как схема", false},
-        {"a version given up", [&] { std::filesystem::remove(folder / "history/7-000002.emp"); },
-         {"7.emp", "out.png", "--since-version", "1"}, 1, u8"версия 1 схемы 7.emp не хранится",
+         {"7.emp", "out.svg", "--since-version", "2"},
+         1,
+         u8"версия 2 схемы 7.emp не читается как схема",
          false},
-        {"no such version", [] {}, {"7.emp", "out.png", "--since-version", "9"}, 1,
-         u8"в истории схемы 7.emp нет версии 9; есть версии 1–3", false},
-        {"no history", [&] { std::filesystem::remove_all(folder / "history"); },
-         {"--journal", ".", "out.xlsx"}, 1, u8"нет истории изменений (папки history)", false},
-        {"no history", [&] { std::filesystem::remove_all(folder / "history"); },
-         {"7.emp", "out.png", "--since", "24.12.2026"}, 1, u8"нет истории изменений (папки history)",
+        {"a version given up",
+         [&] { std::filesystem::remove(folder / "history/7-000002.emp"); },
+         {"7.emp", "out.png", "--since-version", "1"},
+         1,
+         u8"версия 1 схемы 7.emp не хранится",
+         false},
+        {"no such version",
+         [] {},
+         {"7.emp", "out.png", "--since-version", "9"},
+         1,
+         u8"в истории схемы 7.emp нет версии 9; есть версии 1–3",
+         false},
+        {"no history",
+         [&] { std::filesystem::remove_all(folder / "history"); },
+         {"--journal", ".", "out.xlsx"},
+         1,
+         u8"нет истории изменений (папки history)",
+         false},
+        {"no history",
+         [&] { std::filesystem::remove_all(folder / "history"); },
+         {"7.emp", "out.png", "--since", "24.12.2026"},
+         1,
+         u8"нет истории изменений (папки history)",
          false},
         {"a history that is a file",
          [&] {
              std::filesystem::remove_all(folder / "history");
              writeFile("history", "x");
          },
-         {"--journal", "7.emp", "out.csv"}, 1, u8"В папке данных history - файл, а не папка", false},
-        {"no changes of the scheme", [&] { std::filesystem::remove(folder / "history/7.txt"); },
-         {"7.emp", "out.png", "--since", "24.12.2026"}, 1, u8"в истории нет изменений схемы 7.emp",
+         {"--journal", "7.emp", "out.csv"},
+         1,
+         u8"В папке данных history - файл, а не папка",
          false},
-        {"not a data file", [&] { writeFile("copy.emp", c); },
-         {"copy.emp", "out.png", "--since", "24.12.2026"}, 1,
-         u8"copy.emp — не схема папки данных (N.emp)", false},
-        {"a day the month has not", [] {}, {"7.emp", "out.png", "--since", "31.02.2026"}, 2,
-         u8"--since: нужна дата ДД.ММ.ГГГГ", false},
-        {"a time out of the day", [] {}, {"7.emp", "out.png", "--since", "24.12.2026 25:00"}, 2,
-         u8"--since: нужна дата ДД.ММ.ГГГГ", false},
-        {"a version that is no number", [] {}, {"7.emp", "out.png", "--since-version", "2a"}, 2,
-         u8"--since-version: нужен номер версии", false},
-        {"version 0", [] {}, {"7.emp", "out.png", "--since-version", "0"}, 2,
-         u8"--since-version: нужен номер версии", false},
-        {"both", [] {}, {"7.emp", "out.png", "--since-version", "1", "--since", "24.12.2026"}, 2,
-         u8"--since и --since-version вместе не указываются", false},
-        {"marks on the screen's colours", [] {},
-         {"7.emp", "out.png", "--since-version", "1", "--palette", "screen"}, 2,
-         u8"отмечаются в цветах печати", false},
-        {"marks on cards", [] {}, {"--cards", "7.emp", "out.csv", "--since", "24.12.2026"}, 2,
-         u8"--since и --since-version отмечают изменения", false},
-        {"a journal drawn", [] {}, {"--journal", ".", "out.csv", "--paper", "A4"}, 2,
-         u8"--journal пишет таблицу", false},
-        {"a journal as a picture", [] {}, {"--journal", ".", "out.pdf"}, 2,
-         u8"журнал — это таблица", false},
-        {"a journal by version", [] {}, {"--journal", ".", "out.csv", "--since-version", "2"}, 2,
-         u8"журнал берёт --since ДАТА", false},
+        {"no changes of the scheme",
+         [&] { std::filesystem::remove(folder / "history/7.txt"); },
+         {"7.emp", "out.png", "--since", "24.12.2026"},
+         1,
+         u8"в истории нет изменений схемы 7.emp",
+         false},
+        {"not a data file",
+         [&] { writeFile("copy.emp", c); },
+         {"copy.emp", "out.png", "--since", "24.12.2026"},
+         1,
+         u8"copy.emp — не схема папки данных (N.emp)",
+         false},
+        {"a day the month has not",
+         [] {},
+         {"7.emp", "out.png", "--since", "31.02.2026"},
+         2,
+         u8"--since: нужна дата ДД.ММ.ГГГГ",
+         false},
+        {"a time out of the day",
+         [] {},
+         {"7.emp", "out.png", "--since", "24.12.2026 25:00"},
+         2,
+         u8"--since: нужна дата ДД.ММ.ГГГГ",
+         false},
+        {"a version that is no number",
+         [] {},
+         {"7.emp", "out.png", "--since-version", "2a"},
+         2,
+         u8"--since-version: нужен номер версии",
+         false},
+        {"version 0",
+         [] {},
+         {"7.emp", "out.png", "--since-version", "0"},
+         2,
+         u8"--since-version: нужен номер версии",
+         false},
+        {"both",
+         [] {},
+         {"7.emp", "out.png", "--since-version", "1", "--since", "24.12.2026"},
+         2,
+         u8"--since и --since-version вместе не указываются",
+         false},
+        {"marks on the screen's colours",
+         [] {},
+         {"7.emp", "out.png", "--since-version", "1", "--palette", "screen"},
+         2,
+         u8"отмечаются в цветах печати",
+         false},
+        {"marks on cards",
+         [] {},
+         {"--cards", "7.emp", "out.csv", "--since", "24.12.2026"},
+         2,
+         u8"--since и --since-version отмечают изменения",
+         false},
+        {"a journal drawn",
+         [] {},
+         {"--journal", ".", "out.csv", "--paper", "A4"},
+         2,
+         u8"--journal пишет таблицу",
+         false},
+        {"a journal as a picture",
+         [] {},
+         {"--journal", ".", "out.pdf"},
+         2,
+         u8"журнал — это таблица",
+         false},
+        {"a journal by version",
+         [] {},
+         {"--journal", ".", "out.csv", "--since-version", "2"},
+         2,
+         u8"журнал берёт --since ДАТА",
+         false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.what) + ": " + k.args[0] + " " + k.args[1] + " " + k.args[2]);

@@ -1,6 +1,7 @@
 // The exporter where the build has no Cairo (the Windows program): PNG and
-// CSV of a scheme work as everywhere; SVG, PDF, the paper sheets and the
-// album are refused with a message, and nothing is written.
+// CSV of a scheme work as everywhere; SVG, PDF, the paper sheets, the
+// album, the journal of changes and the marked pictures are refused with a
+// message, and nothing is written.
 #include <cstdio>
 
 #include "export/album.h"
