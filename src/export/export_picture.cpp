@@ -187,8 +187,8 @@ void drawLinesOfKind(const PictureGeometry& g, const Tile& tile, uint8_t kind) {
             return;
         setlinestyle(SOLID_LINE, 0, kind == LINE_KIND_LINE ? NORM_WIDTH : THICK_WIDTH);
         setcolor(l.colour);
-        const TileStroke s{&tile, stroke, dashOnPx(g.scale), dashOffPx(g.scale)};
-        lineOnTile(const_cast<TileStroke*>(&s), a.x, a.y, b.x, b.y);
+        TileStroke s{&tile, stroke, dashOnPx(g.scale), dashOffPx(g.scale)};
+        lineOnTile(&s, a.x, a.y, b.x, b.y);
     });
 }
 

@@ -325,9 +325,9 @@ void drawLabelsAsText(cairo_t* cr, const PictureGeometry& g, const uint32_t* pal
 
 // The legend from (left, top), `unit` points (or pixels) to a picture
 // pixel: its sample strokes drawn, its texts returned, as the raster lays
-// them out.
+// them out; a line longer than `room` is set smaller to fit it.
 std::vector<SheetText> legendTexts(cairo_t* cr, const PictureGeometry& g, double left, double top,
-                                   double unit) {
+                                   double unit, double room) {
     const SchemeMarks& m = *g.marks;
     const double size = LEGEND_FONT_PX * unit;
     const double pad = LEGEND_PAD_PX * unit, lineHeight = LEGEND_LINE_PX * unit;
@@ -341,7 +341,8 @@ std::vector<SheetText> legendTexts(cairo_t* cr, const PictureGeometry& g, double
     };
     std::vector<SheetText> texts;
     const double x = left + pad;
-    texts.push_back({x, base(0), size, false, m.since});
+    const double lineRoom = room - 2 * pad;
+    texts.push_back({x, base(0), fittingSize(cr, m.since, size, false, lineRoom), false, m.since});
     const double middle = base(1) - 4 * unit;  // the middle of the glyphs
     const std::string boldWords = reinterpret_cast<const char*>(LEGEND_BOLD_WORDS);
     const std::string dashedWords = reinterpret_cast<const char*>(LEGEND_DASHED_WORDS);
@@ -363,7 +364,8 @@ std::vector<SheetText> legendTexts(cairo_t* cr, const PictureGeometry& g, double
     cairo_restore(cr);
     texts.push_back({x + sample + gap, base(1), size, false, boldWords});
     texts.push_back({dashedAt + sample + gap, base(1), size, false, dashedWords});
-    texts.push_back({x, base(2), size, false, m.summary});
+    texts.push_back(
+        {x, base(2), fittingSize(cr, m.summary, size, false, lineRoom), false, m.summary});
     return texts;
 }
 
@@ -385,7 +387,7 @@ void drawScene(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
     batch.flush();
     if (g.labels && labelsAsCairoText) drawLabelsAsText(cr, g, palette);
     if (g.marks == nullptr || g.legendHeight == 0) return;
-    const std::vector<SheetText> texts = legendTexts(cr, g, g.originX, g.legendTop, 1);
+    const std::vector<SheetText> texts = legendTexts(cr, g, g.originX, g.legendTop, 1, g.widthPx);
     if (labelsAsCairoText) showSheetTexts(cr, texts);
     if (legend != nullptr) *legend = texts;
 }
@@ -445,7 +447,7 @@ void drawOnSheet(cairo_t* cr, const PictureGeometry& g, const uint32_t* palette,
     drawTitleBlockFrame(cr, l);
     if (legendReserve(g) == 0) return;
     const std::vector<SheetText> texts =
-        legendTexts(cr, g, l.areaLeft, l.areaTop, SHEET_LEGEND_UNIT);
+        legendTexts(cr, g, l.areaLeft, l.areaTop, SHEET_LEGEND_UNIT, l.areaRight - l.areaLeft);
     if (labelsAsCairoText) showSheetTexts(cr, texts);
     if (legend != nullptr) *legend = texts;
 }

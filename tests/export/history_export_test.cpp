@@ -119,6 +119,11 @@ TEST_F(HistoryExport, TheJournalIsATableOfEveryChange) {
                  u8"удалено 1\",7-000002.emp\r\n"
                  u8"3,28.12.2026 18:00:00,+03:00,2026-12-28 15:00:00,sidorov,pc-1,7,ПС "
                  u8"Северная,7.emp,записан,надписи: изменено 1,7-000003.emp\r\n"));
+    // One scheme's changes from a date on: the rows of the two later
+    // changes of 7.emp, as the folder's journal has them.
+    ASSERT_EQ(runTool({"--journal", "7.emp", "since.csv", "--since", "24.12.2026"}).status, 0);
+    const std::string all = readFile("journal.csv");
+    EXPECT_EQ(readFile("since.csv"), header + all.substr(all.find("\r\n2,") + 2));
 }
 
 namespace {
@@ -226,6 +231,12 @@ TEST_F(HistoryExport, AMarkedPictureShowsAddedBoldAndRemovedDashed) {
          {u8"Изменения с 24.12.2026 против версии 1 (20.12.2026 13:00, ivanov)",
           u8"добавлено или изменено", u8"убрано, как было", u8"Ф2"})
         EXPECT_NE(text.find(utf8(line)), std::string::npos) << utf8(line) << " in\n" << text;
+    // The SVG, whose strokes are the PDF's Cairo drawing: the new label bold,
+    // and the legend, as text.
+    ASSERT_EQ(runTool({"7.emp", "marked.svg", "--since", "24.12.2026"}).status, 0);
+    const std::string svg = readFile("marked.svg");
+    EXPECT_NE(svg.find(utf8(u8"font-weight=\"bold\">Ф2</text>")), std::string::npos);
+    EXPECT_NE(svg.find(utf8(u8">убрано, как было</text>")), std::string::npos);
 }
 
 namespace {
