@@ -58,8 +58,12 @@ struct TileStroke {
 
 constexpr int BOLD_OFFSETS[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
-int passes(const TileStroke& s) {
-    return s.stroke == Stroke::BOLD ? 5 : 1;
+// Calls f(dx, dy) with the shift from picture to tile coordinates: once for
+// a plain shape, and a pixel off to every side as well for a bold one.
+template <typename F>
+void eachPass(const TileStroke& s, F&& f) {
+    for (int k = 0; k < (s.stroke == Stroke::BOLD ? 5 : 1); ++k)
+        f(BOLD_OFFSETS[k][0] - s.tile->left, BOLD_OFFSETS[k][1] - s.tile->top);
 }
 
 void tileLine(const Tile& t, int x1, int y1, int x2, int y2) {
@@ -118,10 +122,7 @@ void rectangleOnTile(void* c, int l, int top, int r, int b) {
         dashedLine(s, l, b, l, top);
         return;
     }
-    for (int k = 0; k < passes(s); ++k) {
-        const int dx = BOLD_OFFSETS[k][0] - s.tile->left, dy = BOLD_OFFSETS[k][1] - s.tile->top;
-        rectangle(l + dx, top + dy, r + dx, b + dy);
-    }
+    eachPass(s, [&](int dx, int dy) { rectangle(l + dx, top + dy, r + dx, b + dy); });
 }
 void barOnTile(void* c, int l, int top, int r, int b) {
     const TileStroke& s = *static_cast<TileStroke*>(c);
@@ -129,10 +130,7 @@ void barOnTile(void* c, int l, int top, int r, int b) {
         rectangleOnTile(c, l, top, r, b);
         return;
     }
-    for (int k = 0; k < passes(s); ++k) {
-        const int dx = BOLD_OFFSETS[k][0] - s.tile->left, dy = BOLD_OFFSETS[k][1] - s.tile->top;
-        bar(l + dx, top + dy, r + dx, b + dy);
-    }
+    eachPass(s, [&](int dx, int dy) { bar(l + dx, top + dy, r + dx, b + dy); });
 }
 void lineOnTile(void* c, int x1, int y1, int x2, int y2) {
     const TileStroke& s = *static_cast<TileStroke*>(c);
@@ -140,10 +138,7 @@ void lineOnTile(void* c, int x1, int y1, int x2, int y2) {
         dashedLine(s, x1, y1, x2, y2);
         return;
     }
-    for (int k = 0; k < passes(s); ++k) {
-        const int dx = BOLD_OFFSETS[k][0] - s.tile->left, dy = BOLD_OFFSETS[k][1] - s.tile->top;
-        line(x1 + dx, y1 + dy, x2 + dx, y2 + dy);
-    }
+    eachPass(s, [&](int dx, int dy) { line(x1 + dx, y1 + dy, x2 + dx, y2 + dy); });
 }
 void discOnTile(void* c, int x, int y, int rx, int ry) {
     const TileStroke& s = *static_cast<TileStroke*>(c);
@@ -151,9 +146,7 @@ void discOnTile(void* c, int x, int y, int rx, int ry) {
         dashedRound(s, x, y, 0, 360, rx, ry);
         return;
     }
-    for (int k = 0; k < passes(s); ++k)
-        fillellipse(x + BOLD_OFFSETS[k][0] - s.tile->left, y + BOLD_OFFSETS[k][1] - s.tile->top, rx,
-                    ry);
+    eachPass(s, [&](int dx, int dy) { fillellipse(x + dx, y + dy, rx, ry); });
 }
 void arcOnTile(void* c, int x, int y, int a, int b, int r) {
     const TileStroke& s = *static_cast<TileStroke*>(c);
@@ -161,8 +154,7 @@ void arcOnTile(void* c, int x, int y, int a, int b, int r) {
         dashedRound(s, x, y, a, b, r, int(r * tileAspect));
         return;
     }
-    for (int k = 0; k < passes(s); ++k)
-        arc(x + BOLD_OFFSETS[k][0] - s.tile->left, y + BOLD_OFFSETS[k][1] - s.tile->top, a, b, r);
+    eachPass(s, [&](int dx, int dy) { arc(x + dx, y + dy, a, b, r); });
 }
 void circleOnTile(void* c, int x, int y, int r) {
     arcOnTile(c, x, y, 0, 360, r);

@@ -68,38 +68,40 @@ inline int dashOffPx(int scale) {
 // (dashed), then the scheme's own (bold where new or changed). A label
 // changed in place is drawn only as it is now: two texts on one anchor
 // would hide each other.
+// One table of each state; `keepChanged`: whether the older state's records
+// changed in place are drawn too.
+template <typename Record, typename F>
+void forEachMarked(const SchemeMarks* m, const Record* thenRecords, int thenCount,
+                   const std::vector<DiffMark>* thenMarks, bool keepChanged,
+                   const Record* nowRecords, int nowCount, const std::vector<DiffMark>* nowMarks,
+                   F&& f) {
+    if (m != nullptr)
+        for (int i = 0; i < thenCount; ++i) {
+            const DiffMark mark = (*thenMarks)[size_t(i)];
+            if (mark == DiffMark::ONLY || (keepChanged && mark == DiffMark::CHANGED))
+                f(thenRecords[i], Stroke::DASHED);
+        }
+    for (int i = 0; i < nowCount; ++i)
+        f(nowRecords[i],
+          m == nullptr || (*nowMarks)[size_t(i)] == DiffMark::SAME ? Stroke::PLAIN : Stroke::BOLD);
+}
 template <typename F>
 void forEachLine(const SchemeMarks* m, F&& f) {
-    if (m != nullptr)
-        for (int i = 0; i < m->then->lineCount; ++i)
-            if (m->diff.thenLines[size_t(i)] != DiffMark::SAME)
-                f(m->then->lines[i], Stroke::DASHED);
-    for (int i = 0; i < scheme.lineCount; ++i)
-        f(scheme.lines[i], m == nullptr || m->diff.nowLines[size_t(i)] == DiffMark::SAME
-                               ? Stroke::PLAIN
-                               : Stroke::BOLD);
+    forEachMarked(m, m ? m->then->lines : nullptr, m ? m->then->lineCount : 0,
+                  m ? &m->diff.thenLines : nullptr, true, scheme.lines, scheme.lineCount,
+                  m ? &m->diff.nowLines : nullptr, f);
 }
 template <typename F>
 void forEachElement(const SchemeMarks* m, F&& f) {
-    if (m != nullptr)
-        for (int i = 0; i < m->then->elementCount; ++i)
-            if (m->diff.thenElements[size_t(i)] != DiffMark::SAME)
-                f(m->then->elements[i], Stroke::DASHED);
-    for (int i = 0; i < scheme.elementCount; ++i)
-        f(scheme.elements[i], m == nullptr || m->diff.nowElements[size_t(i)] == DiffMark::SAME
-                                  ? Stroke::PLAIN
-                                  : Stroke::BOLD);
+    forEachMarked(m, m ? m->then->elements : nullptr, m ? m->then->elementCount : 0,
+                  m ? &m->diff.thenElements : nullptr, true, scheme.elements, scheme.elementCount,
+                  m ? &m->diff.nowElements : nullptr, f);
 }
 template <typename F>
 void forEachLabel(const SchemeMarks* m, F&& f) {
-    if (m != nullptr)
-        for (int i = 0; i < m->then->labelCount; ++i)
-            if (m->diff.thenLabels[size_t(i)] == DiffMark::ONLY)
-                f(m->then->labels[i], Stroke::DASHED);
-    for (int i = 0; i < scheme.labelCount; ++i)
-        f(scheme.labels[i], m == nullptr || m->diff.nowLabels[size_t(i)] == DiffMark::SAME
-                                ? Stroke::PLAIN
-                                : Stroke::BOLD);
+    forEachMarked(m, m ? m->then->labels : nullptr, m ? m->then->labelCount : 0,
+                  m ? &m->diff.thenLabels : nullptr, false, scheme.labels, scheme.labelCount,
+                  m ? &m->diff.nowLabels : nullptr, f);
 }
 
 // What a label covers beyond the screen font's 8 x 8 cells: the vector
