@@ -90,6 +90,16 @@ const char* u8s(const char8_t* text) {
     return reinterpret_cast<const char*>(text);
 }
 
+// A picture is compared with one older state: by date or by version.
+bool sinceOnce(ExportOptions& options, SinceKind kind, std::string& error) {
+    if (options.since != SinceKind::None && options.since != kind) {
+        error = u8s(u8"--since и --since-version вместе не указываются");
+        return false;
+    }
+    options.since = kind;
+    return true;
+}
+
 }  // namespace
 
 int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options,
@@ -122,11 +132,7 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
                         u8"(24.12.2026 или \"24.12.2026 18:30\")");
                 return 0;
             }
-            if (options.since == SinceKind::Version) {
-                error = u8s(u8"--since и --since-version вместе не указываются");
-                return 0;
-            }
-            options.since = SinceKind::Date;
+            if (!sinceOnce(options, SinceKind::Date, error)) return 0;
             options.sinceText = argv[i];
         } else if (arg == "--since-version") {
             if (!hasValue || !parseVersion(argv[++i], options.sinceVersion)) {
@@ -135,11 +141,7 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
                         u8"(номер изменения в журнале схемы)");
                 return 0;
             }
-            if (options.since == SinceKind::Date) {
-                error = u8s(u8"--since и --since-version вместе не указываются");
-                return 0;
-            }
-            options.since = SinceKind::Version;
+            if (!sinceOnce(options, SinceKind::Version, error)) return 0;
         } else if (arg == "--csv-excel") {
             options.cardsForm = CardsForm::CsvExcel;
         } else if (arg == "--album") {
