@@ -147,8 +147,12 @@ CardTable journalTable(const HistoryReading& reading, const StationTable& statio
 
 int runJournal(const ExportOptions& o, std::FILE* errors) {
     std::string error;
+    // A data file's name is a file's history even when the file is gone (a
+    // deleted substation's scheme); anything else is a folder.
     FileLook look;
-    const bool oneFile = fileOps().lookAt(o.schemePath.c_str(), look) == 0 && look.regular;
+    const bool there = fileOps().lookAt(o.schemePath.c_str(), look) == 0;
+    const bool oneFile = there ? look.regular
+                               : dataFileKind(historyName(o.schemePath)) != DataFileKind::OTHER;
     const std::string folder = oneFile ? folderOfPath(o.schemePath) : o.schemePath;
     const std::string file = oneFile ? historyName(o.schemePath) : std::string();
     HistoryReading reading;

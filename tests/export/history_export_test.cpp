@@ -124,6 +124,9 @@ TEST_F(HistoryExport, TheJournalIsATableOfEveryChange) {
     ASSERT_EQ(runTool({"--journal", "7.emp", "since.csv", "--since", "24.12.2026"}).status, 0);
     const std::string all = readFile("journal.csv");
     EXPECT_EQ(readFile("since.csv"), header + all.substr(all.find("\r\n2,") + 2));
+    // A scheme that is not there and has no record: no change.
+    ASSERT_EQ(runTool({"--journal", "9.emp", "none.csv"}).status, 0);
+    EXPECT_EQ(readFile("none.csv"), header);
 }
 
 namespace {
