@@ -151,8 +151,8 @@ int runJournal(const ExportOptions& o, std::FILE* errors) {
     // deleted substation's scheme); anything else is a folder.
     FileLook look;
     const bool there = fileOps().lookAt(o.schemePath.c_str(), look) == 0;
-    const bool oneFile = there ? look.regular
-                               : dataFileKind(historyName(o.schemePath)) != DataFileKind::OTHER;
+    const bool oneFile =
+        there ? look.regular : dataFileKind(historyName(o.schemePath)) != DataFileKind::OTHER;
     const std::string folder = oneFile ? folderOfPath(o.schemePath) : o.schemePath;
     const std::string file = oneFile ? historyName(o.schemePath) : std::string();
     HistoryReading reading;
