@@ -77,8 +77,8 @@ std::string known(const std::string& cp866) {
     return cp866 == "-" ? std::string() : utf8Of(cp866);
 }
 
-// "7.emp" in the folder "." or "data", and the folder's history read, or a
-// message why there is none to read.
+// The changes of `file` of the data folder `folder` (no file: of all its
+// files), or a message why there are none to read.
 bool readHistoryOf(const std::string& folder, const std::string& file, HistoryReading& reading,
                    std::string& error) {
     const bool read =
