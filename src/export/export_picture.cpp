@@ -53,7 +53,8 @@ struct Tile {
 struct TileStroke {
     const Tile* tile;
     Stroke stroke;
-    int on, off;  // the dashes, pixels
+    int on, off;    // the dashes, pixels
+    double aspect;  // the vertical radius of a circle of radius 1
 };
 
 constexpr int BOLD_OFFSETS[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
@@ -106,8 +107,6 @@ void dashedRound(const TileStroke& s, int x, int y, int start, int end, int rx, 
     }
 }
 
-double tileAspect = 1;  // the vertical radius of a circle of radius 1
-
 // Primitives of the layer, shifted from picture to tile coordinates.
 void useColourOnTile(void*, int colour) {
     setfillstyle(SOLID_FILL, colour);
@@ -151,13 +150,17 @@ void discOnTile(void* c, int x, int y, int rx, int ry) {
 void arcOnTile(void* c, int x, int y, int a, int b, int r) {
     const TileStroke& s = *static_cast<TileStroke*>(c);
     if (s.stroke == Stroke::DASHED) {
-        dashedRound(s, x, y, a, b, r, int(r * tileAspect));
+        dashedRound(s, x, y, a, b, r, int(r * s.aspect));
         return;
     }
     eachPass(s, [&](int dx, int dy) { arc(x + dx, y + dy, a, b, r); });
 }
 void circleOnTile(void* c, int x, int y, int r) {
     arcOnTile(c, x, y, 0, 360, r);
+}
+
+TileStroke strokeOn(const Tile& tile, const PictureGeometry& g, Stroke stroke) {
+    return {&tile, stroke, dashOnPx(g.scale), dashOffPx(g.scale), g.aspect};
 }
 
 constexpr SymbolPainter TILE_PAINTER{useColourOnTile, barOnTile,    rectangleOnTile, lineOnTile,
@@ -179,7 +182,7 @@ void drawLinesOfKind(const PictureGeometry& g, const Tile& tile, uint8_t kind) {
             return;
         setlinestyle(SOLID_LINE, 0, kind == LINE_KIND_LINE ? NORM_WIDTH : THICK_WIDTH);
         setcolor(l.colour);
-        TileStroke s{&tile, stroke, dashOnPx(g.scale), dashOffPx(g.scale)};
+        TileStroke s = strokeOn(tile, g, stroke);
         lineOnTile(&s, a.x, a.y, b.x, b.y);
     });
 }
@@ -187,12 +190,11 @@ void drawLinesOfKind(const PictureGeometry& g, const Tile& tile, uint8_t kind) {
 void drawElements(const PictureGeometry& g, const Tile& tile) {
     const int reachX = SYMBOL_REACH_UNITS * g.scale + 1;
     const int reachY = int(SYMBOL_REACH_UNITS * g.scale * g.aspect) + 2;
-    tileAspect = g.aspect;
     forEachElement(g.marks, [&](const SchemeElement& e, Stroke stroke) {
         const PixelPoint p = gridToPixel(e.column, e.row);
         if (!boxMeetsTile(tile, p.x - reachX, p.y - reachY, p.x + reachX, p.y + reachY)) return;
         setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-        TileStroke s{&tile, stroke, dashOnPx(g.scale), dashOffPx(g.scale)};
+        TileStroke s = strokeOn(tile, g, stroke);
         traceElementSymbol(e.type, e.orientation, int16_t(p.x), int16_t(p.y), g.scale, 0, e.colour,
                            g.aspect, TILE_PAINTER, &s);
     });
@@ -226,7 +228,7 @@ void drawLabels(const PictureGeometry& g, const Tile& tile) {
         } else if (stroke == Stroke::DASHED && length > 0) {
             // Struck through with a dashed line.
             setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-            const TileStroke s{&tile, stroke, dashOnPx(g.scale), dashOffPx(g.scale)};
+            const TileStroke s = strokeOn(tile, g, stroke);
             if (l.direction == 0)
                 dashedLine(s, p.x, p.y - GLYPH_PX / 2, p.x + length - 1, p.y - GLYPH_PX / 2);
             else
@@ -256,12 +258,12 @@ void drawLegend(const PictureGeometry& g, const Tile& tile) {
     text(left, 0, m.since);
     const int middle = top + 2 * LEGEND_LINE_PX - 7;  // the middle of the glyphs
     setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
-    TileStroke bold{&tile, Stroke::BOLD, dashOnPx(g.scale), dashOffPx(g.scale)};
+    TileStroke bold = strokeOn(tile, g, Stroke::BOLD);
     lineOnTile(&bold, left, middle, left + LEGEND_SAMPLE_PX, middle);
     int x = text(left + LEGEND_SAMPLE_PX + GLYPH_PX, 1,
                  reinterpret_cast<const char*>(LEGEND_BOLD_WORDS)) +
             2 * GLYPH_PX;
-    TileStroke dashed{&tile, Stroke::DASHED, dashOnPx(g.scale), dashOffPx(g.scale)};
+    TileStroke dashed = strokeOn(tile, g, Stroke::DASHED);
     lineOnTile(&dashed, x, middle, x + LEGEND_SAMPLE_PX, middle);
     text(x + LEGEND_SAMPLE_PX + GLYPH_PX, 1, reinterpret_cast<const char*>(LEGEND_DASHED_WORDS));
     text(left, 2, m.summary);
