@@ -124,6 +124,11 @@ TEST_F(HistoryExport, TheJournalIsATableOfEveryChange) {
     ASSERT_EQ(runTool({"--journal", "7.emp", "since.csv", "--since", "24.12.2026"}).status, 0);
     const std::string all = readFile("journal.csv");
     EXPECT_EQ(readFile("since.csv"), header + all.substr(all.find("\r\n2,") + 2));
+    // The same history as a DOS copy of the folder spells it.
+    std::filesystem::rename(folder / "history/7.txt", folder / "history/7.TXT");
+    std::filesystem::rename(folder / "history", folder / "HISTORY");
+    ASSERT_EQ(runTool({"--journal", ".", "dos.csv"}).status, 0);
+    EXPECT_EQ(readFile("dos.csv"), all);
     // A scheme that is not there and has no record: no change.
     ASSERT_EQ(runTool({"--journal", "9.emp", "none.csv"}).status, 0);
     EXPECT_EQ(readFile("none.csv"), header);
