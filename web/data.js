@@ -257,7 +257,8 @@ var SUBSTATIONS_SLOW_SAVE =
     Math.min(60000, Number(new URLSearchParams(window.location.search).get('slow-save')) || 0);
 
 async function substationsSlowSave(name) {
-    if (SUBSTATIONS_SLOW_SAVE <= 0 || name.startsWith('.')) return;
+    // The data files only: the lock files and the history's files go at once.
+    if (SUBSTATIONS_SLOW_SAVE <= 0 || name.startsWith('.') || name.indexOf('/') >= 0) return;
     Module.substationsSaving = name;
     await new Promise(function(resolve) { setTimeout(resolve, SUBSTATIONS_SLOW_SAVE); });
     Module.substationsSaving = null;

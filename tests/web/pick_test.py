@@ -386,7 +386,8 @@ def page_holds_the_folder(driver, base, work, demo):
     before = open(os.path.join(demo, "stations.x"), "rb").read()
     check(got == want and got != before,
           "the picked folder's stations.x is the desktop program's, byte for byte")
-    left = sorted(set(os.listdir(data)) - set(os.listdir(demo)))
+    # The history of the save is the folder's own, as the desktop's.
+    left = sorted(set(os.listdir(data)) - set(os.listdir(demo)) - {"history"})
     check(not left, "nothing of the page's is left in the folder: %s" % left)
 
 
@@ -677,6 +678,52 @@ def two_browsers(driver, base, work, demo):
     driver.get("about:blank")
 
 
+def history_in_picked_folder(driver, base, work, demo):
+    """A change saved in a picked folder leaves its record and the version
+    it replaced in the folder's history folder, nothing else; F7 in the
+    page lists it; a damaged line another program added to the record file
+    meanwhile is told, and the rest of the history still shown."""
+    data = os.path.join(work, "history-data")
+    shutil.copytree(demo, data)
+    scheme = os.path.join(data, "1.emp")
+    before = open(scheme, "rb").read()
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    press(driver, Keys.HOME, Keys.ENTER)
+    wait(lambda: "столбец" in driver.title, timeout=5)
+    press(driver, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+    history = os.path.join(data, "history")
+    record_file = os.path.join(history, "1.txt")
+    wait(lambda: os.path.exists(record_file) and b"\t\xa7\xa0\xaf\xa8\xe1\xa0\xad\xae\t" in open(record_file, "rb").read(),
+         timeout=5)
+    record = open(record_file, "rb").read().decode("cp866") if os.path.exists(record_file) else ""
+    version = os.path.join(history, "1-000001.emp")
+    check(element_count(scheme) == 78 and "\tзаписан\t1-000001.emp\t" in record and "\tзаписано\t" in record
+          and os.path.exists(version) and open(version, "rb").read() == before
+          and sorted(os.listdir(history)) == ["1-000001.emp", "1.txt", "settings.txt"],
+          "the page's save leaves its record, landed, and the version it replaced in the folder's history: %s"
+          % (sorted(os.listdir(history)) if os.path.isdir(history) else "no history folder"))
+    open(record_file, "ab").write(b"\x00\xff damaged\r\n")
+    time.sleep(0.5)
+    press(driver, Keys.ENTER)
+    check(wait(lambda: "F7 история" in driver.title, timeout=5) is not None,
+          "the editor's title names F7: %r" % driver.title)
+    press(driver, Keys.F7)
+    check(wait(lambda: red_box(driver), timeout=5) is not None, "the damaged record line is told")
+    press(driver, Keys.ESCAPE)
+    check(wait(lambda: "история схемы" in driver.title, timeout=5) is not None,
+          "the scheme's history is listed all the same: %r" % driver.title)
+    press(driver, Keys.ENTER)
+    check(wait(lambda: "версия" in driver.title, timeout=5) is not None,
+          "the change is shown: %r" % driver.title)
+    press(driver, Keys.ESCAPE, Keys.ESCAPE, Keys.ESCAPE)
+    time.sleep(0.5)
+    check(open(scheme, "rb").read() != before and element_count(scheme) == 78,
+          "the data file stays as the save left it")
+    driver.get("about:blank")
+
+
 def main():
     work = tempfile.mkdtemp(prefix="substations-pick-")
     os.chmod(work, 0o755)
@@ -697,6 +744,7 @@ def main():
         two_browsers(driver, base, work, demo)
         folder_gone(driver, base, work, demo)
         folder_takes_no_file(base, work, demo)
+        history_in_picked_folder(driver, base, work, demo)
     finally:
         driver.quit()
         server.shutdown()
