@@ -682,7 +682,8 @@ def history_in_picked_folder(driver, base, work, demo):
     """A change saved in a picked folder leaves its record and the version
     it replaced in the folder's history folder, nothing else; F7 in the
     page lists it; a damaged line another program added to the record file
-    meanwhile is told, and the rest of the history still shown."""
+    meanwhile is told, and the rest of the history still shown; a desktop
+    copy's save on the folder goes on record between the page's."""
     data = os.path.join(work, "history-data")
     shutil.copytree(demo, data)
     scheme = os.path.join(data, "1.emp")
@@ -721,6 +722,36 @@ def history_in_picked_folder(driver, base, work, demo):
     time.sleep(0.5)
     check(open(scheme, "rb").read() != before and element_count(scheme) == 78,
           "the data file stays as the save left it")
+
+    # The page leaves, a desktop copy saves the scheme, the page comes back
+    # and saves it again: the desktop's record and the damaged line are
+    # read, not written over, and each save's version is kept.
+    press(driver, Keys.ESCAPE)
+    wait(lambda: page_message(driver), timeout=5)
+    desktop = Desktop(data, work)
+    if check(desktop.window is not None, "the desktop program starts on the folder"):
+        desktop.keys("Home", "Return", "Right", "Right", "F1", "Return", "Escape")
+        wait(lambda: element_count(scheme) == 79, timeout=5)
+        desktop.leave()
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    press(driver, Keys.ENTER)
+    wait(lambda: "столбец" in driver.title, timeout=5)
+    press(driver, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+    wait(lambda: element_count(scheme) == 80, timeout=5)
+    time.sleep(1.0)
+    lines = [l.split("\t") for l in open(record_file, "rb").read().decode("cp866", "replace").split("\r\n")]
+    saves = [l for l in lines if len(l) > 8 and l[7] == "записан"]
+    landed = [l[0] for l in lines if len(l) == 3 and l[1] == "записано"]
+    versions = [element_count(os.path.join(history, "1-%06d.emp" % n)) if os.path.exists(
+        os.path.join(history, "1-%06d.emp" % n)) else -1 for n in (1, 2, 3)]
+    check([l[0] for l in saves] == ["1", "2", "3"] and landed == ["1", "2", "3"]
+          and any(l[0] == "\x00\xa0 damaged" for l in lines)
+          and saves[0][5].startswith("web-") and not saves[1][5].startswith("web-")
+          and saves[2][5].startswith("web-") and versions == [77, 78, 79] and element_count(scheme) == 80,
+          "the page's, the desktop's and the page's saves are on record in turn, each version kept: %s, %s"
+          % ([(l[0], l[5]) for l in saves], versions))
     driver.get("about:blank")
 
 
