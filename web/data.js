@@ -281,8 +281,10 @@ function substationsHandleStore(folder) {
     var place = async function(name, create) {
         var slash = name.indexOf('/');
         if (slash < 0) return {dir: folder, base: name};
-        return {dir: await folder.getDirectoryHandle(name.slice(0, slash), {create: create}),
-                base: name.slice(slash + 1)};
+        return {
+            dir: await folder.getDirectoryHandle(name.slice(0, slash), {create: create}),
+            base: name.slice(slash + 1)
+        };
     };
     var fileHandle = async function(name, create) {
         var at = await place(name, create);
@@ -652,7 +654,8 @@ async function substationsOpenStore(store, path, key, shared) {
             this.later.push({name: name, remove: remove, conflictName: conflictName});
         },
         // Whether a file the program has written is not in the folder yet.
-        unwritten: function() { return Object.keys(this.writing).length > 0 || substationsBusy > 0; },
+        unwritten:
+            function() { return Object.keys(this.writing).length > 0 || substationsBusy > 0; },
         // Writes what the page's end left in `later`; what is the same as the
         // folder's is left alone.
         // One after another, in the order the program wrote them: a change's
@@ -662,15 +665,17 @@ async function substationsOpenStore(store, path, key, shared) {
             var self = this;
             var later = this.later.filter(function(item) {
                 var path = SUBSTATIONS_FOLDER + '/' + item.name;
-                return !(item.remove ? !(item.name in stored) :
-                                       FS.analyzePath(path).exists &&
-                                           substationsSameBytes(FS.readFile(path), stored[item.name]));
+                return !(
+                    item.remove ? !(item.name in stored) :
+                                  FS.analyzePath(path).exists &&
+                            substationsSameBytes(FS.readFile(path), stored[item.name]));
             });
             this.later = [];
             later.forEach(function(item) { self.writing[item.name] = true; });
             later.reduce(function(before, item) {
                 return before.then(function() {
-                    return (item.remove ? self.removeThrough(item.name) : self.writeThrough(item.name))
+                    return (item.remove ? self.removeThrough(item.name) :
+                                          self.writeThrough(item.name))
                         .then(function(written) {
                             // A history file meets another version only where another
                             // copy wrote the history meanwhile: that one stays.
@@ -705,7 +710,10 @@ async function substationsOpenStore(store, path, key, shared) {
             }
             var theirs = await store.read(name);
             substationsPutInMemory(name, theirs, readOnly);
-            if (theirs === null) delete stored[name]; else stored[name] = theirs;
+            if (theirs === null)
+                delete stored[name];
+            else
+                stored[name] = theirs;
             var note = document.getElementById('bar-note');
             if (note)
                 note.textContent = 'Файл ' + name + ' не записан поверх другой версии: его изменила ' +
@@ -728,7 +736,10 @@ async function substationsOpenStore(store, path, key, shared) {
                     if (this.writing[n]) continue;
                     var bytes = there.indexOf(n) >= 0 ? await store.read(n) : null;
                     substationsPutInMemory(n, bytes, readOnly);
-                    if (bytes === null) delete stored[n]; else stored[n] = bytes;
+                    if (bytes === null)
+                        delete stored[n];
+                    else
+                        stored[n] = bytes;
                 }
                 return 1;
             } catch (e) {

@@ -26,16 +26,15 @@
 
 var SUBSTATIONS_HISTORY_FOLDER = 'history';
 
-function substationsHistoryName(name) {
-    return name.toLowerCase() === 'history';
-}
+function substationsHistoryName(name) { return name.toLowerCase() === 'history'; }
 
 // The files of a browser folder's history folder into `files`; a file that
 // cannot be read goes to `unreadable`. Dot files and the browser's .crswap
 // files are what other copies and cut writes leave: not the history's.
 async function substationsHistoryLoad(dir, files, unreadable) {
     for await (var entry of dir.values()) {
-        if (entry.kind !== 'file' || entry.name.startsWith('.') || entry.name.endsWith('.crswap')) continue;
+        if (entry.kind !== 'file' || entry.name.startsWith('.') || entry.name.endsWith('.crswap'))
+            continue;
         var path = dir.name + '/' + entry.name;
         try {
             files[path] = new Uint8Array(await (await entry.getFile()).arrayBuffer());
@@ -117,15 +116,19 @@ async function substationsHistoryFreshen(path) {
         var bytes;
         if (look === null)
             bytes = null;
-        else if (look && was && was.size === look.size && was.lastModified === look.lastModified &&
-                 path in stored)
+        else if (
+            look && was && was.size === look.size && was.lastModified === look.lastModified &&
+            path in stored)
             bytes = stored[path];
         else
             bytes = await store.read(path);
         folder.historyLooks[path] = look;
         if (!substationsSameFile(substationsHistoryHeld(path), bytes))
             substationsHistoryPut(path, bytes, folder.readOnly);
-        if (bytes === null) delete stored[path]; else stored[path] = bytes;
+        if (bytes === null)
+            delete stored[path];
+        else
+            stored[path] = bytes;
         return 1;
     } catch (e) {
         console.warn('reading ' + path + ': ' + e);
@@ -162,18 +165,19 @@ function substationsHistoryFetch(folder, path) {
     var name = path.slice(path.indexOf('/') + 1);
     var key = name.toLowerCase();
     if (history.fetched[key]) return history.fetched[key];
-    var fetching = substationsFetch(history.base, SUBSTATIONS_HISTORY_FOLDER + '/' + name)
-                       .then(function(bytes) {
-                           if (bytes !== null)
-                               substationsHistoryPut(SUBSTATIONS_HISTORY_FOLDER + '/' + name, bytes, false);
-                           return 1;
-                       })
-                       .catch(function(e) {
-                           console.warn('reading ' + path + ': ' + (e.message || e));
-                           delete history.fetched[key];
-                           substationsHistoryUnreadable([SUBSTATIONS_HISTORY_FOLDER + '/' + name]);
-                           return 0;
-                       });
+    var fetching =
+        substationsFetch(history.base, SUBSTATIONS_HISTORY_FOLDER + '/' + name)
+            .then(function(bytes) {
+                if (bytes !== null)
+                    substationsHistoryPut(SUBSTATIONS_HISTORY_FOLDER + '/' + name, bytes, false);
+                return 1;
+            })
+            .catch(function(e) {
+                console.warn('reading ' + path + ': ' + (e.message || e));
+                delete history.fetched[key];
+                substationsHistoryUnreadable([SUBSTATIONS_HISTORY_FOLDER + '/' + name]);
+                return 0;
+            });
     history.fetched[key] = fetching;
     return fetching;
 }
@@ -186,10 +190,11 @@ async function substationsHistoryFetchRecords() {
     if (!folder || folder.kind !== 0 || !folder.history) return 1;
     var names = ['stations.txt'];
     try {
-        substationsSchemeNames(FS.readFile(SUBSTATIONS_FOLDER + '/stations.x')).forEach(function(scheme) {
-            var record = scheme.replace(/\.emp$/, '.txt');
-            if (names.indexOf(record) < 0) names.push(record);
-        });
+        substationsSchemeNames(FS.readFile(SUBSTATIONS_FOLDER + '/stations.x'))
+            .forEach(function(scheme) {
+                var record = scheme.replace(/\.emp$/, '.txt');
+                if (names.indexOf(record) < 0) names.push(record);
+            });
     } catch (e) {
         // a register the program cannot read names no scheme
     }
@@ -204,7 +209,6 @@ async function substationsHistoryFetchRecords() {
 function substationsHistoryRemoveFolder(path) {
     var folder = Module.substationsFolder;
     if (!folder || folder.kind !== 1 || !folder.store.removeFolder) return Promise.resolve();
-    return folder.store.removeFolder(path).catch(function(e) {
-        console.warn('removing ' + path + ': ' + e);
-    });
+    return folder.store.removeFolder(path).catch(function(
+        e) { console.warn('removing ' + path + ': ' + e); });
 }

@@ -186,7 +186,8 @@ async function substationsReadZip(zip) {
         if (e.history) ++historyCount;
     });
     if (files.length - historyCount > SUBSTATIONS_ZIP_FILES_LIMIT)
-        bad('в нём ' + (files.length - historyCount) + ' файлов, больше, чем бывает в папке данных.');
+        bad('в нём ' + (files.length - historyCount) +
+            ' файлов, больше, чем бывает в папке данных.');
     if (historyCount > SUBSTATIONS_ZIP_HISTORY_FILES_LIMIT)
         bad('в нём ' + historyCount + ' файлов истории изменений, больше, чем она хранит.');
     var out = {};
@@ -194,8 +195,8 @@ async function substationsReadZip(zip) {
     var take = async function(e, kind) {
         var limit = substationsKindLimit(kind);
         var tooBig = function() {
-            bad('файл ' + e.key + ' больше, чем может быть ' + SUBSTATIONS_KIND_NAMES[kind] +
-                ' (' + limit + ' байт).');
+            bad('файл ' + e.key + ' больше, чем может быть ' + SUBSTATIONS_KIND_NAMES[kind] + ' (' +
+                limit + ' байт).');
         };
         // What the zip says of the size is looked at first, what the file
         // inflates to all the same.
@@ -238,10 +239,12 @@ async function substationsReadZip(zip) {
             });
     var rest = files.filter(function(e) { return !(e.key in out); });
     rest.forEach(function(e) {
-        if (!e.history && !substationsFileKind(e.base, texts)) bad('файл ' + e.name + ' — не файл папки данных.');
+        if (!e.history && !substationsFileKind(e.base, texts))
+            bad('файл ' + e.name + ' — не файл папки данных.');
     });
     for (var j = 0; j < rest.length; ++j)
-        await take(rest[j], rest[j].history ? rest[j].kind : substationsFileKind(rest[j].base, texts));
+        await take(
+            rest[j], rest[j].history ? rest[j].kind : substationsFileKind(rest[j].base, texts));
     return out;
 }
 

@@ -7,9 +7,8 @@
 
 #include "history/history_names.h"
 #include "history/history_record.h"
-#include "scheme/scheme.h"
-
 #include "platform/files.h"
+#include "scheme/scheme.h"
 
 FileOps& historyFileOps();
 

@@ -453,6 +453,9 @@ def indexeddb_fallback(base):
         got = base64.b64decode(stored)
         check(len(got) == 2308 and got[:2] == b"\x01\x00" and got[8:31] == slot(1, "Северная"),
               "the register is in IndexedDB (%d bytes)" % len(got))
+        record = indexeddb_files(driver).get("history/stations.txt", b"").decode("cp866")
+        check("\tзаписан\t" in record and "\tзаписано\t" in record,
+              "the register's change is on record in IndexedDB's history: %r" % record[-80:])
         driver.get(base + "/substations.html")
         started(driver)
         time.sleep(0.5)
@@ -662,18 +665,9 @@ def zip_in_and_out(driver, base):
         time.sleep(0.5)
         check(opfs_files(driver) == demo, "the browser's folder holds the zip's files, byte for byte")
 
-        driver.get(base + "/substations.html?export")
-        wait_for(driver, "return document.getElementById('download').style.display === 'block'")
-        packed = driver.execute_async_script("""
-          var done = arguments[arguments.length - 1];
-          fetch(document.getElementById('download').href).then(function (r) { return r.arrayBuffer(); })
-            .then(function (b) { var u = new Uint8Array(b), s = '';
-                                 for (var i = 0; i < u.length; ++i) s += String.fromCharCode(u[i]);
-                                 done(btoa(s)); });""")
         path = os.path.join(scratch, "out.zip")
-        open(path, "wb").write(base64.b64decode(packed))
+        out = exported_zip(driver, base, path)
         with zipfile.ZipFile(path) as z:
-            out = {n: z.read(n) for n in z.namelist()}
             check(z.testzip() is None, "the zip taken out is sound")
         check(out == demo, "the zip taken out holds the folder's files, byte for byte")
 
@@ -890,6 +884,9 @@ def leaving_the_page(base):
         got = opfs_files(driver).get("1.emp", b"")
         check(element_count(got) == 1, "a page hidden with a change in its editor has written the scheme (%s)"
               % got[:8].hex())
+        record = opfs_history(driver).get("1.txt", b"").decode("cp866")
+        check("\tзаписан\t" in record and "\tзаписано\t" in record,
+              "and its record, landed, in the history: %r" % record[-80:])
         driver.close()
         driver.switch_to.window(first)
         press(driver, Keys.RIGHT, Keys.F1, Keys.ENTER)

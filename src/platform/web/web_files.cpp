@@ -1,10 +1,9 @@
 #include "platform/web/web_files.h"
 
 #include <emscripten.h>
-#include <unistd.h>
-
 #include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -28,7 +27,8 @@ bool savingForPageEnd = false;
 bool historyFile(const char* path) {
     const char* slash = std::strchr(path, '/');
     const size_t folder = std::strlen(HISTORY_FOLDER_NAME);
-    if (slash == nullptr || size_t(slash - path) != folder || std::strchr(slash + 1, '/') != nullptr ||
+    if (slash == nullptr || size_t(slash - path) != folder ||
+        std::strchr(slash + 1, '/') != nullptr ||
         ::strncasecmp(path, HISTORY_FOLDER_NAME, folder) != 0)
         return false;
     return slash[1] != '\0' && slash[1] != '.' && !isTemporaryFileName(slash + 1);
@@ -88,9 +88,8 @@ EM_JS(void, webSyncLocksSoon, (), {
 // folder the page writes, read again where it changed; in a published folder,
 // fetched from the server the first time it is asked for. 0 when the folder
 // or the server did not answer.
-EM_ASYNC_JS(int, webFreshenHistory, (const char* path), {
-    return await substationsWaiting(substationsHistoryFreshen(UTF8ToString(path)));
-});
+EM_ASYNC_JS(int, webFreshenHistory, (const char* path),
+            { return await substationsWaiting(substationsHistoryFreshen(UTF8ToString(path))); });
 EM_JS(int, webFolderKind, (),
       { return Module.substationsFolder ? Module.substationsFolder.kind : 2; });
 
@@ -214,7 +213,8 @@ int WebFileOps::open(const char* path, int flags, int mode) {
         return -1;
     }
     const int fd = FileOps::open(path, flags, mode);
-    if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && writtenThrough(path)) historyWrites[fd] = path;
+    if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && writtenThrough(path))
+        historyWrites[fd] = path;
     return fd;
 }
 
