@@ -1223,6 +1223,19 @@ def versions_shown(driver, what):
     time.sleep(0.3)
 
 
+def journal_shown(driver, what):
+    """From the editor: Esc to the main screen, whose F7 opens the journal
+    and Enter there the newest change's comparison; Esc Esc back."""
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.5)
+    press(driver, Keys.F7)
+    check(title_has(driver, "журнал изменений"), "%s: the main screen's F7 opens the journal: %r"
+          % (what, driver.title))
+    press(driver, Keys.ENTER)
+    check(title_has(driver, "версия"), "%s: Enter in the journal shows the newest change: %r" % (what, driver.title))
+    press(driver, Keys.ESCAPE, Keys.ESCAPE)
+
+
 def two_saves_of_a_scheme(driver, base):
     """A new substation's scheme saved twice in the browser's folder."""
     fresh_scheme(driver, base, "Озёрная")
@@ -1255,13 +1268,7 @@ def history_in_browser_storage(driver, base):
     time.sleep(0.5)
     press(driver, Keys.ENTER)
     versions_shown(driver, "after a reload")
-    press(driver, Keys.ESCAPE)
-    time.sleep(0.5)
-    press(driver, Keys.F7)
-    check(title_has(driver, "журнал изменений"), "the main screen's F7 opens the journal: %r" % driver.title)
-    press(driver, Keys.ENTER)
-    check(title_has(driver, "версия"), "Enter in the journal shows the scheme's newest change: %r" % driver.title)
-    press(driver, Keys.ESCAPE, Keys.ESCAPE)
+    journal_shown(driver, "after a reload")
 
     scratch = tempfile.mkdtemp()
     try:
@@ -1343,13 +1350,7 @@ def published_history(driver, base, files):
         time.sleep(0.6)
         press(driver, Keys.ESCAPE)  # the scheme told view-only
         versions_shown(driver, "in a published folder")
-        press(driver, Keys.ESCAPE)
-        time.sleep(0.5)
-        press(driver, Keys.F7)
-        check(title_has(driver, "журнал изменений"), "the published folder's journal opens: %r" % driver.title)
-        press(driver, Keys.ENTER)
-        check(title_has(driver, "версия"), "its newest change is shown: %r" % driver.title)
-        press(driver, Keys.ESCAPE, Keys.ESCAPE)
+        journal_shown(driver, "in a published folder")
 
         Server.failing = ("/hist-demo/history/1.txt",)
         driver.get(base + "/substations.html?folder=hist-demo/")
