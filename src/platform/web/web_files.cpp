@@ -213,7 +213,9 @@ int WebFileOps::open(const char* path, int flags, int mode) {
         return -1;
     }
     const int fd = FileOps::open(path, flags, mode);
-    if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && writtenThrough(path))
+    // The data files are opened for writing to be read too: only their saves'
+    // renames go through.
+    if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && historyFile(path) && writtenThrough(path))
         historyWrites[fd] = path;
     return fd;
 }
