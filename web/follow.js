@@ -57,14 +57,14 @@ function substationsFollower(folder) {
             size: first        ? first.size :
                 bytes === null ? 0 :
                                  bytes.length,
-            modified: first ? first.modified : (k && k.modifiedMs) || 0,
+            modified: first ? first.lastModified : (k && k.modifiedMs) || 0,
             failed: false,
             notFile: false,
             looked: 0,
             asked: 0,
             looking: null,
             waitable: false,
-            bytes: folder.store && !folder.store.stamp ? bytes : null,
+            bytes: folder.store && !folder.store.look ? bytes : null,
         };
     };
     // The bytes of a file that came in changed: into the page's memory where
@@ -85,7 +85,7 @@ function substationsFollower(folder) {
     };
     var lookInStore = async function(name, s) {
         var store = folder.store;
-        if (!store.stamp) {
+        if (!store.look) {
             // IndexedDB keeps no stamps: the file itself is compared.
             var bytes = await store.read(name);
             if (substationsSameFile(bytes, s.bytes)) return;
@@ -93,16 +93,24 @@ function substationsFollower(folder) {
             changed(name, s, bytes, 0);
             return;
         }
-        var stamp = await store.stamp(name);
-        s.notFile = stamp !== null && stamp.notFile === true;
-        if (s.notFile) return;
-        if (stamp === null ? !s.present :
-                             s.present && stamp.size === s.size && stamp.modified === s.modified)
+        var stamp;
+        try {
+            stamp = await store.look(name);
+        } catch (e) {
+            // A folder has the file's name.
+            s.notFile = e.name === 'TypeMismatchError';
+            if (s.notFile) return;
+            throw e;
+        }
+        s.notFile = false;
+        if (stamp === null ?
+                !s.present :
+                s.present && stamp.size === s.size && stamp.lastModified === s.modified)
             return;
         if (memoryIsCopy) substationsPutInMemory(name, await store.read(name), false);
         s.present = stamp !== null;
         s.size = stamp ? stamp.size : 0;
-        s.modified = stamp ? stamp.modified : s.modified;
+        s.modified = stamp ? stamp.lastModified : s.modified;
     };
     var look = function(name, s) {
         s.looked = Date.now();
