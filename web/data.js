@@ -252,7 +252,14 @@ async function substationsReadPublished(base, path, files, counted) {
         if (got[i] !== null) files[name] = got[i];
     });
     var history = await historyProbe;
-    return {kind: 0, files: files, path: path || '/' + base.host, history: history, base: base, known: known};
+    return {
+        kind: 0,
+        files: files,
+        path: path || '/' + base.host,
+        history: history,
+        base: base,
+        known: known
+    };
 }
 
 // Where a writable folder's files are kept: a folder of the browser's file
@@ -361,7 +368,13 @@ function substationsHandleStore(folder) {
                 stamps[entry.name] = {size: file.size, lastModified: file.lastModified};
                 files[entry.name] = new Uint8Array(await file.arrayBuffer());
             }
-            return {files: files, locks: locks, stamps: stamps, desktopCopy: desktopCopy, unreadable: unreadable};
+            return {
+                files: files,
+                locks: locks,
+                stamps: stamps,
+                desktopCopy: desktopCopy,
+                unreadable: unreadable
+            };
         },
         // A file's size and time, without its bytes; null when there is none.
         look: async function(name) {
