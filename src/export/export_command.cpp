@@ -17,6 +17,7 @@
 #include "export/vector_export.h"
 #include "platform/graphics.h"
 #include "platform/system_files.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -32,13 +33,11 @@ int16_t produce(const ExportOptions& options, std::string& out, std::string& err
         const size_t slash = options.schemePath.find_last_of("/\\");
         const std::string name =
             slash == std::string::npos ? options.schemePath : options.schemePath.substr(slash + 1);
-        const std::vector<CardSheet> sheets{{reinterpret_cast<const char*>(u8"Карточки ") + name,
-                                             schemeCardTable(), cardNumberColumns(0, false)}};
+        const std::vector<CardSheet> sheets{
+            {u8s(u8"Карточки ") + name, schemeCardTable(), cardNumberColumns(0, false)}};
         return cardsWorkbook(
-            sheets,
-            schemeWorkbookInfo(reinterpret_cast<const char*>(u8"Карточки схемы ") + name,
-                               options.schemePath),
-            out, error);
+            sheets, schemeWorkbookInfo(u8s(u8"Карточки схемы ") + name, options.schemePath), out,
+            error);
     }
     PictureGeometry geometry{};
     if (!preparePicture(options.adapter, options.scale, options.labels, geometry, error)) return 0;
@@ -78,7 +77,7 @@ int runExport(int argc, const char* const* argv, std::FILE* errors) {
     }
     if (sameExistingFile(options.schemePath, options.outputPath)) {
         std::fprintf(errors, "substations-export: %s%s\n", options.outputPath.c_str(),
-                     reinterpret_cast<const char*>(u8" — это сам файл схемы; он не заменяется"));
+                     u8s(u8" — это сам файл схемы; он не заменяется"));
         return STATUS_FAILED;
     }
     if (!outputAllowed(options.outputPath, error)) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/graphics.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool parseScale(const char* text, int16_t& scale) {
 }  // namespace
 
 const char* exportUsage() {
-    return reinterpret_cast<const char*>(
+    return u8s(
         u8"Использование: substations-export СХЕМА.emp ВЫХОД.png|ВЫХОД.svg|ВЫХОД.pdf\n"
         u8"                 [--scale N] [--no-labels] [--palette screen|print]\n"
         u8"                 [--adapter vga|ega] [--paper A4|A3[-portrait|-landscape]]\n"
@@ -66,14 +67,6 @@ const char* exportUsage() {
         u8"  SUBSTATIONS_EXPORT_PART\n"
         u8"                     служебная (Windows): часть альбома для помощника\n");
 }
-
-namespace {
-
-const char* u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
-}  // namespace
 
 int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options,
                              std::string& error) {

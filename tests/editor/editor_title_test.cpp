@@ -5,12 +5,9 @@
 
 #include "editor/editor.h"
 #include "editor/editor_fixture.h"
+#include "platform/utf8_literal.h"
 
 namespace {
-
-std::string u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 const std::string OPENING = u8s(u8"Южная — Схема электрических цепей");
 const std::string PROGRAM = u8s(u8"Схема электрических цепей");

@@ -75,11 +75,11 @@ TEST_F(ExportCommandTest, BadInputWritesNoOutput) {
     };
     const std::vector<std::string> before = folderNames();
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(c.message));
+        SCOPED_TRACE(u8s(c.message));
         const Outcome r = runTool(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.errors.rfind("substations-export: ", 0), 0u) << r.errors;
-        EXPECT_NE(r.errors.find(utf8(c.message)), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(u8s(c.message)), std::string::npos) << r.errors;
         if (c.status == 1) {
             EXPECT_EQ(lineCount(r.errors), 1u) << r.errors;
         }
@@ -100,9 +100,9 @@ TEST_F(ExportCommandTest, EveryFormatIsWritten) {
          "\x89PNG"},
         {{"7.emp", "a.svg", "--no-labels"}, "a.svg", "<?xml"},
         {{"7.emp", "a.pdf"}, "a.pdf", "%PDF-"},
-        {{"--cards", "7.emp", "a.csv"}, "a.csv", utf8(u8"Столбец,Строка,Тип,Элемент,")},
+        {{"--cards", "7.emp", "a.csv"}, "a.csv", u8s(u8"Столбец,Строка,Тип,Элемент,")},
         {{"--cards", "7.emp", "a.xlsx"}, "a.xlsx", "PK\x03\x04"},
-        {{"--cards", "--csv-excel", "7.emp", "a2.csv"}, "a2.csv", utf8(u8"\uFEFFСтолбец;")},
+        {{"--cards", "--csv-excel", "7.emp", "a2.csv"}, "a2.csv", u8s(u8"\uFEFFСтолбец;")},
         {{"far.emp", "far.svg", "--scale", "20"},
          "far.svg",
          "<?xml"},  // vectors have no size bound
@@ -146,7 +146,7 @@ TEST_F(ExportCommandTest, TheProgramReportsOnStandardError) {
     EXPECT_EQ(readFile("err.txt"), "");
     EXPECT_NE(std::system((tool + " missing.emp out.png 2>err.txt").c_str()), 0);
     EXPECT_EQ(readFile("err.txt"),
-              utf8(u8"substations-export: не читается missing.emp: нет такого файла или папки\n"));
+              u8s(u8"substations-export: не читается missing.emp: нет такого файла или папки\n"));
     EXPECT_FALSE(fileExists("out.png"));
     // The help, in the users' language, on standard output.
     EXPECT_EQ(std::system((tool + " --help >help.txt 2>err.txt").c_str()), 0);
@@ -154,7 +154,7 @@ TEST_F(ExportCommandTest, TheProgramReportsOnStandardError) {
     const std::string help = readFile("help.txt");
     for (const char8_t* text : {u8"Использование: substations-export СХЕМА.emp", u8"--frame",
                                 u8"--csv-excel", u8"ВЫХОД.xlsx", u8"эта справка", u8"--version"})
-        EXPECT_NE(help.find(utf8(text)), std::string::npos) << utf8(text);
+        EXPECT_NE(help.find(u8s(text)), std::string::npos) << u8s(text);
     EXPECT_EQ(std::system((tool + " --version >version.txt 2>err.txt").c_str()), 0);
     EXPECT_EQ(readFile("version.txt"), "substations-export " SUBSTATIONS_VERSION "\n");
     EXPECT_EQ(readFile("err.txt"), "");

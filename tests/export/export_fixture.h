@@ -11,14 +11,11 @@
 
 #include "platform/cp866_literal.h"
 #include "platform/graphics.h"
+#include "platform/utf8_literal.h"
 #include "scheme/scheme.h"
 #include "support/test_support.h"
 
 // A UTF-8 literal as the std::string that the exported files hold.
-inline std::string utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
 class ExportTest : public SystemTest {
   protected:
     void SetUp() override {

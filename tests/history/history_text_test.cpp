@@ -12,6 +12,7 @@
 #include "history/history_retention.h"
 #include "history/history_summary.h"
 #include "platform/cp866_literal.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -244,8 +245,8 @@ TEST(HistoryRetention, KeepsRecentWeeksWholeAndThenTheLastVersionOfEachDayAndMon
     EXPECT_EQ(read.allVersionsDays, 10);
     EXPECT_EQ(read.dailyVersionsDays, 90);
     EXPECT_EQ(bad, 0);
-    read = parseRetention(reinterpret_cast<const char*>(u8"\uFEFFхранить ВСЕ ВЕРСИИ, дней: 7\r\n"
-                                                        u8"Затем последнюю версию каждого дня, дней: много\r\n"),
+    read = parseRetention(u8s(u8"\uFEFFхранить ВСЕ ВЕРСИИ, дней: 7\r\n"
+                              u8"Затем последнюю версию каждого дня, дней: много\r\n"),
                           &bad);
     EXPECT_EQ(read.allVersionsDays, 7);
     EXPECT_EQ(read.dailyVersionsDays, 365);

@@ -12,15 +12,12 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/utf8_literal.h"
 #include "support/faulty_file_ops.h"
 #include "support/russian_alphabet.h"
 #include "support/test_support.h"
 
 namespace {
-
-std::string utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 struct Pair {
     std::string capital, small;  // code page 866
@@ -32,7 +29,7 @@ std::vector<Pair> letterPairs() {
     std::vector<Pair> pairs;
     for (const RussianLetter& l : RUSSIAN_ALPHABET)
         pairs.push_back({std::string(1, char(l.capitalCode)), std::string(1, char(l.smallCode)),
-                         utf8(l.capital) + utf8(l.small)});
+                         std::string(u8s(l.capital)) + u8s(l.small)});
     const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
                       smalls = "abcdefghijklmnopqrstuvwxyz";
     for (size_t i = 0; i < capitals.size(); ++i)
@@ -47,7 +44,7 @@ TEST(LetterTables, EveryLetterHasItsCodeBothWays) {
     for (const RussianLetter& l : RUSSIAN_ALPHABET) {
         for (const auto& [letter, code] :
              {std::pair{l.capital, l.capitalCode}, std::pair{l.small, l.smallCode}}) {
-            const std::string text = utf8(letter);
+            const std::string text = u8s(letter);
             SCOPED_TRACE(text);
             EXPECT_EQ(cp866ToUtf8(std::string(1, char(code))), text);
             std::string bytes;

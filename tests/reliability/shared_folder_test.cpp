@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/file_policy.h"
+#include "platform/utf8_literal.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
 #include "support/faulty_file_ops.h"
@@ -175,8 +176,7 @@ TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
     EXPECT_EQ(readFile("stations.x"), reg);
     ASSERT_FALSE(backend.titles.empty());
-    EXPECT_NE(backend.titles.back().find(reinterpret_cast<const char*>(u8"только просмотр")),
-              std::string::npos);
+    EXPECT_NE(backend.titles.back().find(u8s(u8"только просмотр")), std::string::npos);
 
     // A read-only scheme: shown with its element, the change not written.
     ::chmod("stations.x", 0644);
@@ -187,8 +187,7 @@ TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
     EXPECT_EQ(readFile("1.emp"), drawn);
     bool titled = false;
     for (const std::string& title : backend.titles)
-        titled |= title.find(reinterpret_cast<const char*>(u8"Северная, только просмотр")) !=
-                  std::string::npos;
+        titled |= title.find(u8s(u8"Северная, только просмотр")) != std::string::npos;
     EXPECT_TRUE(titled);
     EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
 }
@@ -365,8 +364,7 @@ TEST_F(SharedFolder, ARegisterWrittenMeanwhileIsNotWrittenOver) {
     decodeStationTable(reinterpret_cast<const uint8_t*>(copy.data()), kept);
     EXPECT_EQ(kept.count, 2);
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
-    EXPECT_NE(backend.titles.back().find(reinterpret_cast<const char*>(u8"только просмотр")),
-              std::string::npos);
+    EXPECT_NE(backend.titles.back().find(u8s(u8"только просмотр")), std::string::npos);
 }
 
 // A folder that holds a data file in two spellings (copied from two
@@ -447,8 +445,7 @@ TEST_F(SharedFolder, ACopyWhoseRegisterWasTakenSaysSoInItsTitle) {
         if (read == 1) writeFile(".substations-lock-stations.x", otherPc());
         if (read == 4) title = backend.titles.back();
     });
-    EXPECT_NE(title.find(reinterpret_cast<const char*>(u8"только просмотр")), std::string::npos)
-        << title;
+    EXPECT_NE(title.find(u8s(u8"только просмотр")), std::string::npos) << title;
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
 }
 
@@ -503,10 +500,8 @@ TEST_F(SharedFolder, AFolderThatTakesNoLockFileIsToldAndTheUserChooses) {
                 run(yes ? "д<Ins>Новая<Enter><Esc>"_cp : "н<Ins>Новая<Enter><Esc><Esc>"_cp, &status);
             bool unlocked = false, viewOnly = false;
             for (const std::string& title : backend.titles) {
-                unlocked |= title.find(reinterpret_cast<const char*>(u8"без блокировки")) !=
-                            std::string::npos;
-                viewOnly |= title.find(reinterpret_cast<const char*>(u8"только просмотр")) !=
-                            std::string::npos;
+                unlocked |= title.find(u8s(u8"без блокировки")) != std::string::npos;
+                viewOnly |= title.find(u8s(u8"только просмотр")) != std::string::npos;
             }
             const char answer[] = {char('0' + shows(seen, "Работать с ним всё равно?"_cp)),
                                    char('0' + unlocked), char('0' + viewOnly), char('0' + status),

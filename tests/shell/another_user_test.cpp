@@ -23,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
+#include "platform/utf8_literal.h"
 #include "scheme/scheme.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
@@ -114,7 +115,7 @@ class AsAnotherUser : public SystemTest {
     }
     static bool titled(const std::vector<std::string>& titles, const char8_t* text) {
         for (const std::string& t : titles)
-            if (t.find(reinterpret_cast<const char*>(text)) != std::string::npos) return true;
+            if (t.find(u8s(text)) != std::string::npos) return true;
         return false;
     }
 };
