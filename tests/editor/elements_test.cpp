@@ -1,7 +1,7 @@
 #include "editor/elements.h"
 
 #include "editor/card.h"
-#include "editor/editor_fixture2.h"
+#include "editor/editor_command_fixture.h"
 #include "platform/cp866_literal.h"
 
 namespace {

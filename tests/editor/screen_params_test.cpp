@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/editor_fixture2.h"
+#include "editor/editor_command_fixture.h"
 #include "platform/cp866_literal.h"
 
 namespace {
