@@ -6,6 +6,7 @@
 
 #include "export/export_fixture.h"
 #include "export/export_run.h"
+#include "support/folder_listing.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ class ExportCommandTest : public ExportTest {
         writeFile("empty.emp", "");
     }
     std::string saveBytes() { return readFile("7.emp"); }
-    std::vector<std::string> folderNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 // Every bad input or command line ends with a message, a non-zero status
@@ -73,7 +67,7 @@ TEST_F(ExportCommandTest, BadInputWritesNoOutput) {
          u8"должно кончаться на .csv: out.xlsx"},
         {{"--cards", "7.emp", "out.xls"}, 2, u8"на .csv или .xlsx: out.xls"},
     };
-    const std::vector<std::string> before = folderNames();
+    const std::vector<std::string> before = folderNames(folder);
     for (const Case& c : cases) {
         SCOPED_TRACE(u8s(c.message));
         const Outcome r = runTool(c.args);
@@ -83,7 +77,7 @@ TEST_F(ExportCommandTest, BadInputWritesNoOutput) {
         if (c.status == 1) {
             EXPECT_EQ(lineCount(r.errors), 1u) << r.errors;
         }
-        EXPECT_EQ(folderNames(), before);
+        EXPECT_EQ(folderNames(folder), before);
     }
 }
 
@@ -119,7 +113,7 @@ TEST_F(ExportCommandTest, EveryFormatIsWritten) {
 TEST_F(ExportCommandTest, AnExistingOutputIsReplacedWholeOrNotAtAll) {
     writeFile("out.svg", "old picture");
     ASSERT_EQ(chmod((folder / "out.svg").c_str(), 0640), 0);
-    const std::vector<std::string> before = folderNames();
+    const std::vector<std::string> before = folderNames(folder);
 
     EXPECT_EQ(runTool({"cut.emp", "out.svg"}).status, 1);
     EXPECT_EQ(readFile("out.svg"), "old picture");
@@ -129,7 +123,7 @@ TEST_F(ExportCommandTest, AnExistingOutputIsReplacedWholeOrNotAtAll) {
     struct stat st {};
     ASSERT_EQ(stat((folder / "out.svg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(folderNames(), before);  // no temporary file stays behind
+    EXPECT_EQ(folderNames(folder), before);  // no temporary file stays behind
 }
 
 TEST_F(ExportCommandTest, AReadOnlySchemeCanBeExported) {

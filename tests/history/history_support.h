@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "scheme/scheme.h"
 #include "support/file_images.h"
+#include "support/folder_listing.h"
 #include "support/test_support.h"
 
 // A scheme of `elements` elements along row 1.
@@ -76,14 +77,7 @@ class HistoryTest : public SystemTest {
     static int16_t save(const char* name, const std::string& bytes) { return saveSchemeAs(name, bytes); }
 
     // The history folder's names, sorted.
-    std::vector<std::string> historyFiles() const {
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (const auto& e : std::filesystem::directory_iterator(folder / "history", ignored))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> historyFiles() const { return folderNames(folder / "history"); }
     std::string historyFile(const std::string& name) const { return readFile("history/" + name); }
 
     // The changes of a file as the screens read them.

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/utf8_literal.h"
 #include "support/faulty_file_ops.h"
+#include "support/folder_listing.h"
 #include "support/russian_alphabet.h"
 #include "support/test_support.h"
 
@@ -61,10 +62,6 @@ class LetterCase : public SystemTest {
         forgetUnreadableDataFiles();
         SystemTest::TearDown();
     }
-    void emptyFolder() {
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            std::filesystem::remove(entry.path());
-    }
 };
 
 #ifndef _WIN32
@@ -83,7 +80,7 @@ TEST_F(LetterCase, AFileIsFoundByEachLetterInTheOtherCase) {
                                   {"small letters on disk, code page 866", false, true}};
     for (const Spelling& s : spellings) {
         SCOPED_TRACE(s.what);
-        emptyFolder();
+        emptyFolder(folder);
         std::vector<std::string> onDisk;
         for (const Pair& p : pairs) {
             const std::string name = (s.capitalsOnDisk ? p.capital : p.small) + ".x";

@@ -120,7 +120,7 @@ TEST_F(SharedFolder, ARegisterThatStopsAnsweringIsNeverWrittenAndTheExitSaysSo) 
         EXPECT_TRUE(shows(seen, "Не прочитаны и потому не записаны:"_cp)) << error;
         EXPECT_EQ(status, EXIT_SAVE_FAILED) << error;
         EXPECT_EQ(readFile("stations.x"), theirs) << error;
-        EXPECT_EQ(folderContents(folder), std::vector<std::string>{"stations.x"}) << error;
+        EXPECT_EQ(dataFolderNames(folder), std::vector<std::string>{"stations.x"}) << error;
         forgetUnreadableDataFiles();
     }
 }
@@ -189,7 +189,7 @@ TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
     for (const std::string& title : backend.titles)
         titled |= title.find(u8s(u8"Северная, только просмотр")) != std::string::npos;
     EXPECT_TRUE(titled);
-    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
+    EXPECT_EQ(dataFolderNames(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
 }
 
 TEST_F(SharedFolder, AnotherPcsCopyIsNamedAndCanBeTakenOver) {
@@ -212,7 +212,7 @@ TEST_F(SharedFolder, AnotherPcsCopyIsNamedAndCanBeTakenOver) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(stationTable.count, 0);
     EXPECT_NE(readFile("stations.x"), theirs);
-    EXPECT_EQ(folderContents(folder), std::vector<std::string>{"stations.x"});
+    EXPECT_EQ(dataFolderNames(folder), std::vector<std::string>{"stations.x"});
 }
 
 TEST_F(SharedFolder, ASchemeTakenOverWhileItIsEditedIsNotWritten) {
@@ -283,7 +283,7 @@ TEST_F(SharedFolder, DamagedRegistersNeverLoseASchemeThatARowNames) {
     writeFile("3.emp", drawn);
     run("<Del>д<Esc>"_cp);
     EXPECT_EQ(readFile("3.emp"), drawn);
-    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"3.emp", "stations.x"}));
+    EXPECT_EQ(dataFolderNames(folder), (std::vector<std::string>{"3.emp", "stations.x"}));
 
     // Leftovers 1.emp and 1.EMP that no row names: a new substation 1 takes
     // neither, both are kept aside, and its editor opens empty.
@@ -528,7 +528,7 @@ TEST_F(SharedFolder, AFolderThatTakesNoLockFileIsToldAndTheUserChooses) {
         ASSERT_EQ(bytes.size(), size_t(STATION_FILE_SIZE));
         decodeStationTable(reinterpret_cast<const uint8_t*>(bytes.data()), t);
         EXPECT_EQ(t.count, yes ? 2 : 1);
-        EXPECT_EQ(folderContents(folder), std::vector<std::string>{"stations.x"});
+        EXPECT_EQ(dataFolderNames(folder), std::vector<std::string>{"stations.x"});
     }
 }
 
