@@ -62,12 +62,12 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text, bool& we
 }  // namespace
 
 TEST_F(ExportTest, CardsRoundTripThroughACsvReader) {
-    addElement(12, 0, 14, 5, 7);
-    addElement(3, 2, 14, 200, 9);
-    addCard(5, 7, {"ВМП-10, 630 А"_cp, "say \"hi\"", "", "   ", "a,\"b\",c"});
+    addSchemeElement(12, 0, 14, 5, 7);
+    addSchemeElement(3, 2, 14, 200, 9);
+    addSchemeCard(5, 7, {"ВМП-10, 630 А"_cp, "say \"hi\"", "", "   ", "a,\"b\",c"});
     std::string full(TEXT_FIELD_SIZE, 'x');  // no terminating zero in the field
-    addCard(200, 9, {full, "\x0d\x0a"});
-    addCard(77, 8, {"без элемента"_cp});
+    addSchemeCard(200, 9, {full, "\x0d\x0a"});
+    addSchemeCard(77, 8, {"без элемента"_cp});
 
     bool wellFormed = false;
     const auto records = parseCsv(cardsCsv(), wellFormed);
@@ -114,10 +114,10 @@ TEST_F(ExportTest, NoCardsGiveTheHeaderAlone) {
 // and no cell that the spreadsheet would run as a formula; the scripts' form
 // keeps every text as it is.
 TEST_F(ExportTest, TheSpreadsheetFormOpensAsItIsWritten) {
-    addElement(1, 0, 14, 5, 7);
+    addSchemeElement(1, 0, 14, 5, 7);
     const std::vector<std::string> lines = {"=1+2",   "@SUM(A1)", "+7", "-10 кВ"_cp,
                                             "1,78 %", "a;b",      "x=1"};
-    addCard(5, 7, lines);
+    addSchemeCard(5, 7, lines);
     const std::string excel = cardsCsv(CardsForm::CsvExcel);
     ASSERT_EQ(excel.substr(0, 3), "\xEF\xBB\xBF");
     bool wellFormed = false;

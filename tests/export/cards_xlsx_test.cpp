@@ -108,8 +108,8 @@ class CardsWorkbookTest : public ExportTest {
     // no element stands; 5 has no scheme yet; 4 has one card.
     void SetUp() override {
         ExportTest::SetUp();
-        addElement(12, 0, 14, 5, 7);
-        addCard(5, 7, {"=1+2", "@SUM(A1)", "+7", "-10 кВ"_cp, "1,78 %", "\"кавычки\""_cp});
+        addSchemeElement(12, 0, 14, 5, 7);
+        addSchemeCard(5, 7, {"=1+2", "@SUM(A1)", "+7", "-10 кВ"_cp, "1,78 %", "\"кавычки\""_cp});
         std::vector<std::string> everyByte;
         for (int line = 0; line < CARD_LINES; ++line) {
             std::string text;
@@ -119,16 +119,16 @@ class CardsWorkbookTest : public ExportTest {
             }
             everyByte.push_back(text);
         }
-        addCard(9, 9, everyByte);
-        addCard(77, 8, {"без элемента"_cp});
+        addSchemeCard(9, 9, everyByte);
+        addSchemeCard(77, 8, {"без элемента"_cp});
         firstCards = scheme.cardCount;
         for (int c = 0; c < scheme.cardCount; ++c)
             for (const char* line : scheme.cards[c].textLines)
                 lines3.push_back(std::string(line, strnlen(line, TEXT_FIELD_SIZE - 1)));
         saveSchemeAs("3.emp");
         clearScheme();
-        addElement(1, 0, 14, 2, 2);
-        addCard(2, 2, {"ВМП-10"_cp});
+        addSchemeElement(1, 0, 14, 2, 2);
+        addSchemeCard(2, 2, {"ВМП-10"_cp});
         saveSchemeAs("4.emp");
         writeFile("stations.x",
                   registerBytes({{3, "ПС 110/10 Северная"_cp}, {5, "ТП-5"_cp}, {4, "РП-4"_cp}}));

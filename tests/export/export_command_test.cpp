@@ -20,7 +20,7 @@ class ExportCommandTest : public ExportTest {
   protected:
     void SetUp() override {
         ExportTest::SetUp();
-        addLine(LINE_KIND_BUS, 12, 1, 1, 254, 254);
+        addSchemeLine(LINE_KIND_BUS, 12, 1, 1, 254, 254);
         saveSchemeAs("far.emp");
         buildSubstation();
         saveSchemeAs("7.emp");

@@ -162,30 +162,30 @@ TEST_F(PrintExportTest, NothingTheEditorShowsIsCut) {
     const Case cases[] = {
         {"a transformer's label in the last column",
          [] {
-             addLine(LINE_KIND_LINE, 14, 2, 10, 40, 10);
-             addElement(15, 1, 14, 40, 10);
-             addLabel(0, 15, 42, 10, "Т1 ТМ-2500 35/6 кВ"_cp);
+             addSchemeLine(LINE_KIND_LINE, 14, 2, 10, 40, 10);
+             addSchemeElement(15, 1, 14, 40, 10);
+             addSchemeLabel(0, 15, 42, 10, "Т1 ТМ-2500 35/6 кВ"_cp);
          },
          {u8s(u8"Т1"), u8s(u8"ТМ-2500"), u8s(u8"35/6"), u8s(u8"кВ")}},
         {"labels on the last row, with descenders",
          [] {
-             addLine(LINE_KIND_BUS, 12, 2, 20, 30, 20);
-             addLabel(0, 14, 25, 20, "ф-1 Турбаза рр"_cp);
-             addLabel(1, 14, 30, 20, "ТН-2"_cp);
+             addSchemeLine(LINE_KIND_BUS, 12, 2, 20, 30, 20);
+             addSchemeLabel(0, 14, 25, 20, "ф-1 Турбаза рр"_cp);
+             addSchemeLabel(1, 14, 30, 20, "ТН-2"_cp);
          },
          {u8s(u8"Турбаза"), u8s(u8"ТН-2")}},
         {"a vertical label near the top",
          [] {
-             addLine(LINE_KIND_LINE, 14, 3, 2, 3, 20);
-             addLabel(1, 10, 4, 2, "ВЛ-35 Л-31 Озёрная"_cp);
+             addSchemeLine(LINE_KIND_LINE, 14, 3, 2, 3, 20);
+             addSchemeLabel(1, 10, 4, 2, "ВЛ-35 Л-31 Озёрная"_cp);
          },
          {u8s(u8"Озёрная")}},
         {"symbols in the first and last cells",
          [] {
-             addElement(17, 0, 14, 1, 1);
-             addElement(18, 2, 13, 30, 1);
-             addElement(20, 3, 12, 1, 15);
-             addElement(15, 0, 11, 30, 15);
+             addSchemeElement(17, 0, 14, 1, 1);
+             addSchemeElement(18, 2, 13, 30, 1);
+             addSchemeElement(20, 3, 12, 1, 15);
+             addSchemeElement(15, 0, 11, 30, 15);
          },
          {}},
     };
@@ -327,10 +327,10 @@ class AlbumTest : public ExportTest {
         buildSubstation();
         saveSchemeAs("net/3.EMP");  // from DOS, in capitals
         clearScheme();
-        addLine(LINE_KIND_BUS, 12, 2, 4, 20, 4);
-        addLabel(0, 15, 3, 3, "Ввод 10 кВ"_cp);
-        addCard(5, 4, {"ВМП-10"_cp, "630 А, \"б\""_cp});
-        addElement(1, 0, 14, 5, 4);
+        addSchemeLine(LINE_KIND_BUS, 12, 2, 4, 20, 4);
+        addSchemeLabel(0, 15, 3, 3, "Ввод 10 кВ"_cp);
+        addSchemeCard(5, 4, {"ВМП-10"_cp, "630 А, \"б\""_cp});
+        addSchemeElement(1, 0, 14, 5, 4);
         saveSchemeAs("net/4.emp");
         writeFile("net/1.emp", readFile("net/4.emp").substr(0, 30));
         writeFile("net/2.emp", readFile("net/4.emp"));

@@ -33,7 +33,7 @@ class VectorExportTest : public ExportTest {
     void SetUp() override {
         ExportTest::SetUp();
         buildSubstation();
-        addLabel(0, 14, 50, 3, "<&\"'>");  // the characters XML must escape
+        addSchemeLabel(0, 14, 50, 3, "<&\"'>");  // the characters XML must escape
     }
     PictureGeometry prepare(bool labels) {
         PictureGeometry g{};
