@@ -2,7 +2,7 @@
 # are missing. As root it runs apt-get itself; any other user gets the exact
 # command to run. Sourced by ./run and ./test.
 
-BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev console-cyrillic libcairo2-dev libxlsxwriter-dev fonts-dejavu-extra"
+BUILD_PACKAGES="cmake make g++ pkg-config libsdl2-dev zlib1g-dev console-cyrillic libcairo2-dev libxlsxwriter-dev fonts-dejavu-extra"
 # The Windows build (tools/windows/build.sh) and its tests under Wine.
 WINDOWS_PACKAGES="cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev googletest zip python3 wine wine64 xvfb xauth xdotool gperf fonts-dejavu-core fonts-dejavu-extra poppler-utils python3-openpyxl"
 # The web page (web/build.sh): emscripten, and SDL2's Debian sources built with it.
