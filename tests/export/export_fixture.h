@@ -1,9 +1,9 @@
 #pragma once
-// The export's tests: a system test (a fresh temporary folder as the current
-// directory) and a small substation drawn the way the editor's users draw
-// them: two bus sections with feeders between them, every symbol type in
-// several orientations, slanted lines, and labels in both directions, some
-// of them where a view's edge cuts them.
+// The export's tests: a scheme test (an empty scheme, a fresh temporary
+// folder as the current directory) and a small substation drawn the way the
+// editor's users draw them: two bus sections with feeders between them,
+// every symbol type in several orientations, slanted lines, and labels in
+// both directions, some of them where a view's edge cuts them.
 #include <cstdlib>
 #include <cstring>
 #include <string>
