@@ -139,6 +139,10 @@ register-rows-written-as-one-columns | src/shell/station_table.cpp | putInt16(im
 cards-csv-separated-by-semicolons | src/export/cards_csv.cpp | const char separator = excel ? ';' : ','; | const char separator = ';';
 a4-sheet-a-millimetre-short | src/export/paper.cpp | {"A4", 210, 297} | {"A4", 210, 296}
 screen-palette-twelve-and-thirteen-swapped | src/export/export_palette.h | 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}; | 0xFF55FF, 0xFF5555, 0xFFFF55, 0xFFFFFF};
+change-rows-newest-at-the-top | src/export/scheme_history.cpp | block.changes[--row] = { | block.changes[CHANGE_ROWS - row--] = {
+removed-lines-drawn-whole | src/export/export_picture.cpp | dashedLine(s, x1, y1, x2, y2); | line(x1 - s.tile->left, y1 - s.tile->top, x2 - s.tile->left, y2 - s.tile->top);
+marks-since-the-state-after-the-date | src/export/scheme_history.cpp | state = *(first - 1); | state = *first;
+journal-damaged-lines-not-told | src/export/scheme_history.cpp | if (note.empty()) return 0; | return 0;
 window-palette-twelve-and-thirteen-swapped | src/platform/presenter.cpp | 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}; | 0xFF55FF, 0xFF5555, 0xFFFF55, 0xFFFFFF};
 # The README's pictures: one the tool no longer makes, or none at all.
 card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
