@@ -17,14 +17,14 @@
 #include "scheme/scheme.h"
 #include "support/file_images.h"
 #include "support/folder_listing.h"
+#include "support/scheme_builders.h"
 #include "support/test_support.h"
 
 // A scheme of `elements` elements along row 1.
 inline std::string schemeOf(int elements, uint8_t type = 6) {
     auto s = std::make_unique<Scheme>();
     *s = Scheme{};
-    s->elementCount = int16_t(elements);
-    for (int i = 0; i < elements; ++i) s->elements[i] = {type, 0, 14, uint8_t(i + 1), 1};
+    for (int i = 0; i < elements; ++i) addSchemeElement(type, 0, 14, uint8_t(i + 1), 1, *s);
     return schemeBytes(*s);
 }
 
