@@ -172,7 +172,8 @@ TEST_F(ReadmeViewerTest, PagesWithLessInTheProgramsTerminal) {
         const int run = runProgramAndWait("./readme.com", {"trans.txt"});
         termios after{};
         ::tcgetattr(STDIN_FILENO, &after);
-        const bool back = ::tcgetpgrp(STDIN_FILENO) == ::getpgrp() && after.c_lflag == before.c_lflag;
+        const bool back =
+            ::tcgetpgrp(STDIN_FILENO) == ::getpgrp() && after.c_lflag == before.c_lflag;
         ::_exit(run == 1 && back ? 0 : 1);
     }
     ::fcntl(master, F_SETFL, O_NONBLOCK);
@@ -182,7 +183,8 @@ TEST_F(ReadmeViewerTest, PagesWithLessInTheProgramsTerminal) {
     pid_t done = 0;
     for (int i = 0; i < 1000 && (done = ::waitpid(child, &status, WNOHANG)) == 0; ++i) {
         char buffer[4096];
-        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(n));
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, size_t(n));
         if (!asked && shown.find(u8s(u8"ВЫВОД В РЕМОНТ")) != std::string::npos) {
             ASSERT_EQ(::write(master, "q", 1), 1);
             asked = true;

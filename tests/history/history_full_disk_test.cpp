@@ -17,16 +17,13 @@ class HistoryFullDisk : public OnSmallVolume<HistoryTest> {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-
 };
 
 }  // namespace
 
 TEST_F(HistoryFullDisk, ASaveThatCannotLandLeavesTheHistoryAsItWasAndLandsOnRecordOnceThereIsRoom) {
     const std::string one = schemeOf(1), two = schemeOf(40), three = schemeOf(300);
-    {
-        std::ofstream(disk_ / "7.emp", std::ios::binary) << one;
-    }
+    { std::ofstream(disk_ / "7.emp", std::ios::binary) << one; }
     // No history yet: the disk full, nothing made for it.
     fill();
     EXPECT_EQ(saveSchemeAs("7.emp", two), 0);

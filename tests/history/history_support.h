@@ -31,15 +31,17 @@ inline std::string schemeOf(int elements, uint8_t type = 6) {
 // A scheme's bytes saved as `name` through the program's save; -1 for bytes
 // that are no scheme.
 inline int16_t saveSchemeAs(const char* name, const std::string& bytes) {
-    if (decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), scheme) != 1)
+    if (decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), scheme) !=
+        1)
         return -1;
     return saveScheme(name);
 }
 
 // A change made by hand for a fixture: from `before` (null: no file) to
 // `after`, keeping `version` ("-": none), by petrov on pc-1.
-inline HistoryRecord handChange(int number, long long utc, const std::string* before, const std::string& after,
-                                const char* version, DataFileKind kind = DataFileKind::SCHEME,
+inline HistoryRecord handChange(int number, long long utc, const std::string* before,
+                                const std::string& after, const char* version,
+                                DataFileKind kind = DataFileKind::SCHEME,
                                 const std::string& summary = {}) {
     HistoryRecord r;
     r.number = number;
@@ -48,7 +50,9 @@ inline HistoryRecord handChange(int number, long long utc, const std::string* be
     r.host = "pc-1";
     r.machine = "-";
     r.version = version;
-    if (before) r.before = {false, (long long)before->size(), contentDigest(contentOf(kind, *before, true))};
+    if (before)
+        r.before = {false, (long long)before->size(),
+                    contentDigest(contentOf(kind, *before, true))};
     r.after = {false, (long long)after.size(), contentDigest(contentOf(kind, after, true))};
     r.summary = summary;
     return r;
@@ -74,7 +78,9 @@ class HistoryTest : public SystemTest {
         SystemTest::TearDown();
     }
 
-    static int16_t save(const char* name, const std::string& bytes) { return saveSchemeAs(name, bytes); }
+    static int16_t save(const char* name, const std::string& bytes) {
+        return saveSchemeAs(name, bytes);
+    }
 
     // The history folder's names, sorted.
     std::vector<std::string> historyFiles() const { return folderNames(folder / "history"); }

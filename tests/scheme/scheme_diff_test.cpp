@@ -151,16 +151,16 @@ TEST(SchemeDiff, TellsWhatCameWentMovedAndChanged) {
         EXPECT_EQ(marks(d.nowLabels), c.nowLabels) << c.name;
         const SchemeDiffCounts& g = d.counts;
         const SchemeDiffCounts& w = c.counts;
-        EXPECT_EQ(std::vector<int>({g.elementsAdded, g.elementsRemoved, g.elementsMoved, g.elementsRetyped,
-                                    g.elementsRecoloured, g.linesAdded, g.linesRemoved, g.linesRecoloured,
-                                    g.busesAdded, g.busesRemoved, g.busesRecoloured, g.labelsAdded,
-                                    g.labelsRemoved, g.labelsChanged, g.cardsAdded, g.cardsRemoved,
-                                    g.cardsChanged}),
-                  std::vector<int>({w.elementsAdded, w.elementsRemoved, w.elementsMoved, w.elementsRetyped,
-                                    w.elementsRecoloured, w.linesAdded, w.linesRemoved, w.linesRecoloured,
-                                    w.busesAdded, w.busesRemoved, w.busesRecoloured, w.labelsAdded,
-                                    w.labelsRemoved, w.labelsChanged, w.cardsAdded, w.cardsRemoved,
-                                    w.cardsChanged}))
+        EXPECT_EQ(std::vector<int>({g.elementsAdded, g.elementsRemoved, g.elementsMoved,
+                                    g.elementsRetyped, g.elementsRecoloured, g.linesAdded,
+                                    g.linesRemoved, g.linesRecoloured, g.busesAdded, g.busesRemoved,
+                                    g.busesRecoloured, g.labelsAdded, g.labelsRemoved,
+                                    g.labelsChanged, g.cardsAdded, g.cardsRemoved, g.cardsChanged}),
+                  std::vector<int>({w.elementsAdded, w.elementsRemoved, w.elementsMoved,
+                                    w.elementsRetyped, w.elementsRecoloured, w.linesAdded,
+                                    w.linesRemoved, w.linesRecoloured, w.busesAdded, w.busesRemoved,
+                                    w.busesRecoloured, w.labelsAdded, w.labelsRemoved,
+                                    w.labelsChanged, w.cardsAdded, w.cardsRemoved, w.cardsChanged}))
             << c.name;
         EXPECT_EQ(d.changedCardPoints.size(), c.changedCards) << c.name;
         EXPECT_EQ(d.counts.any(), std::string(c.name) != "the same scheme") << c.name;
