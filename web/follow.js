@@ -1,9 +1,9 @@
 // Following a folder that other copies write. A copy that shows the register
 // or a scheme for viewing only looks at the stamp of each file it shows now
-// and then (src/platform/web/file_stamp.cpp asks here). The page answers at
-// once with what it knows of the folder's file and, where that is a follow
-// period old, looks at the folder again in the background, so that no key
-// ever waits for the server:
+// and then (src/platform/web/file_stamp.cpp asks here). The page answers
+// with what it knows of the folder's file and looks at the folder again,
+// waiting for that look a moment at most (SUBSTATIONS_FOLLOW_WAIT_MS), so
+// that no key waits long for the server:
 //   - a published folder through the web server, with a request conditional
 //     on the validators the server gave for the file (ETag, else
 //     Last-Modified): an unchanged file costs a 304 and nothing more; a
@@ -21,9 +21,15 @@
 // the page's memory, so the screens keep the last state. While the tab is
 // hidden the page looks far less often; shown again, it looks at once.
 
-// The desktop looks at the files it follows once a second too.
-var SUBSTATIONS_FOLLOW_MS = 1000;
+// The program's rounds of looking set the pace, as on the desktop (under a
+// second apart): each round's look at a file is one look at the folder. The
+// page looks at one file no more often than SUBSTATIONS_FOLLOW_MIN_MS,
+// whatever else a round asks (the looks around a read), and far less often
+// while the tab is hidden. Asks less than SUBSTATIONS_FOLLOWING_GAP_MS apart
+// are one following.
+var SUBSTATIONS_FOLLOW_MIN_MS = 400;
 var SUBSTATIONS_FOLLOW_HIDDEN_MS = 30000;
+var SUBSTATIONS_FOLLOWING_GAP_MS = 3000;
 // How long the program waits for a look it started, so that a change shows
 // at the round that found it rather than at the next one; a slower server's
 // answer is taken at the next round instead, and no key waits longer.
@@ -126,7 +132,7 @@ function substationsFollower(folder) {
     };
     var period = function() {
         return document.visibilityState === 'hidden' ? SUBSTATIONS_FOLLOW_HIDDEN_MS :
-                                                       SUBSTATIONS_FOLLOW_MS;
+                                                       SUBSTATIONS_FOLLOW_MIN_MS;
     };
     // Shown again: every file followed lately is looked at now.
     document.addEventListener('visibilitychange', function() {
@@ -155,7 +161,8 @@ function substationsFollower(folder) {
             ]);
         },
         // What the page knows of the folder's file now: [state, size,
-        // modified]; a look in the background where that is a period old.
+        // modified]; a look in the background where the last one is old
+        // enough.
         stamp: function(name) {
             if (!followed(name)) return [SUBSTATIONS_STAMP_NOT_FOLLOWED, 0, 0];
             var s = known[name] || (known[name] = begin(name));
@@ -163,12 +170,10 @@ function substationsFollower(folder) {
             // The first look of a following is never waited for: the
             // program has just read the file as the page had it, and a newer
             // one is for its next round.
-            var following = now - s.asked < 3 * period();
+            var following = now - s.asked < SUBSTATIONS_FOLLOWING_GAP_MS;
             s.asked = now;
-            // A little early rather than a period late, for a program that
-            // asks once a period too.
             s.waitable = false;
-            if (!s.looking && now - s.looked >= period() * 0.9) {
+            if (!s.looking && now - s.looked >= period()) {
                 s.waitable = following;
                 look(name, s);
             }

@@ -414,6 +414,10 @@ def follow_on_server(driver, base, folder, prefix):
     time.sleep(3)
     check(canvas_print(driver) == shown and "показано прежнее" in driver.title,
           "%s: a scheme cut short keeps the last state, and says so: %r" % (prefix, driver.title))
+    os.remove(os.path.join(folder, "2.emp"))
+    gone = wait_for(driver, "return document.title.indexOf('удалён') >= 0", timeout=10)
+    check(gone is not None and canvas_print(driver) == shown,
+          "%s: so does one the server no longer has: %r" % (prefix, driver.title))
     press(driver, Keys.ESCAPE)
     time.sleep(0.5)
     replace_whole(folder, "stations.x", changed[:1000])

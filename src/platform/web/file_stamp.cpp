@@ -1,15 +1,15 @@
 // The stamp of a name in the page. The page's memory holds the data folder's
 // files, but the folder itself is elsewhere: on the web server that
 // publishes it, or in a folder of the browser's. So a data file's stamp is
-// what the page knows of the folder's file (web/follow.js), answered at once;
-// the page looks at the folder again in the background where that is a
-// second old (a request to the server conditional on its validators, or the
-// file's size and time in the browser's folder). A published folder's file
-// that changed is in the page's memory by the time its new stamp is told, so
-// the read that follows finds it there; a picked folder's is read from the
-// folder by that read itself. Lock files, which the page brings into its
-// memory on its own (web/data.js), and a page with no folder behind it are
-// looked at in the memory.
+// what the page knows of the folder's file (web/follow.js), brought up to
+// date by a look at the folder that each round of the program's starts (a
+// request to the server conditional on its validators, or the file's size
+// and time in the browser's folder) and waits for a moment. A published
+// folder's file that changed is in the page's memory by the time its new
+// stamp is told, so the read that follows finds it there; a picked folder's
+// is read from the folder by that read itself. Lock files, which the page
+// brings into its memory on its own (web/data.js), and a page with no folder
+// behind it are looked at in the memory.
 #include "platform/file_stamp.h"
 
 #include <emscripten.h>
