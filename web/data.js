@@ -118,19 +118,21 @@ var SUBSTATIONS_READ_TIMEOUT_MS =
 // the request is conditional on the server's validators, and the spelling
 // found last time is asked first: an unchanged file answers
 // SUBSTATIONS_UNCHANGED, and `known` takes the validators of a new answer.
+// `timeoutMs` gives up on the server sooner than the read timeout.
 var SUBSTATIONS_UNCHANGED = {};
-async function substationsFetch(base, name, known) {
+async function substationsFetch(base, name, known, timeoutMs) {
+    var timeout = timeoutMs || SUBSTATIONS_READ_TIMEOUT_MS;
     var names = [name, name.toUpperCase()];
     if (known && known.spelling === names[1]) names.reverse();
     var tooLong = function() {
         return new SubstationsFolderError(
-            'Сервер не отдал файл ' + name + ' за ' + Math.round(SUBSTATIONS_READ_TIMEOUT_MS / 1000) +
+            'Сервер не отдал файл ' + name + ' за ' + Math.round(timeout / 1000) +
             ' с: он перегружен или недоступен.\nОбновите страницу позже. Программа не запущена.');
     };
     for (var i = 0; i < names.length; ++i) {
         var response;
         var abort = new AbortController();
-        var timer = setTimeout(function() { abort.abort(); }, SUBSTATIONS_READ_TIMEOUT_MS);
+        var timer = setTimeout(function() { abort.abort(); }, timeout);
         var ask = known && known.spelling === names[i] ? substationsConditions(known) : null;
         try {
             response = await fetch(new URL(names[i], base), {

@@ -30,6 +30,9 @@
 var SUBSTATIONS_FOLLOW_MIN_MS = 400;
 var SUBSTATIONS_FOLLOW_HIDDEN_MS = 30000;
 var SUBSTATIONS_FOLLOWING_GAP_MS = 3000;
+// A server that has not answered a look within this long is told as one
+// that does not answer.
+var SUBSTATIONS_FOLLOW_TIMEOUT_MS = 5000;
 // How long the program waits for a look it started, so that a change shows
 // at the round that found it rather than at the next one; a slower server's
 // answer is taken at the next round instead, and no key waits longer.
@@ -83,7 +86,9 @@ function substationsFollower(folder) {
     };
     var lookPublished = async function(name, s) {
         var k = folder.known[name] || (folder.known[name] = {});
-        var bytes = await substationsFetch(folder.base, name, k);
+        var bytes = await substationsFetch(
+            folder.base, name, k,
+            Math.min(SUBSTATIONS_FOLLOW_TIMEOUT_MS, SUBSTATIONS_READ_TIMEOUT_MS));
         if (bytes === SUBSTATIONS_UNCHANGED) return;
         if (s.present && bytes !== null && substationsSameBytes(bytes, memoryBytes(name))) return;
         if (!s.present && bytes === null) return;

@@ -66,10 +66,11 @@ class Server(http.server.SimpleHTTPRequestHandler):
     # for If-Modified-Since), and under /follow-etag/ with ETags made of the
     # time and the size (304 for If-None-Match alone). Every request for it
     # is counted, with its answer. While `follow_down`, the server answers it
-    # with errors.
+    # with errors; while `follow_stalls`, after 8 s.
     followed = None
     requests = []
     follow_down = False
+    follow_stalls = False
 
     def translate_path(self, path):
         for prefix in ("/follow/", "/follow-etag/"):
@@ -125,6 +126,8 @@ class Server(http.server.SimpleHTTPRequestHandler):
             return self.html(500)
         if path.startswith("/follow") and Server.follow_down:
             return self.html(503)
+        if path.startswith("/follow") and Server.follow_stalls:
+            time.sleep(8)
         if path.startswith("/follow-etag/"):
             return self.etag_file()
         if path.startswith("/halfway/"):
@@ -363,6 +366,11 @@ def follow_on_server(driver, base, folder, prefix):
     check(told is not None and back is not None,
           "%s: a server that stops answering leaves the register shown with a note, gone when it answers: %r"
           % (prefix, told))
+    Server.follow_stalls = True
+    told = wait_for(driver, "return document.title.indexOf('нет связи') >= 0 ? document.title : ''", timeout=8)
+    Server.follow_stalls = False
+    check(told is not None, "%s: so does one that takes too long: %r" % (prefix, driver.title))
+    wait_for(driver, "return document.title.indexOf('нет связи') < 0", timeout=20)
 
     # Another copy adds a substation before the bar's and renames the bar's.
     stations = bytearray(open(os.path.join(folder, "stations.x"), "rb").read())
