@@ -294,9 +294,12 @@ TEST_F(HistoryStore, AStartThatTakesTheLockReadsTheRecordsAgain) {
     FaultyFileOps ops(0);
     // Its record lands as the start takes the lock (the system lock that
     // goes with the lock file is the first call of it the layer sees).
+    // Written whole under a new name and renamed into place, as the holder
+    // does where files do not grow in place (FAT).
     ops.beforeNext(FaultyFileOps::LOCK, [&] {
-        std::ofstream(folder / "history" / "7.txt", std::ios::binary | std::ios::app)
-            << landedLines(handChange(2, t + 60, &ONE, TWO, "-"));
+        writeFile("history/7.new",
+                  historyFile("7.txt") + landedLines(handChange(2, t + 60, &ONE, TWO, "-")));
+        std::filesystem::rename(folder / "history" / "7.new", folder / "history" / "7.txt");
     });
     setHistoryFileOps(&ops);
     settleHistory(registerNaming({7}), true);
