@@ -63,6 +63,7 @@ std::string shownTitle;
 bool titleKnown = false;
 bool editorViewOnly = false;
 bool editorUnlocked = false;
+std::string followNote;
 
 std::string stationText() {
     std::string text =
@@ -71,7 +72,7 @@ std::string stationText() {
         text = joinTitleParts(text, utf8(u8"только просмотр"));
     else if (editorUnlocked)
         text = joinTitleParts(text, utf8(u8"без блокировки"));
-    return text;
+    return joinTitleParts(text, followNote);
 }
 
 void show(const std::string& title) {
@@ -107,6 +108,10 @@ void setEditorViewOnly(bool viewOnly) {
 
 void setEditorUnlocked(bool unlocked) {
     editorUnlocked = unlocked;
+}
+
+void setEditorFollowNote(const std::string& utf8) {
+    followNote = utf8;
 }
 
 std::string editorTitleText() {

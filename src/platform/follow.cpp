@@ -37,7 +37,9 @@ Step decide(const Followed& state, const Look& look, bool busy, bool changedHere
             next.note = Note::UNREACHABLE;
             break;
         case Found::MISSING:
-            next.note = Note::GONE;
+            // A file that was never there (a scheme not saved yet) is not
+            // one removed.
+            next.note = state.shown.found == Found::MISSING ? Note::NONE : Note::GONE;
             break;
         case Found::NOT_FILE:
             next.note = Note::NOT_FILE;

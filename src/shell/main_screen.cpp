@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
+#include "platform/follow.h"
 #include "platform/session_end.h"
 #include "shell/folder_title.h"
 #include "shell/instruction_list.h"
@@ -301,6 +302,17 @@ int runProgram() {
     pushSessionSave([] { saveStationTable(); });
 
     KeyFeed feed(mainScreenMouseKeys);
+    // Another copy's saves of a register shown here come in between keys,
+    // the bar staying on its substation.
+    startFollowingRegister();
+    feed.whileWaiting(follow::LOOK_EVERY_MS, [] {
+        const RegisterFollowed followed = followRegister();
+        if (followed.rowsChanged) {
+            drawStationPanel();
+            if (activePanel == 0) toggleCursorBar();
+        }
+        if (followed.titleChanged) showDataFolderTitle();
+    });
     for (;;) {
         // What the start or the last command saved may have failed to go on
         // record.

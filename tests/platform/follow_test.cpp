@@ -65,6 +65,26 @@ TEST(FollowDecision, RoundTable) {
     }
 }
 
+// A file that was not there when it was opened (a scheme never saved).
+TEST(FollowDecision, FromAMissingFile) {
+    const struct {
+        const char* what;
+        FileStamp data;
+        bool read;
+        Note note;
+    } cases[] = {
+        {"still missing: nothing to say", found(Found::MISSING), false, Note::NONE},
+        {"saved for the first time: read", V1, true, Note::NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Step step = decide(startFollowing(found(Found::MISSING), NO_LOCK),
+                                 {c.data, NO_LOCK, 100}, false, false, false);
+        EXPECT_EQ(step.read, c.read);
+        EXPECT_EQ(step.next.note, c.note);
+    }
+}
+
 TEST(FollowDecision, OfferPutOffByABoxComesWhenItCloses) {
     Followed state = startFollowing(V1, LOCK);
     Step step = decide(state, {V1, NO_LOCK, 100}, true, false, true);

@@ -25,6 +25,7 @@ public:
     bool keystrokeWaiting() override;
     InputEvent readInput() override;
     bool inputWaiting() override;
+    bool waitForInput(int timeoutMs) override;
     void tone(int frequencyHz, int durationMs) override;
     void setTitle(const char* utf8) override;
     void idle(int durationMs) override;

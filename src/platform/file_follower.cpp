@@ -1,0 +1,115 @@
+// The rounds of a follower: two looks (the file, its lock file) each round,
+// and a read only when the decision asks for one. The read is judged whole
+// only when the file's stamp is the same just before and just after it and
+// its length is the stamp's; otherwise it met a save on its way and is
+// tried again at the next round.
+#include "platform/file_follower.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/file_common.h"
+#include "platform/files.h"
+#include "platform/local_time.h"
+
+using follow::Found;
+using follow::Note;
+using follow::Read;
+
+void FileFollower::start(const char* name, bool followLock, uint32_t nowMs) {
+    name_ = name;
+    followLock_ = followLock;
+    // The spellings are looked up once: a look-up lists the folder, which a
+    // round must not cost on a share.
+    path_ = resolveDataFile(name);
+    std::string dataPath;
+    lockPath_ = file_common::lockFileOf(name, dataPath);
+    const follow::FileStamp lock =
+        lockPath_.empty() ? follow::FileStamp{} : file_stamp::lookAtStamp(lockPath_);
+    state_ = follow::startFollowing(file_stamp::lookAtStamp(path_), lock);
+    lastLookMs_ = nowMs;
+    updatedAt_.clear();
+    active_ = true;
+}
+
+FileFollower::Round FileFollower::round(uint32_t nowMs, bool busy, bool changedHere,
+                                        size_t maxBytes, const Judge& judge) {
+    Round result;
+    if (!active_ || uint32_t(nowMs - lastLookMs_) < follow::LOOK_EVERY_MS) return result;
+    lastLookMs_ = nowMs;
+    const std::string before = titleText();
+
+    follow::Look look;
+    look.nowMs = nowMs;
+    look.data = file_stamp::lookAtStamp(path_);
+    // A file gone may be back under another spelling (4.EMP for 4.emp).
+    if (look.data.found == Found::MISSING) {
+        path_ = resolveDataFile(name_.c_str());
+        look.data = file_stamp::lookAtStamp(path_);
+    }
+    if (!lockPath_.empty()) look.lock = file_stamp::lookAtStamp(lockPath_);
+    const follow::Step step = follow::decide(state_, look, busy, changedHere, followLock_);
+    state_ = step.next;
+    result.offer = step.offer;
+
+    if (step.read) {
+        // A share's client may hold a length the file no longer has.
+        file_common::freshenLength(path_);
+        const follow::FileStamp stampBefore = file_stamp::lookAtStamp(path_);
+        std::string bytes;
+        Read read = Read::UNREADABLE;
+        if (stampBefore.found == Found::FILE && stampBefore.size > (long long)maxBytes) {
+            read = Read::DAMAGED;
+        } else if (stampBefore.found == Found::FILE && readFileByPath(path_, bytes, maxBytes)) {
+            const follow::FileStamp stampAfter = file_stamp::lookAtStamp(path_);
+            if (!(stampAfter == stampBefore) || (long long)bytes.size() != stampBefore.size)
+                read = Read::CHANGING;
+            else
+                read = judge(bytes);
+        } else if (stampBefore.found != Found::FILE && stampBefore.found != Found::UNREACHABLE) {
+            // Gone or replaced by something else since the look: the next
+            // round says which.
+            read = Read::CHANGING;
+        }
+        state_ = follow::afterRead(state_, read, stampBefore, nowMs);
+        if (read == Read::WHOLE) {
+            result.shownAnew = true;
+            LocalTime local;
+            char text[8];
+            if (localTimeOf(std::time(nullptr), local)) {
+                std::snprintf(text, sizeof text, "%02d:%02d", local.clock.tm_hour % 24,
+                              local.clock.tm_min % 60);
+                updatedAt_ = text;
+            }
+        }
+    }
+    result.titleChanged = titleText() != before;
+    return result;
+}
+
+std::string FileFollower::titleText() const {
+    const char* why = nullptr;
+    switch (state_.note) {
+        case Note::NONE:
+            break;
+        case Note::UNREACHABLE:
+            why = reinterpret_cast<const char*>(u8"нет связи с папкой, показано прежнее");
+            break;
+        case Note::DAMAGED:
+            why = reinterpret_cast<const char*>(u8"файл в папке повреждён, показано прежнее");
+            break;
+        case Note::GONE:
+            why = reinterpret_cast<const char*>(u8"файл удалён из папки, показано прежнее");
+            break;
+        case Note::NOT_FILE:
+            why = reinterpret_cast<const char*>(u8"на месте файла не файл, показано прежнее");
+            break;
+        case Note::CHANGED_HERE:
+            why = reinterpret_cast<const char*>(u8"в папке новая версия");
+            break;
+    }
+    std::string text;
+    if (!updatedAt_.empty()) text = reinterpret_cast<const char*>(u8"обновлено ") + updatedAt_;
+    if (why != nullptr) text += (text.empty() ? "" : ", ") + std::string(why);
+    return text;
+}
