@@ -19,8 +19,8 @@
 #include "editor/history.h"
 #include "editor/lines_labels.h"
 #include "editor/scheme_view.h"
-#include "editor/version_list.h"
 #include "editor/screen_params.h"
+#include "editor/version_list.h"
 #include "editor/view_geometry.h"
 #include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
@@ -246,23 +246,24 @@ void tellNotSaved(const char* schemeFileName, LockState lockAfter) {
 // version before are forgotten. A scheme changed here is not replaced.
 // True when the holder let the scheme go and this copy took it for work,
 // having read it again.
-bool followScheme(FileFollower& follower, const char* schemeFileName, std::vector<uint8_t>& asRead) {
+bool followScheme(FileFollower& follower, const char* schemeFileName,
+                  std::vector<uint8_t>& asRead) {
     std::vector<uint8_t> now(MAX_SCHEME_FILE_SIZE);
     now.resize(size_t(encodeScheme(scheme, now.data())));
-    const FileFollower::Round round = follower.round(
-        backend().monotonicMs(), false, now != asRead, size_t(MAX_SCHEME_FILE_SIZE),
-        [&](const std::string& bytes) {
-            const auto read = std::make_unique<Scheme>();
-            if (!decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()),
-                              *read))
-                return follow::Read::DAMAGED;
-            std::vector<uint8_t> image(MAX_SCHEME_FILE_SIZE);
-            image.resize(size_t(encodeScheme(*read, image.data())));
-            if (image == asRead) return follow::Read::SAME;
-            scheme = *read;
-            asRead = std::move(image);
-            return follow::Read::WHOLE;
-        });
+    const FileFollower::Round round =
+        follower.round(backend().monotonicMs(), false, now != asRead, size_t(MAX_SCHEME_FILE_SIZE),
+                       [&](const std::string& bytes) {
+                           const auto read = std::make_unique<Scheme>();
+                           if (!decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                             int(bytes.size()), *read))
+                               return follow::Read::DAMAGED;
+                           std::vector<uint8_t> image(MAX_SCHEME_FILE_SIZE);
+                           image.resize(size_t(encodeScheme(*read, image.data())));
+                           if (image == asRead) return follow::Read::SAME;
+                           scheme = *read;
+                           asRead = std::move(image);
+                           return follow::Read::WHOLE;
+                       });
     if (round.shownAnew) {
         startHistory();
         redrawScheme();
@@ -272,7 +273,8 @@ bool followScheme(FileFollower& follower, const char* schemeFileName, std::vecto
         // Taken through the lock as at an opening, and read again under it,
         // so that the save's check guards this version.
         if (lockDataFile(schemeFileName) != LOCK_TAKEN) {
-            graphErrorBox("Схему уже взяла другая копия\nпрограммы: изменения не будут записаны"_cp);
+            graphErrorBox(
+                "Схему уже взяла другая копия\nпрограммы: изменения не будут записаны"_cp);
         } else if (!loadScheme(schemeFileName) || schemeFileReadOnly()) {
             unlockDataFile(schemeFileName);
             decodeScheme(asRead.data(), int(asRead.size()), scheme);

@@ -16,6 +16,20 @@ using follow::Found;
 using follow::Note;
 using follow::Read;
 
+namespace {
+
+FileFollower::Look testLook;
+
+follow::FileStamp lookAt(const std::string& path) {
+    return testLook ? testLook(path) : file_stamp::lookAtStamp(path);
+}
+
+}  // namespace
+
+void FileFollower::lookThrough(Look look) {
+    testLook = std::move(look);
+}
+
 void FileFollower::start(const char* name, bool followLock, uint32_t nowMs) {
     name_ = name;
     followLock_ = followLock;
@@ -25,8 +39,8 @@ void FileFollower::start(const char* name, bool followLock, uint32_t nowMs) {
     std::string dataPath;
     lockPath_ = file_common::lockFileOf(name, dataPath);
     const follow::FileStamp lock =
-        lockPath_.empty() ? follow::FileStamp{} : file_stamp::lookAtStamp(lockPath_);
-    state_ = follow::startFollowing(file_stamp::lookAtStamp(path_), lock);
+        lockPath_.empty() ? follow::FileStamp{} : lookAt(lockPath_);
+    state_ = follow::startFollowing(lookAt(path_), lock);
     lastLookMs_ = nowMs;
     updatedAt_.clear();
     active_ = true;
@@ -41,13 +55,13 @@ FileFollower::Round FileFollower::round(uint32_t nowMs, bool busy, bool changedH
 
     follow::Look look;
     look.nowMs = nowMs;
-    look.data = file_stamp::lookAtStamp(path_);
+    look.data = lookAt(path_);
     // A file gone may be back under another spelling (4.EMP for 4.emp).
     if (look.data.found == Found::MISSING) {
         path_ = resolveDataFile(name_.c_str());
-        look.data = file_stamp::lookAtStamp(path_);
+        look.data = lookAt(path_);
     }
-    if (!lockPath_.empty()) look.lock = file_stamp::lookAtStamp(lockPath_);
+    if (!lockPath_.empty()) look.lock = lookAt(lockPath_);
     const follow::Step step = follow::decide(state_, look, busy, changedHere, followLock_);
     state_ = step.next;
     result.offer = step.offer;
@@ -55,13 +69,13 @@ FileFollower::Round FileFollower::round(uint32_t nowMs, bool busy, bool changedH
     if (step.read) {
         // A share's client may hold a length the file no longer has.
         file_common::freshenLength(path_);
-        const follow::FileStamp stampBefore = file_stamp::lookAtStamp(path_);
+        const follow::FileStamp stampBefore = lookAt(path_);
         std::string bytes;
         Read read = Read::UNREADABLE;
         if (stampBefore.found == Found::FILE && stampBefore.size > (long long)maxBytes) {
             read = Read::DAMAGED;
         } else if (stampBefore.found == Found::FILE && readFileByPath(path_, bytes, maxBytes)) {
-            const follow::FileStamp stampAfter = file_stamp::lookAtStamp(path_);
+            const follow::FileStamp stampAfter = lookAt(path_);
             if (!(stampAfter == stampBefore) || (long long)bytes.size() != stampBefore.size)
                 read = Read::CHANGING;
             else

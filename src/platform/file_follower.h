@@ -37,6 +37,11 @@ class FileFollower {
     std::string titleText() const;
     follow::Note note() const { return state_.note; }
 
+    // Tests put a look of their own in place of the system's (a share that
+    // drops out); an empty one puts the system's back.
+    using Look = std::function<follow::FileStamp(const std::string& path)>;
+    static void lookThrough(Look look);
+
   private:
     bool active_ = false;
     bool followLock_ = false;

@@ -405,8 +405,10 @@ bool SdlBackend::waitForInput(int timeoutMs) {
         if (quitRequested() || !input_.empty()) return true;
         const int left = timeoutMs - int(SDL_GetTicks() - start);
         if (left <= 0) return false;
-        const bool textScreen = !presentedSize().height || presentedSize().height == TEXT_PIXEL_HEIGHT;
-        const int blink = textScreen ? CURSOR_BLINK_MS - int(SDL_GetTicks() % CURSOR_BLINK_MS) + 1 : 250;
+        const bool textScreen =
+            !presentedSize().height || presentedSize().height == TEXT_PIXEL_HEIGHT;
+        const int blink =
+            textScreen ? CURSOR_BLINK_MS - int(SDL_GetTicks() % CURSOR_BLINK_MS) + 1 : 250;
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, std::min(left, blink))) {
             handle(event, true);

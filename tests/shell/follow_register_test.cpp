@@ -1,0 +1,210 @@
+// A register that another copy holds is shown here and follows that copy's
+// saves between keys: the bar stays on its substation, something open over
+// the screen is not pulled away, a damaged, cut short, removed or
+// unreachable file keeps the last good rows on screen with a note in the
+// title, nothing is written, and the register let go is offered for work.
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/codepage.h"
+#include "platform/console.h"
+#include "platform/cp866_literal.h"
+#include "platform/file_follower.h"
+#include "platform/files.h"
+#include "shell/main_screen.h"
+#include "shell/station_table.h"
+#include "support/file_images.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const LOCK_FILE = ".substations-lock-stations.x";
+
+class FollowRegister : public SystemTest {
+  protected:
+    void SetUp() override {
+        SystemTest::SetUp();
+        writeFile("stations.x",
+                  registerBytes({{1, "Северная"_cp}, {2, "Южная"_cp}, {3, "Восточная"_cp}}));
+        holdElsewhere();
+    }
+    void TearDown() override {
+        FileFollower::lookThrough(nullptr);
+        forgetUnreadableDataFiles();
+        SystemTest::TearDown();
+    }
+    // Another PC's copy holds the register.
+    void holdElsewhere() {
+        writeFile(LOCK_FILE, "substations-lock\nuser=ivanov\nhost=pc-2\nsince=" +
+                                 std::to_string(std::time(nullptr) - 60) +
+                                 "\npid=4242\nstart=3\nmachine=3d1219c7\nsystem=linux\n");
+    }
+    // That copy saves, as every save does: a new file put in place in one step.
+    void saveElsewhere(const std::string& bytes) {
+        writeFile("stations.x.new", bytes);
+        fs::rename("stations.x.new", "stations.x");
+    }
+    // The box that names the holder, and no to taking the register over.
+    void opened() { keys("<Esc><Esc>"); }
+    // The rows of the left column as shown, and the row under the bar.
+    static std::string shownRows() {
+        std::string rows;
+        for (int row = 6; row < 9; ++row) rows += cp866ToUtf8(screenText(row, 2, 21)) + "|";
+        return rows;
+    }
+    static int barRow() {
+        for (int row = 6; row < 24; ++row)
+            if (attributeAt(2, row) != 0x0B && attributeAt(2, row) != 0x03) return row;
+        return 0;
+    }
+    // What the screen and the title showed at this point of the script.
+    struct Seen {
+        std::string rows, title;
+        int bar = 0;
+    };
+    void lookNow(Seen& seen) {
+        backend.during([this, &seen] {
+            seen = {shownRows(), backend.titles.empty() ? "" : backend.titles.back(), barRow()};
+        });
+    }
+    int run() {
+        stationTable = StationTable{};
+        return runProgram();
+    }
+    static bool has(const std::string& text, const char8_t* part) {
+        return text.find(reinterpret_cast<const char*>(part)) != std::string::npos;
+    }
+};
+
+const std::string NEW_ROWS =
+    registerBytes({{5, "Новая"_cp}, {1, "Северная"_cp}, {2, "Южная"_cp}, {3, "Восточная"_cp}});
+
+}  // namespace
+
+TEST_F(FollowRegister, AnotherCopysSaveShowsBetweenKeysWithTheBarOnItsSubstation) {
+    opened();
+    keys("<Down>");  // the bar on Южная, row 7
+    Seen before, after;
+    backend.waitMs(100);
+    lookNow(before);
+    backend.waitMs(200);
+    backend.during([this] { saveElsewhere(NEW_ROWS); });
+    backend.waitMs(1500);
+    lookNow(after);
+    keys("<Esc>");
+    EXPECT_EQ(run(), 0);
+
+    EXPECT_EQ(before.rows, "Северная            |Южная               |Восточная           |");
+    EXPECT_EQ(before.bar, 7);
+    EXPECT_EQ(after.rows, "Новая               |Северная            |Южная               |");
+    EXPECT_EQ(after.bar, 8) << "the bar follows Южная by its number";
+    EXPECT_TRUE(has(after.title, u8"только просмотр, обновлено ")) << after.title;
+    EXPECT_FALSE(has(before.title, u8"обновлено")) << before.title;
+    // Nothing was written: the other copy's file stands.
+    EXPECT_EQ(firstDifference(readFile("stations.x"), NEW_ROWS), "");
+}
+
+TEST_F(FollowRegister, APromptOpenWhileASaveLandsStaysAndTheRowsComeWhenItCloses) {
+    opened();
+    keys("<Ins>");  // the name of a new substation is asked
+    backend.waitMs(200);
+    backend.during([this] { saveElsewhere(NEW_ROWS); });
+    backend.waitMs(3000);
+    std::string prompt;
+    backend.during([&] {
+        for (int row = 1; row <= 25; ++row) prompt += screenText(row);
+    });
+    Seen after;
+    keys("<Esc>");
+    backend.waitMs(1500);
+    lookNow(after);
+    keys("<Esc>");
+    run();
+    EXPECT_NE(prompt.find("Введите название подстанции"_cp), std::string::npos);
+    EXPECT_NE(prompt.find("Восточная"_cp), std::string::npos)
+        << "the rows beneath stay as they were";
+    EXPECT_EQ(after.rows.rfind("Новая", 0), 0u) << after.rows;
+}
+
+// What the folder's file turns into; the last good rows stay, the title says
+// why, nothing is written; a good save afterwards is shown again.
+TEST_F(FollowRegister, ABadFileKeepsTheLastGoodRows) {
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char8_t* note;
+    } cases[] = {
+        {"cut short", [this] { saveElsewhere(NEW_ROWS.substr(0, 1000)); }, u8"повреждён"},
+        {"not a register", [this] { saveElsewhere(std::string(2308, '\xff')); }, u8"повреждён"},
+        {"removed", [] { fs::remove("stations.x"); }, u8"удалён"},
+        {"a folder in its place",
+         [] {
+             fs::remove("stations.x");
+             fs::create_directory("stations.x");
+         },
+         u8"не файл"},
+        {"the share dropped out",
+         [] {
+             FileFollower::lookThrough(
+                 [](const std::string&) { return follow::FileStamp{follow::Found::UNREACHABLE}; });
+         },
+         u8"нет связи"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        opened();
+        Seen spoilt, mended;
+        backend.waitMs(200);
+        backend.during(c.spoil);
+        backend.waitMs(2500);
+        lookNow(spoilt);
+        backend.during([this] {
+            FileFollower::lookThrough(nullptr);
+            std::error_code ignored;
+            fs::remove("stations.x", ignored);
+            saveElsewhere(NEW_ROWS);
+        });
+        backend.waitMs(1500);
+        lookNow(mended);
+        keys("<Esc>");
+        run();
+        EXPECT_EQ(spoilt.rows, "Северная            |Южная               |Восточная           |");
+        EXPECT_TRUE(has(spoilt.title, c.note)) << spoilt.title;
+        EXPECT_EQ(mended.rows.rfind("Новая", 0), 0u) << mended.rows;
+        EXPECT_FALSE(has(mended.title, c.note)) << mended.title;
+        EXPECT_EQ(firstDifference(readFile("stations.x"), NEW_ROWS), "");
+    }
+}
+
+TEST_F(FollowRegister, ALetGoRegisterIsOfferedAndTakenForWork) {
+    opened();
+    std::string offer;
+    backend.onKeyRead([&](KeyCode) {
+        for (int row = 1; row <= 25; ++row) offer += screenText(row);
+    });
+    backend.waitMs(200);
+    backend.during([this] {
+        saveElsewhere(NEW_ROWS);
+        fs::remove(LOCK_FILE);
+    });
+    backend.waitMs(1500);
+    keys("д"_cp);
+    keys("<Ins>Западная<Enter>"_cp);
+    backend.waitMs(100);
+    bool lockedHere = false;
+    backend.during([&] {
+        lockedHere = fileExists(LOCK_FILE) && readFile(LOCK_FILE).find("pc-2") == std::string::npos;
+    });
+    keys("<Esc>");
+    EXPECT_EQ(run(), 0);
+    EXPECT_NE(offer.find("Список подстанций освободился"_cp), std::string::npos);
+    EXPECT_TRUE(lockedHere);
+    const std::string saved = readFile("stations.x");
+    EXPECT_NE(saved.find("Западная"_cp), std::string::npos);
+    EXPECT_NE(saved.find("Новая"_cp), std::string::npos) << "worked on the latest rows";
+}
