@@ -613,3 +613,83 @@ history_two_pcs() {
     esac
     figure "$label, history of two PCs: changes on record by $hosts, each version whole, the newest is 1.emp"
 }
+
+# wait_title NAME SECONDS PATTERN [NOT]: waits until copy NAME's title
+# matches PATTERN (with NOT: no longer matches it); the seconds it took in
+# WAITED, or 1 (and WAITED the limit) when it never did.
+wait_title() {
+    local name=$1 limit=$2 pattern=$3 not=${4:-} t0 now title
+    t0=$(date +%s.%N)
+    for _ in $(seq $((limit * 20))); do
+        title=$(title_of "$name")
+        if { [ -z "$not" ] && grep -q "$pattern" <<<"$title"; } ||
+            { [ -n "$not" ] && ! grep -q "$pattern" <<<"$title"; }; then
+            now=$(date +%s.%N)
+            WAITED=$(python3 -c "print(f'{$now - $t0:.2f}')")
+            return 0
+        fi
+        sleep 0.05
+    done
+    WAITED=$limit
+    return 1
+}
+
+# follow_saves LABEL FOLDER-A FOLDER-B METHOD: pc-a holds the register; pc-b
+# shows it only, its bar on the second substation. pc-a adds a substation
+# at the top: pc-b's title says it was brought up to date within two
+# seconds, and its bar is still on the same substation (Enter opens its
+# scheme). The share drops out (drop_METHOD): pc-b keeps its rows on the
+# screen and its title says so, until the share is back. pc-a leaves:
+# pc-b offers to take the register, takes it with "д" and adds a
+# substation of its own; both rows are on the server.
+follow_saves() {
+    local label=$1 folder_a=$2 folder_b=$3 method=$4 title names
+    fresh_share
+    start_copy a "$folder_a" pc-a || return 1
+    start_copy b "$folder_b" pc-b || return 1
+    close_boxes b "$REFERENCE"   # who has the register; no to taking it
+    keys b Down
+    keys a Insert
+    type_into a 'Альфа'
+    SETTLE=0 keys a Return
+    if wait_title b 10 'обновлено'; then
+        figure "$label, following: pc-a's save shown on pc-b after $WAITED s"
+        python3 -c "import sys; sys.exit(0 if $WAITED <= 2.0 else 1)" ||
+            fail "$label, following: pc-a's save took $WAITED s to show on pc-b"
+    else
+        fail "$label, following: pc-b's title never said it was brought up to date: '$(title_of b)'"
+    fi
+    keys b Return
+    title=$(title_of b)
+    grep -q '^Вторая' <<<"$title" || fail "$label, following: pc-b's bar left its substation, Enter opened '$title'"
+    keys b Escape
+    close_boxes b "$REFERENCE"
+    shot b "$SHARE_WORK/b-before-drop.png"
+    drop_$method
+    if wait_title b $(( $(drop_wait_$method) + 15 )) 'нет связи'; then
+        figure "$label, following: a drop ($method) told in pc-b's title after $WAITED s: '$(title_of b)'"
+        shot b "$SHARE_WORK/b-dropped.png"
+        same_picture "$SHARE_WORK/b-before-drop.png" "$SHARE_WORK/b-dropped.png" ||
+            fail "$label, following: pc-b's screen changed while the share was down"
+    else
+        fail "$label, following: pc-b's title did not tell the drop ($method): '$(title_of b)'"
+    fi
+    restore_$method
+    wait_title b 30 'нет связи' not || fail "$label, following: pc-b's title still tells a drop after the share came back: '$(title_of b)'"
+    leave a
+    for _ in $(seq 100); do
+        box_showing b && break
+        sleep 0.1
+    done
+    box_showing b || fail "$label, following: pc-a let the register go, and pc-b offered nothing"
+    type_into b 'д'
+    keys b Insert
+    type_into b 'Бета'
+    keys b Return
+    leave b
+    names=$(register_names "$SHARE_DIR/stations.x" | tr '\n' ';')
+    [ "$EXIT_b" = 0 ] || fail "$label, following: pc-b, having taken the register, ended with status $EXIT_b"
+    grep -q 'Альфа' <<<"$names" && grep -q 'Бета' <<<"$names" ||
+        fail "$label, following: the register on the server holds $names"
+    figure "$label, following: the register at the end: $names, statuses $EXIT_a and $EXIT_b"
+}
