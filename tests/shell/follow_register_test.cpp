@@ -6,11 +6,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/file_follower.h"
+#include "platform/file_stamp.h"
 #include "platform/files.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
@@ -207,4 +209,57 @@ TEST_F(FollowRegister, ALetGoRegisterIsOfferedAndTakenForWork) {
     const std::string saved = readFile("stations.x");
     EXPECT_NE(saved.find("Западная"_cp), std::string::npos);
     EXPECT_NE(saved.find("Новая"_cp), std::string::npos) << "worked on the latest rows";
+}
+
+// Rows changed here (a view-only copy may add a row it cannot write) are not
+// replaced by another copy's save: they stay on screen until the exit says
+// they were not written, and the title says a newer register is in the folder.
+TEST_F(FollowRegister, RowsChangedHereAreNotReplaced) {
+    opened();
+    keys("<Ins>Моя<Enter>"_cp);
+    backend.waitMs(100);
+    backend.during([this] { saveElsewhere(NEW_ROWS); });
+    backend.waitMs(2500);
+    Seen seen;
+    lookNow(seen);
+    keys("<Esc><Esc>");  // the exit's box: not written
+    EXPECT_EQ(run(), EXIT_SAVE_FAILED);
+    EXPECT_EQ(seen.rows.rfind("Моя", 0), 0u) << seen.rows;
+    EXPECT_TRUE(has(seen.title, u8"в папке новая версия")) << seen.title;
+    EXPECT_EQ(firstDifference(readFile("stations.x"), NEW_ROWS), "");
+}
+
+// A read that meets a save on its way (the file's stamp moves between the
+// looks just before and just after it) shows nothing of what it read; the
+// next round reads the file that landed.
+TEST_F(FollowRegister, AReadThatMeetsASaveIsNotShown) {
+    const std::string midway = registerBytes({{9, "Половина"_cp}});
+    bool saving = false;
+    int looksSinceSave = 0;
+    FileFollower::lookThrough([&](const std::string& path) {
+        // The looks of a round: the file, its lock, then just before and
+        // just after the read. The save lands between the last two.
+        if (saving && path == "stations.x" && ++looksSinceSave == 3) {
+            saveElsewhere(NEW_ROWS);
+            saving = false;
+        }
+        return file_stamp::lookAtStamp(path);
+    });
+    opened();
+    backend.waitMs(100);
+    backend.during([&] {
+        saveElsewhere(midway);
+        saving = true;
+    });
+    std::vector<std::string> shown;
+    for (int i = 0; i < 30; ++i) {
+        backend.waitMs(100);
+        backend.during([&] { shown.push_back(shownRows()); });
+    }
+    keys("<Esc>");
+    run();
+    ASSERT_FALSE(shown.empty());
+    for (const std::string& rows : shown)
+        EXPECT_EQ(rows.find("Половина"), std::string::npos) << rows;
+    EXPECT_EQ(shown.back().rfind("Новая", 0), 0u) << shown.back();
 }
