@@ -54,7 +54,7 @@ class FollowRegister : public SystemTest {
     // The rows of the left column as shown, and the row under the bar.
     static std::string shownRows() {
         std::string rows;
-        for (int row = 6; row < 9; ++row) rows += cp866ToUtf8(screenText(row, 2, 21)) + "|";
+        for (int row = 6; row < 9; ++row) rows += screenText(row, 2, 21) + "|";
         return rows;
     }
     static int barRow() {
@@ -99,10 +99,10 @@ TEST_F(FollowRegister, AnotherCopysSaveShowsBetweenKeysWithTheBarOnItsSubstation
     keys("<Esc>");
     EXPECT_EQ(run(), 0);
 
-    EXPECT_EQ(before.rows, "Северная            |Южная               |Восточная           |");
+    EXPECT_EQ(before.rows, "Северная            |Южная               |Восточная           |"_cp);
     EXPECT_EQ(before.bar, 7);
-    EXPECT_EQ(after.rows, "Новая               |Северная            |Южная               |");
-    EXPECT_EQ(after.bar, 8) << "the bar follows Южная by its number";
+    EXPECT_EQ(after.rows, "Новая               |Северная            |Южная               |"_cp);
+    EXPECT_EQ(after.bar, 8) << "the bar follows its substation by its number";
     EXPECT_TRUE(has(after.title, u8"только просмотр, обновлено ")) << after.title;
     EXPECT_FALSE(has(before.title, u8"обновлено")) << before.title;
     // Nothing was written: the other copy's file stands.
@@ -128,7 +128,7 @@ TEST_F(FollowRegister, APromptOpenWhileASaveLandsStaysAndTheRowsComeWhenItCloses
     EXPECT_NE(prompt.find("Введите название подстанции"_cp), std::string::npos);
     EXPECT_NE(prompt.find("Восточная"_cp), std::string::npos)
         << "the rows beneath stay as they were";
-    EXPECT_EQ(after.rows.rfind("Новая", 0), 0u) << after.rows;
+    EXPECT_EQ(after.rows.rfind("Новая"_cp, 0), 0u) << after.rows;
 }
 
 // What the folder's file turns into; the last good rows stay, the title says
@@ -175,9 +175,10 @@ TEST_F(FollowRegister, ABadFileKeepsTheLastGoodRows) {
         lookNow(mended);
         keys("<Esc>");
         run();
-        EXPECT_EQ(spoilt.rows, "Северная            |Южная               |Восточная           |");
+        EXPECT_EQ(spoilt.rows,
+                  "Северная            |Южная               |Восточная           |"_cp);
         EXPECT_TRUE(has(spoilt.title, c.note)) << spoilt.title;
-        EXPECT_EQ(mended.rows.rfind("Новая", 0), 0u) << mended.rows;
+        EXPECT_EQ(mended.rows.rfind("Новая"_cp, 0), 0u) << mended.rows;
         EXPECT_FALSE(has(mended.title, c.note)) << mended.title;
         EXPECT_EQ(firstDifference(readFile("stations.x"), NEW_ROWS), "");
     }
@@ -224,7 +225,7 @@ TEST_F(FollowRegister, RowsChangedHereAreNotReplaced) {
     lookNow(seen);
     keys("<Esc><Esc>");  // the exit's box: not written
     EXPECT_EQ(run(), EXIT_SAVE_FAILED);
-    EXPECT_EQ(seen.rows.rfind("Моя", 0), 0u) << seen.rows;
+    EXPECT_EQ(seen.rows.rfind("Моя"_cp, 0), 0u) << seen.rows;
     EXPECT_TRUE(has(seen.title, u8"в папке новая версия")) << seen.title;
     EXPECT_EQ(firstDifference(readFile("stations.x"), NEW_ROWS), "");
 }
@@ -260,6 +261,6 @@ TEST_F(FollowRegister, AReadThatMeetsASaveIsNotShown) {
     run();
     ASSERT_FALSE(shown.empty());
     for (const std::string& rows : shown)
-        EXPECT_EQ(rows.find("Половина"), std::string::npos) << rows;
-    EXPECT_EQ(shown.back().rfind("Новая", 0), 0u) << shown.back();
+        EXPECT_EQ(rows.find("Половина"_cp), std::string::npos) << rows;
+    EXPECT_EQ(shown.back().rfind("Новая"_cp, 0), 0u) << shown.back();
 }
