@@ -268,6 +268,9 @@ bool followScheme(FileFollower& follower, const char* schemeFileName,
         startHistory();
         redrawScheme();
     }
+    // The new state and its title first, then the question over them.
+    setEditorFollowNote(follower.titleText());
+    if (round.titleChanged) updateEditorTitle();
     bool taken = false;
     if (round.offer && graphAskYesNo("Схема освободилась:\nвзять для изменений?"_cp)) {
         // Taken through the lock as at an opening, and read again under it,
@@ -288,8 +291,6 @@ bool followScheme(FileFollower& follower, const char* schemeFileName,
             taken = true;
         }
     }
-    setEditorFollowNote(follower.active() ? follower.titleText() : std::string());
-    if (round.titleChanged || taken) updateEditorTitle();
     return taken;
 }
 

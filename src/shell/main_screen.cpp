@@ -312,6 +312,12 @@ int runProgram() {
             if (activePanel == 0) toggleCursorBar();
         }
         if (followed.titleChanged) showDataFolderTitle();
+        // Asked over the new rows; a register taken keeps its bar's place.
+        if (followed.offer && takeFreedRegister()) {
+            drawStationPanel();
+            if (activePanel == 0) toggleCursorBar();
+            showDataFolderTitle();
+        }
     });
     for (;;) {
         // What the start or the last command saved may have failed to go on

@@ -769,8 +769,6 @@ std::string followingTitleText() {
     return registerFollower.active() ? registerFollower.titleText() : std::string();
 }
 
-namespace {
-
 // The holder has let the register go: on yes, this copy takes its lock and
 // reads it again (the save's check then guards what it read), and works on
 // it as if it had opened it first.
@@ -799,8 +797,6 @@ bool takeFreedRegister() {
     return true;
 }
 
-}  // namespace
-
 RegisterFollowed followRegister() {
     RegisterFollowed result;
     if (registerViewOnly && registerAccess != followingFor) startFollowingRegister();
@@ -822,10 +818,6 @@ RegisterFollowed followRegister() {
             return follow::Read::WHOLE;
         });
     result.titleChanged = round.titleChanged;
-    if (round.offer && takeFreedRegister()) {
-        result.taken = true;
-        result.rowsChanged = true;
-        result.titleChanged = true;
-    }
+    result.offer = round.offer;
     return result;
 }

@@ -53,11 +53,14 @@ void startFollowingRegister();
 struct RegisterFollowed {
     bool rowsChanged = false;   // other rows are in the table now
     bool titleChanged = false;  // followingTitleText() says something else now
-    bool taken = false;         // the holder let it go and this copy took it for work
+    bool offer = false;         // the holder let it go: takeFreedRegister may ask
 };
-// One round, due every so often while the main screen waits for a key; may
-// ask whether to take a register its holder let go.
+// One round, due every so often while the main screen waits for a key.
 RegisterFollowed followRegister();
+// Asks whether to take the register its holder let go; on yes, takes its
+// lock and reads it again, and the register is written from then on. True
+// when it was taken (the bar stays on its substation).
+bool takeFreedRegister();
 // What the title says of the following (UTF-8), empty when nothing.
 std::string followingTitleText();
 

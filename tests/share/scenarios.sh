@@ -634,16 +634,26 @@ wait_title() {
     return 1
 }
 
+# landed FILE STAMP: waits (at most ten seconds) until the server's FILE no
+# longer has STAMP (stat's inode, size and time): another PC's save landed.
+landed() {
+    for _ in $(seq 200); do
+        [ "$(stat -c '%i %s %Y' "$1" 2>/dev/null)" != "$2" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # follow_saves LABEL FOLDER-A FOLDER-B METHOD: pc-a holds the register; pc-b
 # shows it only, its bar on the second substation. pc-a adds a substation
 # at the top: pc-b's title says it was brought up to date within two
-# seconds, and its bar is still on the same substation (Enter opens its
+# seconds of the save reaching the server, and its bar is still on the same substation (Enter opens its
 # scheme). The share drops out (drop_METHOD): pc-b keeps its rows on the
 # screen and its title says so, until the share is back. pc-a leaves:
 # pc-b offers to take the register, takes it with "д" and adds a
 # substation of its own; both rows are on the server.
 follow_saves() {
-    local label=$1 folder_a=$2 folder_b=$3 method=$4 title names
+    local label=$1 folder_a=$2 folder_b=$3 method=$4 title names stamp
     fresh_share
     start_copy a "$folder_a" pc-a || return 1
     start_copy b "$folder_b" pc-b || return 1
@@ -651,7 +661,9 @@ follow_saves() {
     keys b Down
     keys a Insert
     type_into a 'Альфа'
+    stamp=$(stat -c '%i %s %Y' "$SHARE_DIR/stations.x")
     SETTLE=0 keys a Return
+    landed "$SHARE_DIR/stations.x" "$stamp" || fail "$label, following: pc-a's save never reached the server"
     if wait_title b 10 'обновлено'; then
         figure "$label, following: pc-a's save shown on pc-b after $WAITED s"
         python3 -c "import sys; sys.exit(0 if $WAITED <= 2.0 else 1)" ||
@@ -692,4 +704,54 @@ follow_saves() {
     grep -q 'Альфа' <<<"$names" && grep -q 'Бета' <<<"$names" ||
         fail "$label, following: the register on the server holds $names"
     figure "$label, following: the register at the end: $names, statuses $EXIT_a and $EXIT_b"
+}
+
+# follow_scheme LABEL FOLDER-A FOLDER-B: pc-a edits scheme 1; pc-b takes the
+# register, opens scheme 1 and answers "н": it shows the scheme only, its
+# cursor moved. pc-a places an element and leaves the editor, which writes
+# the scheme and lets it go: pc-b shows the new version within two seconds
+# of its reaching the server, with its cursor where it was, offers the scheme, takes it with "д",
+# places an element of its own and leaves. Both new elements are in 1.emp.
+follow_scheme() {
+    local label=$1 folder_a=$2 folder_b=$3 points title stamp
+    fresh_share
+    start_copy a "$folder_a" pc-a || return 1
+    keys a Return
+    start_copy b "$folder_b" pc-b || return 1
+    keys b Escape          # the box naming pc-a
+    type_into b 'д'        # the register taken
+    SETTLE=1 keys b Return
+    still_screen b
+    keys b Escape          # scheme 1: the box naming pc-a
+    type_into b 'н'        # not taken: only shown
+    still_screen b
+    keys b Escape          # the box that says it is only shown
+    keys b Right Right Right
+    title=$(title_of b)
+    keys a F1 Return
+    stamp=$(stat -c '%i %s %Y' "$SHARE_DIR/1.emp")
+    SETTLE=0 keys a Escape
+    landed "$SHARE_DIR/1.emp" "$stamp" || fail "$label, following a scheme: pc-a's save never reached the server"
+    if wait_title b 10 'обновлено'; then
+        figure "$label, following a scheme: pc-a's save shown on pc-b after $WAITED s"
+        python3 -c "import sys; sys.exit(0 if $WAITED <= 2.0 else 1)" ||
+            fail "$label, following a scheme: pc-a's save took $WAITED s to show on pc-b"
+    else
+        fail "$label, following a scheme: pc-b's title never said it was brought up to date: '$(title_of b)'"
+    fi
+    grep -o 'столбец [0-9]*, строка [0-9]*' <<<"$title" | grep -qF "$(title_of b | grep -o 'столбец [0-9]*, строка [0-9]*')" ||
+        fail "$label, following a scheme: pc-b's cursor moved: '$title', then '$(title_of b)'"
+    for _ in $(seq 50); do
+        box_showing b && break
+        sleep 0.1
+    done
+    type_into b 'д'
+    still_screen b
+    keys b Down F1 Return Escape
+    leave b
+    leave a
+    points=$(new_points "$SHARE_DIR/1.emp" | tr '\n' ' ')
+    [ "$(wc -w <<<"$points")" = 2 ] ||
+        fail "$label, following a scheme: 1.emp has the new points '$points', not pc-a's and pc-b's (statuses $EXIT_a and $EXIT_b)"
+    figure "$label, following a scheme and taking it when let go: new points in 1.emp: $points, statuses $EXIT_a and $EXIT_b"
 }

@@ -51,6 +51,7 @@ full_disk sshfs "$SHARE_WORK/pc-a"
 history_two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
 history_two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b" firewall
 follow_saves sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-v" firewall
+follow_scheme sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-v"
 
 [ "$status" = 0 ] && echo "sshfs share: ok"
 exit "$status"
