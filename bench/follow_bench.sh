@@ -71,8 +71,11 @@ bench() {
 
     bad=() good=()
     for _ in $(seq "$rounds"); do
+        # At a random moment of the viewer's second between two looks.
+        sleep "0.$((RANDOM % 10))"
         save_into "$server" damaged
         wait_title v 10 'повреждён' && bad+=("$WAITED")
+        sleep "0.$((RANDOM % 10))"
         save_into "$server"
         wait_title v 10 'повреждён' not && good+=("$WAITED")
     done

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 
 #include "platform/file_common.h"
 #include "platform/files.h"
@@ -38,8 +39,7 @@ void FileFollower::start(const char* name, bool followLock, uint32_t nowMs) {
     path_ = resolveDataFile(name);
     std::string dataPath;
     lockPath_ = file_common::lockFileOf(name, dataPath);
-    const follow::FileStamp lock =
-        lockPath_.empty() ? follow::FileStamp{} : lookAt(lockPath_);
+    const follow::FileStamp lock = lockPath_.empty() ? follow::FileStamp{} : lookAt(lockPath_);
     state_ = follow::startFollowing(lookAt(path_), lock);
     lastLookMs_ = nowMs;
     updatedAt_.clear();
@@ -102,28 +102,19 @@ FileFollower::Round FileFollower::round(uint32_t nowMs, bool busy, bool changedH
 }
 
 std::string FileFollower::titleText() const {
-    const char* why = nullptr;
-    switch (state_.note) {
-        case Note::NONE:
-            break;
-        case Note::UNREACHABLE:
-            why = reinterpret_cast<const char*>(u8"нет связи с папкой, показано прежнее");
-            break;
-        case Note::DAMAGED:
-            why = reinterpret_cast<const char*>(u8"файл в папке повреждён, показано прежнее");
-            break;
-        case Note::GONE:
-            why = reinterpret_cast<const char*>(u8"файл удалён из папки, показано прежнее");
-            break;
-        case Note::NOT_FILE:
-            why = reinterpret_cast<const char*>(u8"на месте файла не файл, показано прежнее");
-            break;
-        case Note::CHANGED_HERE:
-            why = reinterpret_cast<const char*>(u8"в папке новая версия");
-            break;
-    }
+    // Why what is shown may be older than the folder, by follow::Note.
+    static const char8_t* const WHY[] = {
+        u8"",
+        u8"нет связи с папкой, показано прежнее",
+        u8"файл в папке повреждён, показано прежнее",
+        u8"файл удалён из папки, показано прежнее",
+        u8"на месте файла не файл, показано прежнее",
+        u8"в папке новая версия",
+    };
+    static_assert(std::size(WHY) == size_t(follow::Note::CHANGED_HERE) + 1);
+    const std::string why = reinterpret_cast<const char*>(WHY[int(state_.note)]);
     std::string text;
     if (!updatedAt_.empty()) text = reinterpret_cast<const char*>(u8"обновлено ") + updatedAt_;
-    if (why != nullptr) text += (text.empty() ? "" : ", ") + std::string(why);
+    if (!why.empty()) text += (text.empty() ? "" : ", ") + why;
     return text;
 }

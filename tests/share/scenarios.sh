@@ -212,13 +212,11 @@ new_points() {
     comm -13 <(elements_of "$SCHEME_1" | cut -d, -f2- | sort -u) <(elements_of "$1" | cut -d, -f2- | sort -u)
 }
 
-# take_over_after_save LABEL FOLDER-A FOLDER-B: pc-a edits scheme 1; pc-b
-# takes the register and asks for the scheme; before pc-b answers, pc-a
-# places an element and leaves the editor, which writes it; pc-b answers
-# "д", places an element of its own and leaves. Both elements are in 1.emp:
-# the take-over works on what pc-a wrote, not on what was read before.
-take_over_after_save() {
-    local label=$1 folder_a=$2 folder_b=$3 points
+# scheme_held_by_a FOLDER-A FOLDER-B: pc-a edits scheme 1; pc-b takes the
+# register from it and asks for the scheme, whose box naming pc-a it closes:
+# the question whether to take the scheme is open.
+scheme_held_by_a() {
+    local folder_a=$1 folder_b=$2
     fresh_share
     start_copy a "$folder_a" pc-a || return 1
     keys a Return
@@ -227,7 +225,17 @@ take_over_after_save() {
     type_into b 'д'        # the register taken
     SETTLE=1 keys b Return
     still_screen b
-    keys b Escape          # scheme 1: the box naming pc-a; the question stays
+    keys b Escape
+}
+
+# take_over_after_save LABEL FOLDER-A FOLDER-B: pc-a edits scheme 1; pc-b
+# takes the register and asks for the scheme; before pc-b answers, pc-a
+# places an element and leaves the editor, which writes it; pc-b answers
+# "д", places an element of its own and leaves. Both elements are in 1.emp:
+# the take-over works on what pc-a wrote, not on what was read before.
+take_over_after_save() {
+    local label=$1 folder_a=$2 folder_b=$3 points
+    scheme_held_by_a "$folder_a" "$folder_b" || return 1
     keys a F1 Return Escape
     sleep 1
     type_into b 'д'
@@ -644,6 +652,23 @@ landed() {
     return 1
 }
 
+# save_shown LABEL WHAT FILE KEY: pc-a's KEY saves FILE; pc-b's title says
+# that it was brought up to date within two seconds of the save's reaching
+# the server.
+save_shown() {
+    local label=$1 what=$2 file=$SHARE_DIR/$3 stamp
+    stamp=$(stat -c '%i %s %Y' "$file")
+    SETTLE=0 keys a "$4"
+    landed "$file" "$stamp" || fail "$label, $what: pc-a's save never reached the server"
+    if wait_title b 10 'обновлено'; then
+        figure "$label, $what: pc-a's save shown on pc-b after $WAITED s"
+        python3 -c "import sys; sys.exit(0 if $WAITED <= 2.0 else 1)" ||
+            fail "$label, $what: pc-a's save took $WAITED s to show on pc-b"
+    else
+        fail "$label, $what: pc-b's title never said it was brought up to date: '$(title_of b)'"
+    fi
+}
+
 # follow_saves LABEL FOLDER-A FOLDER-B METHOD: pc-a holds the register; pc-b
 # shows it only, its bar on the second substation. pc-a adds a substation
 # at the top: pc-b's title says it was brought up to date within two
@@ -653,7 +678,7 @@ landed() {
 # pc-b offers to take the register, takes it with "д" and adds a
 # substation of its own; both rows are on the server.
 follow_saves() {
-    local label=$1 folder_a=$2 folder_b=$3 method=$4 title names stamp
+    local label=$1 folder_a=$2 folder_b=$3 method=$4 title names
     fresh_share
     start_copy a "$folder_a" pc-a || return 1
     start_copy b "$folder_b" pc-b || return 1
@@ -661,16 +686,7 @@ follow_saves() {
     keys b Down
     keys a Insert
     type_into a 'Альфа'
-    stamp=$(stat -c '%i %s %Y' "$SHARE_DIR/stations.x")
-    SETTLE=0 keys a Return
-    landed "$SHARE_DIR/stations.x" "$stamp" || fail "$label, following: pc-a's save never reached the server"
-    if wait_title b 10 'обновлено'; then
-        figure "$label, following: pc-a's save shown on pc-b after $WAITED s"
-        python3 -c "import sys; sys.exit(0 if $WAITED <= 2.0 else 1)" ||
-            fail "$label, following: pc-a's save took $WAITED s to show on pc-b"
-    else
-        fail "$label, following: pc-b's title never said it was brought up to date: '$(title_of b)'"
-    fi
+    save_shown "$label" following stations.x Return
     keys b Return
     title=$(title_of b)
     grep -q '^Вторая' <<<"$title" || fail "$label, following: pc-b's bar left its substation, Enter opened '$title'"
@@ -710,35 +726,19 @@ follow_saves() {
 # register, opens scheme 1 and answers "н": it shows the scheme only, its
 # cursor moved. pc-a places an element and leaves the editor, which writes
 # the scheme and lets it go: pc-b shows the new version within two seconds
-# of its reaching the server, with its cursor where it was, offers the scheme, takes it with "д",
-# places an element of its own and leaves. Both new elements are in 1.emp.
+# of its reaching the server, with its cursor where it was, offers the
+# scheme, takes it with "д", places an element of its own and leaves. Both
+# new elements are in 1.emp.
 follow_scheme() {
-    local label=$1 folder_a=$2 folder_b=$3 points title stamp
-    fresh_share
-    start_copy a "$folder_a" pc-a || return 1
-    keys a Return
-    start_copy b "$folder_b" pc-b || return 1
-    keys b Escape          # the box naming pc-a
-    type_into b 'д'        # the register taken
-    SETTLE=1 keys b Return
-    still_screen b
-    keys b Escape          # scheme 1: the box naming pc-a
+    local label=$1 folder_a=$2 folder_b=$3 points title
+    scheme_held_by_a "$folder_a" "$folder_b" || return 1
     type_into b 'н'        # not taken: only shown
     still_screen b
     keys b Escape          # the box that says it is only shown
     keys b Right Right Right
     title=$(title_of b)
     keys a F1 Return
-    stamp=$(stat -c '%i %s %Y' "$SHARE_DIR/1.emp")
-    SETTLE=0 keys a Escape
-    landed "$SHARE_DIR/1.emp" "$stamp" || fail "$label, following a scheme: pc-a's save never reached the server"
-    if wait_title b 10 'обновлено'; then
-        figure "$label, following a scheme: pc-a's save shown on pc-b after $WAITED s"
-        python3 -c "import sys; sys.exit(0 if $WAITED <= 2.0 else 1)" ||
-            fail "$label, following a scheme: pc-a's save took $WAITED s to show on pc-b"
-    else
-        fail "$label, following a scheme: pc-b's title never said it was brought up to date: '$(title_of b)'"
-    fi
+    save_shown "$label" "following a scheme" 1.emp Escape
     grep -o 'столбец [0-9]*, строка [0-9]*' <<<"$title" | grep -qF "$(title_of b | grep -o 'столбец [0-9]*, строка [0-9]*')" ||
         fail "$label, following a scheme: pc-b's cursor moved: '$title', then '$(title_of b)'"
     for _ in $(seq 50); do
