@@ -275,9 +275,12 @@ bool followScheme(FileFollower& follower, const char* schemeFileName,
     if (round.offer && graphAskYesNo("Схема освободилась:\nвзять для изменений?"_cp)) {
         // Taken through the lock as at an opening, and read again under it,
         // so that the save's check guards this version.
-        if (lockDataFile(schemeFileName) != LOCK_TAKEN) {
+        const int lock = lockDataFile(schemeFileName);
+        if (lock == LOCK_BUSY) {
             graphErrorBox(
                 "Схему уже взяла другая копия\nпрограммы: изменения не будут записаны"_cp);
+        } else if (lock != LOCK_TAKEN) {
+            graphErrorBox("Схему нельзя заблокировать:\nизменения не будут записаны"_cp);
         } else if (!loadScheme(schemeFileName) || schemeFileReadOnly()) {
             unlockDataFile(schemeFileName);
             decodeScheme(asRead.data(), int(asRead.size()), scheme);

@@ -21,9 +21,12 @@ namespace follow {
 using file_stamp::FileStamp;
 using file_stamp::Found;
 
-// How often a following copy looks; with a share's attribute cache held to
-// a second, a save shows within two.
-constexpr uint32_t LOOK_EVERY_MS = 1000;
+// How often a following copy looks. A share's client keeps a file's
+// attributes for about a second (the kernel's cache of a FUSE mount, the
+// cifs mount's actimeo) however it is mounted, so a look every 0.7 s shows a
+// save within two seconds of its landing: 0.7 s until the look, a second of
+// cache, the read.
+constexpr uint32_t LOOK_EVERY_MS = 700;
 // A version read is read once more this long after, while its stamp stays:
 // a stamp in whole seconds (a share) or two (FAT) with the same size does
 // not tell two saves within that time apart.

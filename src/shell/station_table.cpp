@@ -774,8 +774,13 @@ std::string followingTitleText() {
 // it as if it had opened it first.
 bool takeFreedRegister() {
     if (!askYesNo("Список подстанций освободился:\nвзять для изменений?"_cp)) return false;
-    if (lockDataFile(STATION_FILE) != LOCK_TAKEN) {
-        errorBox("Список подстанций уже взят другой\nкопией программы: здесь только просмотр"_cp);
+    const int lock = lockDataFile(STATION_FILE);
+    if (lock != LOCK_TAKEN) {
+        if (lock == LOCK_BUSY)
+            errorBox(
+                "Список подстанций уже взят другой\nкопией программы: здесь только просмотр"_cp);
+        else
+            errorBox("Список подстанций нельзя заблокировать:\nздесь только просмотр"_cp);
         return false;
     }
     const StationTable shown = stationTable;

@@ -131,8 +131,8 @@ mounted() { grep -q " $1 fuse" /proc/mounts; }
 # mount_sshfs POINT [ALIVE-COUNT [OPTIONS]]: the share through sshfs, as a PC
 # mounts it: reconnecting after the link dropped, and noticing a dead link
 # within seconds (ALIVE-COUNT seconds, 3 by default). OPTIONS go to -o as
-# well: dir_cache=no for a PC that follows another one's saves, whose
-# changes sshfs's own cache would hide for twenty seconds.
+# well: dir_cache=no for a PC that follows another one's saves, which
+# sshfs's own cache would hide for twenty seconds.
 mount_sshfs() {
     local point=$1 alive=${2:-3} more=${3:+,$3}
     mkdir -p "$point"
