@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -384,16 +385,21 @@ InputEvent SdlBackend::readInput() {
             input_.pop_front();
             return e;
         }
-        SDL_Event event;
-        const bool textScreen = !presentedSize().height || presentedSize().height == TEXT_PIXEL_HEIGHT;
-        const int timeout = textScreen ? CURSOR_BLINK_MS - int(SDL_GetTicks() % CURSOR_BLINK_MS) + 1 : 250;
-        if (SDL_WaitEventTimeout(&event, timeout)) {
-            handle(event, true);
-            pumpEvents(true);
-            present();
-        } else if (blinkPhaseChanged()) {
-            present();
-        }
+        waitForEvents(INT_MAX);
+    }
+}
+
+void SdlBackend::waitForEvents(int maxMs) {
+    const bool textScreen = !presentedSize().height || presentedSize().height == TEXT_PIXEL_HEIGHT;
+    const int blink =
+        textScreen ? CURSOR_BLINK_MS - int(SDL_GetTicks() % CURSOR_BLINK_MS) + 1 : 250;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::min(maxMs, blink))) {
+        handle(event, true);
+        pumpEvents(true);
+        present();
+    } else if (blinkPhaseChanged()) {
+        present();
     }
 }
 
@@ -405,18 +411,7 @@ bool SdlBackend::waitForInput(int timeoutMs) {
         if (quitRequested() || !input_.empty()) return true;
         const int left = timeoutMs - int(SDL_GetTicks() - start);
         if (left <= 0) return false;
-        const bool textScreen =
-            !presentedSize().height || presentedSize().height == TEXT_PIXEL_HEIGHT;
-        const int blink =
-            textScreen ? CURSOR_BLINK_MS - int(SDL_GetTicks() % CURSOR_BLINK_MS) + 1 : 250;
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, std::min(left, blink))) {
-            handle(event, true);
-            pumpEvents(true);
-            present();
-        } else if (blinkPhaseChanged()) {
-            present();
-        }
+        waitForEvents(left);
     }
 }
 

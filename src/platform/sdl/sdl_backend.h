@@ -41,6 +41,9 @@ public:
 private:
     void handle(const SDL_Event& event, bool keepKeys);
     void pumpEvents(bool keepKeys);
+    // Waits for window events at most maxMs, and no longer than the cursor's
+    // next blink, and draws what they changed.
+    void waitForEvents(int maxMs);
     bool blinkPhaseChanged();
     void pushKey(uint16_t keystroke);
     void pushMouse(InputEvent event, int windowX, int windowY);
