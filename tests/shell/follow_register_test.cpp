@@ -264,3 +264,46 @@ TEST_F(FollowRegister, AReadThatMeetsASaveIsNotShown) {
         EXPECT_EQ(rows.find("Половина"_cp), std::string::npos) << rows;
     EXPECT_EQ(shown.back().rfind("Новая"_cp, 0), 0u) << shown.back();
 }
+
+// Where the bar goes when another copy's save replaces the rows shown.
+TEST(KeepBarOnStation, Table) {
+    const auto table = [](std::vector<int16_t> ids, int16_t cursor, int16_t firstVisible = 0,
+                          int16_t visibleRows = 36) {
+        StationTable t{};
+        t.count = int16_t(ids.size());
+        for (size_t i = 0; i < ids.size(); ++i) t.rows[i].id = ids[i];
+        t.cursor = cursor;
+        t.firstVisible = firstVisible;
+        t.visibleRows = visibleRows;
+        return t;
+    };
+    const struct {
+        const char* what;
+        StationTable shown, incoming;
+        int16_t cursor, firstVisible;
+    } cases[] = {
+        {"a row added above: the bar moves down with its substation", table({1, 2, 3}, 1),
+         table({5, 1, 2, 3}, 0), 2, 0},
+        {"a row removed above", table({1, 2, 3}, 2), table({2, 3}, 0), 1, 0},
+        {"its substation removed: the same place", table({1, 2, 3}, 1), table({1, 3}, 0), 1, 0},
+        {"its substation removed at the end: the row after the last", table({1, 2, 3}, 2),
+         table({1, 2}, 0), 2, 0},
+        {"on the row after the last: stays after the last", table({1, 2}, 2), table({1, 2, 3}, 0),
+         3, 0},
+        {"all rows removed", table({1, 2}, 1), table({}, 0), 0, 0},
+        {"moved below the view: the view follows it", table({1, 2, 3, 4}, 0, 0, 2),
+         table({7, 8, 9, 1}, 0), 3, 2},
+        {"moved above the view: the view follows it", table({7, 8, 9, 1}, 3, 2, 2),
+         table({1, 7, 8, 9}, 0), 0, 0},
+        {"still inside the view: the view stays", table({1, 2, 3, 4, 5}, 3, 2, 3),
+         table({1, 2, 4, 3, 5}, 0), 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StationTable incoming = c.incoming;
+        keepBarOnStation(c.shown, incoming);
+        EXPECT_EQ(incoming.cursor, c.cursor);
+        EXPECT_EQ(incoming.firstVisible, c.firstVisible);
+        EXPECT_EQ(incoming.visibleRows, c.shown.visibleRows);
+    }
+}
