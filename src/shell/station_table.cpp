@@ -730,7 +730,9 @@ RegisterAccess followingFor = RegisterAccess::WRITABLE;
 void keepBarOnStation(const StationTable& shown, StationTable& incoming) {
     incoming.firstVisible = shown.firstVisible;
     incoming.visibleRows = shown.visibleRows;
-    int16_t cursor = shown.cursor < incoming.count ? shown.cursor : incoming.count;
+    // On the row after the last (where Ins adds at the end) it stays there.
+    int16_t cursor =
+        shown.cursor < incoming.count && shown.cursor < shown.count ? shown.cursor : incoming.count;
     if (shown.cursor < shown.count) {
         for (int16_t i = 0; i < incoming.count; ++i)
             if (incoming.rows[i].id == shown.rows[shown.cursor].id) {
