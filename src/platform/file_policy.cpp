@@ -548,9 +548,10 @@ bool notALockFile(int error) {
 
 // The system's own calls for the names of lock files, outside the seam that
 // tests make fail in saves.
+FileOps* lockNameCalls = nullptr;
 FileOps& direct() {
     static FileOps ops;
-    return ops;
+    return lockNameCalls != nullptr ? *lockNameCalls : ops;
 }
 
 // A name of our own beside the lock file, in the form of a temporary file, so
@@ -708,6 +709,10 @@ void setLockAside(const std::string& lockPath, const std::string& judged) {
 }
 
 }  // namespace
+
+void file_policy::setLockNameOps(FileOps* ops) {
+    lockNameCalls = ops;
+}
 
 namespace {
 

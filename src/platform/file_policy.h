@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class FileOps;
+
 namespace file_policy {
 
 // Who wrote a lock file. `processStart` tells a reused process id from the
@@ -61,5 +63,12 @@ enum class LockVerdict {
     HELD_UNKNOWN,  // another machine's copy, or a file that says nothing: ask the user
 };
 LockVerdict judgeLock(const LockFacts& facts);
+
+// The calls that give lock files their names (a link, a rename) go to the
+// system itself, past the object that setFileOps puts in its place, so that
+// a test failing a save's calls leaves the locks alone. A test that puts
+// another copy's action just before one of them sets an object here;
+// nullptr: the system's own.
+void setLockNameOps(FileOps* ops);
 
 }  // namespace file_policy
