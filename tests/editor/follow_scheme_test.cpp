@@ -81,20 +81,39 @@ TEST_F(FollowScheme, AnotherCopysSaveShowsWithTheCursorAndViewOnTheirGridPoints)
     EXPECT_EQ(firstDifference(readFile("7.emp"), drawing(3)), "") << "nothing written";
 }
 
-TEST_F(FollowScheme, AMenuOpenWhileASaveLandsStaysAndTheSchemeComesWhenItCloses) {
-    keys("<F9>");
-    backend.waitMs(100);
-    backend.during([this] { saveElsewhere(drawing(2)); });
-    backend.waitMs(3000);
-    Seen open, closed;
-    lookNow(open);
-    keys("<Esc>");
-    backend.waitMs(1500);
-    lookNow(closed);
-    keys("<Esc>");
-    editScheme(STATION, "7.emp");
-    EXPECT_EQ(open.elements, 1);
-    EXPECT_EQ(closed.elements, 2);
+// What is open over the scheme while a save lands stays open; the new
+// version shows once it is closed.
+TEST_F(FollowScheme, AMenuOrCardOpenWhileASaveLandsStaysAndTheSchemeComesWhenItCloses) {
+    const struct {
+        const char* what;
+        const char* open;
+    } cases[] = {
+        {"the screen's menu", "<F9>"},
+        {"the element's card", "<Right><Right><Right><Down><Down><Down><Enter>"},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        keys(c.open);
+        backend.waitMs(100);
+        backend.during([this] { saveElsewhere(drawing(2)); });
+        backend.waitMs(3000);
+        Seen open, closed;
+        lookNow(open);
+        keys("<Esc>");
+        backend.waitMs(1500);
+        lookNow(closed);
+        keys("<Esc>");
+        editScheme(STATION, "7.emp");
+        EXPECT_EQ(open.elements, 1);
+        EXPECT_EQ(closed.elements, 2);
+        EXPECT_EQ(firstDifference(readFile("7.emp"), drawing(2)), "") << "nothing written";
+    }
 }
 
 TEST_F(FollowScheme, ADamagedFileKeepsTheLastGoodScheme) {
