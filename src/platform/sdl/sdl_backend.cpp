@@ -367,12 +367,16 @@ void SdlBackend::pumpEvents(bool keepKeys) {
     while (SDL_PollEvent(&event)) handle(event, keepKeys);
 }
 
-InputEvent SdlBackend::readInput() {
+void SdlBackend::showForAKey() {
     showWindow();
     present();
     // For the start-up benchmark: leave as soon as the first screen is shown.
     static const bool leaveAfterFirstFrame = std::getenv("SUBSTATIONS_FIRST_FRAME_EXIT") != nullptr;
     if (leaveAfterFirstFrame) quit_ = true;
+}
+
+InputEvent SdlBackend::readInput() {
+    showForAKey();
     for (;;) {
         if (quitRequested()) {
             input_.clear();
@@ -404,8 +408,7 @@ void SdlBackend::waitForEvents(int maxMs) {
 }
 
 bool SdlBackend::waitForInput(int timeoutMs) {
-    showWindow();
-    present();
+    showForAKey();
     const uint32_t start = SDL_GetTicks();
     for (;;) {
         if (quitRequested() || !input_.empty()) return true;

@@ -41,6 +41,8 @@ public:
 private:
     void handle(const SDL_Event& event, bool keepKeys);
     void pumpEvents(bool keepKeys);
+    // The window shown and drawn before the program waits for a key.
+    void showForAKey();
     // Waits for window events at most maxMs, and no longer than the cursor's
     // next blink, and draws what they changed.
     void waitForEvents(int maxMs);
