@@ -12,6 +12,7 @@
 #include "platform/file_common.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
+#include "platform/utf8_literal.h"
 
 using follow::Found;
 using follow::Note;
@@ -112,9 +113,9 @@ std::string FileFollower::titleText() const {
         u8"в папке новая версия",
     };
     static_assert(std::size(WHY) == size_t(follow::Note::CHANGED_HERE) + 1);
-    const std::string why = reinterpret_cast<const char*>(WHY[int(state_.note)]);
+    const std::string why = u8s(WHY[int(state_.note)]);
     std::string text;
-    if (!updatedAt_.empty()) text = reinterpret_cast<const char*>(u8"обновлено ") + updatedAt_;
+    if (!updatedAt_.empty()) text = u8s(u8"обновлено ") + updatedAt_;
     if (!why.empty()) text += (text.empty() ? "" : ", ") + why;
     return text;
 }
