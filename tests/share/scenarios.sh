@@ -228,13 +228,23 @@ scheme_held_by_a() {
     keys b Escape
 }
 
+# both_new_points FAILURE FIGURE: 1.emp holds a new point of pc-a's and one
+# of pc-b's; FAILURE and FIGURE begin what is said of it.
+both_new_points() {
+    local points
+    points=$(new_points "$SHARE_DIR/1.emp" | tr '\n' ' ')
+    [ "$(wc -w <<<"$points")" = 2 ] ||
+        fail "$1: 1.emp has the new points '$points', not pc-a's and pc-b's (statuses $EXIT_a and $EXIT_b)"
+    figure "$2: new points in 1.emp: $points, statuses $EXIT_a and $EXIT_b"
+}
+
 # take_over_after_save LABEL FOLDER-A FOLDER-B: pc-a edits scheme 1; pc-b
 # takes the register and asks for the scheme; before pc-b answers, pc-a
 # places an element and leaves the editor, which writes it; pc-b answers
 # "д", places an element of its own and leaves. Both elements are in 1.emp:
 # the take-over works on what pc-a wrote, not on what was read before.
 take_over_after_save() {
-    local label=$1 folder_a=$2 folder_b=$3 points
+    local label=$1 folder_a=$2 folder_b=$3
     scheme_held_by_a "$folder_a" "$folder_b" || return 1
     keys a F1 Return Escape
     sleep 1
@@ -243,10 +253,7 @@ take_over_after_save() {
     keys b Right Right Right F1 Return Escape
     leave b
     leave a
-    points=$(new_points "$SHARE_DIR/1.emp" | tr '\n' ' ')
-    [ "$(wc -w <<<"$points")" = 2 ] ||
-        fail "$label, a take-over after the holder saved: 1.emp has the new points '$points', not pc-a's and pc-b's (statuses $EXIT_a and $EXIT_b)"
-    figure "$label, a take-over answered after the holder wrote the scheme: new points in 1.emp: $points, statuses $EXIT_a and $EXIT_b"
+    both_new_points "$label, a take-over after the holder saved" "$label, a take-over answered after the holder wrote the scheme"
 }
 
 # one_host_name LABEL FOLDER-A FOLDER-B: two PCs of one host name (cloned
@@ -730,7 +737,7 @@ follow_saves() {
 # scheme, takes it with "д", places an element of its own and leaves. Both
 # new elements are in 1.emp.
 follow_scheme() {
-    local label=$1 folder_a=$2 folder_b=$3 points title
+    local label=$1 folder_a=$2 folder_b=$3 title
     scheme_held_by_a "$folder_a" "$folder_b" || return 1
     type_into b 'н'        # not taken: only shown
     still_screen b
@@ -750,8 +757,5 @@ follow_scheme() {
     keys b Down F1 Return Escape
     leave b
     leave a
-    points=$(new_points "$SHARE_DIR/1.emp" | tr '\n' ' ')
-    [ "$(wc -w <<<"$points")" = 2 ] ||
-        fail "$label, following a scheme: 1.emp has the new points '$points', not pc-a's and pc-b's (statuses $EXIT_a and $EXIT_b)"
-    figure "$label, following a scheme and taking it when let go: new points in 1.emp: $points, statuses $EXIT_a and $EXIT_b"
+    both_new_points "$label, following a scheme" "$label, following a scheme and taking it when let go"
 }
