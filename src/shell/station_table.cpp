@@ -759,6 +759,9 @@ void startFollowingRegister() {
             break;
         case RegisterAccess::READ_ONLY:
         case RegisterAccess::CONFLICT:
+        // A published folder is read-only by nature; the page follows it
+        // through its web server.
+        case RegisterAccess::PUBLISHED:
             registerFollower.start(STATION_FILE, false, backend().monotonicMs());
             break;
         default:
