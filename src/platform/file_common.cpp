@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/machine_identity.h"
 
@@ -18,20 +19,21 @@ bool isOneOf(int error, std::initializer_list<int> errors) {
     return false;
 }
 
+bool retryWhileBusy(const std::function<bool()>& attempt,
+                    const std::function<bool(int error)>& forAMoment, int retries, int pauseMs) {
+    for (int tried = 0;; ++tried) {
+        errno = 0;
+        if (attempt()) return true;
+        const int error = errno;
+        if (tried == retries || !forAMoment(error)) return false;
+        waitMs(pauseMs);
+        errno = error;
+    }
+}
+
 std::string foldedName(const char* name) {
     std::string key;
-    for (const char* p = name; *p; ++p) {
-        uint8_t c = uint8_t(*p);
-        if (c >= 'A' && c <= 'Z')
-            c = uint8_t(c + 0x20);
-        else if (c >= 0x80 && c <= 0x8F)
-            c = uint8_t(c + 0x20);
-        else if (c >= 0x90 && c <= 0x9F)
-            c = uint8_t(c + 0x50);
-        else if (c == 0xF0)
-            c = 0xF1;
-        key += char(c);
-    }
+    for (const char* p = name; *p; ++p) key += char(foldCp866(uint8_t(*p)));
     return key;
 }
 

@@ -4,6 +4,7 @@
 // mean "the folder takes no new file", and whole reads and writes through the
 // FileOps seam, so that a test that fails a call fails it on either system.
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,8 +26,16 @@ constexpr std::string_view LOCK_PREFIX = ".substations-lock-";
 FileOps& systemFileOps();
 
 bool isOneOf(int error, std::initializer_list<int> errors);
-// A code page 866 name as the folder's look-up compares names: ASCII and the
-// Cyrillic letters without case.
+
+// Makes `attempt` again while it fails for a moment only (`forAMoment(errno)`:
+// a share that keeps Windows' rules refuses a file another client has open,
+// for a moment), at most `retries` times more, `pauseMs` apart. Whether it
+// succeeded at last; errno is the last failure's.
+bool retryWhileBusy(const std::function<bool()>& attempt,
+                    const std::function<bool(int error)>& forAMoment, int retries = 25,
+                    int pauseMs = 40);
+// A code page 866 name as the folder's look-up compares names: without case
+// (foldCp866).
 std::string foldedName(const char* name);
 // What a data file is known by for the session: its folded name in the
 // current folder.
@@ -177,7 +186,8 @@ bool removeName(const std::string& path);
 // The lock file of a data file (beside the file a link points to) and where
 // the data file's bytes are. Empty when no lock belongs there: the name holds
 // something that is not a regular file, or a link that points nowhere, so
-// that nothing is ever made beside a device or in a strange folder.
+// that nothing is ever made beside a device or in a strange folder (errno
+// EINVAL), and when the name could not be looked at (the look's errno).
 std::string lockFileOf(const char* name, std::string& dataPath);
 // Whether the layer can hand the name to the file system at all.
 bool usableName(const char* name);

@@ -534,6 +534,12 @@ int lockNotKnown(const char* name) {
     return LOCK_UNAVAILABLE;
 }
 
+// No lock belongs beside the name (lockFileOf): a name that is not a
+// regular file takes none; one that could not be looked at is not known.
+int noLockFileOf(const char* name) {
+    return errno == EINVAL ? LOCK_UNAVAILABLE : lockNotKnown(name);
+}
+
 int busyWithUnknownHolder(const std::string& key) {
     rememberHolder(key, LockFacts{}, LockVerdict::HELD_RUNNING);
     return LOCK_BUSY;
@@ -571,12 +577,8 @@ std::string sideName(const std::string& lockPath) {
 // returned, so a removal right after it may still find the file open: it is
 // tried again for about a second.
 bool removeClosed(const std::string& path) {
-    for (int attempt = 0;; ++attempt) {
-        errno = 0;
-        if (removeName(path)) return true;
-        if (errno != EBUSY || attempt == 25) return false;
-        waitMs(40);
-    }
+    return retryWhileBusy([&] { return removeName(path); },
+                          [](int error) { return error == EBUSY; });
 }
 
 // Whether the folder of a lock file that went is gone with it (deleted, or
@@ -758,7 +760,7 @@ int lockDataFile(const char* name) {
     if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LOCK_TAKEN;
     std::string dataPath;
     const std::string lockPath = lockFileOf(name, dataPath);
-    if (lockPath.empty()) return LOCK_UNAVAILABLE;
+    if (lockPath.empty()) return noLockFileOf(name);
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string text;
         int fd = -1;
@@ -820,7 +822,7 @@ int lockWithoutLockFile(const char* name) {
     const std::string key = foldedName(name);
     if (heldFor(key)) return LOCK_TAKEN;
     std::string dataPath;
-    if (lockFileOf(name, dataPath).empty()) return LOCK_UNAVAILABLE;
+    if (lockFileOf(name, dataPath).empty()) return noLockFileOf(name);
     return lockTheFileItself(key, dataPath);
 }
 
@@ -830,7 +832,7 @@ int takeOverDataFileLock(const char* name) {
     if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LOCK_TAKEN;
     std::string dataPath;
     const std::string lockPath = lockFileOf(name, dataPath);
-    if (lockPath.empty()) return LOCK_UNAVAILABLE;
+    if (lockPath.empty()) return noLockFileOf(name);
     const int fd = openLockFile(lockPath, false);
     if (fd < 0) {
         // Gone meanwhile, or a file we cannot open: made anew.

@@ -182,24 +182,22 @@ class Hold {
     int fd_ = -1;
 };
 
+bool busyForAMoment(int error) {
+    return error == EBUSY;
+}
+
 // Removes a file of ours after letting go of its hold; a share that keeps
 // Windows' rules may take a moment to see that it is closed (EBUSY).
 void removeHeld(const std::string& path, Hold& hold) {
     hold.release();
-    for (int attempt = 0; fileOps().unlink(path.c_str()) != 0 && errno == EBUSY && attempt < 25;
-         ++attempt)
-        waitMs(40);
+    retryWhileBusy([&] { return fileOps().unlink(path.c_str()) == 0; }, busyForAMoment);
 }
 
 // A rename in a save. A share that keeps Windows' rules refuses to rename
 // over a file that another client has open for a moment (EBUSY): the rename
 // is tried again for about a second before the save gives up.
 int renameOver(const char* from, const char* to) {
-    for (int attempt = 0;; ++attempt) {
-        const int r = ops().rename(from, to);
-        if (r == 0 || errno != EBUSY || attempt == 25) return r;
-        waitMs(40);
-    }
+    return retryWhileBusy([&] { return ops().rename(from, to) == 0; }, busyForAMoment) ? 0 : -1;
 }
 
 // A rename of a held file. A share that keeps Windows' rules renames no file

@@ -215,23 +215,15 @@ std::string prefixOf(const std::string& folder) {
     return folder == "." ? std::string() : folder == "/" ? folder : folder + "/";
 }
 
-// Case folding of file names: ASCII and the Cyrillic letters of code page
-// 866. A name that is not UTF-8 is taken as code page 866, as a FAT short name
-// written by DOS shows through a mount without a character set.
+// A file name without case, as the code page folds it. A name that is not UTF-8 is taken as code
+// page 866, as a FAT short name written by DOS shows through a mount without a character set.
 std::u32string foldName(std::string_view name) {
     std::u32string folded = decodeUtf8(name);
     if (folded.find(U'\uFFFD') != std::u32string::npos) {
         folded.clear();
         for (char c : name) folded += cp866ToUnicode(uint8_t(c));
     }
-    for (char32_t& c : folded) {
-        if (c >= U'A' && c <= U'Z')
-            c += 0x20;
-        else if (c >= 0x410 && c <= 0x42F)
-            c += 0x20;
-        else if (c == 0x401)
-            c = 0x451;
-    }
+    for (char32_t& c : folded) c = foldCodePoint(c);
     return folded;
 }
 
@@ -288,14 +280,15 @@ bool flushAfterRename(const Place& place) {
 // Opens a file that must be a regular one without waiting on a FIFO or a
 // device, and checks what was opened. -1 with errno otherwise.
 int openRegular(const std::string& path, int flags) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    if (!S_ISREG(st.st_mode)) {
+    FileLook look;
+    if (ops->lookAt(path.c_str(), look) != 0) return -1;
+    if (!look.regular) {
         errno = EINVAL;
         return -1;
     }
     const int fd = ops->open(path.c_str(), flags | O_NONBLOCK, 0);
     if (fd < 0) return -1;
+    struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ops->close(fd);
         errno = EINVAL;
@@ -364,22 +357,16 @@ namespace {
 
 // The lock file of a data file: beside the file a link points to, or in the
 // data folder.
+// A name that cannot be looked at has none: it is not missing.
 std::string lockFileOfPath(const std::string& path, std::string& dataPath) {
-    Place place;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            if (!placeOf(path, place) || ::stat(place.path.c_str(), &st) != 0 ||
-                !S_ISREG(st.st_mode))
-                return {};
-        } else if (!S_ISREG(st.st_mode)) {
+    Place place = {".", "", path, path};
+    FileLook look;
+    if (ops->lookAt(path.c_str(), look) == 0) {
+        if (!look.regular || (look.link && !placeOf(path, place))) {
+            errno = EINVAL;
             return {};
-        } else {
-            place = {".", "", path, path};
         }
-    } else if (errno == ENOENT) {
-        place = {".", "", path, path};
-    } else {
+    } else if (errno != ENOENT) {
         return {};
     }
     dataPath = place.path;

@@ -297,24 +297,6 @@ namespace {
 FileOps systemOps;
 FileOps* ops = &systemOps;
 
-// What the file system says of a name: whether it is there, a plain file,
-// read-only (the attribute that DOS had too).
-struct Found {
-    bool exists = false;
-    bool regular = false;
-    bool readOnly = false;
-};
-
-Found look(const std::string& utf8) {
-    Found f;
-    const DWORD a = GetFileAttributesW(win32::widen(utf8).c_str());
-    if (a == INVALID_FILE_ATTRIBUTES) return f;
-    f.exists = true;
-    f.regular = (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-    f.readOnly = (a & FILE_ATTRIBUTE_READONLY) != 0;
-    return f;
-}
-
 }  // namespace
 
 namespace file_common {
@@ -387,10 +369,13 @@ bool usable(const char* name) {
 namespace file_common {
 
 // Opens an existing plain file on disk (FileOps::open refuses devices).
+// A name that cannot be looked at keeps the look's own error: it is not
+// missing.
 int openRegular(const std::string& path, int flags) {
-    const Found f = look(path);
-    if (!f.exists || !f.regular) {
-        errno = f.exists ? EINVAL : ENOENT;
+    FileLook look;
+    if (ops->lookAt(path.c_str(), look) != 0) return -1;
+    if (!look.regular) {
+        errno = EINVAL;
         return -1;
     }
     return ops->open(path.c_str(), flags, 0);
@@ -493,21 +478,25 @@ long long processStartTime(long pid) {
 }
 
 int openLockFile(const std::string& path, bool create) {
-    for (int attempt = 0;; ++attempt) {
-        const int fd = openForLock(path, create);
-        // A lock file that its holder is deleting refuses every open for a
-        // moment.
-        if (fd < 0 && errno == EACCES && attempt < 10 && look(path).exists) {
-            Sleep(20);
-            continue;
-        }
-        if (fd >= 0 && !look(path).regular) {
-            systemOps.close(fd);
-            errno = EINVAL;
-            return -1;
-        }
-        return fd;
+    int fd = -1;
+    // A lock file that its holder is deleting refuses every open for a
+    // moment.
+    retryWhileBusy([&] { return (fd = openForLock(path, create)) >= 0; },
+                   [&](int error) {
+                       FileLook look;
+                       return error == EACCES && systemOps.lookAt(path.c_str(), look) == 0;
+                   },
+                   10, 20);
+    if (fd < 0) return -1;
+    FileLook look;
+    const bool looked = systemOps.lookAt(path.c_str(), look) == 0;
+    if (!looked || !look.regular) {
+        const int error = looked ? EINVAL : errno;
+        systemOps.close(fd);
+        errno = error;
+        return -1;
     }
+    return fd;
 }
 
 void closeLockFile(int fd) {
@@ -552,8 +541,14 @@ bool usableName(const char* name) {
 
 std::string lockFileOf(const char* name, std::string& dataPath) {
     dataPath = resolveDataFile(name);
-    const Found f = look(dataPath);
-    if (f.exists && !f.regular) return {};
+    // Nothing is made beside a name that cannot be looked at.
+    FileLook look;
+    if (ops->lookAt(dataPath.c_str(), look) != 0) {
+        if (errno != ENOENT) return {};
+    } else if (!look.regular) {
+        errno = EINVAL;
+        return {};
+    }
     return std::string(LOCK_PREFIX) + dataPath;
 }
 
