@@ -47,13 +47,16 @@ new-number-after-the-last | src/shell/station_table.cpp | int16_t id = 1; | int1
 symbol-9-stroke-halved | src/editor/symbols.cpp | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 4, 0)}}, | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 0, 0)}},
 symbols-turn-the-wrong-way | src/editor/symbols.cpp | t.points[type][o][i] = {int16_t(-p.dy), p.dx}; | t.points[type][o][i] = {p.dy, int16_t(-p.dx)};
 failed-look-taken-for-missing | src/platform/file_policy.cpp | if (fileOps().lookAt(path.c_str(), look) != 0) { | if (fileOps().lookAt(path.c_str(), look) != 0) { errno = ENOENT;
+failed-look-taken-for-missing-at-the-open | src/platform/posix/files.cpp | if (ops->lookAt(path.c_str(), look) != 0) return -1; | if (ops->lookAt(path.c_str(), look) != 0) { errno = ENOENT; return -1; }
+lock-made-beside-a-name-not-looked-at | src/platform/posix/files.cpp | } else if (errno != ENOENT) { | } else if (false) {
+short-u-keeps-its-case | src/platform/codepage.cpp | for (int b = 0xF0; b <= 0xF6; b += 2) | for (int b = 0xF0; b <= 0xF4; b += 2)
 failed-read-taken-for-a-whole-file | src/platform/file_policy.cpp | if (!whole || closed != 0 || | if (closed != 0 ||
 unreadable-file-written | src/platform/save_policy.cpp | if (!usableName(name) || dataFileUnreadable(name) || dataFileLockLost(name) || | if (!usableName(name) || dataFileLockLost(name) ||
 row-gone-though-its-scheme-stays | src/shell/station_table.cpp | if (setSchemeAside(row.id) == Aside::DONE) return; | if (true) return;
 no-system-locks-taken-for-a-free-lock | src/platform/file_policy.cpp | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::NONE; | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::TAKEN;
 lock-file-shown-before-its-text | src/platform/file_policy.cpp | const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1; | const int linked = (errno = EPERM, -1);
 empty-lock-file-judged-at-once | src/platform/file_policy.cpp | bool staysAsItIs(const std::string& lockPath, const std::string& text) { | bool staysAsItIs(const std::string& lockPath, const std::string& text) { return true;
-busy-rename-not-tried-again | src/platform/save_policy.cpp | if (r == 0 || errno != EBUSY || attempt == 25) return r; | return r;
+busy-rename-not-tried-again | src/platform/save_policy.cpp | return retryWhileBusy([&] { return ops().rename(from, to) == 0; }, busyForAMoment) ? 0 : -1; | return ops().rename(from, to);
 save-check-skipped | src/platform/save_policy.cpp | if (guard != nullptr) return placeGuarded(place, temp, hold, *guard); | if (false) return placeGuarded(place, temp, hold, *guard);
 conflict-copy-of-another-case | src/platform/conflict_copy.cpp | if (!findFileInFolder(place.folder, name).empty()) continue; | ;
 other-machine-judged-by-its-pid | src/platform/file_policy.cpp | f.owner.machine == f.ourMachine && f.owner.system == f.ourSystem; | true;
@@ -61,7 +64,7 @@ tidied-by-this-pcs-clock | src/platform/save_policy.cpp | const long long now = 
 take-over-works-on-what-was-read | src/editor/editor.cpp | const bool reread = loadScheme(schemeFileName) != 0; | const bool reread = true;
 lock-the-share-kept-dropped | src/platform/file_policy.cpp | if (state == LockState::UNSURE) return false; | if (false) return false;
 two-spellings-edited | src/editor/editor.cpp | } else if (twoSpellings) { | } else if (false) {
-no-lock-file-pretended | src/shell/station_table.cpp | } else if (lock == LOCK_NO_FILE && !registerViewOnly && | } else if (false &&
+no-lock-file-pretended | src/shell/station_table.cpp | } else if (lock == LockResult::NO_FILE && !registerViewOnly && | } else if (false &&
 folder-gone-taken-for-a-take-over | src/platform/file_policy.cpp | return lockFolderGone(held.lockPath) ? LockState::FOLDER_GONE : LockState::LOST; | return LockState::LOST;
 ins-skips-a-number-on-a-share-that-is-down | src/shell/station_table.cpp | if (leftover == Aside::UNKNOWN) { | if (false) {
 kept-scheme-not-offered | src/shell/station_table.cpp | if (writeRegister()) offerKeptScheme(id, keptBefore); | writeRegister();
@@ -116,9 +119,9 @@ instruction-panel-not-redrawn-when-it-scrolls | src/shell/main_screen.cpp | if (
 panel-not-redrawn-when-typing-scrolls-it | src/shell/type_ahead.cpp | if (m.redraw) drawStationPanel(); | ;
 # A table of letters off by one row: a capital that no longer finds its
 # small letter, two letters of the code page swapped.
-file-names-fold-yo-apart | src/platform/posix/files.cpp | else if (c == 0x401) | else if (c == 0x400)
-file-names-miss-ya | src/platform/posix/files.cpp | else if (c >= 0x410 && c <= 0x42F) | else if (c >= 0x410 && c < 0x42F)
-unreadable-names-miss-pe | src/platform/file_common.cpp | else if (c >= 0x80 && c <= 0x8F) | else if (c >= 0x80 && c < 0x8F)
+file-names-fold-yo-apart | src/platform/codepage.cpp | for (int b = 0xF0; b <= 0xF6; b += 2) | for (int b = 0xF2; b <= 0xF6; b += 2)
+file-names-miss-ya | src/platform/codepage.cpp | for (int b = 0x90; b <= 0x9F; ++b) | for (int b = 0x90; b < 0x9F; ++b)
+unreadable-names-miss-pe | src/platform/codepage.cpp | for (int b = 0x80; b <= 0x8F; ++b) | for (int b = 0x80; b < 0x8F; ++b)
 code-page-hard-and-yery-swapped | src/platform/codepage.h | 0x0429, 0x042A, 0x042B, 0x042C | 0x0429, 0x042B, 0x042A, 0x042C
 # A sheet or a workbook that no longer looks as promised: a margin lost on
 # one side, the picture against the frame or the title block, a format gone.
