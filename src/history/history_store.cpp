@@ -784,7 +784,7 @@ void settleHistory(const StationTable& stations, bool registerHeld) {
             if (now.readable && digestOf(h, last->after) == now.digest) continue;
         }
         // Another copy that holds the scheme settles it itself.
-        if (lockDataFile(name.c_str()) != LOCK_TAKEN) continue;
+        if (lockDataFile(name.c_str()) != LockResult::TAKEN) continue;
         settleFile(h);
         unlockDataFile(name.c_str());
     }

@@ -514,35 +514,35 @@ void noteRoom(const std::string& key, bool wanted) {
 }
 
 // The lock taken on the data file itself, where no lock file can be made.
-int lockTheFileItself(const std::string& key, const std::string& path) {
+LockResult lockTheFileItself(const std::string& key, const std::string& path) {
     const int fd = openRegular(path, O_RDWR);
-    if (fd < 0) return LOCK_UNAVAILABLE;
+    if (fd < 0) return LockResult::UNAVAILABLE;
     if (fileOps().lockFile(fd) == 0) {
         heldLocks.push_back({key, {}, {}, fd});
-        return LOCK_TAKEN;
+        return LockResult::TAKEN;
     }
     const int error = errno;
     closeLockFile(fd);
-    return lockHeldElsewhere(error) ? LOCK_BUSY : LOCK_UNAVAILABLE;
+    return lockHeldElsewhere(error) ? LockResult::BUSY : LockResult::UNAVAILABLE;
 }
 
 // The lock could not be looked at, nor made, for a reason that tells nothing
 // of who holds it: the data file is not written this session, as one that
 // failed to read, and the copy says so.
-int lockNotKnown(const char* name) {
+LockResult lockNotKnown(const char* name) {
     markUnreadable(name);
-    return LOCK_UNAVAILABLE;
+    return LockResult::UNAVAILABLE;
 }
 
 // No lock belongs beside the name (lockFileOf): a name that is not a
 // regular file takes none; one that could not be looked at is not known.
-int noLockFileOf(const char* name) {
-    return errno == EINVAL ? LOCK_UNAVAILABLE : lockNotKnown(name);
+LockResult noLockFileOf(const char* name) {
+    return errno == EINVAL ? LockResult::UNAVAILABLE : lockNotKnown(name);
 }
 
-int busyWithUnknownHolder(const std::string& key) {
+LockResult busyWithUnknownHolder(const std::string& key) {
     rememberHolder(key, LockFacts{}, LockVerdict::HELD_RUNNING);
-    return LOCK_BUSY;
+    return LockResult::BUSY;
 }
 
 // Something that is not a regular file under a lock file's name (a FIFO, a
@@ -716,7 +716,7 @@ namespace {
 // No lock file of ours can be made: one that another copy has there all the
 // same (made before the disk filled, or by an account that may make files)
 // keeps its word; otherwise the caller is told.
-int withoutLockFile(const char* name, const std::string& key, const std::string& lockPath,
+LockResult withoutLockFile(const char* name, const std::string& key, const std::string& lockPath,
                     int error) {
     const int fd = openLockFile(lockPath, false);
     if (fd >= 0) {
@@ -725,17 +725,17 @@ int withoutLockFile(const char* name, const std::string& key, const std::string&
         const LockVerdict verdict = judgeLock(facts);
         if (verdict != LockVerdict::STALE) {
             rememberHolder(key, facts, verdict);
-            return LOCK_BUSY;
+            return LockResult::BUSY;
         }
     } else if (errno != ENOENT && !notALockFile(errno)) {
         return isOneOf(errno, {EACCES, EPERM}) ? busyWithUnknownHolder(key) : lockNotKnown(name);
     }
     noteRoom(key, noRoom(error));
-    return LOCK_NO_FILE;
+    return LockResult::NO_FILE;
 }
 
 // The answer when publishLockFile could make no lock file.
-int notPublished(const char* name, const std::string& key, const std::string& lockPath) {
+LockResult notPublished(const char* name, const std::string& key, const std::string& lockPath) {
     const int error = errno;
     return folderTakesNoLockFile(error) ? withoutLockFile(name, key, lockPath, error)
                                         : lockNotKnown(name);
@@ -754,10 +754,10 @@ bool heldAgain(HeldLock& held) {
 
 }  // namespace
 
-int lockDataFile(const char* name) {
-    if (!usableName(name)) return LOCK_UNAVAILABLE;
+LockResult lockDataFile(const char* name) {
+    if (!usableName(name)) return LockResult::UNAVAILABLE;
     const std::string key = foldedName(name);
-    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LOCK_TAKEN;
+    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LockResult::TAKEN;
     std::string dataPath;
     const std::string lockPath = lockFileOf(name, dataPath);
     if (lockPath.empty()) return noLockFileOf(name);
@@ -768,7 +768,7 @@ int lockDataFile(const char* name) {
         if (made > 0) {
             noteRoom(key, false);
             heldLocks.push_back({key, lockPath, text, fd});
-            return LOCK_TAKEN;
+            return LockResult::TAKEN;
         }
         // No lock file can be made (a folder that is not writable, a full
         // disk): never a lock pretended.
@@ -778,7 +778,7 @@ int lockDataFile(const char* name) {
         if (fd < 0 && notALockFile(errno)) {
             if (removeName(lockPath)) continue;
             noteRoom(key, false);
-            return LOCK_NO_FILE;
+            return LockResult::NO_FILE;
         }
         if (fd < 0) {
             // A lock file that may not be opened here is another account's.
@@ -796,14 +796,14 @@ int lockDataFile(const char* name) {
         // Our own lock file, made by a link whose answer the share lost.
         if (!judged.empty() && judged == text) {
             heldLocks.push_back({key, lockPath, text, fd});
-            return LOCK_TAKEN;
+            return LockResult::TAKEN;
         }
         const LockFacts facts = factsOf(fd, system);
         closeLockFile(fd);
         const LockVerdict verdict = judgeLock(facts);
         if (verdict != LockVerdict::STALE) {
             rememberHolder(key, facts, verdict);
-            return LOCK_BUSY;
+            return LockResult::BUSY;
         }
         if (!facts.readable && !staysAsItIs(lockPath, judged)) continue;
         setLockAside(lockPath, judged);
@@ -817,19 +817,19 @@ bool lockFileWantsRoom(const char* name) {
     return std::find(wantingRoom.begin(), wantingRoom.end(), key) != wantingRoom.end();
 }
 
-int lockWithoutLockFile(const char* name) {
-    if (!usableName(name)) return LOCK_UNAVAILABLE;
+LockResult lockWithoutLockFile(const char* name) {
+    if (!usableName(name)) return LockResult::UNAVAILABLE;
     const std::string key = foldedName(name);
-    if (heldFor(key)) return LOCK_TAKEN;
+    if (heldFor(key)) return LockResult::TAKEN;
     std::string dataPath;
     if (lockFileOf(name, dataPath).empty()) return noLockFileOf(name);
     return lockTheFileItself(key, dataPath);
 }
 
-int takeOverDataFileLock(const char* name) {
-    if (!usableName(name)) return LOCK_UNAVAILABLE;
+LockResult takeOverDataFileLock(const char* name) {
+    if (!usableName(name)) return LockResult::UNAVAILABLE;
     const std::string key = foldedName(name);
-    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LOCK_TAKEN;
+    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LockResult::TAKEN;
     std::string dataPath;
     const std::string lockPath = lockFileOf(name, dataPath);
     if (lockPath.empty()) return noLockFileOf(name);
@@ -842,7 +842,7 @@ int takeOverDataFileLock(const char* name) {
     const SystemLock system = systemLockOn(fd);
     const std::string judged = readText(fd);
     closeLockFile(fd);
-    if (system == SystemLock::HELD_ELSEWHERE) return LOCK_BUSY;
+    if (system == SystemLock::HELD_ELSEWHERE) return LockResult::BUSY;
     // The lock the user was told of goes; one that another copy has put
     // there since is judged anew.
     setLockAside(lockPath, judged);
@@ -851,7 +851,7 @@ int takeOverDataFileLock(const char* name) {
     const int made = publishLockFile(lockPath, text, held);
     if (made > 0) {
         heldLocks.push_back({key, lockPath, text, held});
-        return LOCK_TAKEN;
+        return LockResult::TAKEN;
     }
     if (made < 0) return notPublished(name, key, lockPath);
     return lockDataFile(name);
@@ -979,14 +979,14 @@ namespace {
 template <typename Change>
 int withLock(const char* name, Change change) {
     const bool held = heldFor(foldedName(name)) != nullptr;
-    int lock = lockDataFile(name);
+    LockResult lock = lockDataFile(name);
     // A folder that takes no lock file: a change this short takes the
     // system lock on the file itself, which shows copies of this machine.
-    if (lock == LOCK_NO_FILE) lock = lockWithoutLockFile(name);
+    if (lock == LockResult::NO_FILE) lock = lockWithoutLockFile(name);
     // A lock that could not be looked at may be another copy's.
-    if (lock == LOCK_BUSY || (lock == LOCK_UNAVAILABLE && dataFileUnreadable(name))) return 0;
+    if (lock == LockResult::BUSY || (lock == LockResult::UNAVAILABLE && dataFileUnreadable(name))) return 0;
     const int result = change();
-    if (lock == LOCK_TAKEN && !held) unlockDataFile(name);
+    if (lock == LockResult::TAKEN && !held) unlockDataFile(name);
     return result;
 }
 

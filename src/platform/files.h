@@ -187,29 +187,31 @@ bool isTemporaryFileName(const char* name);
 // where the file system has no locks, the lock file's existence is the lock,
 // and one left by a copy of this machine that no longer runs is taken over.
 // Where the folder takes no lock file (one that is not writable, a full
-// disk), the lock is not pretended: LOCK_NO_FILE, for the caller to show the
+// disk), the lock is not pretended: LockResult::NO_FILE, for the caller to show the
 // file or to work without a lock file once the user has said so. Taking a
 // lock this program already holds succeeds again; locks end with
 // unlockDataFile or the process.
-constexpr int LOCK_TAKEN = 1;         // this program holds the lock now
-constexpr int LOCK_BUSY = 0;          // another running copy holds it
-constexpr int LOCK_UNAVAILABLE = -1;  // no lock can be had here
-constexpr int LOCK_NO_FILE = -2;      // the folder takes no lock file now
-int lockDataFile(const char* name);
+enum class LockResult {
+    TAKEN,        // this program holds the lock now
+    BUSY,         // another running copy holds it
+    UNAVAILABLE,  // no lock can be had here
+    NO_FILE,      // the folder takes no lock file now
+};
+LockResult lockDataFile(const char* name);
 // A lock file that could not be let go (the share failing at that moment)
 // is removed later, at the next unlock that finds the share back, or at
 // releasePendingLocks.
 void unlockDataFile(const char* name);
 void releasePendingLocks();
-// After LOCK_NO_FILE: whether it was for want of room on the disk, which
+// After LockResult::NO_FILE: whether it was for want of room on the disk, which
 // may come back (a later lockDataFile then succeeds), rather than a folder
 // that takes no new file.
 bool lockFileWantsRoom(const char* name);
 // Works on a data file without a lock file, after the user has said so: a
 // system lock on the data file itself, which other copies on this machine
 // (and on a share's other clients only where locks reach them) see.
-// LOCK_TAKEN, LOCK_BUSY when another copy holds that, or LOCK_UNAVAILABLE.
-int lockWithoutLockFile(const char* name);
+// LockResult::TAKEN, LockResult::BUSY when another copy holds that, or LockResult::UNAVAILABLE.
+LockResult lockWithoutLockFile(const char* name);
 
 // The lock file says who holds a lock, on which machine and since when; that
 // is the truth wherever system locks do not reach from one machine to
@@ -217,7 +219,7 @@ int lockWithoutLockFile(const char* name);
 // process id is gone, or now names a process started at another time) is
 // taken over at once; one of another machine, or one whose file says nothing
 // readable while no system lock proves it alive, is busy until the user takes
-// it over. After LOCK_BUSY: who holds it, in code page 866 ("?" where the
+// it over. After LockResult::BUSY: who holds it, in code page 866 ("?" where the
 // file does not say), and whether it may be taken over (false while a copy
 // that is known to run holds it).
 struct LockHolder {
@@ -237,8 +239,8 @@ struct CopyIdentity {
 };
 CopyIdentity thisCopy();
 // Takes the lock over from its holder, writing this copy into the lock file.
-// LOCK_BUSY when a system lock shows that its holder still runs.
-int takeOverDataFileLock(const char* name);
+// LockResult::BUSY when a system lock shows that its holder still runs.
+LockResult takeOverDataFileLock(const char* name);
 // Whether a lock this copy took has since been taken over by another one (its
 // lock file now names someone else, or is gone), or cannot be told now because
 // the share fails; such a copy writes nothing.

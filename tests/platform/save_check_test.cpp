@@ -89,7 +89,7 @@ class GuardedSave : public SystemTest {
     }
     // What this copy does when it opens the scheme: lock, then read.
     void openAsThisCopy() {
-        ASSERT_EQ(lockDataFile("7.emp"), LOCK_TAKEN);
+        ASSERT_EQ(lockDataFile("7.emp"), LockResult::TAKEN);
         char buffer[64];
         size_t length = 0;
         const DataRead read = readDataFileAs("7.emp", buffer, sizeof buffer, &length);

@@ -30,7 +30,7 @@ int main() {
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     const std::string self = narrow(argv[0]);
     if (argc == 3 && narrow(argv[1]) == "lock") {
-        if (lockDataFile(narrow(argv[2]).c_str()) != LOCK_TAKEN) return 2;
+        if (lockDataFile(narrow(argv[2]).c_str()) != LockResult::TAKEN) return 2;
         std::fclose(std::fopen("locked", "w"));
         for (int i = 0; i < 1000 && !exists("release"); ++i) Sleep(10);
         return 0;
