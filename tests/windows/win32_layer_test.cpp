@@ -118,6 +118,8 @@ TEST_F(Win32Layer, ADosViewerIsReplacedByTheWindowsProgramBesideIt) {
         std::string expected = name.substr(0, 2) == "./" ? ".\\" + name.substr(2) : name;
         EXPECT_EQ(readFile("viewer.log"), "1\n" + expected + "\n") << name;
     }
+    // A viewer that showed nothing is told from one that did.
+    EXPECT_EQ(runProgramAndWait("./readme.com", {"nowhere.txt"}), PROGRAM_SHOWED_NOTHING);
     // A device name is never handed to the viewer.
     fs::remove(folder / "viewer.log");
     EXPECT_EQ(runProgramAndWait("./readme.com", {"CON"}), PROGRAM_NOT_RUNNABLE_HERE);

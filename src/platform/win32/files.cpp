@@ -91,10 +91,12 @@ HANDLE handleOf(int fd) {
 // shows the data files only. A file renamed from one kind of name to the
 // other (a temporary file into the data file's place) takes the look of its
 // new name.
-bool isOwnFile(std::wstring_view path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    const std::wstring_view name = slash == std::wstring_view::npos ? path : path.substr(slash + 1);
-    return name.substr(0, 13) == L".substations-";
+bool isOwnFile(const std::wstring& path) {
+    const std::string utf8 = win32::narrow(path);
+    const size_t slash = utf8.find_last_of("\\/");
+    const std::string_view name =
+        std::string_view(utf8).substr(slash == std::string::npos ? 0 : slash + 1);
+    return name.starts_with(TEMP_PREFIX) || name.starts_with(LOCK_PREFIX);
 }
 
 void showAsItsName(const std::wstring& path) {
