@@ -10,12 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/save_check.h"
 
 class FileOps;
 struct LockHolder;
 
 namespace file_common {
+
+// The machine's calls (machine.h) are the file layer's too.
+using namespace machine_system;
 
 constexpr std::string_view TEMP_PREFIX = ".substations-save-";
 constexpr std::string_view TEMP_SUFFIX = ".tmp";
@@ -162,17 +166,10 @@ constexpr long OTHER_MACHINE_GRACE_S = 600;
 // Each system's own small primitives under the lock protocol. Lock files are
 // opened, read, written and closed by the system's calls themselves, outside
 // the saves that tests make fail; only the system lock goes through FileOps.
-std::string hostName();
 // A name as a lock file's line and a temporary file's name can carry it:
 // control characters and path separators become "_", and it is cut at 64
 // bytes; everything else stays as the system spells it.
 std::string plainName(std::string_view name);
-// The name of the account the program runs under; empty when not known.
-std::string accountName();
-long currentProcessId();
-bool processRuns(long pid);
-// When the process started, in the system's own units; 0 when not known.
-long long processStartTime(long pid);
 // Opens a lock file for reading and writing, never following a link and never
 // waiting on a FIFO; `create` makes it and fails with EEXIST when it exists.
 // -1 with errno otherwise (ELOOP or EINVAL for something that is not a
@@ -192,7 +189,6 @@ std::string lockFileOf(const char* name, std::string& dataPath);
 // Whether the layer can hand the name to the file system at all.
 bool usableName(const char* name);
 bool lockHeldElsewhere(int error);
-void waitMs(int milliseconds);
 
 // The same on every system, over the primitives above: whether a lock file
 // left in a folder belongs to no copy that may still run.

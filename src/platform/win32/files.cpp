@@ -307,38 +307,6 @@ bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES;
 }
 
-// The PC as it is called, so that a user told of another PC's copy knows it.
-std::string hostName() {
-    static std::string host;
-    if (host.empty()) {
-        // The network's name of the PC keeps its case and its dashes; the
-        // short NetBIOS name (GetComputerNameW) has neither.
-        wchar_t buffer[256] = {};
-        DWORD size = 256;
-        if (GetComputerNameExW(ComputerNameDnsHostname, buffer, &size) && buffer[0] != 0)
-            host = plainName(win32::narrow(buffer));
-        size = MAX_COMPUTERNAME_LENGTH + 1;
-        if (host.empty() && GetComputerNameW(buffer, &size) && buffer[0] != 0)
-            host = plainName(win32::narrow(buffer));
-        if (host.empty()) host = "host";
-    }
-    return host;
-}
-
-std::string accountName() {
-    wchar_t buffer[257] = {};
-    DWORD size = 257;
-    return GetUserNameW(buffer, &size) ? plainName(win32::narrow(buffer)) : std::string();
-}
-
-void waitMs(int milliseconds) {
-    Sleep(DWORD(milliseconds));
-}
-
-long currentProcessId() {
-    return long(GetCurrentProcessId());
-}
-
 }  // namespace file_common
 
 namespace {
@@ -456,28 +424,6 @@ bool fileId(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
 }  // namespace
 
 namespace file_common {
-
-bool processRuns(long pid) {
-    if (pid <= 0) return false;
-    if (DWORD(pid) == GetCurrentProcessId()) return true;
-    const HANDLE p =
-        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (p == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
-    const bool runs = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
-    CloseHandle(p);
-    return runs;
-}
-
-long long processStartTime(long pid) {
-    const HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (p == nullptr) return 0;
-    FILETIME created{}, exited{}, kernel{}, user{};
-    const bool ok = GetProcessTimes(p, &created, &exited, &kernel, &user) != 0;
-    CloseHandle(p);
-    return ok ? (long long)((unsigned long long)created.dwHighDateTime << 32 |
-                            created.dwLowDateTime)
-              : 0;
-}
 
 int openLockFile(const std::string& path, bool create) {
     int fd = -1;
