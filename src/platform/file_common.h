@@ -201,6 +201,10 @@ bool holdsLockFile(const char* name);
 // this one (for the user told that another copy wrote the file).
 bool otherLockHolder(const char* name, LockHolder& holder);
 
+// Makes a data file unreadable for the rest of the session (files.h,
+// readDataFileAs).
+void markUnreadable(const char* name);
+
 // The lines of SUBSTATIONS_SAVE_LOG (files.h, reportDataHeld).
 void reportSaved(const char* name, const void* data, size_t length);
 void reportBytes(const char* kind, const char* name, const void* data, size_t length);

@@ -13,14 +13,14 @@
 
 #include "platform/cp866_literal.h"
 #include "platform/file_common.h"
-#include "platform/file_policy.h"
+#include "platform/lock_file.h"
 #include "platform/files.h"
 #include "platform/machine_identity.h"
 #include "support/faulty_file_ops.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
-using namespace file_policy;
+using namespace lock_file;
 
 namespace {
 

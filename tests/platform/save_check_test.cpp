@@ -9,7 +9,7 @@
 
 #include "platform/conflict_copy.h"
 #include "platform/file_common.h"
-#include "platform/file_policy.h"
+#include "platform/lock_file.h"
 #include "platform/files.h"
 #include "platform/save_check.h"
 #include "support/faulty_file_ops.h"
@@ -103,7 +103,7 @@ class GuardedSave : public SystemTest {
         return all;
     }
     static std::string otherPc() {
-        return file_policy::lockFileText(
+        return lock_file::lockFileText(
             {"petrov", "pc-2", 1766609025, 4242, 99, "0123456789abcdef", "linux"});
     }
 };

@@ -1,6 +1,6 @@
 // The data folder's files on a POSIX file system: the system calls below the
 // data files (FileOps) and the small primitives that the portable save
-// (save_policy.cpp) and lock protocol (file_policy.cpp) stand on. Links are
+// (save_policy.cpp) and lock protocol (lock_protocol.cpp) stand on. Links are
 // followed: a save through a link writes the file it points to, beside it.
 #include "platform/files.h"
 

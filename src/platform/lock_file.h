@@ -1,11 +1,12 @@
 #pragma once
-// The portable rules of the data folder's locks, kept apart from the systems'
+// The lock file's text and the judgement of a lock, pure functions kept
+// apart from the lock protocol (lock_protocol.cpp) and from the systems'
 // calls so that they can be checked as a table: what a lock file says, and
 // whether a lock that another copy seems to hold is alive.
 #include <string>
 #include <string_view>
 
-namespace file_policy {
+namespace lock_file {
 
 // Who wrote a lock file. `processStart` tells a reused process id from the
 // process that made the file; 0 when unknown. `machine` and `system` say
@@ -62,4 +63,4 @@ enum class LockVerdict {
 };
 LockVerdict judgeLock(const LockFacts& facts);
 
-}  // namespace file_policy
+}  // namespace lock_file
