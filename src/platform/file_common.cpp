@@ -10,6 +10,25 @@
 #include "platform/files.h"
 #include "platform/machine_identity.h"
 
+namespace {
+
+FileOps* replaced = nullptr;  // what tests have put in place of the system's calls
+
+}  // namespace
+
+FileOps& fileOps() {
+    return replaced != nullptr ? *replaced : file_system::systemFileOps();
+}
+
+void setFileOps(FileOps* ops) {
+    replaced = ops;
+}
+
+FileOps& file_system::systemFileOps() {
+    static FileOps system;
+    return system;
+}
+
 namespace file_common {
 
 bool isOneOf(int error, std::initializer_list<int> errors) {

@@ -44,60 +44,8 @@
 #include <string>
 #include <vector>
 
-// What a look at a name found, without opening it.
-struct FileLook {
-    bool link = false;      // the name is a symbolic link
-    bool regular = false;   // the name (a link: what it points to) is a regular file
-    bool readOnly = false;  // nobody may write it, as the DOS read-only attribute said
-    long long size = 0;
-    // When it last changed, in seconds since 1970 by the clock of the file
-    // system (of the server, on a share), which need not be this PC's.
-    long long modified = 0;
-};
-
-// The system calls below the data files, one object so that tests can make
-// any of them fail. The default object calls the operating system. All return
-// what the system call returns (-1 with errno on failure).
-class FileOps {
-  public:
-    virtual ~FileOps() = default;
-    virtual int open(const char* path, int flags, int mode);
-    virtual long read(int fd, void* buffer, size_t length);
-    virtual long write(int fd, const void* buffer, size_t length);
-    virtual int fsync(int fd);
-    virtual int rename(const char* from, const char* to);
-    virtual int close(int fd);
-    virtual int unlink(const char* path);
-    virtual int link(const char* from, const char* to);
-    // Sets the permission bits of an open file (POSIX mode bits).
-    virtual int fchmod(int fd, int mode);
-    // Gives an open file to an owner and a group (-1 leaves either as it is).
-    virtual int fchown(int fd, int owner, int group);
-    // Sets the length of an open file.
-    virtual int ftruncate(int fd, long long length);
-    // Writes at an offset, without moving the file position.
-    virtual long writeAt(int fd, const void* buffer, size_t length, long long offset);
-    // Takes an exclusive lock on the whole open file without waiting, held
-    // until the descriptor is closed and seen by other processes on this
-    // machine and, where the file system passes locks on, on other machines.
-    // 0, or -1 with errno EAGAIN or EACCES when another process holds it,
-    // another errno (ENOLCK, EINVAL, ENOSYS, EOPNOTSUPP...) when the file
-    // system has no locks.
-    virtual int lockFile(int fd);
-    // Looks at a name; a link is followed to what it points to (a link that
-    // points nowhere is a link that is not a regular file). 0, or -1 with
-    // errno: ENOENT when nothing has the name, another errno (EIO,
-    // ETIMEDOUT, ESTALE, ENOTCONN, EACCES...) when the look itself failed.
-    virtual int lookAt(const char* path, FileLook& look);
-};
-
-FileOps& fileOps();
-void setFileOps(FileOps* ops);  // nullptr: back to the operating system's
-
-// The name under which the file exists in the data folder (as the file
-// system spells it, in its encoding), or the given name converted to the file
-// system's encoding when no file of that name exists in any case.
-std::string resolveDataFile(const char* name);
+// The FileOps seam, the data folder's spellings and folders by a path.
+#include "platform/system_files.h"
 
 // Whether the data folder holds anything under the name, in any case: a
 // file, a link (even one that points nowhere), a FIFO, a device, a folder.
@@ -131,9 +79,6 @@ std::string unreadableDataFiles();
 // stamps the saves compare with, the conflicts and the two spellings found.
 void forgetUnreadableDataFiles();
 
-// The spellings under which the data folder holds a name (4.emp, 4.EMP), as
-// the file system spells them, in byte order; empty when none.
-std::vector<std::string> dataFileSpellings(const char* name);
 // Whether the last read of a name found it in two spellings; the spellings
 // then in code page 866, joined by " и ".
 bool dataFileHasTwoSpellings(const char* name, std::string* spellings = nullptr);
@@ -161,10 +106,6 @@ int replaceDataFile(const char* name, const void* data, size_t length);
 // data files are; one that exists keeps its permissions, a new one gets
 // `newMode`; a read-only one is not replaced. 1, or 0 with errno.
 int replaceFileAtPath(const std::string& path, const void* data, size_t length, int newMode);
-// The path of the file in `folder` whose name is `name` (UTF-8) whatever its
-// case, as the data files are found; empty when there is none.
-std::string findFileInFolder(const std::string& folder, const std::string& name);
-
 // Deletes the file (a link: the link, not its target); 1 or 0.
 int deleteDataFile(const char* name);
 
@@ -281,17 +222,9 @@ bool dataFileConflict(const char* name, SaveConflict* conflict = nullptr);
 // ---------------------------------------------------------------------------
 // Files and folders by a path of the file system (its own encoding), for the
 // history's folder inside the data folder. Every call below goes through
-// FileOps but the folder's own (making, listing, times), which are each
-// system's. All return 1, or 0 with errno.
+// FileOps; the folder's own (making, listing) are each system's
+// (system_files.h). All return 1, or 0 with errno.
 
-// Makes the folder; 1 also when a folder is there already (`made` says
-// which), 0 with ENOTDIR when something else has the name. ENOSYS where the
-// system keeps no such folder (the page).
-int makeFolderAtPath(const std::string& path, bool* made = nullptr);
-// Removes the folder, which must be empty.
-int removeFolderAtPath(const std::string& path);
-// The names in the folder ("." and ".." left out).
-int listFolderAtPath(const std::string& path, std::vector<std::string>& names);
 // At most `maxBytes` of a regular file.
 int readFileByPath(const std::string& path, std::string& bytes, size_t maxBytes);
 // The last `tailBytes` bytes of a regular file (all of a shorter one), and

@@ -268,13 +268,6 @@ bool notALockFile(int error) {
     return isOneOf(error, {ELOOP, EINVAL, EMLINK});
 }
 
-// The system's own calls for the names of lock files, outside the seam that
-// tests make fail in saves.
-FileOps& direct() {
-    static FileOps ops;
-    return ops;
-}
-
 // A name of our own beside the lock file, in the form of a temporary file, so
 // that what a killed copy leaves there is cleared by the temporaries' rules.
 // Its counter stays clear of the saves' counters.
@@ -359,7 +352,7 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
     if (sideFd < 0) return -1;
     const bool written = writeLockFile(sideFd, text);
     closeLockFile(sideFd);
-    const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1;
+    const int linked = written ? systemFileOps().link(side.c_str(), lockPath.c_str()) : -1;
     const int error = errno;
     removeClosed(side);
     if (linked == 0) {
@@ -411,7 +404,7 @@ void setLockAside(const std::string& lockPath, const std::string& judged) {
     bool there = false;
     if (textUnder(lockPath, there) != judged || !there) return;
     const std::string aside = sideName(lockPath);
-    if (direct().rename(lockPath.c_str(), aside.c_str()) != 0) {
+    if (systemFileOps().rename(lockPath.c_str(), aside.c_str()) != 0) {
         // Gone already, or a file system that renames no open file: removed
         // by its name, as a last resort.
         if (errno != ENOENT) removeName(lockPath);
@@ -419,9 +412,9 @@ void setLockAside(const std::string& lockPath, const std::string& judged) {
     }
     bool opened = false;
     const std::string moved = textUnder(aside, opened);
-    if (opened && moved != judged && direct().link(aside.c_str(), lockPath.c_str()) != 0 &&
+    if (opened && moved != judged && systemFileOps().link(aside.c_str(), lockPath.c_str()) != 0 &&
         errno != EEXIST)
-        direct().rename(aside.c_str(), lockPath.c_str());
+        systemFileOps().rename(aside.c_str(), lockPath.c_str());
     removeClosed(aside);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/file_common.h"
 
 using namespace file_common;
+using namespace file_system;
 
 int FileOps::open(const char* path, int flags, int mode) {
     return ::open(path, flags | O_CLOEXEC, mode);
@@ -84,9 +85,6 @@ int FileOps::lookAt(const char* path, FileLook& look) {
 
 namespace {
 
-FileOps systemOps;
-FileOps* ops = &systemOps;
-
 // A file counts as read-only when nobody may write it, as the DOS read-only
 // attribute did; the check also holds for root, whom permissions do not stop.
 bool isReadOnly(const struct stat& st) {
@@ -95,11 +93,7 @@ bool isReadOnly(const struct stat& st) {
 
 }  // namespace
 
-namespace file_common {
-
-FileOps& systemFileOps() {
-    return systemOps;
-}
+namespace file_system {
 
 bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
@@ -149,7 +143,7 @@ bool usableName(const char*) {
     return true;
 }
 
-}  // namespace file_common
+}  // namespace file_system
 
 namespace {
 
@@ -175,7 +169,7 @@ std::u32string foldName(std::string_view name) {
 
 }  // namespace
 
-namespace file_common {
+namespace file_system {
 
 // Where a data file's bytes really are: the name itself, or for a link the
 // file it points to.
@@ -216,27 +210,27 @@ int lookAtTarget(const Place& place, int newMode, Target& target) {
 
 // The folder flushed, so that the rename survives a power loss.
 bool flushAfterRename(const Place& place) {
-    const int fd = ops->open(place.folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+    const int fd = fileOps().open(place.folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
     // A folder that may not be opened for reading cannot be flushed either.
     if (fd < 0) return folderRefusesFiles(errno);
     const bool ok = flushFile(fd);
-    return ops->close(fd) == 0 && ok;
+    return fileOps().close(fd) == 0 && ok;
 }
 
 // Opens a file that must be a regular one without waiting on a FIFO or a
 // device, and checks what was opened. -1 with errno otherwise.
 int openRegular(const std::string& path, int flags) {
     FileLook look;
-    if (ops->lookAt(path.c_str(), look) != 0) return -1;
+    if (fileOps().lookAt(path.c_str(), look) != 0) return -1;
     if (!look.regular) {
         errno = EINVAL;
         return -1;
     }
-    const int fd = ops->open(path.c_str(), flags | O_NONBLOCK, 0);
+    const int fd = fileOps().open(path.c_str(), flags | O_NONBLOCK, 0);
     if (fd < 0) return -1;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ops->close(fd);
+        fileOps().close(fd);
         errno = EINVAL;
         return -1;
     }
@@ -297,7 +291,7 @@ std::vector<std::string> folderPrefixesOfLinks() {
     return prefixes;
 }
 
-}  // namespace file_common
+}  // namespace file_system
 
 namespace {
 
@@ -307,7 +301,7 @@ namespace {
 std::string lockFileOfPath(const std::string& path, std::string& dataPath) {
     Place place = {".", "", path, path};
     FileLook look;
-    if (ops->lookAt(path.c_str(), look) == 0) {
+    if (fileOps().lookAt(path.c_str(), look) == 0) {
         if (!look.regular || (look.link && !placeOf(path, place))) {
             errno = EINVAL;
             return {};
@@ -320,13 +314,6 @@ std::string lockFileOfPath(const std::string& path, std::string& dataPath) {
 }
 
 }  // namespace
-
-FileOps& fileOps() {
-    return *ops;
-}
-void setFileOps(FileOps* o) {
-    ops = o ? o : &systemOps;
-}
 
 namespace {
 
@@ -383,10 +370,10 @@ std::string findFileInFolder(const std::string& folder, const std::string& name)
     return folder.back() == '/' ? folder + found : folder + "/" + found;
 }
 
-namespace file_common {
+namespace file_system {
 
 std::string lockFileOf(const char* name, std::string& dataPath) {
     return lockFileOfPath(resolveDataFile(name), dataPath);
 }
 
-}  // namespace file_common
+}  // namespace file_system

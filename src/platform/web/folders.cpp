@@ -25,10 +25,10 @@ int listFolderAtPath(const std::string&, std::vector<std::string>& names) {
     return 0;
 }
 
-namespace file_common {
+namespace file_system {
 
 bool seekOpenFile(int fd, long long offset) {
     return ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset);
 }
 
-}  // namespace file_common
+}  // namespace file_system

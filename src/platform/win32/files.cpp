@@ -35,6 +35,7 @@
 #include "platform/win32/win32_names.h"
 
 using namespace file_common;
+using namespace file_system;
 
 namespace win32 {
 
@@ -294,20 +295,13 @@ int FileOps::lookAt(const char* path, FileLook& look) {
     return 0;
 }
 
-namespace {
-
-FileOps systemOps;
-FileOps* ops = &systemOps;
-
-}  // namespace
-
-namespace file_common {
+namespace file_system {
 
 bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES;
 }
 
-}  // namespace file_common
+}  // namespace file_system
 
 namespace {
 
@@ -315,10 +309,10 @@ namespace {
 // size and place in its folder entry (FAT) and on network shares, this is
 // what puts the renamed entry on the disk.
 bool flushUnderName(const std::string& path) {
-    const int fd = ops->open(path.c_str(), O_RDWR, 0);
+    const int fd = fileOps().open(path.c_str(), O_RDWR, 0);
     if (fd < 0) return false;
     const bool ok = flushFile(fd);
-    return ops->close(fd) == 0 && ok;
+    return fileOps().close(fd) == 0 && ok;
 }
 
 // The folder part of a path, up to and with its last separator; empty for
@@ -336,19 +330,19 @@ bool usable(const char* name) {
 
 }  // namespace
 
-namespace file_common {
+namespace file_system {
 
 // Opens an existing plain file on disk (FileOps::open refuses devices).
 // A name that cannot be looked at keeps the look's own error: it is not
 // missing.
 int openRegular(const std::string& path, int flags) {
     FileLook look;
-    if (ops->lookAt(path.c_str(), look) != 0) return -1;
+    if (fileOps().lookAt(path.c_str(), look) != 0) return -1;
     if (!look.regular) {
         errno = EINVAL;
         return -1;
     }
-    return ops->open(path.c_str(), flags, 0);
+    return fileOps().open(path.c_str(), flags, 0);
 }
 
 // Windows' redirector asks the server for a file's length when it is opened.
@@ -357,10 +351,6 @@ void freshenLength(const std::string&) {}
 long long sizeOfOpen(int fd) {
     LARGE_INTEGER size{};
     return GetFileSizeEx(handleOf(fd), &size) ? (long long)size.QuadPart : -1;
-}
-
-FileOps& systemFileOps() {
-    return systemOps;
 }
 
 // Links are left to Windows: the name is the place.
@@ -406,14 +396,14 @@ std::vector<std::string> folderPrefixesOfLinks() {
     return {};
 }
 
-}  // namespace file_common
+}  // namespace file_system
 
 namespace {
 
 // Lock files are opened and closed by the system's calls themselves, outside
 // the saves that tests make fail; only the lock goes through FileOps.
 int openForLock(const std::string& path, bool create) {
-    return systemOps.open(path.c_str(), O_RDWR | (create ? O_CREAT | O_EXCL : 0), 0);
+    return systemFileOps().open(path.c_str(), O_RDWR | (create ? O_CREAT | O_EXCL : 0), 0);
 }
 
 // The identity of a file, as two names of one file share it.
@@ -423,7 +413,7 @@ bool fileId(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
 
 }  // namespace
 
-namespace file_common {
+namespace file_system {
 
 int openLockFile(const std::string& path, bool create) {
     int fd = -1;
@@ -432,15 +422,15 @@ int openLockFile(const std::string& path, bool create) {
     retryWhileBusy([&] { return (fd = openForLock(path, create)) >= 0; },
                    [&](int error) {
                        FileLook look;
-                       return error == EACCES && systemOps.lookAt(path.c_str(), look) == 0;
+                       return error == EACCES && systemFileOps().lookAt(path.c_str(), look) == 0;
                    },
                    10, 20);
     if (fd < 0) return -1;
     FileLook look;
-    const bool looked = systemOps.lookAt(path.c_str(), look) == 0;
+    const bool looked = systemFileOps().lookAt(path.c_str(), look) == 0;
     if (!looked || !look.regular) {
         const int error = looked ? EINVAL : errno;
-        systemOps.close(fd);
+        systemFileOps().close(fd);
         errno = error;
         return -1;
     }
@@ -448,7 +438,7 @@ int openLockFile(const std::string& path, bool create) {
 }
 
 void closeLockFile(int fd) {
-    systemOps.close(fd);
+    systemFileOps().close(fd);
 }
 
 long readLockFile(int fd, char* buffer, size_t length) {
@@ -460,8 +450,8 @@ long readLockFile(int fd, char* buffer, size_t length) {
 }
 
 bool writeLockFile(int fd, const std::string& text) {
-    const bool ok = systemOps.ftruncate(fd, 0) == 0 &&
-                    systemOps.writeAt(fd, text.data(), text.size(), 0) == long(text.size());
+    const bool ok = systemFileOps().ftruncate(fd, 0) == 0 &&
+                    systemFileOps().writeAt(fd, text.data(), text.size(), 0) == long(text.size());
     FlushFileBuffers(handleOf(fd));
     return ok;
 }
@@ -491,7 +481,7 @@ std::string lockFileOf(const char* name, std::string& dataPath) {
     dataPath = resolveDataFile(name);
     // Nothing is made beside a name that cannot be looked at.
     FileLook look;
-    if (ops->lookAt(dataPath.c_str(), look) != 0) {
+    if (fileOps().lookAt(dataPath.c_str(), look) != 0) {
         if (errno != ENOENT) return {};
     } else if (!look.regular) {
         errno = EINVAL;
@@ -500,14 +490,7 @@ std::string lockFileOf(const char* name, std::string& dataPath) {
     return std::string(LOCK_PREFIX) + dataPath;
 }
 
-}  // namespace file_common
-
-FileOps& fileOps() {
-    return *ops;
-}
-void setFileOps(FileOps* o) {
-    ops = o ? o : &systemOps;
-}
+}  // namespace file_system
 
 std::string resolveDataFile(const char* name) {
     const std::string wanted = cp866ToUtf8(name);
