@@ -60,7 +60,7 @@ busy-rename-not-tried-again | src/platform/save_policy.cpp | return retryWhileBu
 save-check-skipped | src/platform/save_policy.cpp | if (guard != nullptr) return placeGuarded(place, temp, hold, *guard); | if (false) return placeGuarded(place, temp, hold, *guard);
 conflict-copy-of-another-case | src/platform/conflict_copy.cpp | if (!findFileInFolder(place.folder, name).empty()) continue; | ;
 other-machine-judged-by-its-pid | src/platform/lock_file.cpp | f.owner.machine == f.ourMachine && f.owner.system == f.ourSystem; | true;
-tidied-by-this-pcs-clock | src/platform/save_policy.cpp | const long long now = clock.now(); | const long long now = look.modified + OTHER_MACHINE_GRACE_S;
+tidied-by-this-pcs-clock | src/platform/stale_files.cpp | const long long now = clock.now(); | const long long now = look.modified + OTHER_MACHINE_GRACE_S;
 take-over-works-on-what-was-read | src/editor/editor.cpp | const bool reread = loadScheme(schemeFileName) != 0; | const bool reread = true;
 lock-the-share-kept-dropped | src/platform/lock_protocol.cpp | if (state == LockState::UNSURE) return false; | if (false) return false;
 two-spellings-edited | src/editor/editor.cpp | } else if (twoSpellings) { | } else if (false) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_names.h"
 #include "platform/machine.h"
 #include "platform/save_check.h"
 #include "platform/system_files.h"
@@ -18,14 +19,12 @@ struct LockHolder;
 
 namespace file_common {
 
-// The machine's calls (machine.h) and the system's own for files
-// (system_files.h) are the file layer's too.
+// The machine's calls (machine.h), the system's own for files
+// (system_files.h) and the names the program makes (file_names.h) are the
+// file layer's too.
 using namespace machine_system;
 using namespace file_system;
-
-constexpr std::string_view TEMP_PREFIX = ".substations-save-";
-constexpr std::string_view TEMP_SUFFIX = ".tmp";
-constexpr std::string_view LOCK_PREFIX = ".substations-lock-";
+using namespace file_names;
 
 bool isOneOf(int error, std::initializer_list<int> errors);
 
@@ -36,12 +35,6 @@ bool isOneOf(int error, std::initializer_list<int> errors);
 bool retryWhileBusy(const std::function<bool()>& attempt,
                     const std::function<bool(int error)>& forAMoment, int retries = 25,
                     int pauseMs = 40);
-// A code page 866 name as the folder's look-up compares names: without case
-// (foldCp866).
-std::string foldedName(const char* name);
-// What a data file is known by for the session: its folded name in the
-// current folder.
-std::string dataFileKey(const char* name);
 bool folderRefusesFiles(int error);
 
 // Reads until `capacity` bytes or the end of the file; -1 on an error.
@@ -92,25 +85,10 @@ bool noHardLinks(int error);
 bool noPermissions(int error);
 bool noReplacingRename(int error);
 
-// A temporary file's name, unique in this run: TEMP_PREFIX MAKER-N, with
-// KEPT_MARK NAME when it holds an old file set aside for NAME, TEMP_SUFFIX.
-// MAKER is makerPart(): HOST MACHINE_MARK TAG-PID, the host name, the short
-// form of the machine's identity and system, and the process id.
-constexpr char KEPT_MARK = '=';
-constexpr char MACHINE_MARK = '@';
-std::string temporaryName(const std::string& keptFor = {});
-std::string makerPart();
-
-bool allDigits(std::string_view s);
-
 // How long another machine's temporary file must have stood unchanged before
 // a start here may take it for left behind, by the file system's own clock.
 constexpr long OTHER_MACHINE_GRACE_S = 600;
 
-// A name as a lock file's line and a temporary file's name can carry it:
-// control characters and path separators become "_", and it is cut at 64
-// bytes; everything else stays as the system spells it.
-std::string plainName(std::string_view name);
 // The same on every system, over the primitives above: whether a lock file
 // left in a folder belongs to no copy that may still run.
 bool staleLockFile(const std::string& path);
@@ -130,19 +108,5 @@ void markUnreadable(const char* name);
 void reportSaved(const char* name, const void* data, size_t length);
 void reportBytes(const char* kind, const char* name, const void* data, size_t length);
 void reportConflict(const char* name, const std::string& keptAs);
-
-// The maker of a temporary or lock file: HOST@TAG-PID-N or, from older
-// versions, HOST-PID-N or PID-N. Empty host and tag for the older forms.
-struct Maker {
-    std::string host;
-    std::string tag;
-    long pid = 0;
-};
-// Whether a maker is this copy's machine and system, so that its process id
-// may be asked here.
-bool madeHere(const Maker& maker);
-// Reads the maker from the part of a name after the prefix (and before the
-// suffix); `withCounter` when a counter -N follows the process number.
-bool parseMaker(std::string_view text, Maker& maker, bool withCounter);
 
 }  // namespace file_common

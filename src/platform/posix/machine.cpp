@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_common.h"
+#include "platform/file_names.h"
 #include "platform/machine_identity.h"
 
 namespace machine_system {
@@ -30,14 +30,14 @@ std::string hostName() {
         char buffer[256] = {};
         if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == 0)
             std::strcpy(buffer, "host");
-        host = file_common::plainName(buffer);
+        host = file_names::plainName(buffer);
     }
     return host;
 }
 
 std::string accountName() {
     const struct passwd* account = ::getpwuid(::geteuid());
-    return account && account->pw_name ? file_common::plainName(account->pw_name) : std::string();
+    return account && account->pw_name ? file_names::plainName(account->pw_name) : std::string();
 }
 
 void waitMs(int milliseconds) {

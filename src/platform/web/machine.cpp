@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "platform/file_common.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ namespace machine_system {
 
 std::string hostName() {
     static std::string host;
-    if (host.empty()) host = file_common::plainName(browserName());
+    if (host.empty()) host = file_names::plainName(browserName());
     if (host.empty()) host = "host";
     return host;
 }
@@ -46,7 +46,7 @@ std::string hostName() {
 // The account the browser's runtime names.
 std::string accountName() {
     const struct passwd* account = ::getpwuid(::geteuid());
-    return account && account->pw_name ? file_common::plainName(account->pw_name) : std::string();
+    return account && account->pw_name ? file_names::plainName(account->pw_name) : std::string();
 }
 
 long currentProcessId() {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/file_common.h"
+#include "platform/file_names.h"
 #include "platform/machine_identity.h"
 #include "platform/win32/win32_names.h"
 
@@ -23,10 +23,10 @@ std::string hostName() {
         wchar_t buffer[256] = {};
         DWORD size = 256;
         if (GetComputerNameExW(ComputerNameDnsHostname, buffer, &size) && buffer[0] != 0)
-            host = file_common::plainName(win32::narrow(buffer));
+            host = file_names::plainName(win32::narrow(buffer));
         size = MAX_COMPUTERNAME_LENGTH + 1;
         if (host.empty() && GetComputerNameW(buffer, &size) && buffer[0] != 0)
-            host = file_common::plainName(win32::narrow(buffer));
+            host = file_names::plainName(win32::narrow(buffer));
         if (host.empty()) host = "host";
     }
     return host;
@@ -35,7 +35,7 @@ std::string hostName() {
 std::string accountName() {
     wchar_t buffer[257] = {};
     DWORD size = 257;
-    return GetUserNameW(buffer, &size) ? file_common::plainName(win32::narrow(buffer))
+    return GetUserNameW(buffer, &size) ? file_names::plainName(win32::narrow(buffer))
                                        : std::string();
 }
 
