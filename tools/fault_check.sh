@@ -47,14 +47,14 @@ new-number-after-the-last | src/shell/station_table.cpp | int16_t id = 1; | int1
 symbol-9-stroke-halved | src/editor/symbols.cpp | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 4, 0)}}, | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 0, 0)}},
 symbols-turn-the-wrong-way | src/editor/symbols.cpp | t.points[type][o][i] = {int16_t(-p.dy), p.dx}; | t.points[type][o][i] = {p.dy, int16_t(-p.dx)};
 failed-look-taken-for-missing | src/platform/data_read.cpp | if (fileOps().lookAt(path.c_str(), look) != 0) { | if (fileOps().lookAt(path.c_str(), look) != 0) { errno = ENOENT;
-failed-look-taken-for-missing-at-the-open | src/platform/posix/files.cpp | if (ops->lookAt(path.c_str(), look) != 0) return -1; | if (ops->lookAt(path.c_str(), look) != 0) { errno = ENOENT; return -1; }
+failed-look-taken-for-missing-at-the-open | src/platform/posix/files.cpp | if (fileOps().lookAt(path.c_str(), look) != 0) return -1; | if (fileOps().lookAt(path.c_str(), look) != 0) { errno = ENOENT; return -1; }
 lock-made-beside-a-name-not-looked-at | src/platform/posix/files.cpp | } else if (errno != ENOENT) { | } else if (false) {
 short-u-keeps-its-case | src/platform/codepage.cpp | for (int b = 0xF0; b <= 0xF6; b += 2) | for (int b = 0xF0; b <= 0xF4; b += 2)
 failed-read-taken-for-a-whole-file | src/platform/data_read.cpp | if (!whole || closed != 0 || | if (closed != 0 ||
 unreadable-file-written | src/platform/save_policy.cpp | if (!usableName(name) || dataFileUnreadable(name) || dataFileLockLost(name) || | if (!usableName(name) || dataFileLockLost(name) ||
 row-gone-though-its-scheme-stays | src/shell/station_table.cpp | if (setSchemeAside(row.id) == Aside::DONE) return; | if (true) return;
 no-system-locks-taken-for-a-free-lock | src/platform/lock_protocol.cpp | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::NONE; | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::TAKEN;
-lock-file-shown-before-its-text | src/platform/lock_protocol.cpp | const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1; | const int linked = (errno = EPERM, -1);
+lock-file-shown-before-its-text | src/platform/lock_protocol.cpp | const int linked = written ? systemFileOps().link(side.c_str(), lockPath.c_str()) : -1; | const int linked = (errno = EPERM, -1);
 empty-lock-file-judged-at-once | src/platform/lock_protocol.cpp | bool staysAsItIs(const std::string& lockPath, const std::string& text) { | bool staysAsItIs(const std::string& lockPath, const std::string& text) { return true;
 busy-rename-not-tried-again | src/platform/save_policy.cpp | return retryWhileBusy([&] { return ops().rename(from, to) == 0; }, busyForAMoment) ? 0 : -1; | return ops().rename(from, to);
 save-check-skipped | src/platform/save_policy.cpp | if (guard != nullptr) return placeGuarded(place, temp, hold, *guard); | if (false) return placeGuarded(place, temp, hold, *guard);
