@@ -1,5 +1,7 @@
 #include "platform/file_common.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -101,6 +103,22 @@ bool writeFullyAt(int fd, const void* data, size_t length, long long offset) {
     return writeAll(data, length, [fd, offset](const char* bytes, size_t n, size_t done) {
         return fileOps().writeAt(fd, bytes, n, offset + (long long)done);
     });
+}
+
+bool flushFile(int fd) {
+    return fileOps().fsync(fd) == 0 || notOffered(errno);
+}
+
+bool readWhole(const std::string& path, std::string& bytes) {
+    const int fd = openRegular(path, O_RDONLY);
+    if (fd < 0) return false;
+    const long long size = sizeOfOpen(fd);
+    bool ok = size >= 0;
+    if (ok) {
+        bytes.resize(size_t(size));
+        ok = readFully(fd, bytes.data(), bytes.size()) == long(bytes.size());
+    }
+    return fileOps().close(fd) == 0 && ok;
 }
 
 }  // namespace file_common

@@ -1,8 +1,11 @@
 #pragma once
-// What the data folder's file layers of the two operating systems share:
-// the names of the program's own temporary and lock files, the errors that
-// mean "the folder takes no new file", and whole reads and writes through the
-// FileOps seam, so that a test that fails a call fails it on either system.
+// What the portable parts of the file layer share, written once: whole reads
+// and writes through the FileOps seam (so that a test that fails a call
+// fails it on every system), the one retry of a file busy for a moment, the
+// errors that mean "the folder takes no new file", and what the reads, the
+// save, the lock protocol and the tidying ask of one another. Each is
+// defined in the file of its concern (file_common.cpp, save_policy.cpp,
+// lock_protocol.cpp, data_read.cpp, save_report.cpp).
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
@@ -73,9 +76,6 @@ int replaceGuarded(const std::string& path, const void* data, size_t length, int
 // old bytes back. 1 or 0.
 int rewriteInPlace(const std::string& path, const void* data, size_t length,
                    SaveGuard* guard = nullptr);
-
-// ---------------------------------------------------------------------------
-// What the save (save_policy.cpp) asks of each system.
 
 // The errors of the calls below a save that mean "the file system does not
 // offer this" rather than a failure: flushes and permission changes, hard

@@ -658,9 +658,7 @@ bool file_common::otherLockHolder(const char* name, LockHolder& holder) {
     return true;
 }
 
-namespace file_common {
-
-bool staleLockFile(const std::string& path) {
+bool file_common::staleLockFile(const std::string& path) {
     const int fd = openLockFile(path, false);
     if (fd < 0) return notALockFile(errno);
     const SystemLock system = systemLockOn(fd);
@@ -674,5 +672,3 @@ bool staleLockFile(const std::string& path) {
     closeLockFile(fd);
     return stale && (facts.readable || staysAsItIs(path, text));
 }
-
-}  // namespace file_common

@@ -36,9 +36,7 @@
 
 using namespace file_common;
 
-namespace file_common {
-
-bool SaveGuard::lockHeld() {
+bool file_common::SaveGuard::lockHeld() {
     if (lockedName == nullptr) return true;
     const LockState lock = dataFileLockState(lockedName);
     if (lock == LockState::HELD) return true;
@@ -46,7 +44,7 @@ bool SaveGuard::lockHeld() {
     return false;
 }
 
-bool SaveGuard::allows(const std::string* current) {
+bool file_common::SaveGuard::allows(const std::string* current) {
     const save_check::FileStamp now = current != nullptr
                                           ? save_check::stampOf(current->data(), current->size())
                                           : save_check::missingFile();
@@ -64,40 +62,25 @@ bool SaveGuard::allows(const std::string* current) {
     return false;
 }
 
-bool notOffered(int error) {
+bool file_common::notOffered(int error) {
     return isOneOf(error, {EINVAL, ENOTSUP, EOPNOTSUPP, ENOSYS, EBADF});
 }
-bool noHardLinks(int error) {
+bool file_common::noHardLinks(int error) {
     return isOneOf(error, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS, EXDEV, EMLINK, EINVAL, EACCES});
 }
-bool noPermissions(int error) {
+bool file_common::noPermissions(int error) {
     return isOneOf(error, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS, EINVAL, EACCES});
 }
-bool noReplacingRename(int error) {
+bool file_common::noReplacingRename(int error) {
     return isOneOf(error, {EEXIST, ENOTEMPTY, EPERM, EACCES, ENOTSUP, EOPNOTSUPP});
-}
-
-bool flushFile(int fd) {
-    return fileOps().fsync(fd) == 0 || notOffered(errno);
-}
-
-bool readWhole(const std::string& path, std::string& bytes) {
-    const int fd = openRegular(path, O_RDONLY);
-    if (fd < 0) return false;
-    const long long size = sizeOfOpen(fd);
-    bool ok = size >= 0;
-    if (ok) {
-        bytes.resize(size_t(size));
-        ok = readFully(fd, bytes.data(), bytes.size()) == long(bytes.size());
-    }
-    return fileOps().close(fd) == 0 && ok;
 }
 
 // The folder does not take new files while the file is writable: the file is
 // rewritten in place. What it grows by is written first, so that a full disk
 // stops the save before an old byte is touched; any later failure writes the
 // old bytes back.
-int rewriteInPlace(const std::string& path, const void* data, size_t length, SaveGuard* guard) {
+int file_common::rewriteInPlace(const std::string& path, const void* data, size_t length,
+                                SaveGuard* guard) {
     std::string old;
     if (!readWhole(path, old)) return 0;
     // No conflict copy can be made in a folder that takes no new file: the
@@ -136,8 +119,6 @@ int rewriteInPlace(const std::string& path, const void* data, size_t length, Sav
     fileOps().close(fd);
     return 0;
 }
-
-}  // namespace file_common
 
 namespace {
 
@@ -436,10 +417,8 @@ int replaceFileAtPath(const std::string& path, const void* data, size_t length, 
     return replaceGuarded(path, data, length, newMode, nullptr);
 }
 
-namespace file_common {
-
-int replaceGuarded(const std::string& path, const void* data, size_t length, int newMode,
-                   SaveGuard* guard) {
+int file_common::replaceGuarded(const std::string& path, const void* data, size_t length,
+                                int newMode, SaveGuard* guard) {
     Place place;
     if (!placeOf(path, place)) return 0;
     Target target;
@@ -492,5 +471,3 @@ int replaceGuarded(const std::string& path, const void* data, size_t length, int
     ops().unlink(backup.c_str());
     return 1;
 }
-
-}  // namespace file_common
