@@ -74,7 +74,8 @@ window-title-not-set | src/platform/sdl/sdl_backend.cpp | SDL_SetWindowTitle(win
 # The history: a version kept before its record, a failed save's traces
 # left, a pending record taken for landed, a record that did not land shown,
 # a history trouble told for a save that failed anyway, thinning left out,
-# a file's changes shown out of their order.
+# a file's changes shown out of their order, a start that settles a scheme
+# from the records it read before it took the lock.
 history-version-before-its-record | src/history/history_store.cpp | pending = append(h, recordLine(r), false) && keepVersion(h, r, old, linked); | pending = keepVersion(h, r, old, linked) && append(h, recordLine(r), false);
 history-failed-save-not-taken-back | src/history/history_store.cpp | if (!landed) { | if (false) {
 history-pending-taken-for-landed | src/history/history_store.cpp | const bool landed = digestOf(h, last->after) == now.digest; | const bool landed = true;
@@ -83,6 +84,7 @@ history-trouble-told-for-a-failed-save | src/history/history_store.cpp | if (err
 history-never-thinned | src/history/history_store.cpp | if (r.number % THINNING_STEP == 0) thin(h); | ;
 history-version-written-through-in-place | src/history/history_store.cpp | if (writtenThrough) { | if (false) {
 history-journal-out-of-file-order | src/history/history_journal.cpp | order[i] = {sameFile ? std::max(utc, order[i - 1].first) : utc, i}; | order[i] = {sameFile ? utc : utc, i};
+history-start-settles-from-what-it-read-unlocked | src/history/history_store.cpp | if (openHistory(h, name.c_str(), DataFileKind::SCHEME, false)) settleFile(h); | settleFile(h);
 album-leaves-out-read-only-schemes | src/export/album.cpp | // A read-only scheme is drawn: the program shows it for viewing. | if (look.readOnly) { e.reason = "ro"; e.why = "ro"; return; }
 signature-date-without-its-signer | src/export/main_inscription.cpp | if (role == DRAWN_BY && !b.people[role].empty()) | if (role == DRAWN_BY)
 signature-names-each-in-its-size | src/export/main_inscription.cpp | const double nameSize = columnSize(cr, names, TYPE_3_5, COLUMNS[3] - COLUMNS[2] - 2 * PADDING); | const double nameSize = TYPE_3_5;

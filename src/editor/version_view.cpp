@@ -28,8 +28,10 @@ namespace {
 const char* const HELP_WITH_BRINGING_BACK = "~Tab~тогда/сейчас   ~Ins~вернуть_эту_версию   ~Esc~назад"_cp;
 const char* const HELP = "~Tab~тогда/сейчас   ~Esc~назад"_cp;
 
-int16_t colourOf(DiffMark mark, uint8_t own, int16_t onlyColour) {
-    return mark == DiffMark::SAME ? own : mark == DiffMark::CHANGED ? CHANGED_COLOUR : onlyColour;
+int16_t colourOf(DiffMark mark, int16_t onlyColour) {
+    return mark == DiffMark::SAME      ? UNCHANGED_COLOUR
+           : mark == DiffMark::CHANGED ? CHANGED_COLOUR
+                                       : onlyColour;
 }
 
 // The records of one table: first those only the other side has (while
@@ -48,7 +50,7 @@ void composeTable(const Record (&shown)[N], int16_t shownCount, const std::vecto
     }
     for (int i = 0; i < shownCount; ++i) {
         out[outCount] = shown[i];
-        out[outCount].colour = uint8_t(colourOf(shownMarks[size_t(i)], shown[i].colour, shownOnlyColour));
+        out[outCount].colour = uint8_t(colourOf(shownMarks[size_t(i)], shownOnlyColour));
         ++outCount;
     }
 }

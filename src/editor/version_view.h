@@ -4,7 +4,9 @@
 // with the differences drawn in both: what only today has in light green,
 // what only then had ghosted in dark grey, what changed at its place
 // (another symbol, colour or text) in light magenta, and a light magenta
-// frame around each element whose card changed. The movement keys move over
+// frame around each element whose card changed. What is the same on both
+// sides is drawn in light grey, whatever its own colour: a scheme drawn in
+// green and magenta would otherwise look changed all over. The movement keys move over
 // the scheme as in the editor; nothing can be changed here.
 #include <cstdint>
 
@@ -13,6 +15,7 @@
 constexpr int16_t ONLY_NOW_COLOUR = 10;
 constexpr int16_t ONLY_THEN_COLOUR = 8;
 constexpr int16_t CHANGED_COLOUR = 13;
+constexpr int16_t UNCHANGED_COLOUR = 7;
 
 enum class VersionChoice { BACK, BRING_BACK };
 
@@ -32,7 +35,7 @@ bool compareWithSchemeFile(const char* stationName, const char* schemeFileName, 
                            const char* caption);
 
 // The scheme shown for one side, then (`showThen`) or now: that side's
-// records in their own colours, the other side's records it lacks in the
+// records in the neutral colour, the other side's records it lacks in the
 // colour of their side, and the records changed in place in the colour of
 // change. The other side's records come first, so that the side shown is
 // drawn over them; they are left out where the tables are full.

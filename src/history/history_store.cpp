@@ -783,9 +783,11 @@ void settleHistory(const StationTable& stations, bool registerHeld) {
             const DataState now = readData(name.c_str(), DataFileKind::SCHEME);
             if (now.readable && digestOf(h, last->after) == now.digest) continue;
         }
-        // Another copy that holds the scheme settles it itself.
+        // Another copy that holds the scheme settles it itself. What was read
+        // above was read without the lock: the holder may have saved and let
+        // go since, so the record file is read again under it.
         if (lockDataFile(name.c_str()) != LockResult::TAKEN) continue;
-        settleFile(h);
+        if (openHistory(h, name.c_str(), DataFileKind::SCHEME, false)) settleFile(h);
         unlockDataFile(name.c_str());
     }
 }

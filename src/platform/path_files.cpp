@@ -41,6 +41,8 @@ int readFileByPath(const std::string& path, std::string& bytes, size_t maxBytes)
 
 int readFileTailByPath(const std::string& path, size_t tailBytes, std::string& bytes,
                        long long& fileSize) {
+    // Another PC may have added to it a moment ago.
+    freshenLength(path);
     const int fd = openRegular(path, O_RDONLY);
     if (fd < 0) return 0;
     fileSize = sizeOfOpen(fd);
@@ -67,6 +69,9 @@ int writeNewFileAtPath(const std::string& path, const void* data, size_t length)
 }
 
 int appendToFileAtPath(const std::string& path, const void* data, size_t length, bool flush) {
+    // The end as the file system has it, not as a share's cache last saw it:
+    // a line written at a stale end would go over another PC's.
+    freshenLength(path);
     const int fd = fileOps().open(path.c_str(), O_RDWR | O_CREAT, 0644);
     if (fd < 0) return 0;
     const long long size = sizeOfOpen(fd);

@@ -47,17 +47,20 @@ class VersionList : public EditorTest {
     }
     // The history of 7.emp: a breaker at (3, 2) and a disconnector at
     // (5, 2); then the breaker gone and a transformer at (9, 2), the
-    // disconnector turned into a fuse.
+    // disconnector turned into a fuse. A breaker at (12, 2), light magenta
+    // (the colour of change) as the user drew it, stays as it was.
     void makeHistory() {
         auto first = std::make_unique<Scheme>(), second = std::make_unique<Scheme>();
         *first = Scheme{};
-        first->elementCount = 2;
+        first->elementCount = 3;
         first->elements[0] = {6, 0, 14, 3, 2};
         first->elements[1] = {2, 0, 14, 5, 2};
+        first->elements[2] = {6, 0, 13, 12, 2};
         *second = Scheme{};
-        second->elementCount = 2;
+        second->elementCount = 3;
         second->elements[0] = {9, 0, 14, 5, 2};
         second->elements[1] = {17, 0, 14, 9, 2};
+        second->elements[2] = {6, 0, 13, 12, 2};
         scheme = *first;
         ASSERT_EQ(saveScheme("7.emp"), 1);
         scheme = *second;
@@ -75,7 +78,7 @@ TEST_F(VersionList, ListsTheChangesNewestFirstAndShowsAVersionWithItsDifferences
     makeHistory();
     struct Look {
         std::string title;
-        int onlyNow, onlyThen, changed, listRowInk;
+        int onlyNow, onlyThen, changed, unchangedInChange, unchanged, listRowInk;
     };
     std::vector<Look> looks;
     backend.onKeyRead([&](KeyCode) {
@@ -87,8 +90,11 @@ TEST_F(VersionList, ListsTheChangesNewestFirstAndShowsAVersionWithItsDifferences
                 for (int x = w->insideLeft + 8; x < w->insideRight - 8; ++x)
                     ink += frameBuffer()[y * frameWidth() + x] != frameBuffer()[(w->insideTop + 11) * frameWidth() + w->insideLeft + 4];
         }
-        looks.push_back({backend.titles.empty() ? "" : backend.titles.back(), colourAtPoint(9, 2, ONLY_NOW_COLOUR),
-                         colourAtPoint(3, 2, ONLY_THEN_COLOUR), colourAtPoint(5, 2, CHANGED_COLOUR), ink});
+        looks.push_back({backend.titles.empty() ? "" : backend.titles.back(),
+                         colourAtPoint(9, 2, ONLY_NOW_COLOUR),
+                         colourAtPoint(3, 2, ONLY_THEN_COLOUR), colourAtPoint(5, 2, CHANGED_COLOUR),
+                         colourAtPoint(12, 2, CHANGED_COLOUR),
+                         colourAtPoint(12, 2, UNCHANGED_COLOUR), ink});
     });
     // F7; Down to the first change; Enter: then; Tab: now; Esc, Esc, Esc.
     keys("<F7><Down><Enter><Tab><Esc><Esc><Esc>");
@@ -104,9 +110,14 @@ TEST_F(VersionList, ListsTheChangesNewestFirstAndShowsAVersionWithItsDifferences
     EXPECT_GT(looks[3].onlyThen, 0);
     EXPECT_GT(looks[3].onlyNow, 0);
     EXPECT_GT(looks[3].changed, 0);
+    // What did not change is drawn in the neutral colour, never in one of
+    // the differences' own, whatever colour the user gave it.
+    EXPECT_EQ(looks[3].unchangedInChange, 0);
+    EXPECT_GT(looks[3].unchanged, 0);
     EXPECT_NE(looks[4].title.find(u8s(u8", сейчас")), std::string::npos);
     EXPECT_GT(looks[4].onlyThen, 0);
     EXPECT_GT(looks[4].onlyNow, 0);
+    EXPECT_EQ(looks[4].unchangedInChange, 0);
     // Back in the editor the tables and the file are today's.
     EXPECT_EQ(readFile("7.emp"), secondBytes);
 }

@@ -248,6 +248,35 @@ TEST_F(HistoryStore, TheNextStartSettlesWhatAKillLeftAndFindsChangesMadeOutside)
     }
 }
 
+// A start that finds a scheme changed since its last record takes the
+// scheme's lock before it records anything; the copy that held it may have
+// saved and put its record down just before letting go. What the start read
+// before the lock is stale then: read again, the change is the holder's, and
+// nothing is recorded as made outside (once that made two records of one
+// number on a share, one of them wrong).
+TEST_F(HistoryStore, AStartThatTakesTheLockReadsTheRecordsAgain) {
+    const long long t = 1798134185;
+    std::filesystem::create_directory(folder / "history");
+    writeFile("history/7.txt", handRecords({{1, t, "-", nullptr, &ONE, "landed"}}));
+    // The holder has replaced the file and is about to put down its record.
+    writeFile("7.emp", TWO);
+    FaultyFileOps ops(0);
+    // Its record lands as the start takes the lock (the system lock that
+    // goes with the lock file is the first call of it the layer sees).
+    ops.beforeNext(FaultyFileOps::LOCK, [&] {
+        std::ofstream(folder / "history" / "7.txt", std::ios::binary | std::ios::app)
+            << landedLines(handChange(2, t + 60, &ONE, TWO, "-"));
+    });
+    setHistoryFileOps(&ops);
+    settleHistory(registerNaming({7}), true);
+    setHistoryFileOps(nullptr);
+    EXPECT_EQ(ops.actionsLeft(), 0u) << "the start took no lock";
+    const std::vector<JournalEntry> changes = changesOf("7.emp");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1].record.number, 2);
+    EXPECT_EQ(changes[1].record.user, "petrov");
+}
+
 // A line that a kill cut short is cut off before the next save adds its own.
 TEST_F(HistoryStore, ALineCutShortIsCutOffByTheNextSave) {
     ASSERT_EQ(save("7.emp", ONE), 1);

@@ -26,7 +26,7 @@ namespace {
 
 // A copy of this machine and system as a lock file names it.
 LockOwner here(long pid, long long start) {
-    return LockOwner{"u", file_common::hostName(), 1, pid, start, machineIdentity(), systemName()};
+    return LockOwner{"u", machine_system::hostName(), 1, pid, start, machineIdentity(), systemName()};
 }
 
 TEST(LockVerdicts, EveryCombinationOfWhatAFileSaysAndWhatTheSystemAnswers) {
@@ -200,7 +200,7 @@ TEST(LockOwnerNames, ThePcAsTheSystemNamesIt) {
     char host[256] = {};
     ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
     if (std::string_view(host).find_first_of("/\\") == std::string_view::npos) {
-        EXPECT_EQ(file_common::hostName(), std::string(host).substr(0, 64));
+        EXPECT_EQ(machine_system::hostName(), std::string(host).substr(0, 64));
     }
     const struct {
         const char *name, *plain;
@@ -209,8 +209,8 @@ TEST(LockOwnerNames, ThePcAsTheSystemNamesIt) {
                  {"a=b c", "a=b c"},
                  {"two\nlines\r", "two_lines_"},
                  {"a/b\\c", "a_b_c"}};
-    for (const auto& c : cases) EXPECT_EQ(file_common::plainName(c.name), c.plain) << c.name;
-    EXPECT_EQ(file_common::plainName(std::string(100, 'h')).size(), 64u);
+    for (const auto& c : cases) EXPECT_EQ(file_names::plainName(c.name), c.plain) << c.name;
+    EXPECT_EQ(file_names::plainName(std::string(100, 'h')).size(), 64u);
 }
 
 TEST_F(LockFiles, WithoutUserTheAccountsNameIsWritten) {
@@ -234,9 +234,9 @@ TEST_F(LockFiles, OurLockFileNamesUsHostAndProcess) {
     ASSERT_EQ(lockDataFile("stations.x"), LockResult::TAKEN);
     LockOwner owner;
     ASSERT_TRUE(parseLockFileText(lockText("stations.x"), owner));
-    EXPECT_EQ(owner.host, file_common::hostName());
+    EXPECT_EQ(owner.host, machine_system::hostName());
     EXPECT_EQ(owner.pid, long(::getpid()));
-    EXPECT_EQ(owner.processStart, file_common::processStartTime(::getpid()));
+    EXPECT_EQ(owner.processStart, machine_system::processStartTime(::getpid()));
     EXPECT_NE(owner.processStart, 0);
     EXPECT_GT(owner.since, 0);
     EXPECT_EQ(owner.machine, machineIdentity());
@@ -250,7 +250,7 @@ TEST_F(LockFiles, OurLockFileNamesUsHostAndProcess) {
 // older version that named no machine. Each is asked about, named as not
 // this PC, and never taken over unasked; a start here leaves their files.
 TEST_F(LockFiles, AnotherMachineOfThisHostNameIsAskedAbout) {
-    const std::string host = file_common::hostName();
+    const std::string host = machine_system::hostName();
     LockOwner clone = here(999999999, 5);
     clone.machine = "0123456789abcdef0123456789abcdef";
     LockOwner wine = here(999999999, 5);
@@ -312,7 +312,7 @@ TEST_F(LockFiles, LeftoversOfCopiesThatAreGoneNeverLockAnyoneOut) {
         const char* what;
         std::string text;
     };
-    const long long ourStart = file_common::processStartTime(::getpid());
+    const long long ourStart = machine_system::processStartTime(::getpid());
     const Case cases[] = {
         {"empty, as a full disk leaves it", ""},
         {"garbage", "\x01\x02 not a lock \xff"},
@@ -345,7 +345,7 @@ TEST_F(LockFiles, LeftoversOfCopiesThatAreGoneNeverLockAnyoneOut) {
     unlockDataFile("stations.x");
     // A copy of this PC that runs is never offered for taking over.
     writeFile(".substations-lock-stations.x",
-              lockFileText(here(long(::getppid()), file_common::processStartTime(::getppid()))));
+              lockFileText(here(long(::getppid()), machine_system::processStartTime(::getppid()))));
     EXPECT_EQ(lockDataFile("stations.x"), LockResult::BUSY);
     EXPECT_FALSE(lockHolderOf("stations.x").mayTakeOver);
     EXPECT_TRUE(lockHolderOf("stations.x").thisMachine);
@@ -408,7 +408,7 @@ TEST_F(LockFiles, LeftoversBesideALinksTargetAreClearedByTheSameRules) {
     fs::create_directory(target);
     { std::ofstream(target / "1.emp") << "scheme"; }
     fs::create_symlink(target / "1.emp", "1.emp");
-    const std::string host = file_common::hostName() + file_common::MACHINE_MARK + machineTag();
+    const std::string host = machine_system::hostName() + file_names::MACHINE_MARK + machineTag();
     const std::string deadTemp = ".substations-save-" + host + "-999999999-1.tmp";
     const std::string liveTemp =
         ".substations-save-" + host + "-" + std::to_string(::getppid()) + "-1.tmp";
