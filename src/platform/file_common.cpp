@@ -26,6 +26,18 @@ void setFileOps(FileOps* ops) {
     replaced = ops;
 }
 
+bool file_system::sameFile(int fd, const std::string& path) {
+    file_system::FileIdentity open, named;
+    return file_system::identityOf(fd, open) && file_system::identityOf(path, named) &&
+           open == named;
+}
+
+bool sameExistingFile(const std::string& a, const std::string& b) {
+    file_system::FileIdentity first, second;
+    return file_system::identityOf(a, first) && file_system::identityOf(b, second) &&
+           first == second;
+}
+
 FileOps& file_system::systemFileOps() {
     static FileOps system;
     return system;

@@ -222,8 +222,18 @@ std::string lockFileOf(const char* name, std::string& dataPath);
 bool usableName(const char* name);
 bool lockHeldElsewhere(int error);
 
-// Whether two names of one folder, or an open file and a name, are one file
-// (a link's name is the file it points to).
+// What tells one file from another on this system (a device and a file
+// number; a volume and a file index on Windows), of a name (a link: of what
+// it points to) or of an open file; the system's one test of two names for
+// one file (sameExistingFile, sameFile). False when it cannot be had.
+struct FileIdentity {
+    unsigned long long volume = 0;
+    unsigned long long index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+bool identityOf(const std::string& path, FileIdentity& identity);
+bool identityOf(int fd, FileIdentity& identity);
+// Whether the open file is the one under the name.
 bool sameFile(int fd, const std::string& path);
 
 }  // namespace file_system

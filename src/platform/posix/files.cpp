@@ -129,10 +129,23 @@ bool writeLockFile(int fd, const std::string& text) {
     return ok;
 }
 
-bool sameFile(int fd, const std::string& path) {
-    struct stat a, b;
-    return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+namespace {
+
+bool identityIn(const struct stat& st, FileIdentity& identity) {
+    identity = {(unsigned long long)st.st_dev, (unsigned long long)st.st_ino};
+    return true;
+}
+
+}  // namespace
+
+bool identityOf(const std::string& path, FileIdentity& identity) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && identityIn(st, identity);
+}
+
+bool identityOf(int fd, FileIdentity& identity) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && identityIn(st, identity);
 }
 
 bool removeName(const std::string& path) {

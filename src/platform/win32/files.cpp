@@ -406,9 +406,13 @@ int openForLock(const std::string& path, bool create) {
     return systemFileOps().open(path.c_str(), O_RDWR | (create ? O_CREAT | O_EXCL : 0), 0);
 }
 
-// The identity of a file, as two names of one file share it.
-bool fileId(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
-    return GetFileInformationByHandle(h, &info) != 0;
+// The identity of a file on its volume, as two names of one file share it.
+bool identityOfHandle(HANDLE h, FileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) return false;
+    identity = {info.dwVolumeSerialNumber,
+                (unsigned long long)info.nFileIndexHigh << 32 | info.nFileIndexLow};
+    return true;
 }
 
 }  // namespace
@@ -456,17 +460,20 @@ bool writeLockFile(int fd, const std::string& text) {
     return ok;
 }
 
-bool sameFile(int fd, const std::string& path) {
-    BY_HANDLE_FILE_INFORMATION a{}, b{};
-    if (!fileId(handleOf(fd), a)) return false;
+bool identityOf(int fd, FileIdentity& identity) {
+    return identityOfHandle(handleOf(fd), identity);
+}
+
+bool identityOf(const std::string& path, FileIdentity& identity) {
+    // Opened for no access, which also opens a folder, and never refused
+    // by a program that holds the file open.
     const HANDLE h = CreateFileW(win32::widen(path).c_str(), 0,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    const bool ok = fileId(h, b);
+    const bool ok = identityOfHandle(h, identity);
     CloseHandle(h);
-    return ok && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    return ok;
 }
 
 bool removeName(const std::string& path) {
