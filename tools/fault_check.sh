@@ -49,6 +49,7 @@ symbols-turn-the-wrong-way | src/editor/symbols.cpp | t.points[type][o][i] = {in
 failed-look-taken-for-missing | src/platform/data_read.cpp | if (fileOps().lookAt(path.c_str(), look) != 0) { | if (fileOps().lookAt(path.c_str(), look) != 0) { errno = ENOENT;
 failed-look-taken-for-missing-at-the-open | src/platform/posix/files.cpp | if (fileOps().lookAt(path.c_str(), look) != 0) return -1; | if (fileOps().lookAt(path.c_str(), look) != 0) { errno = ENOENT; return -1; }
 lock-made-beside-a-name-not-looked-at | src/platform/posix/files.cpp | } else if (errno != ENOENT) { | } else if (false) {
+lock-beside-an-unlooked-name-not-known | src/platform/lock_protocol.cpp | return errno == EINVAL ? LockResult::UNAVAILABLE : lockNotKnown(name); | return LockResult::UNAVAILABLE;
 short-u-keeps-its-case | src/platform/codepage.cpp | for (int b = 0xF0; b <= 0xF6; b += 2) | for (int b = 0xF0; b <= 0xF4; b += 2)
 failed-read-taken-for-a-whole-file | src/platform/data_read.cpp | if (!whole || closed != 0 || | if (closed != 0 ||
 unreadable-file-written | src/platform/save_policy.cpp | if (!usableName(name) || dataFileUnreadable(name) || dataFileLockLost(name) || | if (!usableName(name) || dataFileLockLost(name) ||

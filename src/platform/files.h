@@ -10,7 +10,9 @@
 // never opened, so that nothing waits on it. A symbolic link is followed: it
 // is read through and saved through into the file it points to, and stays a
 // link. A link that points nowhere is an existing file that cannot be read or
-// written either.
+// written either. On Windows, whose data folders hold no links of their
+// own, links are left to the system: a read goes through one, and a save
+// replaces the link by a file.
 //
 // A save replaces a data file only while the file under the name is still
 // the one this copy last read or wrote there (its bytes), checked just before
