@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -461,15 +462,25 @@ bool heldAgain(HeldLock& held) {
     return false;
 }
 
+// What taking a lock answers before it looks at the lock file: nothing for a
+// name that is usable, not held yet and has a lock file beside it (`key`,
+// `lockPath`).
+std::optional<LockResult> lockAnsweredAlready(const char* name, std::string& key,
+                                              std::string& lockPath) {
+    if (!usableName(name)) return LockResult::UNAVAILABLE;
+    key = foldedName(name);
+    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LockResult::TAKEN;
+    std::string dataPath;
+    lockPath = lockFileOf(name, dataPath);
+    if (lockPath.empty()) return noLockFileOf(name);
+    return std::nullopt;
+}
+
 }  // namespace
 
 LockResult lockDataFile(const char* name) {
-    if (!usableName(name)) return LockResult::UNAVAILABLE;
-    const std::string key = foldedName(name);
-    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LockResult::TAKEN;
-    std::string dataPath;
-    const std::string lockPath = lockFileOf(name, dataPath);
-    if (lockPath.empty()) return noLockFileOf(name);
+    std::string key, lockPath;
+    if (const auto answer = lockAnsweredAlready(name, key, lockPath)) return *answer;
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string text;
         int fd = -1;
@@ -536,12 +547,8 @@ LockResult lockWithoutLockFile(const char* name) {
 }
 
 LockResult takeOverDataFileLock(const char* name) {
-    if (!usableName(name)) return LockResult::UNAVAILABLE;
-    const std::string key = foldedName(name);
-    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LockResult::TAKEN;
-    std::string dataPath;
-    const std::string lockPath = lockFileOf(name, dataPath);
-    if (lockPath.empty()) return noLockFileOf(name);
+    std::string key, lockPath;
+    if (const auto answer = lockAnsweredAlready(name, key, lockPath)) return *answer;
     const int fd = openLockFile(lockPath, false);
     if (fd < 0) {
         // Gone meanwhile, or a file we cannot open: made anew.
