@@ -1,7 +1,10 @@
-// The data folder's files on a POSIX file system: the system calls below the
-// data files (FileOps) and the small primitives that the portable save
-// (save_policy.cpp) and lock protocol (lock_protocol.cpp) stand on. Links are
+// The data folder's files on a POSIX file system (system_files.h): the system
+// calls below the data files (FileOps), how the folder spells a name, and
+// the small primitives that the portable reads, save and lock protocol stand
+// on; every look at a data file's name goes through FileOps, so that a name
+// that cannot be looked at is never taken for a missing one. Links are
 // followed: a save through a link writes the file it points to, beside it.
+// The page runs this file too, over its in-memory folder.
 #include "platform/files.h"
 
 #include <dirent.h>

@@ -4,7 +4,9 @@
 // name in any case by itself, Cyrillic included. Every call below the data
 // files goes through one FileOps object, as on the other systems, so that
 // tests can make any of them fail; its descriptors are the C library's, each
-// owning one Windows handle.
+// owning one Windows handle. A look at a data file's name goes through it
+// too, and a failed look keeps its own error: a name that cannot be looked
+// at is never missing.
 //
 // The save itself is the portable one (save_policy.cpp); what Windows gives
 // it: FlushFileBuffers as the flush, MoveFileEx (replacing, write-through)
@@ -14,7 +16,8 @@
 //
 // Locks are LockFileEx locks on one byte far beyond the end of a lock file
 // beside the data file, so that they never stop anyone reading; temporary
-// and lock files carry the computer's name and the process id of their maker.
+// and lock files carry the computer's name and the process id of their maker
+// (file_names.h), and are hidden.
 // Symbolic links are left to Windows: opening one reads through it, and a
 // save replaces the link by a file.
 #include "platform/files.h"
