@@ -21,7 +21,7 @@ using namespace file_common;
 
 namespace {
 
-std::vector<std::string> unreadable;  // as given, code page 866
+std::vector<std::string> unreadable;    // as given, code page 866
 std::vector<std::string> twoSpellings;  // keys of the names found in two spellings
 
 bool readOnlyOpenError(int error) {

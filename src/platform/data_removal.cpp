@@ -21,7 +21,8 @@ int withLock(const char* name, Change change) {
     // system lock on the file itself, which shows copies of this machine.
     if (lock == LockResult::NO_FILE) lock = lockWithoutLockFile(name);
     // A lock that could not be looked at may be another copy's.
-    if (lock == LockResult::BUSY || (lock == LockResult::UNAVAILABLE && dataFileUnreadable(name))) return 0;
+    if (lock == LockResult::BUSY || (lock == LockResult::UNAVAILABLE && dataFileUnreadable(name)))
+        return 0;
     const int result = change();
     if (lock == LockResult::TAKEN && !held) unlockDataFile(name);
     return result;

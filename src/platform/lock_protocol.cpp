@@ -140,8 +140,8 @@ LockFacts factsOf(int fd, SystemLock system) {
     facts.readable = parseLockFileText(readText(fd), facts.owner);
     // The process ids of this machine and system, and those an older
     // version gave under this host name, are asked here.
-    if (ownerIsHere(facts) || (facts.readable && facts.owner.machine.empty() &&
-                               facts.owner.host == facts.ourHost)) {
+    if (ownerIsHere(facts) ||
+        (facts.readable && facts.owner.machine.empty() && facts.owner.host == facts.ourHost)) {
         facts.ownerRuns = processRuns(facts.owner.pid);
         if (facts.ownerRuns) facts.ownerProcessStart = processStartTime(facts.owner.pid);
     }
@@ -427,7 +427,7 @@ namespace {
 // same (made before the disk filled, or by an account that may make files)
 // keeps its word; otherwise the caller is told.
 LockResult withoutLockFile(const char* name, const std::string& key, const std::string& lockPath,
-                    int error) {
+                           int error) {
     const int fd = openLockFile(lockPath, false);
     if (fd >= 0) {
         const LockFacts facts = factsOf(fd, systemLockOn(fd));
