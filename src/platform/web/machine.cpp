@@ -14,6 +14,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 
 #include "platform/file_names.h"
@@ -54,7 +55,7 @@ long currentProcessId() {
 }
 
 bool processRuns(long pid) {
-    return pid > 0 && webPageOpen(int(pid)) != 0;
+    return pid > 0 && pid <= INT_MAX && webPageOpen(int(pid)) != 0;
 }
 
 long long processStartTime(long) {
