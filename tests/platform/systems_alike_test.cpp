@@ -35,6 +35,7 @@ class SystemsAlike : public SystemTest {
 struct UseOfAName {
     const char* what;
     std::function<bool()> keepsTheFile;  // false: it took the file for missing
+    bool locks = false;                  // it takes a lock of the name
 };
 
 const std::vector<UseOfAName>& usesOfAName() {
@@ -52,9 +53,9 @@ const std::vector<UseOfAName>& usesOfAName() {
          }},
         {"presence", [] { return dataFilePresence("stations.x") != DataPresence::MISSING; }},
         {"exists", [] { return dataFileExists("stations.x"); }},
-        {"lock", [] { return lockDataFile("stations.x") != LockResult::TAKEN; }},
+        {"lock", [] { return lockDataFile("stations.x") != LockResult::TAKEN; }, true},
         {"lock without a lock file",
-         [] { return lockWithoutLockFile("stations.x") != LockResult::TAKEN; }},
+         [] { return lockWithoutLockFile("stations.x") != LockResult::TAKEN; }, true},
         {"delete", [] { return deleteDataFile("stations.x") == 0; }},
     };
     return uses;
@@ -63,29 +64,47 @@ const std::vector<UseOfAName>& usesOfAName() {
 }  // namespace
 
 // A share that answers a look at a name with an error, from the first look a
-// use makes or from a later one: the name is never missing, nothing is made
-// beside it and nothing is written over the file. This is how an empty
-// register once came to be written over a real one.
+// use makes or from a later one, or that drops out altogether at one of its
+// calls: the name is never missing, nothing is made beside it and nothing is
+// written over the file. This is how an empty register once came to be
+// written over a real one.
 TEST_F(SystemsAlike, ANameThatCannotBeLookedAtIsNeverMissing) {
+    struct Failing {
+        const char* how;
+        FaultyFileOps (*ops)(int from, int error);
+        // Lock files are made and read by the system's own calls, which a
+        // share dropping out here does not reach: a lock made whole there
+        // after the name was looked at is a lock.
+        bool forLocks;
+    };
+    const Failing failings[] = {
+        {"looks fail",
+         [](int from, int error) {
+             return FaultyFileOps(from, error, FaultyFileOps::bit(FaultyFileOps::LOOK), 1000);
+         },
+         true},
+        {"the share drops out",
+         [](int from, int error) { return FaultyFileOps::droppingOutAt(from, error); }, false},
+    };
     for (const UseOfAName& use : usesOfAName()) {
-        for (int error : {EIO, ETIMEDOUT, ENOTCONN, EACCES}) {
-            for (int fromLook = 1; fromLook <= 4; ++fromLook) {
-                SCOPED_TRACE(std::string(use.what) + ", errno " + std::to_string(error) +
-                             ", from look " + std::to_string(fromLook));
-                writeFile("stations.x", "the real register");
-                FaultyFileOps ops(fromLook, error, FaultyFileOps::bit(FaultyFileOps::LOOK), 1000);
-                setFileOps(&ops);
-                const bool kept = use.keepsTheFile();
-                setFileOps(nullptr);
-                if (ops.calls < fromLook) {
+        for (const Failing& failing : failings) {
+            if (use.locks && !failing.forLocks) continue;
+            for (int error : {EIO, ETIMEDOUT, ENOTCONN, EACCES}) {
+                for (int from = 1; from <= 6; ++from) {
+                    SCOPED_TRACE(std::string(use.what) + ", " + failing.how + ", errno " +
+                                 std::to_string(error) + ", from call " + std::to_string(from));
+                    writeFile("stations.x", "the real register");
+                    FaultyFileOps ops = failing.ops(from, error);
+                    setFileOps(&ops);
+                    const bool kept = use.keepsTheFile();
+                    setFileOps(nullptr);
                     unlockDataFile("stations.x");
-                    continue;  // the use made fewer looks: nothing failed
+                    forgetUnreadableDataFiles();
+                    if (ops.calls < from) continue;  // the use made fewer calls: nothing failed
+                    EXPECT_TRUE(kept);
+                    EXPECT_EQ(readFile("stations.x"), "the real register");
+                    EXPECT_EQ(ownFiles(), std::vector<std::string>{});
                 }
-                EXPECT_TRUE(kept);
-                EXPECT_EQ(readFile("stations.x"), "the real register");
-                EXPECT_EQ(ownFiles(), std::vector<std::string>{});
-                unlockDataFile("stations.x");
-                forgetUnreadableDataFiles();
             }
         }
     }
