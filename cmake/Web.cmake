@@ -17,9 +17,10 @@ function(substations_web_page target)
     -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=131072 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=1 -sMINIFY_HTML=0
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=substations_sdl_runtime "--js-library=${web}/library.js" -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8
-    "--shell-file=${web}/page.html" "--pre-js=${web}/data.js" "--pre-js=${web}/zip.js")
+    "--shell-file=${web}/page.html" "--pre-js=${web}/data.js" "--pre-js=${web}/history.js"
+    "--pre-js=${web}/zip.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/page.html" "${web}/data.js"
-    "${web}/zip.js" "${web}/library.js")
+    "${web}/history.js" "${web}/zip.js" "${web}/library.js")
 endfunction()
 
 # The full redraw benchmark in the page (bench/web_page_bench.py); built only

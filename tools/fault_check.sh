@@ -55,7 +55,7 @@ failed-read-taken-for-a-whole-file | src/platform/data_read.cpp | if (!whole || 
 unreadable-file-written | src/platform/save_policy.cpp | if (!usableName(name) || dataFileUnreadable(name) || dataFileLockLost(name) || | if (!usableName(name) || dataFileLockLost(name) ||
 row-gone-though-its-scheme-stays | src/shell/station_table.cpp | if (setSchemeAside(row.id) == Aside::DONE) return; | if (true) return;
 no-system-locks-taken-for-a-free-lock | src/platform/lock_protocol.cpp | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::NONE; | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::TAKEN;
-lock-file-shown-before-its-text | src/platform/lock_protocol.cpp | const int linked = written ? systemFileOps().link(side.c_str(), lockPath.c_str()) : -1; | const int linked = (errno = EPERM, -1);
+lock-file-shown-before-its-text | src/platform/lock_protocol.cpp | const int linked = written ? lockNameOps().link(side.c_str(), lockPath.c_str()) : -1; | const int linked = (errno = EPERM, -1);
 empty-lock-file-judged-at-once | src/platform/lock_protocol.cpp | bool staysAsItIs(const std::string& lockPath, const std::string& text) { | bool staysAsItIs(const std::string& lockPath, const std::string& text) { return true;
 busy-rename-not-tried-again | src/platform/save_policy.cpp | return retryWhileBusy([&] { return ops().rename(from, to) == 0; }, busyForAMoment) ? 0 : -1; | return ops().rename(from, to);
 save-check-skipped | src/platform/save_policy.cpp | if (guard != nullptr) return placeGuarded(place, temp, hold, *guard); | if (false) return placeGuarded(place, temp, hold, *guard);
@@ -143,7 +143,25 @@ register-rows-written-as-one-columns | src/shell/station_table.cpp | putInt16(im
 cards-csv-separated-by-semicolons | src/export/cards_csv.cpp | const char separator = excel ? ';' : ','; | const char separator = ';';
 a4-sheet-a-millimetre-short | src/export/paper.cpp | {"A4", 210, 297} | {"A4", 210, 296}
 screen-palette-twelve-and-thirteen-swapped | src/export/export_palette.h | 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}; | 0xFF55FF, 0xFF5555, 0xFFFF55, 0xFFFFFF};
+change-rows-newest-at-the-top | src/export/scheme_history.cpp | block.changes[--row] = { | block.changes[CHANGE_ROWS - row--] = {
+removed-lines-drawn-whole | src/export/export_picture.cpp | dashedLine(s, x1, y1, x2, y2); | line(x1 - s.tile->left, y1 - s.tile->top, x2 - s.tile->left, y2 - s.tile->top);
+marks-since-the-state-after-the-date | src/export/scheme_history.cpp | state = *(first - 1); | state = *first;
+journal-damaged-lines-not-told | src/export/scheme_history.cpp | if (note.empty()) return 0; | return 0;
 window-palette-twelve-and-thirteen-swapped | src/platform/presenter.cpp | 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF}; | 0xFF55FF, 0xFF5555, 0xFFFF55, 0xFFFFFF};
+# Between two copies: a lock let go before the change it guards is written,
+# a take-over past a lock whose holder runs, the old file set aside in a save
+# without its hold, a lock file judged or set aside after another copy put
+# its own in its place, a lock file of ours set aside while still empty
+# taken for ours. (The old file's line keeps its indentation: the same call
+# stands once more, less indented, in the save without links.)
+editor-lets-go-before-saving | src/editor/editor.cpp | const int16_t saved = saveScheme(schemeFileName); | unlockDataFile(schemeFileName); const int16_t saved = saveScheme(schemeFileName);
+exit-lets-go-of-the-register-before-writing-it | src/shell/station_table.cpp | const int16_t saved = saveStationTable(); | unlockDataFile(STATION_FILE); const int16_t saved = saveStationTable();
+deletion-lets-go-before-deleting | src/platform/file_policy.cpp | const int result = change(); | if (lock == LOCK_TAKEN && !held) unlockDataFile(name); const int result = change();
+take-over-past-a-running-lock | src/platform/file_policy.cpp | if (system == SystemLock::HELD_ELSEWHERE) return LOCK_BUSY; | ;
+old-file-set-aside-unheld | src/platform/save_policy.cpp |         keptHold.take(kept); | ;
+left-lock-judged-though-replaced | src/platform/file_policy.cpp | if (system != SystemLock::TAKEN || sameFile(fd, path)) { | if (true) {
+lock-set-aside-not-put-back | src/platform/file_policy.cpp | if (opened && moved != judged && direct().link(aside.c_str(), lockPath.c_str()) != 0 && | if (false &&
+lock-file-set-aside-while-empty-taken-as-ours | src/platform/file_policy.cpp | if (textUnder(lockPath, opened) == text && opened) return 1; | return 1;
 # The README's pictures: one the tool no longer makes, or none at all.
 card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
 no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {

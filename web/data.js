@@ -208,6 +208,8 @@ async function substationsReadPublished(base, path, files, counted) {
         throw new SubstationsFolderError(
             'В опубликованной папке ' + base.pathname + ' нет списка подстанций (stations.x).');
     files['stations.x'] = stations;
+    // The history, where the folder carries one, is read beside the rest.
+    var historyProbe = substationsHistoryProbe(base, files);
     var wanted = substationsSchemeNames(stations);
     counted(wanted.length + 2);
     counted();
@@ -226,7 +228,8 @@ async function substationsReadPublished(base, path, files, counted) {
     wanted.forEach(function(name, i) {
         if (got[i] !== null) files[name] = got[i];
     });
-    return {kind: 0, files: files, path: path || '/' + base.host};
+    var history = await historyProbe;
+    return {kind: 0, files: files, path: path || '/' + base.host, history: history};
 }
 
 // Where a writable folder's files are kept: a folder of the browser's file
@@ -254,7 +257,8 @@ var SUBSTATIONS_SLOW_SAVE =
     Math.min(60000, Number(new URLSearchParams(window.location.search).get('slow-save')) || 0);
 
 async function substationsSlowSave(name) {
-    if (SUBSTATIONS_SLOW_SAVE <= 0 || name.startsWith('.')) return;
+    // The data files only: the lock files and the history's files go at once.
+    if (SUBSTATIONS_SLOW_SAVE <= 0 || name.startsWith('.') || name.indexOf('/') >= 0) return;
     Module.substationsSaving = name;
     await new Promise(function(resolve) { setTimeout(resolve, SUBSTATIONS_SLOW_SAVE); });
     Module.substationsSaving = null;
@@ -272,8 +276,22 @@ function substationsWriteRefused(e) {
 }
 
 function substationsHandleStore(folder) {
+    // A name with a folder in it ("history/7.txt") is a file of that folder
+    // of the data folder (web/history.js), made with its first file.
+    var place = async function(name, create) {
+        var slash = name.indexOf('/');
+        if (slash < 0) return {dir: folder, base: name};
+        return {
+            dir: await folder.getDirectoryHandle(name.slice(0, slash), {create: create}),
+            base: name.slice(slash + 1)
+        };
+    };
+    var fileHandle = async function(name, create) {
+        var at = await place(name, create);
+        return at.dir.getFileHandle(at.base, {create: create});
+    };
     var write = async function(name, bytes) {
-        var handle = await folder.getFileHandle(name, {create: true});
+        var handle = await fileHandle(name, true);
         var stream = await handle.createWritable();
         await stream.write(bytes);
         await substationsSlowSave(name);
@@ -282,7 +300,7 @@ function substationsHandleStore(folder) {
     // The file's bytes, null when there is none.
     var read = async function(name) {
         try {
-            var file = await (await folder.getFileHandle(name)).getFile();
+            var file = await (await fileHandle(name, false)).getFile();
             return new Uint8Array(await file.arrayBuffer());
         } catch (e) {
             if (e.name === 'NotFoundError') return null;
@@ -291,7 +309,8 @@ function substationsHandleStore(folder) {
     };
     var remove = async function(name) {
         try {
-            await folder.removeEntry(name);
+            var at = await place(name, false);
+            await at.dir.removeEntry(at.base);
         } catch (e) {
             if (e.name !== 'NotFoundError') throw e;
         }
@@ -301,7 +320,10 @@ function substationsHandleStore(folder) {
             var files = {};
             var locks = {};
             var desktopCopy = false;
+            var unreadable = [];
             for await (var entry of folder.values()) {
+                if (entry.kind === 'directory' && substationsHistoryName(entry.name))
+                    await substationsHistoryLoad(entry, files, unreadable);
                 if (entry.kind !== 'file') continue;
                 var bytes = null;
                 if (entry.name.startsWith(SUBSTATIONS_LOCK_PREFIX)) {
@@ -313,8 +335,20 @@ function substationsHandleStore(folder) {
                 if (entry.name.startsWith('.') || entry.name.endsWith('.crswap')) continue;
                 files[entry.name] = new Uint8Array(await (await entry.getFile()).arrayBuffer());
             }
-            return {files: files, locks: locks, desktopCopy: desktopCopy};
+            return {files: files, locks: locks, desktopCopy: desktopCopy, unreadable: unreadable};
         },
+        // A file's size and time, without its bytes; null when there is none.
+        look: async function(name) {
+            try {
+                var file = await (await fileHandle(name, false)).getFile();
+                return {size: file.size, lastModified: file.lastModified};
+            } catch (e) {
+                if (e.name === 'NotFoundError') return null;
+                throw e;
+            }
+        },
+        // An empty folder of the data folder goes; one that holds anything stays.
+        removeFolder: function(name) { return folder.removeEntry(name); },
         // One lock file's text, null when there is none.
         readLock: async function(name) {
             try {
@@ -349,7 +383,7 @@ function substationsHandleStore(folder) {
             if (!substationsSameFile(now, expected)) return false;
             // A new file is there, empty, from here on, until the stream's
             // close puts the bytes in.
-            var stream = await (await folder.getFileHandle(name, {create: true})).createWritable();
+            var stream = await (await fileHandle(name, true)).createWritable();
             var closed = false;
             try {
                 await stream.write(bytes);
@@ -610,34 +644,48 @@ async function substationsOpenStore(store, path, key, shared) {
         path: path,
         readOnly: readOnly,
         syncLocks: mirror,
+        unreadable: loaded.unreadable || [],
+        store: store,
+        stored: stored,
+        historyLooks: {},
         later: [],
         writing: {},
         throughLater: function(name, remove, conflictName) {
             this.later.push({name: name, remove: remove, conflictName: conflictName});
         },
         // Whether a file the program has written is not in the folder yet.
-        unwritten: function() { return Object.keys(this.writing).length > 0 || substationsBusy > 0; },
+        unwritten:
+            function() { return Object.keys(this.writing).length > 0 || substationsBusy > 0; },
         // Writes what the page's end left in `later`; what is the same as the
         // folder's is left alone.
+        // One after another, in the order the program wrote them: a change's
+        // record and the version it keeps reach the folder before the data
+        // file that the change replaces.
         writeLater: function() {
             var self = this;
-            var later = this.later;
-            this.later = [];
-            later.forEach(function(item) {
+            var later = this.later.filter(function(item) {
                 var path = SUBSTATIONS_FOLDER + '/' + item.name;
-                if (item.remove ? !(item.name in stored) :
+                return !(
+                    item.remove ? !(item.name in stored) :
                                   FS.analyzePath(path).exists &&
-                                      substationsSameBytes(FS.readFile(path), stored[item.name]))
-                    return;
-                self.writing[item.name] = true;
-                (item.remove ? self.removeThrough(item.name) : self.writeThrough(item.name))
-                    .then(function(written) {
-                        if (written === SUBSTATIONS_MET_ANOTHER_VERSION)
-                            return self.keepBeside(item.name, item.conflictName);
-                    })
-                    .catch(function(e) { console.warn('keeping ' + item.name + ': ' + e); })
-                    .finally(function() { delete self.writing[item.name]; });
+                            substationsSameBytes(FS.readFile(path), stored[item.name]));
             });
+            this.later = [];
+            later.forEach(function(item) { self.writing[item.name] = true; });
+            later.reduce(function(before, item) {
+                return before.then(function() {
+                    return (item.remove ? self.removeThrough(item.name) :
+                                          self.writeThrough(item.name))
+                        .then(function(written) {
+                            // A history file meets another version only where another
+                            // copy wrote the history meanwhile: that one stays.
+                            if (written === SUBSTATIONS_MET_ANOTHER_VERSION && item.conflictName)
+                                return self.keepBeside(item.name, item.conflictName);
+                        })
+                        .catch(function(e) { console.warn('keeping ' + item.name + ': ' + e); })
+                        .finally(function() { delete self.writing[item.name]; });
+                });
+            }, Promise.resolve());
         },
         // A write at a page's end that met another version: the program
         // does not wait for it, so the page itself keeps the program's
@@ -662,7 +710,10 @@ async function substationsOpenStore(store, path, key, shared) {
             }
             var theirs = await store.read(name);
             substationsPutInMemory(name, theirs, readOnly);
-            if (theirs === null) delete stored[name]; else stored[name] = theirs;
+            if (theirs === null)
+                delete stored[name];
+            else
+                stored[name] = theirs;
             var note = document.getElementById('bar-note');
             if (note)
                 note.textContent = 'Файл ' + name + ' не записан поверх другой версии: его изменила ' +
@@ -685,7 +736,10 @@ async function substationsOpenStore(store, path, key, shared) {
                     if (this.writing[n]) continue;
                     var bytes = there.indexOf(n) >= 0 ? await store.read(n) : null;
                     substationsPutInMemory(n, bytes, readOnly);
-                    if (bytes === null) delete stored[n]; else stored[n] = bytes;
+                    if (bytes === null)
+                        delete stored[n];
+                    else
+                        stored[n] = bytes;
                 }
                 return 1;
             } catch (e) {
@@ -833,6 +887,8 @@ function substationsLockMirror(store, agreed) {
 // another copy has only just made is not written over (the next look finds
 // it and the folder wins). False when it was not put there.
 async function substationsPushLock(store, name, was, text) {
+    // A test sets this to act as another copy between the two looks.
+    if (window.substationsBeforeLockPush) await window.substationsBeforeLockPush(name);
     if ((await store.readLock(name)) !== was) return false;
     if (text === null)
         await store.remove(name);
@@ -977,8 +1033,10 @@ Module.preRun.push(function() {
                 folder.path;
             FS.mkdirTree(SUBSTATIONS_FOLDER);
             Object.keys(folder.files).forEach(function(name) {
+                substationsHistoryFolderFor(name);
                 FS.writeFile(SUBSTATIONS_FOLDER + '/' + name, folder.files[name]);
             });
+            substationsHistoryStart(folder);
             Object.keys(folder.locks || {}).forEach(function(name) {
                 if (folder.locks[name] !== null)
                     FS.writeFile(SUBSTATIONS_FOLDER + '/' + name, substationsTextBytes(folder.locks[name]));
@@ -990,6 +1048,7 @@ Module.preRun.push(function() {
                 Object.keys(folder.files).forEach(function(name) {
                     FS.chmod(SUBSTATIONS_FOLDER + '/' + name, 0o444);
                 });
+                substationsHistoryReadOnly();
                 FS.chmod(SUBSTATIONS_FOLDER, 0o555);
             }
             if (folder.syncLocks) {

@@ -8,6 +8,11 @@
 //   instruct.mnu         the instruction list, up to what the program reads
 //   the texts it names   up to what the program's viewer reads
 //   readme.com           the viewer, up to the largest a .com program can be
+// and, in the folder "history" of the data folder (web/history.js), the
+// history's files, each no larger than the program reads of its kind:
+//   settings.txt         how long versions are kept
+//   stations.txt, N.txt  the record files of the register and of scheme N
+//   st-00012.x, N-000012.emp   the versions kept
 // Anything else refuses the whole zip before a byte is written; a file is
 // never inflated past its limit, whatever the zip says of its size.
 
@@ -36,10 +41,26 @@ function substationsDosName(name) {
 // viewer, and room to spare.
 var SUBSTATIONS_COM_LIMIT = 65280;
 var SUBSTATIONS_ZIP_FILES_LIMIT = 1000;
+// A history keeps a record file a data file and its versions, at most one a
+// day past its first weeks; what all of it may inflate to is bounded too,
+// since the page holds the whole folder in its memory.
+var SUBSTATIONS_ZIP_HISTORY_FILES_LIMIT = 60000;
+var SUBSTATIONS_ZIP_HISTORY_BYTES_LIMIT = 256 << 20;
 
 function substationsFileLimit(kind) {
     return Module._substations_data_file_limit(
-        {register: 0, scheme: 1, list: 2, text: 3}[kind]);
+        {register: 0, scheme: 1, list: 2, text: 3, record: 4, version: 5, settings: 6}[kind]);
+}
+
+// The kind of a file of the history folder by its name; null for none
+// (src/history/history_names.h).
+function substationsHistoryFileKind(name) {
+    var lower = name.toLowerCase();
+    if (lower === 'settings.txt') return 'settings';
+    if (/^(stations|-?\d{1,5})\.txt$/.test(lower)) return 'record';
+    if (/^st-[0-9a-z]{5}\.x$/.test(lower)) return 'version';
+    var version = /^(-?\d{1,5})-([0-9a-z]+)\.emp$/.exec(lower);
+    return version && version[1].length + 1 + version[2].length === 8 ? 'version' : null;
 }
 
 // The kind of a file of the folder by its name; null for none.
@@ -97,7 +118,7 @@ async function substationsReadZip(zip) {
     }
     if (end < 0) bad('это не zip-файл.');
     var count = view.getUint16(end + 10, true);
-    if (count > SUBSTATIONS_ZIP_FILES_LIMIT)
+    if (count > SUBSTATIONS_ZIP_FILES_LIMIT + SUBSTATIONS_ZIP_HISTORY_FILES_LIMIT)
         bad('в нём ' + count + ' файлов, больше, чем бывает в папке данных.');
     var at = view.getUint32(end + 16, true);
     var entries = [];
@@ -123,33 +144,59 @@ async function substationsReadZip(zip) {
             {name: name, flags: flags, method: method, packed: packed, size: size, local: local});
         at += 46 + nameLength + extraLength + commentLength;
     }
-    // One folder: the top of the zip, or a single folder that holds it all.
+    // One folder: the top of the zip, or a single folder that holds it all;
+    // its history in its folder "history". A data folder that is itself
+    // called history (history/stations.x) has its history one level down.
     var files = entries.filter(function(e) { return !e.name.endsWith('/'); });
+    var nested = files.some(function(e) { return /^history[\\/]stations\.x$/i.test(e.name); });
     var top = null;
+    var historyFolder = null;
     files.forEach(function(e) {
         var parts = e.name.replace(/\\/g, '/').split('/');
         if (e.name.startsWith('/') || /^[A-Za-z]:/.test(e.name) || parts.indexOf('..') >= 0 ||
-            parts.length > 2)
+            parts.length > 3)
             bad('файл ' + e.name + ' лежит вне папки данных.');
-        var folder = parts.length === 2 ? parts[0] : '';
+        var inHistory = parts.length >= 2 && substationsHistoryName(parts[parts.length - 2]) &&
+            (parts.length === 3 || !nested);
+        var depth = parts.length - (inHistory ? 2 : 1);
+        if (depth > 1) bad('файл ' + e.name + ' лежит вне папки данных.');
+        var folder = depth === 1 ? parts[0] : '';
         if (top === null) top = folder;
         if (folder !== top) bad('в нём не одна папка данных (' + e.name + ').');
         e.base = parts[parts.length - 1];
         if (!substationsDosName(e.base)) bad('файл ' + e.name + ' — не файл папки данных.');
+        e.history = inHistory;
+        if (inHistory) {
+            // Kept as the zip spells the folder, one spelling of it.
+            historyFolder = historyFolder || parts[parts.length - 2];
+            e.key = historyFolder + '/' + e.base;
+            e.kind = substationsHistoryFileKind(e.base);
+            if (!e.kind) bad('файл ' + e.name + ' — не файл истории изменений.');
+        } else {
+            e.key = e.base;
+        }
     });
     var seen = {};
+    var historyCount = 0;
     files.forEach(function(e) {
-        var key = e.base.toLowerCase();
-        if (seen[key]) bad('файл ' + e.base + ' в нём дважды.');
+        var key = e.key.toLowerCase();
+        if (seen[key]) bad('файл ' + e.key + ' в нём дважды.');
         seen[key] = e;
         if (e.flags & 1) bad('он зашифрован.');
+        if (e.history) ++historyCount;
     });
+    if (files.length - historyCount > SUBSTATIONS_ZIP_FILES_LIMIT)
+        bad('в нём ' + (files.length - historyCount) +
+            ' файлов, больше, чем бывает в папке данных.');
+    if (historyCount > SUBSTATIONS_ZIP_HISTORY_FILES_LIMIT)
+        bad('в нём ' + historyCount + ' файлов истории изменений, больше, чем она хранит.');
     var out = {};
+    var historyBytes = 0;
     var take = async function(e, kind) {
         var limit = substationsKindLimit(kind);
         var tooBig = function() {
-            bad('файл ' + e.base + ' больше, чем может быть ' + SUBSTATIONS_KIND_NAMES[kind] +
-                ' (' + limit + ' байт).');
+            bad('файл ' + e.key + ' больше, чем может быть ' + SUBSTATIONS_KIND_NAMES[kind] + ' (' +
+                limit + ' байт).');
         };
         // What the zip says of the size is looked at first, what the file
         // inflates to all the same.
@@ -167,7 +214,10 @@ async function substationsReadZip(zip) {
             bad('файл ' + e.base + ' в нём повреждён.');
         }
         if (bytes === null) tooBig();
-        out[e.base] = bytes;
+        if (e.history && (historyBytes += bytes.length) > SUBSTATIONS_ZIP_HISTORY_BYTES_LIMIT)
+            bad('история изменений в нём больше ' + (SUBSTATIONS_ZIP_HISTORY_BYTES_LIMIT >> 20) +
+                ' МБ, больше, чем страница может держать.');
+        out[e.key] = bytes;
         return bytes;
     };
     if (!seen['stations.x']) bad('в нём нет списка подстанций (stations.x).');
@@ -187,11 +237,14 @@ async function substationsReadZip(zip) {
                 var name = line.trim().split(/\s+/)[0];
                 if (name) texts[name.toLowerCase()] = true;
             });
-    var rest = files.filter(function(e) { return !(e.base in out); });
+    var rest = files.filter(function(e) { return !(e.key in out); });
     rest.forEach(function(e) {
-        if (!substationsFileKind(e.base, texts)) bad('файл ' + e.name + ' — не файл папки данных.');
+        if (!e.history && !substationsFileKind(e.base, texts))
+            bad('файл ' + e.name + ' — не файл папки данных.');
     });
-    for (var j = 0; j < rest.length; ++j) await take(rest[j], substationsFileKind(rest[j].base, texts));
+    for (var j = 0; j < rest.length; ++j)
+        await take(
+            rest[j], rest[j].history ? rest[j].kind : substationsFileKind(rest[j].base, texts));
     return out;
 }
 
@@ -201,6 +254,9 @@ var SUBSTATIONS_KIND_NAMES = {
     list: 'список инструкций',
     text: 'текст инструкции',
     viewer: 'программа DOS',
+    settings: 'файл настроек истории',
+    record: 'файл записей истории',
+    version: 'версия файла в истории',
 };
 
 var SUBSTATIONS_CRC_TABLE = (function() {

@@ -6,6 +6,7 @@
 
 #include "export/data_folder.h"
 #include "export/export_text.h"
+#include "export/scheme_history.h"
 #include "platform/codepage.h"
 #include "platform/system_files.h"
 #include "shell/network_name.h"
@@ -126,6 +127,7 @@ void addInscription(TitleBlock& block, const DrawingNames& names, const std::str
     for (int role = 0; role < SIGNATURE_ROLES; ++role) block.people[role] = names.people[role];
     block.sheet = sheet;
     block.sheets = sheets;
+    if (!schemePath.empty()) addChangeRows(block, schemePath);
 }
 
 DocumentInfo schemeDocumentInfo(const TitleBlock& block, const DrawingNames& names,

@@ -47,7 +47,8 @@ std::string networkNameOf(const std::string& folder);
 
 // Fills a sheet's main inscription: the substation as the document's name
 // and the scheme file and its date as the designation (unless they are
-// set), the organisation, the people, and the sheet's number of `sheets`.
+// set), the organisation, the people, the sheet's number of `sheets`, and
+// the change rows from the scheme's history (none for an empty path).
 void addInscription(TitleBlock& block, const DrawingNames& names, const std::string& schemePath,
                     int sheet, int sheets);
 

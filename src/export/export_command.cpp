@@ -3,6 +3,7 @@
 // file behind and an existing one as it was.
 #include "export/export_command.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@
 #include "export/export_palette.h"
 #include "export/export_picture.h"
 #include "export/png_writer.h"
+#include "export/scheme_history.h"
 #include "export/vector_export.h"
+#include "history/history_summary.h"
+#include "platform/codepage.h"
 #include "platform/graphics.h"
 #include "platform/system_files.h"
 
@@ -23,7 +27,21 @@ namespace {
 constexpr int STATUS_FAILED = 1;
 constexpr int STATUS_USAGE = 2;
 
-int16_t produce(const ExportOptions& options, std::string& out, std::string& error) {
+// With --since or --since-version: the older state from the scheme's
+// history, and its differences against the scheme read. 1, or 0 with a
+// message; what the history could not read goes to `note`.
+int16_t markChanges(const ExportOptions& options, Scheme& then, SchemeMarks& marks,
+                    std::string& note, std::string& error) {
+    if (!olderSchemeState(options, then, marks.since, note, error)) return 0;
+    marks.then = &then;
+    diffSchemes(then, scheme, marks.diff);
+    marks.summary = marks.diff.counts.any() ? cp866ToUtf8(schemeSummary(marks.diff))
+                                            : reinterpret_cast<const char*>(u8"изменений нет");
+    return 1;
+}
+
+int16_t produce(const ExportOptions& options, std::string& out, std::string& note,
+                std::string& error) {
     if (options.format == ExportFormat::Cards) {
         if (options.cardsForm != CardsForm::Xlsx) {
             out = cardsCsv(options.cardsForm);
@@ -40,8 +58,14 @@ int16_t produce(const ExportOptions& options, std::string& out, std::string& err
                                options.schemePath),
             out, error);
     }
+    const auto then = std::make_unique<Scheme>();
+    SchemeMarks marks;
+    const bool marked = options.since != SinceKind::None;
+    if (marked && !markChanges(options, *then, marks, note, error)) return 0;
     PictureGeometry geometry{};
-    if (!preparePicture(options.adapter, options.scale, options.labels, geometry, error)) return 0;
+    if (!preparePicture(options.adapter, options.scale, options.labels, geometry, error,
+                        marked ? &marks : nullptr, options.paper.name == nullptr))
+        return 0;
     int16_t result = 1;
     if (options.format == ExportFormat::Png) {
         if (!rasterFits(geometry, error)) {
@@ -85,16 +109,21 @@ int runExport(int argc, const char* const* argv, std::FILE* errors) {
         std::fprintf(errors, "substations-export: %s\n", error.c_str());
         return STATUS_FAILED;
     }
-    if (options.format == ExportFormat::Cards && !checkCardsOutput(options, error)) {
+    const bool table =
+        options.format == ExportFormat::Cards || options.format == ExportFormat::Journal;
+    if (table && !checkCardsOutput(options, error)) {
         std::fprintf(errors, "substations-export: %s\n%s", error.c_str(), exportUsage());
         return STATUS_USAGE;
     }
     if (options.album) return runAlbum(options, errors);
-    std::string out;
-    if (!readSchemeFile(options.schemePath, error) || !produce(options, out, error) ||
+    if (options.format == ExportFormat::Journal) return runJournal(options, errors);
+    std::string out, note;
+    if (!readSchemeFile(options.schemePath, error) || !produce(options, out, note, error) ||
         !replaceOutputFile(options.outputPath, out, error)) {
         std::fprintf(errors, "substations-export: %s\n", error.c_str());
         return STATUS_FAILED;
     }
-    return 0;
+    if (note.empty()) return 0;
+    std::fprintf(errors, "substations-export: %s\n", note.c_str());
+    return STATUS_LEFT_OUT;
 }

@@ -15,7 +15,7 @@ int16_t useExportFonts(std::string& error);
 
 // Makes one of the exporter's fonts the one `cr` draws text with:
 // "DejaVu Sans" upright or bold, "DejaVu Sans Condensed" oblique,
-// "DejaVu Sans Mono" upright.
+// "DejaVu Sans Mono" upright or bold.
 void selectExportFont(cairo_t* cr, const char* family, bool bold, bool oblique);
 
 // Lets go of the font caches that text on the surfaces filled, once those

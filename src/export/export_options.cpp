@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "platform/graphics.h"
 
@@ -18,6 +19,15 @@ std::string lowerExtension(const std::string& path) {
     std::string ext = path.substr(dot + 1);
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     return ext;
+}
+
+bool parseVersion(const char* text, int32_t& version) {
+    char* end = nullptr;
+    const long long n = std::strtoll(text, &end, 10);
+    if (end == text || *end != 0 || n < 1 || n > INT32_MAX || !std::isdigit(uint8_t(text[0])))
+        return false;
+    version = int32_t(n);
+    return true;
 }
 
 bool parseScale(const char* text, int16_t& scale) {
@@ -35,13 +45,16 @@ const char* exportUsage() {
         u8"Использование: substations-export СХЕМА.emp ВЫХОД.png|ВЫХОД.svg|ВЫХОД.pdf\n"
         u8"                 [--scale N] [--no-labels] [--palette screen|print]\n"
         u8"                 [--adapter vga|ega] [--paper A4|A3[-portrait|-landscape]]\n"
-        u8"                 [--frame gost|none]\n"
+        u8"                 [--frame gost|none] [--since ДАТА|--since-version N]\n"
         u8"               substations-export --cards СХЕМА.emp ВЫХОД.csv|ВЫХОД.xlsx [--csv-excel]\n"
         u8"               substations-export --album ПАПКА ВЫХОД.pdf [параметры рисунка]\n"
         u8"               substations-export --album --cards ПАПКА ВЫХОД.csv|ВЫХОД.xlsx\n"
         u8"                 [--csv-excel]\n"
+        u8"               substations-export --journal ПАПКА|ФАЙЛ ВЫХОД.csv|ВЫХОД.xlsx\n"
+        u8"                 [--csv-excel] [--since ДАТА]\n"
         u8"Рисунки схем электроподстанций и карточки их элементов, без запуска\n"
-        u8"программы; ПАПКА — папка данных (stations.x, N.emp).\n"
+        u8"программы, и журнал их изменений; ПАПКА — папка данных (stations.x,\n"
+        u8"N.emp), ФАЙЛ — один её файл (N.emp, stations.x).\n"
         u8"\n"
         u8"  --scale N          масштаб редактора, от 1 до 20 (по умолчанию 2)\n"
         u8"  --no-labels        без надписей\n"
@@ -55,6 +68,10 @@ const char* exportUsage() {
         u8"  --csv-excel        CSV для русской электронной таблицы: метка порядка байтов,\n"
         u8"                     точка с запятой, формулы обезврежены\n"
         u8"  --album            все схемы папки данных одним файлом\n"
+        u8"  --journal          журнал изменений таблицей: CSV или книга xlsx\n"
+        u8"  --since ДАТА       на рисунке: изменения с ДД.ММ.ГГГГ [ЧЧ:ММ] (добавленное\n"
+        u8"                     жирно, убранное штрихами); в журнале: записи с неё\n"
+        u8"  --since-version N  на рисунке: изменения после версии N (номер в журнале)\n"
         u8"  --help             эта справка\n"
         u8"  --version          версия программы\n"
         u8"\n"
@@ -73,6 +90,16 @@ const char* u8s(const char8_t* text) {
     return reinterpret_cast<const char*>(text);
 }
 
+// A picture is compared with one older state: by date or by version.
+bool sinceOnce(ExportOptions& options, SinceKind kind, std::string& error) {
+    if (options.since != SinceKind::None && options.since != kind) {
+        error = u8s(u8"--since и --since-version вместе не указываются");
+        return false;
+    }
+    options.since = kind;
+    return true;
+}
+
 }  // namespace
 
 int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& options,
@@ -82,6 +109,7 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
     bool drawingOption = false;
     bool paletteGiven = false;
     bool frameGiven = false;
+    bool journal = false;
     std::string files[2];
     int fileCount = 0;
     for (int i = 0; i < argc; ++i) {
@@ -95,6 +123,25 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
             return 1;
         } else if (arg == "--cards") {
             cards = true;
+        } else if (arg == "--journal") {
+            journal = true;
+        } else if (arg == "--since") {
+            if (!hasValue || !parseLocalDate(argv[++i], options.sinceUtc)) {
+                error =
+                    u8s(u8"--since: нужна дата ДД.ММ.ГГГГ, можно со временем ЧЧ:ММ "
+                        u8"(24.12.2026 или \"24.12.2026 18:30\")");
+                return 0;
+            }
+            if (!sinceOnce(options, SinceKind::Date, error)) return 0;
+            options.sinceText = argv[i];
+        } else if (arg == "--since-version") {
+            if (!hasValue || !parseVersion(argv[++i], options.sinceVersion)) {
+                error =
+                    u8s(u8"--since-version: нужен номер версии, целое число от 1 "
+                        u8"(номер изменения в журнале схемы)");
+                return 0;
+            }
+            if (!sinceOnce(options, SinceKind::Version, error)) return 0;
         } else if (arg == "--csv-excel") {
             options.cardsForm = CardsForm::CsvExcel;
         } else if (arg == "--album") {
@@ -169,6 +216,33 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
     options.schemePath = files[0];
     options.outputPath = files[1];
     const std::string ext = lowerExtension(options.outputPath);
+    if (journal) {
+        if (cards || options.album) {
+            error =
+                u8s(u8"--journal пишет журнал изменений: --cards и --album к нему не относятся");
+            return 0;
+        }
+        if (drawingOption) {
+            error =
+                u8s(u8"--journal пишет таблицу: --scale, --no-labels, --palette, --adapter, "
+                    u8"--paper и --frame к ней не относятся");
+            return 0;
+        }
+        if (options.since == SinceKind::Version) {
+            error = u8s(u8"--since-version относится к рисунку схемы; журнал берёт --since ДАТА");
+            return 0;
+        }
+        options.format = ExportFormat::Journal;
+        if (ext == "xlsx" && options.cardsForm == CardsForm::Csv)
+            options.cardsForm = CardsForm::Xlsx;
+        return 1;
+    }
+    if (options.since != SinceKind::None && (cards || options.album)) {
+        error =
+            u8s(u8"--since и --since-version отмечают изменения на рисунке одной схемы "
+                u8"или выбирают записи журнала");
+        return 0;
+    }
     if (cards) {
         if (drawingOption) {
             error =
@@ -183,7 +257,7 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
         return 1;
     }
     if (options.cardsForm == CardsForm::CsvExcel) {
-        error = u8s(u8"--csv-excel относится только к --cards");
+        error = u8s(u8"--csv-excel относится только к --cards и --journal");
         return 0;
     }
     if (options.album) {
@@ -216,6 +290,46 @@ int16_t parseExportArguments(int argc, const char* const* argv, ExportOptions& o
     }
     // Paper is printed on: dark colours on white unless the screen's are asked for.
     if (options.paper.name != nullptr && !paletteGiven) options.palette = ExportPalette::Print;
+    if (options.since != SinceKind::None) {
+        // The marks are drawn for paper: bold and dashed strokes in dark colours on white.
+        if (paletteGiven && options.palette == ExportPalette::Screen) {
+            error =
+                u8s(u8"изменения (--since, --since-version) отмечаются в цветах печати: "
+                    u8"--palette screen к ним не относится");
+            return 0;
+        }
+        options.palette = ExportPalette::Print;
+    }
+    return 1;
+}
+
+int16_t parseLocalDate(const std::string& text, long long& utc) {
+    int day = 0, month = 0, year = 0, hour = 0, minute = 0;
+    char rest = 0;
+    const bool withTime = text.size() == 16;
+    if (text.size() != 10 && !withTime) return 0;
+    const int read = withTime
+                         ? std::sscanf(text.c_str(), "%2d.%2d.%4d %2d:%2d%c", &day, &month, &year,
+                                       &hour, &minute, &rest)
+                         : std::sscanf(text.c_str(), "%2d.%2d.%4d%c", &day, &month, &year, &rest);
+    if (read != (withTime ? 5 : 3)) return 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+        const char expected = i == 2 || i == 5 ? '.' : i == 10 ? ' ' : i == 13 ? ':' : 0;
+        if (expected ? text[i] != expected : !digit) return 0;
+    }
+    if (year < 1980 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59) return 0;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    // A day the month does not have comes back as another date.
+    if (t == std::time_t(-1) || tm.tm_mday != day || tm.tm_mon != month - 1) return 0;
+    utc = (long long)t;
     return 1;
 }
 
@@ -225,8 +339,10 @@ int16_t checkCardsOutput(const ExportOptions& options, std::string& error) {
     error = options.cardsForm == CardsForm::CsvExcel
                 ? u8s(u8"--csv-excel пишет CSV: имя выходного файла должно кончаться на .csv: ") +
                       options.outputPath
-                : u8s(u8"карточки — это таблица: имя выходного файла должно кончаться на .csv "
-                      u8"или .xlsx: ") +
+                : std::string(options.format == ExportFormat::Journal ? u8s(u8"журнал")
+                                                                      : u8s(u8"карточки")) +
+                      u8s(u8" — это таблица: имя выходного файла должно кончаться на .csv "
+                          u8"или .xlsx: ") +
                       options.outputPath;
     return 0;
 }

@@ -21,11 +21,14 @@
 #include "export/export_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 
 #include "editor/symbols.h"
 #include "editor/view_geometry.h"
+#include "platform/codepage.h"
 #include "platform/graphics.h"
 #include "scheme/scheme.h"
 
@@ -43,34 +46,121 @@ struct Tile {
     int32_t width, height;
 };
 
+// What the primitives draw on: the tile, and how the record is stroked.
+// Bold is the shape grown by a pixel each way (drawn again a pixel off to
+// every side); dashed is its outline broken into dashes measured along it,
+// in picture coordinates, so that the tiles join.
+struct TileStroke {
+    const Tile* tile;
+    Stroke stroke;
+    int on, off;    // the dashes, pixels
+    double aspect;  // the vertical radius of a circle of radius 1
+};
+
+constexpr int BOLD_OFFSETS[5][2] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
+// Calls f(dx, dy) with the shift from picture to tile coordinates: once for
+// a plain shape, and a pixel off to every side as well for a bold one.
+template <typename F>
+void eachPass(const TileStroke& s, F&& f) {
+    for (int k = 0; k < (s.stroke == Stroke::BOLD ? 5 : 1); ++k)
+        f(BOLD_OFFSETS[k][0] - s.tile->left, BOLD_OFFSETS[k][1] - s.tile->top);
+}
+
+void tileLine(const Tile& t, int x1, int y1, int x2, int y2) {
+    line(x1 - t.left, y1 - t.top, x2 - t.left, y2 - t.top);
+}
+
+// A line as dashes along its length, each beginning where the last gap ends.
+void dashedLine(const TileStroke& s, int x1, int y1, int x2, int y2) {
+    const double dx = x2 - x1, dy = y2 - y1, length = std::hypot(dx, dy);
+    if (length <= s.on) {
+        tileLine(*s.tile, x1, y1, x2, y2);
+        return;
+    }
+    for (double from = 0; from < length; from += s.on + s.off) {
+        const double to = std::min(from + s.on - 1, length);
+        tileLine(*s.tile, int(std::lround(x1 + dx * from / length)),
+                 int(std::lround(y1 + dy * from / length)), int(std::lround(x1 + dx * to / length)),
+                 int(std::lround(y1 + dy * to / length)));
+    }
+}
+
+// An ellipse's outline from `start` to `end` degrees as dashes of whole
+// degrees, none crossing 0.
+void dashedRound(const TileStroke& s, int x, int y, int start, int end, int rx, int ry) {
+    const Tile& t = *s.tile;
+    if (end <= start) end += 360;
+    const double perimeter = std::numbers::pi * (rx + std::max(ry, 1));
+    const double degreesPerPx = 360.0 / std::max(perimeter, 1.0);
+    const int on = std::max(1, int(std::lround(s.on * degreesPerPx)));
+    const int step = std::max(on + 1, int(std::lround((s.on + s.off) * degreesPerPx)));
+    for (int a = start; a < end; a += step) {
+        const int b = std::min(a + on, end);
+        const int from = a % 360, to = from + (b - a);
+        if (to <= 360) {
+            ellipse(x - t.left, y - t.top, from, to, rx, ry);
+        } else {
+            ellipse(x - t.left, y - t.top, from, 360, rx, ry);
+            ellipse(x - t.left, y - t.top, 0, to - 360, rx, ry);
+        }
+    }
+}
+
 // Primitives of the layer, shifted from picture to tile coordinates.
 void useColourOnTile(void*, int colour) {
     setfillstyle(SOLID_FILL, colour);
     setcolor(colour);
 }
-void barOnTile(void* t, int l, int top, int r, int b) {
-    const Tile& tile = *static_cast<Tile*>(t);
-    bar(l - tile.left, top - tile.top, r - tile.left, b - tile.top);
+void rectangleOnTile(void* c, int l, int top, int r, int b) {
+    const TileStroke& s = *static_cast<TileStroke*>(c);
+    if (s.stroke == Stroke::DASHED) {
+        dashedLine(s, l, top, r, top);
+        dashedLine(s, r, top, r, b);
+        dashedLine(s, r, b, l, b);
+        dashedLine(s, l, b, l, top);
+        return;
+    }
+    eachPass(s, [&](int dx, int dy) { rectangle(l + dx, top + dy, r + dx, b + dy); });
 }
-void rectangleOnTile(void* t, int l, int top, int r, int b) {
-    const Tile& tile = *static_cast<Tile*>(t);
-    rectangle(l - tile.left, top - tile.top, r - tile.left, b - tile.top);
+void barOnTile(void* c, int l, int top, int r, int b) {
+    const TileStroke& s = *static_cast<TileStroke*>(c);
+    if (s.stroke == Stroke::DASHED) {
+        rectangleOnTile(c, l, top, r, b);
+        return;
+    }
+    eachPass(s, [&](int dx, int dy) { bar(l + dx, top + dy, r + dx, b + dy); });
 }
-void lineOnTile(void* t, int x1, int y1, int x2, int y2) {
-    const Tile& tile = *static_cast<Tile*>(t);
-    line(x1 - tile.left, y1 - tile.top, x2 - tile.left, y2 - tile.top);
+void lineOnTile(void* c, int x1, int y1, int x2, int y2) {
+    const TileStroke& s = *static_cast<TileStroke*>(c);
+    if (s.stroke == Stroke::DASHED) {
+        dashedLine(s, x1, y1, x2, y2);
+        return;
+    }
+    eachPass(s, [&](int dx, int dy) { line(x1 + dx, y1 + dy, x2 + dx, y2 + dy); });
 }
-void discOnTile(void* t, int x, int y, int rx, int ry) {
-    const Tile& tile = *static_cast<Tile*>(t);
-    fillellipse(x - tile.left, y - tile.top, rx, ry);
+void discOnTile(void* c, int x, int y, int rx, int ry) {
+    const TileStroke& s = *static_cast<TileStroke*>(c);
+    if (s.stroke == Stroke::DASHED) {
+        dashedRound(s, x, y, 0, 360, rx, ry);
+        return;
+    }
+    eachPass(s, [&](int dx, int dy) { fillellipse(x + dx, y + dy, rx, ry); });
 }
-void circleOnTile(void* t, int x, int y, int r) {
-    const Tile& tile = *static_cast<Tile*>(t);
-    circle(x - tile.left, y - tile.top, r);
+void arcOnTile(void* c, int x, int y, int a, int b, int r) {
+    const TileStroke& s = *static_cast<TileStroke*>(c);
+    if (s.stroke == Stroke::DASHED) {
+        dashedRound(s, x, y, a, b, r, int(r * s.aspect));
+        return;
+    }
+    eachPass(s, [&](int dx, int dy) { arc(x + dx, y + dy, a, b, r); });
 }
-void arcOnTile(void* t, int x, int y, int a, int b, int r) {
-    const Tile& tile = *static_cast<Tile*>(t);
-    arc(x - tile.left, y - tile.top, a, b, r);
+void circleOnTile(void* c, int x, int y, int r) {
+    arcOnTile(c, x, y, 0, 360, r);
+}
+
+TileStroke strokeOn(const Tile& tile, const PictureGeometry& g, Stroke stroke) {
+    return {&tile, stroke, dashOnPx(g.scale), dashOffPx(g.scale), g.aspect};
 }
 
 constexpr SymbolPainter TILE_PAINTER{useColourOnTile, barOnTile,    rectangleOnTile, lineOnTile,
@@ -80,46 +170,46 @@ bool boxMeetsTile(const Tile& t, int64_t left, int64_t top, int64_t right, int64
     return right >= t.left && left < t.left + t.width && bottom >= t.top && top < t.top + t.height;
 }
 
-void drawLinesOfKind(const Tile& tile, uint8_t kind) {
-    setlinestyle(SOLID_LINE, 0, kind == LINE_KIND_LINE ? NORM_WIDTH : THICK_WIDTH);
-    for (int i = 0; i < scheme.lineCount; ++i) {
-        const SchemeLine& l = scheme.lines[i];
-        if (l.kind != kind) continue;
+void drawLinesOfKind(const PictureGeometry& g, const Tile& tile, uint8_t kind) {
+    forEachLine(g.marks, [&](const SchemeLine& l, Stroke stroke) {
+        if (l.kind != kind) return;
         const PixelPoint a = gridToPixel(l.column1, l.row1);
         const PixelPoint b = gridToPixel(l.column2, l.row2);
         // A line's box, grown by the bus's width, tells cheaply which tiles
         // it can touch; the layer clips the rest exactly.
-        if (!boxMeetsTile(tile, std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1,
-                          std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1))
-            continue;
+        if (!boxMeetsTile(tile, std::min(a.x, b.x) - 2, std::min(a.y, b.y) - 2,
+                          std::max(a.x, b.x) + 2, std::max(a.y, b.y) + 2))
+            return;
+        setlinestyle(SOLID_LINE, 0, kind == LINE_KIND_LINE ? NORM_WIDTH : THICK_WIDTH);
         setcolor(l.colour);
-        line(a.x - tile.left, a.y - tile.top, b.x - tile.left, b.y - tile.top);
-    }
+        TileStroke s = strokeOn(tile, g, stroke);
+        lineOnTile(&s, a.x, a.y, b.x, b.y);
+    });
 }
 
-void drawElements(const PictureGeometry& g, Tile& tile) {
-    const int reachX = SYMBOL_REACH_UNITS * g.scale;
-    const int reachY = int(SYMBOL_REACH_UNITS * g.scale * g.aspect) + 1;
-    for (int i = 0; i < scheme.elementCount; ++i) {
-        const SchemeElement& e = scheme.elements[i];
+void drawElements(const PictureGeometry& g, const Tile& tile) {
+    const int reachX = SYMBOL_REACH_UNITS * g.scale + 1;
+    const int reachY = int(SYMBOL_REACH_UNITS * g.scale * g.aspect) + 2;
+    forEachElement(g.marks, [&](const SchemeElement& e, Stroke stroke) {
         const PixelPoint p = gridToPixel(e.column, e.row);
-        if (!boxMeetsTile(tile, p.x - reachX, p.y - reachY, p.x + reachX, p.y + reachY)) continue;
+        if (!boxMeetsTile(tile, p.x - reachX, p.y - reachY, p.x + reachX, p.y + reachY)) return;
         setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+        TileStroke s = strokeOn(tile, g, stroke);
         traceElementSymbol(e.type, e.orientation, int16_t(p.x), int16_t(p.y), g.scale, 0, e.colour,
-                           g.aspect, TILE_PAINTER, &tile);
-    }
+                           g.aspect, TILE_PAINTER, &s);
+    });
 }
 
-void drawLabels(const Tile& tile) {
-    for (int i = 0; i < scheme.labelCount; ++i) {
-        const SchemeLabel& l = scheme.labels[i];
+void drawLabels(const PictureGeometry& g, const Tile& tile) {
+    forEachLabel(g.marks, [&](const SchemeLabel& l, Stroke stroke) {
         const PixelPoint p = gridToPixel(l.column, l.row);
         // Horizontal text stands on its anchor and runs right; vertical text
         // ends left of it and runs up.
-        const bool meets = l.direction == 0
-                               ? boxMeetsTile(tile, p.x, p.y - GLYPH_PX, p.x + LABEL_REACH_PX, p.y)
-                               : boxMeetsTile(tile, p.x - GLYPH_PX, p.y - LABEL_REACH_PX, p.x, p.y);
-        if (!meets) continue;
+        const bool meets =
+            l.direction == 0
+                ? boxMeetsTile(tile, p.x, p.y - GLYPH_PX, p.x + LABEL_REACH_PX + 1, p.y)
+                : boxMeetsTile(tile, p.x - GLYPH_PX, p.y - LABEL_REACH_PX - 1, p.x, p.y);
+        if (!meets) return;
         const std::string text = labelText(l.text);
         setcolor(l.colour);
         if (l.direction == 0) {
@@ -130,7 +220,53 @@ void drawLabels(const Tile& tile) {
             settextjustify(RIGHT_TEXT, BOTTOM_TEXT);
         }
         outtextxy(p.x - tile.left, p.y - tile.top, text.c_str());
-    }
+        const int length = int(text.size()) * GLYPH_PX;
+        if (stroke == Stroke::BOLD) {
+            // Bold type: the glyphs again a pixel further along their line.
+            outtextxy(p.x - tile.left + (l.direction == 0), p.y - tile.top - (l.direction != 0),
+                      text.c_str());
+        } else if (stroke == Stroke::DASHED && length > 0) {
+            // Struck through with a dashed line.
+            setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+            const TileStroke s = strokeOn(tile, g, stroke);
+            if (l.direction == 0)
+                dashedLine(s, p.x, p.y - GLYPH_PX / 2, p.x + length - 1, p.y - GLYPH_PX / 2);
+            else
+                dashedLine(s, p.x - GLYPH_PX / 2, p.y, p.x - GLYPH_PX / 2, p.y - length + 1);
+        }
+    });
+}
+
+// The legend's lines in the screen font, in the print palette's black: since
+// when, the two sample strokes with their words, and what changed.
+void drawLegend(const PictureGeometry& g, const Tile& tile) {
+    const SchemeMarks& m = *g.marks;
+    const int left = g.originX + LEGEND_PAD_PX;
+    const int top = g.legendTop + LEGEND_PAD_PX;
+    if (!boxMeetsTile(tile, g.originX, g.legendTop, g.originX + g.widthPx,
+                      g.legendTop + g.legendHeight))
+        return;
+    setcolor(15);
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    settextjustify(LEFT_TEXT, BOTTOM_TEXT);
+    auto text = [&](int x, int row, const std::string& utf8) {
+        std::string cp866;
+        utf8ToCp866(utf8, cp866);
+        outtextxy(x - tile.left, top + (row + 1) * LEGEND_LINE_PX - 3 - tile.top, cp866.c_str());
+        return x + int(cp866.size()) * GLYPH_PX;
+    };
+    text(left, 0, m.since);
+    const int middle = top + 2 * LEGEND_LINE_PX - 7;  // the middle of the glyphs
+    setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+    TileStroke bold = strokeOn(tile, g, Stroke::BOLD);
+    lineOnTile(&bold, left, middle, left + LEGEND_SAMPLE_PX, middle);
+    int x = text(left + LEGEND_SAMPLE_PX + GLYPH_PX, 1,
+                 reinterpret_cast<const char*>(LEGEND_BOLD_WORDS)) +
+            2 * GLYPH_PX;
+    TileStroke dashed = strokeOn(tile, g, Stroke::DASHED);
+    lineOnTile(&dashed, x, middle, x + LEGEND_SAMPLE_PX, middle);
+    text(x + LEGEND_SAMPLE_PX + GLYPH_PX, 1, reinterpret_cast<const char*>(LEGEND_DASHED_WORDS));
+    text(left, 2, m.summary);
 }
 
 // The box of everything drawn, in picture coordinates, pixels inclusive.
@@ -182,38 +318,41 @@ constexpr SymbolPainter BOX_PAINTER{noColour, barBox, barBox, lineBox, discBox, 
 // font and in the vector pictures' one.
 Box drawingBox(const PictureGeometry& g) {
     Box box;
-    for (int i = 0; i < scheme.lineCount; ++i) {
-        const SchemeLine& l = scheme.lines[i];
-        if (l.kind != LINE_KIND_LINE && l.kind != LINE_KIND_BUS) continue;
+    // A bold stroke reaches a pixel further; so does a dash's rounding.
+    forEachLine(g.marks, [&](const SchemeLine& l, Stroke stroke) {
+        if (l.kind != LINE_KIND_LINE && l.kind != LINE_KIND_BUS) return;
+        const int reach = stroke == Stroke::PLAIN ? 1 : 2;
         const PixelPoint a = gridToPixel(l.column1, l.row1);
         const PixelPoint b = gridToPixel(l.column2, l.row2);
-        box.take(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1,
-                 std::max(a.y, b.y) + 1);
-    }
+        box.take(std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
+                 std::max(a.y, b.y) + reach);
+    });
     // Traced around a grid point in the second cell, as the vector pictures
     // trace them, so that the 16-bit positions never overflow.
     const int16_t localX = int16_t(g.cellWidth + g.halfCellWidth);
     const int16_t localY = int16_t(g.cellHeight + g.halfCellHeight);
     BoxTracer tracer{&box, g.aspect, 0, 0};
-    for (int i = 0; i < scheme.elementCount; ++i) {
-        const SchemeElement& e = scheme.elements[i];
+    forEachElement(g.marks, [&](const SchemeElement& e, Stroke stroke) {
         const PixelPoint p = gridToPixel(e.column, e.row);
-        tracer.shiftX = p.x - localX;
-        tracer.shiftY = p.y - localY;
+        const int reach = stroke == Stroke::BOLD ? 1 : 0;
+        Box own;
+        BoxTracer symbol{&own, g.aspect, p.x - localX, p.y - localY};
         traceElementSymbol(e.type, e.orientation, localX, localY, g.scale, 0, e.colour, g.aspect,
-                           BOX_PAINTER, &tracer);
-    }
+                           BOX_PAINTER, &symbol);
+        if (own.left <= own.right)
+            tracer.take(own.left - reach, own.top - reach, own.right + reach, own.bottom + reach);
+    });
     if (!g.labels) return box;
-    for (int i = 0; i < scheme.labelCount; ++i) {
-        const SchemeLabel& l = scheme.labels[i];
-        const int64_t length = int64_t(labelText(l.text).size()) * GLYPH_PX;
-        if (length == 0) continue;
+    forEachLabel(g.marks, [&](const SchemeLabel& l, Stroke stroke) {
+        const int64_t length =
+            int64_t(labelText(l.text).size()) * GLYPH_PX + (stroke == Stroke::BOLD ? 1 : 0);
+        if (length == 0) return;
         const PixelPoint p = gridToPixel(l.column, l.row);
         if (l.direction == 0)
             box.take(p.x, p.y - LABEL_ASCENT_PX, p.x + length - 1, p.y + LABEL_DESCENT_PX);
         else
             box.take(p.x - LABEL_ASCENT_PX, p.y - length + 1, p.x + LABEL_DESCENT_PX, p.y + 1);
-    }
+    });
     return box;
 }
 
@@ -248,7 +387,7 @@ std::string labelText(const char* field) {
 }
 
 int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeometry& geometry,
-                       std::string& error) {
+                       std::string& error, const SchemeMarks* marks, bool legendBand) {
     if (graphicsActive()) closegraph();
     registerfarbgidriver(EGAVGA_DRIVER);
     int16_t driver = adapter == EGA ? EGA : VGA;
@@ -277,7 +416,27 @@ int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeome
     geometry.halfCellWidth = view.halfCellWidth;
     geometry.halfCellHeight = view.halfCellHeight;
     geometry.labels = labels;
+    geometry.marks = marks;
+    geometry.legendTop = geometry.legendHeight = 0;
     setExtent(geometry);
+    if (marks != nullptr && legendBand) {
+        // Below the drawing, as wide as its longest line in the screen font.
+        const auto glyphs = [](const std::string& utf8) {
+            std::string cp866;
+            utf8ToCp866(utf8, cp866);
+            return int(cp866.size());
+        };
+        const int samples =
+            2 * LEGEND_SAMPLE_PX +
+            GLYPH_PX * (4 + glyphs(reinterpret_cast<const char*>(LEGEND_BOLD_WORDS)) +
+                        glyphs(reinterpret_cast<const char*>(LEGEND_DASHED_WORDS)));
+        const int widest =
+            std::max({samples, glyphs(marks->since) * GLYPH_PX, glyphs(marks->summary) * GLYPH_PX});
+        geometry.widthPx = std::max(geometry.widthPx, widest + 2 * LEGEND_PAD_PX);
+        geometry.legendTop = geometry.originY + geometry.heightPx;
+        geometry.legendHeight = LEGEND_HEIGHT_PX;
+        geometry.heightPx += LEGEND_HEIGHT_PX;
+    }
     return 1;
 }
 
@@ -310,10 +469,11 @@ void drawPicture(const PictureGeometry& g, std::vector<uint8_t>& pixels, int til
             Tile tile{g.originX + left, g.originY + top, std::min(tileWidth, g.widthPx - left),
                       std::min(tileHeight, g.heightPx - top)};
             clearviewport();
-            drawLinesOfKind(tile, LINE_KIND_LINE);
-            drawLinesOfKind(tile, LINE_KIND_BUS);
+            drawLinesOfKind(g, tile, LINE_KIND_LINE);
+            drawLinesOfKind(g, tile, LINE_KIND_BUS);
             drawElements(g, tile);
-            if (g.labels) drawLabels(tile);
+            if (g.labels) drawLabels(g, tile);
+            if (g.legendHeight > 0) drawLegend(g, tile);
             for (int y = 0; y < tile.height; ++y)
                 std::memcpy(&pixels[size_t(top + y) * size_t(g.widthPx) + size_t(left)],
                             frame + y * pitch, size_t(tile.width));

@@ -34,7 +34,6 @@ constexpr double THIN = 0.25 * MM;
 constexpr double ROW = 5 * MM;
 // The left part's column edges, from the inscription's left edge.
 constexpr double COLUMNS[] = {0, 7 * MM, 17 * MM, 40 * MM, 55 * MM, 65 * MM};
-constexpr int CHANGE_ROWS = 4;
 constexpr int HEADER_ROW = CHANGE_ROWS;
 constexpr int FIRST_SIGNATURE_ROW = HEADER_ROW + 1;
 constexpr int ROWS = 11;
@@ -154,6 +153,22 @@ void nameText(cairo_t* cr, std::vector<SheetText>& texts, double x, double y, do
              small, Align::Centre);
 }
 
+// A change row's text in the header's column c.
+const std::string& changeField(const ChangeRow& row, int c) {
+    switch (c) {
+        case 0:
+            return row.change;
+        case 1:
+            return row.sheet;
+        case 2:
+            return row.document;
+        case 3:
+            return row.signature;
+        default:
+            return row.date;
+    }
+}
+
 }  // namespace
 
 void drawFrameLines(cairo_t* cr, const SheetLayout& l) {
@@ -205,6 +220,16 @@ std::vector<SheetText> inscriptionTexts(cairo_t* cr, const SheetLayout& l, const
     for (int c = 0; c < 5; ++c)
         cellText(cr, texts, x + COLUMNS[c], y + HEADER_ROW * ROW, COLUMNS[c + 1] - COLUMNS[c], ROW,
                  u8s(headers[c]), TYPE_2_5, Align::Centre);
+    // The change rows in the header's columns; a column's texts share a size.
+    for (int c = 0; c < 5; ++c) {
+        std::vector<std::string> column;
+        for (const ChangeRow& row : b.changes) column.push_back(changeField(row, c));
+        const double width = COLUMNS[c + 1] - COLUMNS[c];
+        const double size = columnSize(cr, column, TYPE_2_5, width - 2 * PADDING);
+        for (int r = 0; r < CHANGE_ROWS; ++r)
+            cellText(cr, texts, x + COLUMNS[c], y + r * ROW, width, ROW, column[size_t(r)], size,
+                     c == 3 ? Align::Left : Align::Centre);
+    }
     std::vector<std::string> labels, names;
     for (const int role : SIGNATURE_ROWS) {
         labels.push_back(role < 0 ? "" : signatureLabel(role));

@@ -57,23 +57,24 @@ SheetLayout turned(const Paper& paper, bool landscape, bool framed) {
     return l;
 }
 
-double fitScale(const SheetLayout& l, double w, double h) {
-    return std::min((l.areaRight - l.areaLeft) / w, (l.areaBottom - l.areaTop) / h);
+double fitScale(const SheetLayout& l, double w, double h, double reservedTop) {
+    return std::min((l.areaRight - l.areaLeft) / w, (l.areaBottom - l.areaTop - reservedTop) / h);
 }
 
 }  // namespace
 
-SheetLayout layoutSheet(const Paper& paper, double w, double h, bool framed) {
+SheetLayout layoutSheet(const Paper& paper, double w, double h, bool framed, double reservedTop) {
     w = std::max(w, 1.0);
     h = std::max(h, 1.0);
     bool landscape = paper.orientation == Orientation::Landscape;
     if (paper.orientation == Orientation::Fit)
-        landscape = fitScale(turned(paper, true, framed), w, h) >
-                    fitScale(turned(paper, false, framed), w, h);
+        landscape = fitScale(turned(paper, true, framed), w, h, reservedTop) >
+                    fitScale(turned(paper, false, framed), w, h, reservedTop);
     SheetLayout l = turned(paper, landscape, framed);
-    l.scale = fitScale(l, w, h);
+    l.scale = fitScale(l, w, h, reservedTop);
+    const double top = l.areaTop + reservedTop;
     l.pictureLeft = l.areaLeft + (l.areaRight - l.areaLeft - w * l.scale) / 2;
-    l.pictureTop = l.areaTop + (l.areaBottom - l.areaTop - h * l.scale) / 2;
+    l.pictureTop = top + (l.areaBottom - top - h * l.scale) / 2;
     return l;
 }
 

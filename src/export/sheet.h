@@ -48,12 +48,20 @@ constexpr double INSCRIPTION_HEIGHT = 55 * POINTS_PER_MM;
 // The picture scaled to fit the sheet within its margins (or its frame)
 // and above the title block (or the main inscription), and centred there.
 // Fit turns the sheet the way that gives the larger picture (upright when
-// both are the same).
+// both are the same). `reservedTop` points at the top of the room are kept
+// for a band above the picture (a legend), which starts at areaTop.
 SheetLayout layoutSheet(const Paper& paper, double pictureWidth, double pictureHeight,
-                        bool framed = false);
+                        bool framed = false, double reservedTop = 0);
 
 // The sheet upright or as the paper is turned, for pages without a picture.
 SheetLayout layoutTextSheet(const Paper& paper, bool framed = false);
+
+// A change row of the main inscription, UTF-8: Изм., Лист, № докум., Подп.
+// and Дата; empty for a pen.
+struct ChangeRow {
+    std::string change, sheet, document, signature, date;
+};
+constexpr int CHANGE_ROWS = 4;
 
 // The title block's lines, UTF-8: the network, the substation and the date
 // of its scheme file; and for a framed sheet the main inscription's fields.
@@ -68,6 +76,7 @@ struct TitleBlock {
     std::string date;          // DD.MM.YY, beside the first signature
     std::string people[5];     // by SignatureRole; empty for a pen
     int sheet = 1, sheets = 1;
+    ChangeRow changes[CHANGE_ROWS];  // top to bottom: the newest change is the lowest
 };
 
 // One line of text in a sheet's furniture (title block, register list).

@@ -7,8 +7,8 @@
 
 #include "history/history_names.h"
 #include "history/history_record.h"
-
 #include "platform/files.h"
+#include "scheme/scheme.h"
 
 FileOps& historyFileOps();
 
@@ -41,3 +41,8 @@ bool readRecordFile(const std::string& path, ParsedRecords& parsed);
 // The largest record file the history reads, far more than a lifetime of
 // saves (a record is a line of about 150 bytes).
 constexpr size_t RECORD_FILE_LIMIT = size_t(64) << 20;
+// The largest version file the history keeps and reads: the largest scheme
+// and then some, for a data file that holds more than its tables.
+constexpr size_t VERSION_FILE_LIMIT = size_t(MAX_SCHEME_FILE_SIZE) * 2;
+// What the history reads of its settings file.
+constexpr size_t SETTINGS_FILE_LIMIT = 64 * 1024;

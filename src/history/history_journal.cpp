@@ -52,7 +52,7 @@ bool currentDigest(const std::string& dataFolder, const std::string& name, uint6
     std::string bytes;
     const std::string path = dataFilePath(dataFolder, name);
     bool exists = true;
-    if (!readFileByPath(path, bytes, size_t(MAX_SCHEME_FILE_SIZE) * 2)) {
+    if (!readFileByPath(path, bytes, VERSION_FILE_LIMIT)) {
         if (errno != ENOENT) return false;
         exists = false;
     }
@@ -197,7 +197,7 @@ VersionRead readRecordVersion(const std::string& dataFolder, const JournalEntry&
     } else {
         return VersionRead::NOT_KEPT;
     }
-    if (!readFileByPath(path, bytes, size_t(MAX_SCHEME_FILE_SIZE) * 2)) {
+    if (!readFileByPath(path, bytes, VERSION_FILE_LIMIT)) {
         bytes.clear();
         return errno == ENOENT ? VersionRead::NOT_KEPT : VersionRead::DAMAGED;
     }

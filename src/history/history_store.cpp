@@ -37,9 +37,8 @@ namespace {
 // The few last records a save needs are in the last bytes of the file: a
 // record line is about 150 bytes.
 constexpr size_t TAIL_BYTES = 16 * 1024;
-// The largest data file whose version is kept: the largest scheme and then
-// some, for a file that holds more than its tables.
-constexpr size_t VERSION_LIMIT = size_t(MAX_SCHEME_FILE_SIZE) * 2;
+// The largest data file whose version is kept.
+constexpr size_t VERSION_LIMIT = VERSION_FILE_LIMIT;
 // A file's versions are thinned at every so many of its records.
 constexpr int32_t THINNING_STEP = 32;
 
@@ -549,7 +548,7 @@ std::string withBroughtBack(const char* name, const DataState& after, std::strin
 void thin(const FileHistory& h) {
     if (!retentionKnown) {
         std::string text;
-        if (readFileByPath(historyPath(h.folder, HISTORY_SETTINGS_NAME), text, 64 * 1024))
+        if (readFileByPath(historyPath(h.folder, HISTORY_SETTINGS_NAME), text, SETTINGS_FILE_LIMIT))
             retention = parseRetention(text);
         retentionKnown = true;
     }

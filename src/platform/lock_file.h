@@ -2,9 +2,12 @@
 // The lock file's text and the judgement of a lock, pure functions kept
 // apart from the lock protocol (lock_protocol.cpp) and from the systems'
 // calls so that they can be checked as a table: what a lock file says, and
-// whether a lock that another copy seems to hold is alive.
+// whether a lock that another copy seems to hold is alive; and the tests'
+// way into the lock protocol's naming calls.
 #include <string>
 #include <string_view>
+
+class FileOps;
 
 namespace lock_file {
 
@@ -62,5 +65,12 @@ enum class LockVerdict {
     HELD_UNKNOWN,  // another machine's copy, or a file that says nothing: ask the user
 };
 LockVerdict judgeLock(const LockFacts& facts);
+
+// The calls that give lock files their names (a link, a rename) go to the
+// system itself, past the object that setFileOps puts in its place, so that
+// a test failing a save's calls leaves the locks alone. A test that puts
+// another copy's action just before one of them sets an object here;
+// nullptr: the system's own.
+void setLockNameOps(FileOps* ops);
 
 }  // namespace lock_file

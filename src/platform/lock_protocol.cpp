@@ -269,6 +269,14 @@ bool notALockFile(int error) {
     return isOneOf(error, {ELOOP, EINVAL, EMLINK});
 }
 
+// The calls that give lock files their names (a link, a rename): the
+// system's own, outside the seam that tests make fail in saves, unless a
+// test has put another object here (setLockNameOps).
+FileOps* lockNameCalls = nullptr;
+FileOps& lockNameOps() {
+    return lockNameCalls != nullptr ? *lockNameCalls : systemFileOps();
+}
+
 // A name of our own beside the lock file, in the form of a temporary file, so
 // that what a killed copy leaves there is cleared by the temporaries' rules.
 // Its counter stays clear of the saves' counters.
@@ -353,7 +361,7 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
     if (sideFd < 0) return -1;
     const bool written = writeLockFile(sideFd, text);
     closeLockFile(sideFd);
-    const int linked = written ? systemFileOps().link(side.c_str(), lockPath.c_str()) : -1;
+    const int linked = written ? lockNameOps().link(side.c_str(), lockPath.c_str()) : -1;
     const int error = errno;
     removeClosed(side);
     if (linked == 0) {
@@ -405,7 +413,7 @@ void setLockAside(const std::string& lockPath, const std::string& judged) {
     bool there = false;
     if (textUnder(lockPath, there) != judged || !there) return;
     const std::string aside = sideName(lockPath);
-    if (systemFileOps().rename(lockPath.c_str(), aside.c_str()) != 0) {
+    if (lockNameOps().rename(lockPath.c_str(), aside.c_str()) != 0) {
         // Gone already, or a file system that renames no open file: removed
         // by its name, as a last resort.
         if (errno != ENOENT) removeName(lockPath);
@@ -413,13 +421,17 @@ void setLockAside(const std::string& lockPath, const std::string& judged) {
     }
     bool opened = false;
     const std::string moved = textUnder(aside, opened);
-    if (opened && moved != judged && systemFileOps().link(aside.c_str(), lockPath.c_str()) != 0 &&
+    if (opened && moved != judged && lockNameOps().link(aside.c_str(), lockPath.c_str()) != 0 &&
         errno != EEXIST)
-        systemFileOps().rename(aside.c_str(), lockPath.c_str());
+        lockNameOps().rename(aside.c_str(), lockPath.c_str());
     removeClosed(aside);
 }
 
 }  // namespace
+
+void lock_file::setLockNameOps(FileOps* ops) {
+    lockNameCalls = ops;
+}
 
 namespace {
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include "history/history_files.h"
+#include "history/history_store.h"
 #include "platform/files.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/web/web_files.h"
@@ -44,9 +46,17 @@ EMSCRIPTEN_KEEPALIVE void substations_keys_let_go() {
 
 // The most bytes a data file of each kind can have, for the page's check of
 // a zip before it goes in: 0 the register (its fixed size), 1 a scheme, 2 the
-// instruction list, 3 an instruction text (what the program reads of either).
+// instruction list, 3 an instruction text (what the program reads of either);
+// and of the history's files: 4 a record file, 5 a kept version, 6 the
+// history's settings.
 EMSCRIPTEN_KEEPALIVE double substations_data_file_limit(int kind) {
     switch (kind) {
+        case 4:
+            return double(RECORD_FILE_LIMIT);
+        case 5:
+            return double(VERSION_FILE_LIMIT);
+        case 6:
+            return double(SETTINGS_FILE_LIMIT);
         case 0:
             return STATION_FILE_SIZE;
         case 1:
@@ -63,6 +73,8 @@ EMSCRIPTEN_KEEPALIVE double substations_data_file_limit(int kind) {
 int main() {
     static WebFileOps files;
     setFileOps(&files);
+    // The history's files go to the page's folder as the data files do.
+    setHistoryFileOps(&files);
     SdlBackend sdl;
     if (!sdl.open()) return 1;
     setBackend(&sdl);

@@ -53,6 +53,8 @@ class Server(http.server.SimpleHTTPRequestHandler):
     missing from the server's answer (500 for 1.emp). Two slow ones: the
     demo folder at 0.3 s a file, and one whose register takes 5 s."""
 
+    failing = ()  # paths answered 500
+
     def log_message(self, *args):
         pass
 
@@ -74,6 +76,8 @@ class Server(http.server.SimpleHTTPRequestHandler):
         if path.startswith("/stall/"):
             time.sleep(5)
             self.path = "/demo/" + path[len("/stall/"):]
+        if any(path.lower() == p for p in Server.failing):
+            return self.html(500)
         if path.startswith("/halfway/"):
             if path.lower().endswith("1.emp"):
                 return self.html(500)
@@ -449,6 +453,9 @@ def indexeddb_fallback(base):
         got = base64.b64decode(stored)
         check(len(got) == 2308 and got[:2] == b"\x01\x00" and got[8:31] == slot(1, "Северная"),
               "the register is in IndexedDB (%d bytes)" % len(got))
+        record = indexeddb_files(driver).get("history/stations.txt", b"").decode("cp866")
+        check("\tзаписан\t" in record and "\tзаписано\t" in record,
+              "the register's change is on record in IndexedDB's history: %r" % record[-80:])
         driver.get(base + "/substations.html")
         started(driver)
         time.sleep(0.5)
@@ -658,18 +665,9 @@ def zip_in_and_out(driver, base):
         time.sleep(0.5)
         check(opfs_files(driver) == demo, "the browser's folder holds the zip's files, byte for byte")
 
-        driver.get(base + "/substations.html?export")
-        wait_for(driver, "return document.getElementById('download').style.display === 'block'")
-        packed = driver.execute_async_script("""
-          var done = arguments[arguments.length - 1];
-          fetch(document.getElementById('download').href).then(function (r) { return r.arrayBuffer(); })
-            .then(function (b) { var u = new Uint8Array(b), s = '';
-                                 for (var i = 0; i < u.length; ++i) s += String.fromCharCode(u[i]);
-                                 done(btoa(s)); });""")
         path = os.path.join(scratch, "out.zip")
-        open(path, "wb").write(base64.b64decode(packed))
+        out = exported_zip(driver, base, path)
         with zipfile.ZipFile(path) as z:
-            out = {n: z.read(n) for n in z.namelist()}
             check(z.testzip() is None, "the zip taken out is sound")
         check(out == demo, "the zip taken out holds the folder's files, byte for byte")
 
@@ -886,6 +884,9 @@ def leaving_the_page(base):
         got = opfs_files(driver).get("1.emp", b"")
         check(element_count(got) == 1, "a page hidden with a change in its editor has written the scheme (%s)"
               % got[:8].hex())
+        record = opfs_history(driver).get("1.txt", b"").decode("cp866")
+        check("\tзаписан\t" in record and "\tзаписано\t" in record,
+              "and its record, landed, in the history: %r" % record[-80:])
         driver.close()
         driver.switch_to.window(first)
         press(driver, Keys.RIGHT, Keys.F1, Keys.ENTER)
@@ -1175,6 +1176,195 @@ def keyboard_reaches_the_bar(driver, base):
           "?import chooses the zip with the page's own Russian button, the browser's field hidden: %r" % button)
 
 
+def opfs_history(driver):
+    """The files of the history folder of the page's folder in the browser's storage."""
+    listing = opfs(driver, OPFS_FOLDER + """
+      var out = {};
+      var history;
+      try { history = await dir.getDirectoryHandle('history'); } catch (e) { return out; }
+      for await (var e of history.values()) {
+        var b = new Uint8Array(await (await e.getFile()).arrayBuffer());
+        var s = ''; for (var i = 0; i < b.length; ++i) s += String.fromCharCode(b[i]);
+        out[e.name] = btoa(s);
+      }
+      return out;""")
+    return {k: base64.b64decode(v) for k, v in listing.items()}
+
+
+def exported_zip(driver, base, path):
+    """The browser's folder taken out as a zip (?export), written to `path`:
+    its entries."""
+    driver.get(base + "/substations.html?export")
+    wait_for(driver, "return document.getElementById('download').style.display === 'block'")
+    packed = driver.execute_async_script("""
+      var done = arguments[arguments.length - 1];
+      fetch(document.getElementById('download').href).then(function (r) { return r.arrayBuffer(); })
+        .then(function (b) { var u = new Uint8Array(b), s = '';
+                             for (var i = 0; i < u.length; ++i) s += String.fromCharCode(u[i]);
+                             done(btoa(s)); });""")
+    open(path, "wb").write(base64.b64decode(packed))
+    with zipfile.ZipFile(path) as z:
+        return {n: z.read(n) for n in z.namelist()}
+
+
+def title_has(driver, text, timeout=5):
+    return wait_for(driver, "return document.title.indexOf(%r) >= 0" % text, timeout=timeout) is not None
+
+
+def versions_shown(driver, what):
+    """In the editor: its title names F7, F7 lists the scheme's changes, the
+    older one shows the version it left, Esc Esc back to the editor."""
+    check(title_has(driver, "F7 история"), "%s: the editor's title names F7: %r" % (what, driver.title))
+    press(driver, Keys.F7)
+    check(title_has(driver, "история схемы"), "%s: F7 lists the scheme's changes: %r" % (what, driver.title))
+    press(driver, Keys.DOWN, Keys.ENTER)
+    check(title_has(driver, "версия"), "%s: Enter shows the version of the older change: %r" % (what, driver.title))
+    press(driver, Keys.ESCAPE, Keys.ESCAPE)
+    time.sleep(0.3)
+
+
+def journal_shown(driver, what):
+    """From the editor: Esc to the main screen, whose F7 opens the journal
+    and Enter there the newest change's comparison; Esc Esc back."""
+    press(driver, Keys.ESCAPE)
+    time.sleep(0.5)
+    press(driver, Keys.F7)
+    check(title_has(driver, "журнал изменений"), "%s: the main screen's F7 opens the journal: %r"
+          % (what, driver.title))
+    press(driver, Keys.ENTER)
+    check(title_has(driver, "версия"), "%s: Enter in the journal shows the newest change: %r" % (what, driver.title))
+    press(driver, Keys.ESCAPE, Keys.ESCAPE)
+
+
+def two_saves_of_a_scheme(driver, base):
+    """A new substation's scheme saved twice in the browser's folder."""
+    fresh_scheme(driver, base, "Озёрная")
+    press(driver, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+    time.sleep(0.5)
+    press(driver, Keys.ENTER)
+    wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+    press(driver, Keys.RIGHT, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+    time.sleep(0.5)
+
+
+def history_in_browser_storage(driver, base):
+    """Saves in the browser's folder keep their records and the versions
+    they replaced in its history folder, whole; after a reload the editor's
+    F7 and the main screen's journal show them; the zip taken out carries
+    the history and brings it back in; a zip whose history holds a stranger
+    or a file larger than its kind can be is refused whole, one with a
+    damaged record file comes in and the rest of its history is shown."""
+    two_saves_of_a_scheme(driver, base)
+    history = opfs_history(driver)
+    record = history.get("1.txt", b"").decode("cp866", "replace")
+    version = history.get("1-000002.emp", b"")
+    check(record.count("\tзаписан\t") == 2 and record.count("\tзаписано\t") == 2 and element_count(version) == 1
+          and element_count(opfs_files(driver).get("1.emp", b"")) == 2 and "settings.txt" in history
+          and "stations.txt" in history,
+          "the browser's history folder holds both saves' records, landed, and the version the second "
+          "replaced (%s)" % sorted(history))
+    driver.get(base + "/substations.html")
+    started(driver)
+    time.sleep(0.5)
+    press(driver, Keys.ENTER)
+    versions_shown(driver, "after a reload")
+    journal_shown(driver, "after a reload")
+
+    scratch = tempfile.mkdtemp()
+    try:
+        data = opfs_files(driver)
+        out = exported_zip(driver, base, os.path.join(scratch, "out.zip"))
+        check(out == dict(data, **{"history/" + n: b for n, b in history.items()}),
+              "the zip taken out carries the history folder, byte for byte (%s)" % sorted(out))
+        opfs_reset(driver, {})
+        import_zip(driver, base, make_zip(os.path.join(scratch, "in.zip"),
+                                          {"Озёрная/" + n: b for n, b in out.items()}))
+        check(started(driver) is not None and opfs_history(driver) == history and opfs_files(driver) == data,
+              "a zip with a history brings it in whole")
+        time.sleep(0.5)
+        press(driver, Keys.ENTER)
+        versions_shown(driver, "from the zip")
+        press(driver, Keys.ESCAPE)
+        time.sleep(0.3)
+
+        for entries, what in (({"history/notes.doc": b"x"}, "a file that is no history file"),
+                              ({"history/1-000002.emp": bytes(4 << 20)}, "a version larger than a scheme can be"),
+                              ({"history/a/1.txt": b"x"}, "a folder inside the history"),
+                              ({"other/history/1.txt": b"x"}, "a history of another folder")):
+            import_zip(driver, base, make_zip(os.path.join(scratch, "bad.zip"), dict(out, **entries)))
+            text = wait_for(driver, "var m = document.getElementById('message');"
+                                    "return m.style.display === 'block' ? m.textContent : '';", timeout=10)
+            check(bool(text) and "не принят" in text and opfs_history(driver) == history,
+                  "a zip with %s is refused whole (%r)" % (what, text))
+        damaged = dict(out)
+        damaged["history/1.txt"] = out["history/1.txt"] + b"\x00\xff garbage\r\n"
+        import_zip(driver, base, make_zip(os.path.join(scratch, "damaged.zip"), damaged))
+        check(started(driver) is not None and opfs_files(driver) == data,
+              "a zip with a damaged record file comes in, its data files as they were")
+        time.sleep(0.5)
+        press(driver, Keys.ENTER)
+        wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+        press(driver, Keys.F7)
+        # The damaged line is told in a box first; the list is there behind it.
+        time.sleep(0.5)
+        check(red_box(driver) or title_has(driver, "история схемы"),
+              "the damaged record is told: %r" % driver.title)
+        press(driver, Keys.ESCAPE)
+        check(title_has(driver, "история схемы"), "the rest of the history is still listed: %r" % driver.title)
+        press(driver, Keys.ESCAPE, Keys.ESCAPE)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return out
+
+
+class HistoryFolder:
+    """A published folder with a history (the files of a zip the page took
+    out), in the page's folder while it lives."""
+
+    def __init__(self, files):
+        self.path = os.path.join(PAGE, "hist-demo")
+        for name, data in files.items():
+            os.makedirs(os.path.dirname(os.path.join(self.path, name)), exist_ok=True)
+            open(os.path.join(self.path, name), "wb").write(data)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *args):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def published_history(driver, base, files):
+    """A published folder that carries a history shows it, for viewing only:
+    the server lists no folder, the page fetches the record files by name and
+    a version when it is shown; a history the server fails to give leaves
+    the data files shown."""
+    with HistoryFolder(files):
+        Server.failing = ()
+        driver.get(base + "/substations.html?folder=hist-demo/")
+        check(started(driver) is not None, "the published folder with a history starts the program")
+        time.sleep(0.5)
+        press(driver, Keys.ESCAPE)  # told view-only
+        time.sleep(0.3)
+        press(driver, Keys.ENTER)
+        time.sleep(0.6)
+        press(driver, Keys.ESCAPE)  # the scheme told view-only
+        versions_shown(driver, "in a published folder")
+        journal_shown(driver, "in a published folder")
+
+        Server.failing = ("/hist-demo/history/1.txt",)
+        driver.get(base + "/substations.html?folder=hist-demo/")
+        check(started(driver) is not None, "a history the server fails to give keeps the folder's start")
+        time.sleep(0.5)
+        press(driver, Keys.ESCAPE)
+        time.sleep(0.3)
+        press(driver, Keys.F7)
+        time.sleep(0.5)
+        check(red_box(driver) or title_has(driver, "журнал изменений"),
+              "the journal opens, the record file the server failed told: %r" % driver.title)
+        Server.failing = ()
+
+
 def main():
     server = serve()
     base = "http://127.0.0.1:%d" % server.server_address[1]
@@ -1202,6 +1392,7 @@ def main():
         scheme_gone_meanwhile(server.server_address[1])
         leaving_the_page(base)
         folders_of_one_name(base)
+        published_history(driver, base, history_in_browser_storage(driver, base))
     finally:
         driver.quit()
         server.shutdown()

@@ -386,7 +386,8 @@ def page_holds_the_folder(driver, base, work, demo):
     before = open(os.path.join(demo, "stations.x"), "rb").read()
     check(got == want and got != before,
           "the picked folder's stations.x is the desktop program's, byte for byte")
-    left = sorted(set(os.listdir(data)) - set(os.listdir(demo)))
+    # The history of the save is the folder's own, as the desktop's.
+    left = sorted(set(os.listdir(data)) - set(os.listdir(demo)) - {"history"})
     check(not left, "nothing of the page's is left in the folder: %s" % left)
 
 
@@ -677,6 +678,120 @@ def two_browsers(driver, base, work, demo):
     driver.get("about:blank")
 
 
+def other_copy_locks_between_the_looks(driver, base, work, demo):
+    """The page has looked at the folder's lock files and found none for
+    scheme 1, which it has just opened; before its lock file goes out to the
+    folder, another PC's copy makes its own there. The page looks again
+    before it writes: the other copy's lock file stays, the page's editor
+    finds its lock taken, and its change is not written."""
+    data = os.path.join(work, "between")
+    shutil.copytree(demo, data)
+    scheme = os.path.join(data, "1.emp")
+    before = open(scheme, "rb").read()
+    theirs = ("substations-lock\nuser=petrov\nhost=pc-2\nsince=1766609025\npid=4242\nstart=99\n"
+              "machine=0123456789abcdef\nsystem=linux\n")
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    driver.execute_script(
+        "window.substationsBeforeLockPush = function(name) {"
+        "  if (name !== '.substations-lock-1.emp') return null;"
+        "  window.substationsBeforeLockPush = null;"
+        "  return new Promise(function(go) { window.substationsLockPushWaits = go; });"
+        "};")
+    press(driver, Keys.HOME, Keys.ENTER)
+    if not check(wait(lambda: driver.execute_script("return !!window.substationsLockPushWaits"), timeout=10),
+                 "the page is about to put its lock file of scheme 1 into the folder"):
+        return
+    with open(os.path.join(data, ".substations-lock-1.emp"), "w") as f:
+        f.write(theirs)
+    driver.execute_script("window.substationsLockPushWaits();")
+    time.sleep(1.5)  # the page looks at the folder's lock files twice a second
+    check(lock_text(data, ".substations-lock-1.emp") == theirs,
+          "the other copy's lock file is not written over: %r" % lock_text(data, ".substations-lock-1.emp"))
+    press(driver, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+    check(wait(lambda: red_box(driver), timeout=5) is not None, "the page says its scheme was not written")
+    check(open(scheme, "rb").read() == before, "1.emp is as it was")
+    check(lock_text(data, ".substations-lock-1.emp") == theirs, "and the other copy's lock file stays")
+
+
+def history_in_picked_folder(driver, base, work, demo):
+    """A change saved in a picked folder leaves its record and the version
+    it replaced in the folder's history folder, nothing else; F7 in the
+    page lists it; a damaged line another program added to the record file
+    meanwhile is told, and the rest of the history still shown; a desktop
+    copy's save on the folder goes on record between the page's."""
+    data = os.path.join(work, "history-data")
+    shutil.copytree(demo, data)
+    scheme = os.path.join(data, "1.emp")
+    before = open(scheme, "rb").read()
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    press(driver, Keys.HOME, Keys.ENTER)
+    wait(lambda: "столбец" in driver.title, timeout=5)
+    press(driver, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+    history = os.path.join(data, "history")
+    record_file = os.path.join(history, "1.txt")
+    wait(lambda: os.path.exists(record_file) and b"\t\xa7\xa0\xaf\xa8\xe1\xa0\xad\xae\t" in open(record_file, "rb").read(),
+         timeout=5)
+    record = open(record_file, "rb").read().decode("cp866") if os.path.exists(record_file) else ""
+    version = os.path.join(history, "1-000001.emp")
+    check(element_count(scheme) == 78 and "\tзаписан\t1-000001.emp\t" in record and "\tзаписано\t" in record
+          and os.path.exists(version) and open(version, "rb").read() == before
+          and sorted(os.listdir(history)) == ["1-000001.emp", "1.txt", "settings.txt"],
+          "the page's save leaves its record, landed, and the version it replaced in the folder's history: %s"
+          % (sorted(os.listdir(history)) if os.path.isdir(history) else "no history folder"))
+    open(record_file, "ab").write(b"\x00\xff damaged\r\n")
+    time.sleep(0.5)
+    press(driver, Keys.ENTER)
+    check(wait(lambda: "F7 история" in driver.title, timeout=5) is not None,
+          "the editor's title names F7: %r" % driver.title)
+    press(driver, Keys.F7)
+    check(wait(lambda: red_box(driver), timeout=5) is not None, "the damaged record line is told")
+    press(driver, Keys.ESCAPE)
+    check(wait(lambda: "история схемы" in driver.title, timeout=5) is not None,
+          "the scheme's history is listed all the same: %r" % driver.title)
+    press(driver, Keys.ENTER)
+    check(wait(lambda: "версия" in driver.title, timeout=5) is not None,
+          "the change is shown: %r" % driver.title)
+    press(driver, Keys.ESCAPE, Keys.ESCAPE, Keys.ESCAPE)
+    time.sleep(0.5)
+    check(open(scheme, "rb").read() != before and element_count(scheme) == 78,
+          "the data file stays as the save left it")
+
+    # The page leaves, a desktop copy saves the scheme, the page comes back
+    # and saves it again: the desktop's record and the damaged line are
+    # read, not written over, and each save's version is kept.
+    press(driver, Keys.ESCAPE)
+    wait(lambda: page_message(driver), timeout=5)
+    desktop = Desktop(data, work)
+    if check(desktop.window is not None, "the desktop program starts on the folder"):
+        desktop.keys("Home", "Return", "Right", "Right", "F1", "Return", "Escape")
+        wait(lambda: element_count(scheme) == 79, timeout=5)
+        desktop.leave()
+    if not pick(driver, base, data):
+        return
+    time.sleep(0.5)
+    press(driver, Keys.ENTER)
+    wait(lambda: "столбец" in driver.title, timeout=5)
+    press(driver, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.RIGHT, Keys.F1, Keys.ENTER, Keys.ESCAPE)
+    wait(lambda: element_count(scheme) == 80, timeout=5)
+    time.sleep(1.0)
+    lines = [l.split("\t") for l in open(record_file, "rb").read().decode("cp866", "replace").split("\r\n")]
+    saves = [l for l in lines if len(l) > 8 and l[7] == "записан"]
+    landed = [l[0] for l in lines if len(l) == 3 and l[1] == "записано"]
+    versions = [element_count(os.path.join(history, "1-%06d.emp" % n)) if os.path.exists(
+        os.path.join(history, "1-%06d.emp" % n)) else -1 for n in (1, 2, 3)]
+    check([l[0] for l in saves] == ["1", "2", "3"] and landed == ["1", "2", "3"]
+          and any(l[0] == "\x00\xa0 damaged" for l in lines)
+          and saves[0][5].startswith("web-") and not saves[1][5].startswith("web-")
+          and saves[2][5].startswith("web-") and versions == [77, 78, 79] and element_count(scheme) == 80,
+          "the page's, the desktop's and the page's saves are on record in turn, each version kept: %s, %s"
+          % ([(l[0], l[5]) for l in saves], versions))
+    driver.get("about:blank")
+
+
 def main():
     work = tempfile.mkdtemp(prefix="substations-pick-")
     os.chmod(work, 0o755)
@@ -693,10 +808,12 @@ def main():
         desktop_takes_over(driver, base, work, demo)
         stalled_save(driver, base, work, demo)
         take_over_reads_again(driver, base, work, demo)
+        other_copy_locks_between_the_looks(driver, base, work, demo)
         two_spellings(driver, base, work, demo)
         two_browsers(driver, base, work, demo)
         folder_gone(driver, base, work, demo)
         folder_takes_no_file(base, work, demo)
+        history_in_picked_folder(driver, base, work, demo)
     finally:
         driver.quit()
         server.shutdown()

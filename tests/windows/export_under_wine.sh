@@ -198,13 +198,34 @@ both "Выгрузка схем/Ω-альбом.pdf" --album "@folders/Схем�
 # a fault the two tools share shows as well: "ПС Опытная", number 1, with a
 # small ring (type 12, colour 10) at (2, 2), a line in colour 12 from (3, 2)
 # to (6, 2), a bus in colour 14 from (2, 4) to (6, 4), the label "Ф1" at
-# (3, 5) and the ring's card. It is judged below.
+# (3, 5) and the ring's card, and a history of two changes. It is judged
+# below.
 fixture=$WORK/fixture
 mkdir -p "$fixture"
 "$PYTHON" "$SOURCE/tests/windows/data_file.py" register "$fixture/stations.x" 0 'ПС Опытная'
 "$PYTHON" "$SOURCE/tests/windows/data_file.py" scheme "$fixture/1.emp" 'element 12 0 10 2 2' \
     'line 1 12 3 2 6 2' 'line 3 14 2 4 6 4' 'label 0 11 3 5 Ф1' 'card 2 2 ВМП-10; 630 А|ток "1"|=А+Б'
 touch -d '2026-12-01 12:00:00' "$fixture/1.emp"
+# Its history: two changes of 1.emp, by ivanov on pc-1 and petrov on pc-2,
+# written as the program writes its record (code page 866, tabs, CR LF).
+mkdir -p "$fixture/history"
+"$PYTHON" - "$fixture/history/1.txt" <<'PY'
+import sys
+tab = "\t"
+lines = [
+    tab.join(["1", "20.12.2026 13:00:00", "+03:00", "UTC 20.12.2026 10:00:00", "ivanov", "pc-1", "-",
+              "записан", "-", "-", "-", "120", "0123456789abcdef", "элементы: добавлено 1"]),
+    tab.join(["1", "записано", "1797760800"]),
+    tab.join(["2", "24.12.2026 12:00:00", "+03:00", "UTC 24.12.2026 09:00:00", "petrov", "pc-2", "-",
+              "записан", "1-000002.emp", "120", "0123456789abcdef", "130", "fedcba9876543210",
+              "линии: добавлено 1"]),
+    tab.join(["2", "записано", "1798102800"]),
+]
+open(sys.argv[1], "wb").write("".join(l + "\r\n" for l in lines).encode("cp866"))
+PY
+both fixture-journal.csv --journal @fixture
+both fixture-marked.png --since 01.01.2020 @fixture/1.emp
+both fixture-marked.pdf --since 01.01.2020 --paper A4 @fixture/1.emp
 windows_only fixture.png @fixture/1.emp
 windows_only fixture.csv --cards @fixture/1.emp
 windows_only fixture-excel.csv --cards --csv-excel @fixture/1.emp
@@ -293,6 +314,15 @@ cmp -s "$WORK/expected.csv" "$WORK/windows/fixture.csv" ||
 cmp -s "$WORK/expected-excel.csv" "$WORK/windows/fixture-excel.csv" ||
     fail "fixture-excel.csv is not the spreadsheet's CSV: $(head -c 400 "$WORK/windows/fixture-excel.csv")"
 
+# The journal: a row a change, oldest first, the substation named by the
+# register, the local time of the PC that made it and UTC sorting as text.
+printf '%s\r\n' "№,Дата и время,Пояс,UTC,Кто,ПК,Подстанция,Название,Файл,Событие,Что изменено,Прежняя версия" \
+    "1,20.12.2026 13:00:00,+03:00,2026-12-20 10:00:00,ivanov,pc-1,1,ПС Опытная,1.emp,записан,элементы: добавлено 1," \
+    "2,24.12.2026 12:00:00,+03:00,2026-12-24 09:00:00,petrov,pc-2,1,ПС Опытная,1.emp,записан,линии: добавлено 1,1-000002.emp" \
+    >"$WORK/expected-journal.csv"
+cmp -s "$WORK/expected-journal.csv" "$WORK/windows/fixture-journal.csv" ||
+    fail "fixture-journal.csv is not the journal's CSV: $(head -c 400 "$WORK/windows/fixture-journal.csv")"
+
 # The workbook: the same table, the header bold, frozen and filtered, the
 # numbers as numbers and every line as text, never a formula.
 "$PYTHON" - "$WORK/windows/fixture.xlsx" >"$WORK/workbook.txt" 2>&1 <<'PY' ||
@@ -333,11 +363,18 @@ for line in 'Pages: 1' 'Page size: 595.276 x 841.89 pts (A4)' 'Title: Подст
 done
 text=$(pdftotext "$pdf" - 2>&1)
 for line in 'Ф1' 'Схема 1.emp от 01.12.2026' 'Подстанция 1' 'ПС Опытная' 'Тарвенская ПЭС' 'Разраб.' 'Пров.' \
-    'Т. контр.' 'Н. контр.' 'Утв.' 'Лист 1' 'Листов 1'; do
+    'Т. контр.' 'Н. контр.' 'Утв.' 'Лист 1' 'Листов 1' 'ivanov' '20.12.26' 'petrov' '24.12.26'; do
     grep -qF -- "$line" <<<"$text" || fail "fixture-a4.pdf: no \"$line\" in its text: $(head -c 300 <<<"$text")"
 done
+# The sheet marked since before its history: the legend says so, and
+# everything is new.
+text=$(pdftotext "$WORK/windows/fixture-marked.pdf" - 2>&1)
+for line in 'Изменения с 01.01.2020 против схемы до начала её истории (20.12.2026 13:00, ivanov)' \
+    'добавлено или изменено' 'убрано, как было'; do
+    grep -qF -- "$line" <<<"$text" || fail "fixture-marked.pdf: no \"$line\" in its text: $(head -c 300 <<<"$text")"
+done
 [ "$(failures)" = "$before" ] && echo "export under Wine: a scheme written out here as PNG pixels, CSV text," \
-    "workbook cells, SVG and an A4 sheet as promised"
+    "workbook cells, SVG, an A4 sheet with its change rows, its journal and its marked sheet as promised"
 
 # The bad commands: refused with the failure status and the reason, nothing
 # made.

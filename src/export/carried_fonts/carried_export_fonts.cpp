@@ -29,6 +29,7 @@ Face faces[] = {
     {"DejaVu Sans", true, false, "DejaVuSans-Bold.ttf"},
     {"DejaVu Sans Condensed", false, true, "DejaVuSansCondensed-Oblique.ttf"},
     {"DejaVu Sans Mono", false, false, "DejaVuSansMono.ttf"},
+    {"DejaVu Sans Mono", true, false, "DejaVuSansMono-Bold.ttf"},
 };
 
 FT_Library library = nullptr;

@@ -1,12 +1,16 @@
 #include "platform/web/web_files.h"
 
 #include <emscripten.h>
+#include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 
+#include "history/history_names.h"
 #include "platform/conflict_copy.h"
 #include "platform/file_common.h"
 #include "platform/session_end.h"
@@ -17,11 +21,26 @@ namespace {
 // browser then, since the browser gets no control back before they end.
 bool savingForPageEnd = false;
 
-// The data folder is flat: only names in the current directory are written
-// through; the temporary files and the lock files (dot files) stay in the page.
+// A file of the history folder ("history/7.txt", in any case), which goes
+// wherever the data files go; its temporary files and dot files stay in the
+// page.
+bool historyFile(const char* path) {
+    const char* slash = std::strchr(path, '/');
+    const size_t folder = std::strlen(HISTORY_FOLDER_NAME);
+    if (slash == nullptr || size_t(slash - path) != folder ||
+        std::strchr(slash + 1, '/') != nullptr ||
+        ::strncasecmp(path, HISTORY_FOLDER_NAME, folder) != 0)
+        return false;
+    return slash[1] != '\0' && slash[1] != '.' && !isTemporaryFileName(slash + 1);
+}
+
+// The data folder's own names, and the history folder's files, are written
+// through; the temporary files and the lock files (dot files) stay in the
+// page.
 bool writtenThrough(const char* path) {
-    return webFolder() == WebFolder::WRITTEN_THROUGH && std::strchr(path, '/') == nullptr &&
-           path[0] != '.' && !isTemporaryFileName(path);
+    if (webFolder() != WebFolder::WRITTEN_THROUGH) return false;
+    if (std::strchr(path, '/') != nullptr) return historyFile(path);
+    return path[0] != '.' && !isTemporaryFileName(path);
 }
 
 }  // namespace
@@ -65,6 +84,12 @@ EM_JS(void, webSyncLocksSoon, (), {
     var folder = Module.substationsFolder;
     if (folder && folder.syncLocks) setTimeout(folder.syncLocks, 0);
 });
+// A history file brought up to date from the folder (web/history.js): in a
+// folder the page writes, read again where it changed; in a published folder,
+// fetched from the server the first time it is asked for. 0 when the folder
+// or the server did not answer.
+EM_ASYNC_JS(int, webFreshenHistory, (const char* path),
+            { return await substationsWaiting(substationsHistoryFreshen(UTF8ToString(path))); });
 EM_JS(int, webFolderKind, (),
       { return Module.substationsFolder ? Module.substationsFolder.kind : 2; });
 
@@ -108,8 +133,15 @@ std::string unanswered;
 
 // False when the folder did not answer.
 bool freshened(const char* path) {
-    return savingForPageEnd || !writtenThrough(path) || webFreshen(path);
+    if (savingForPageEnd) return true;
+    if (historyFile(path)) return webFolder() == WebFolder::MEMORY_ONLY || webFreshenHistory(path);
+    return !writtenThrough(path) || webFreshen(path);
 }
+
+// The history's files open for writing: each goes to the folder whole when
+// it is closed, so that the folder never holds a record file written in
+// part.
+std::map<int, std::string> historyWrites;
 
 }  // namespace
 
@@ -124,6 +156,10 @@ void freshenLength(const std::string& path) {
 int WebFileOps::lookAt(const char* path, FileLook& look) {
     if (!unanswered.empty() && unanswered == path) {
         unanswered.clear();
+        errno = EIO;
+        return -1;
+    }
+    if (historyFile(path) && !freshened(path)) {
         errno = EIO;
         return -1;
     }
@@ -165,6 +201,39 @@ int WebFileOps::rename(const char* from, const char* to) {
         }
     }
     if (fromGoes && !webRemoveThrough(from)) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
+int WebFileOps::open(const char* path, int flags, int mode) {
+    if (historyFile(path) && !freshened(path)) {
+        errno = EIO;
+        return -1;
+    }
+    const int fd = FileOps::open(path, flags, mode);
+    // The data files are opened for writing to be read too: only their saves'
+    // renames go through.
+    if (fd >= 0 && (flags & O_ACCMODE) != O_RDONLY && historyFile(path) && writtenThrough(path))
+        historyWrites[fd] = path;
+    return fd;
+}
+
+// A history file that does not reach the folder fails its close, as a write
+// that did not land: the history takes back what it added.
+int WebFileOps::close(int fd) {
+    const auto writing = historyWrites.find(fd);
+    const int result = FileOps::close(fd);
+    if (writing == historyWrites.end()) return result;
+    const std::string path = writing->second;
+    historyWrites.erase(writing);
+    if (result != 0) return result;
+    if (savingForPageEnd) {
+        webThroughLater(path.c_str(), 0, "");
+        return 0;
+    }
+    if (webWriteThrough(path.c_str()) != 1) {
         errno = EIO;
         return -1;
     }

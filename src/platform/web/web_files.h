@@ -9,6 +9,8 @@
 //     finished save and every deletion of a data file is written through to
 //     it at once, a save only while the folder's file is still the one the
 //     page read; each read of a data file reads the folder's file again;
+//     the history folder's files go the same way, each whole when it is
+//     closed after a write;
 //   - nothing (a page that loaded no folder): a folder that lives only as
 //     long as the page.
 #include "platform/files.h"
@@ -29,6 +31,8 @@ void saveForPageEnd();
 // writing through of the folder kind above.
 class WebFileOps : public FileOps {
   public:
+    int open(const char* path, int flags, int mode) override;
+    int close(int fd) override;
     int rename(const char* from, const char* to) override;
     int unlink(const char* path) override;
     int lockFile(int fd) override;
