@@ -156,12 +156,12 @@ window-palette-twelve-and-thirteen-swapped | src/platform/presenter.cpp | 0xFF55
 # stands once more, less indented, in the save without links.)
 editor-lets-go-before-saving | src/editor/editor.cpp | const int16_t saved = saveScheme(schemeFileName); | unlockDataFile(schemeFileName); const int16_t saved = saveScheme(schemeFileName);
 exit-lets-go-of-the-register-before-writing-it | src/shell/station_table.cpp | const int16_t saved = saveStationTable(); | unlockDataFile(STATION_FILE); const int16_t saved = saveStationTable();
-deletion-lets-go-before-deleting | src/platform/file_policy.cpp | const int result = change(); | if (lock == LOCK_TAKEN && !held) unlockDataFile(name); const int result = change();
-take-over-past-a-running-lock | src/platform/file_policy.cpp | if (system == SystemLock::HELD_ELSEWHERE) return LOCK_BUSY; | ;
+deletion-lets-go-before-deleting | src/platform/data_removal.cpp | const int result = change(); | if (lock == LockResult::TAKEN && !held) unlockDataFile(name); const int result = change();
+take-over-past-a-running-lock | src/platform/lock_protocol.cpp | if (system == SystemLock::HELD_ELSEWHERE) return LockResult::BUSY; | ;
 old-file-set-aside-unheld | src/platform/save_policy.cpp |         keptHold.take(kept); | ;
-left-lock-judged-though-replaced | src/platform/file_policy.cpp | if (system != SystemLock::TAKEN || sameFile(fd, path)) { | if (true) {
-lock-set-aside-not-put-back | src/platform/file_policy.cpp | if (opened && moved != judged && direct().link(aside.c_str(), lockPath.c_str()) != 0 && | if (false &&
-lock-file-set-aside-while-empty-taken-as-ours | src/platform/file_policy.cpp | if (textUnder(lockPath, opened) == text && opened) return 1; | return 1;
+left-lock-judged-though-replaced | src/platform/lock_protocol.cpp | if (system != SystemLock::TAKEN || sameFile(fd, path)) { | if (true) {
+lock-set-aside-not-put-back | src/platform/lock_protocol.cpp | if (opened && moved != judged && lockNameOps().link(aside.c_str(), lockPath.c_str()) != 0 && | if (false &&
+lock-file-set-aside-while-empty-taken-as-ours | src/platform/lock_protocol.cpp | if (textUnder(lockPath, opened) == text && opened) return 1; | return 1;
 # The README's pictures: one the tool no longer makes, or none at all.
 card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
 no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {
