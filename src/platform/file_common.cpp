@@ -59,7 +59,7 @@ bool retryWhileBusy(const std::function<bool()>& attempt,
         if (attempt()) return true;
         const int error = errno;
         if (tried == retries || !forAMoment(error)) return false;
-        waitMs(pauseMs);
+        machine_system::waitMs(pauseMs);
         errno = error;
     }
 }
@@ -122,9 +122,9 @@ bool flushFile(int fd) {
 }
 
 bool readWhole(const std::string& path, std::string& bytes) {
-    const int fd = openRegular(path, O_RDONLY);
+    const int fd = file_system::openRegular(path, O_RDONLY);
     if (fd < 0) return false;
-    const long long size = sizeOfOpen(fd);
+    const long long size = file_system::sizeOfOpen(fd);
     bool ok = size >= 0;
     if (ok) {
         bytes.resize(size_t(size));

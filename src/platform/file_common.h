@@ -22,13 +22,6 @@ struct LockHolder;
 
 namespace file_common {
 
-// The machine's calls (machine.h), the system's own for files
-// (system_files.h) and the names the program makes (file_names.h) are the
-// file layer's too.
-using namespace machine_system;
-using namespace file_system;
-using namespace file_names;
-
 bool isOneOf(int error, std::initializer_list<int> errors);
 
 // Makes `attempt` again while it fails for a moment only (`forAMoment(errno)`:

@@ -8,6 +8,9 @@
 #include "platform/file_common.h"
 
 using namespace file_common;
+using namespace file_names;
+using namespace file_system;
+using namespace machine_system;
 
 namespace lock_file {
 

@@ -35,6 +35,9 @@
 #include "platform/machine_identity.h"
 
 using namespace file_common;
+using namespace file_names;
+using namespace file_system;
+using namespace machine_system;
 using namespace lock_file;
 
 namespace {

@@ -81,7 +81,7 @@ std::string keptMachineIdentity(const std::string& folder, std::string& problem)
     if (errno != ENOENT) return {};
     const std::string made = madeIdentity();
     const std::string line = made + "\n";
-    FileOps& direct = file_common::systemFileOps();
+    FileOps& direct = file_system::systemFileOps();
     const std::string side = path + "." + std::to_string(machine_system::currentProcessId());
     const int fd = direct.open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     // A settings folder that takes no file leaves the identity to this run.
@@ -122,7 +122,7 @@ void lookUp() {
 }  // namespace
 
 bool readSmallFile(const std::string& path, std::string& bytes) {
-    FileOps& direct = file_common::systemFileOps();
+    FileOps& direct = file_system::systemFileOps();
     FileLook look;
     if (direct.lookAt(path.c_str(), look) != 0) return false;
     if (!look.regular || look.size > 4096) {

@@ -35,6 +35,9 @@
 #include "platform/save_check.h"
 
 using namespace file_common;
+using namespace file_names;
+using namespace file_system;
+using namespace machine_system;
 
 bool file_common::SaveGuard::lockHeld() {
     if (lockedName == nullptr) return true;

@@ -194,7 +194,7 @@ class BetweenCopies : public SystemTest {
     // The lock file of a copy of this PC that was killed.
     static std::string leftBehind() {
         return lock_file::lockFileText(
-            {"u", file_common::hostName(), 1, 999999999, 5, machineIdentity(), systemName()});
+            {"u", machine_system::hostName(), 1, 999999999, 5, machineIdentity(), systemName()});
     }
 
     const std::string old = schemeBytes(withElements(1));

@@ -25,7 +25,9 @@
 #include "platform/file_common.h"
 
 using namespace file_common;
+using namespace file_names;
 using namespace file_system;
+using namespace machine_system;
 
 int FileOps::open(const char* path, int flags, int mode) {
     return ::open(path, flags | O_CLOEXEC, mode);

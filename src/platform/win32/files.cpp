@@ -38,7 +38,9 @@
 #include "platform/win32/win32_names.h"
 
 using namespace file_common;
+using namespace file_names;
 using namespace file_system;
+using namespace machine_system;
 
 namespace win32 {
 
