@@ -49,7 +49,8 @@ class FatImage {
     ~FatImage() {
         if (isMounted(point)) {
             if (std::system(("fusermount -u '" + point.string() + "' 2>/dev/null").c_str()) != 0 &&
-                std::system(("fusermount -u -z '" + point.string() + "' 2>/dev/null").c_str()) != 0) {
+                std::system(("fusermount -u -z '" + point.string() + "' 2>/dev/null").c_str()) !=
+                    0) {
                 std::fprintf(stderr, "could not unmount %s\n", point.string().c_str());
             }
         }
@@ -62,4 +63,3 @@ class FatImage {
   private:
     std::filesystem::path folder_;
 };
-

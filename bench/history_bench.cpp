@@ -21,16 +21,16 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "editor/cursor.h"
+#include "editor/scheme_view.h"
 #include "editor/version_list.h"
 #include "editor/version_view.h"
+#include "editor/view_geometry.h"
 #include "fat_image.h"
-#include "largest_scheme.h"
 #include "history/history_journal.h"
 #include "history/history_record.h"
 #include "history/history_store.h"
-#include "editor/cursor.h"
-#include "editor/scheme_view.h"
-#include "editor/view_geometry.h"
+#include "largest_scheme.h"
 #include "platform/cp866_literal.h"
 #include "scheme/scheme.h"
 
@@ -131,11 +131,18 @@ void BM_History_Save_Local(benchmark::State& state, bool withHistory) {
         state.SkipWithError("cannot make a folder");
         return;
     }
-    savesIn(state, folder, withHistory, std::string("build folder ") + (withHistory ? "with" : "without"));
+    savesIn(state, folder, withHistory,
+            std::string("build folder ") + (withHistory ? "with" : "without"));
     std::filesystem::remove_all(folder);
 }
-BENCHMARK_CAPTURE(BM_History_Save_Local, without, false)->UseRealTime()->Iterations(SAVES)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_History_Save_Local, with, true)->UseRealTime()->Iterations(SAVES)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_History_Save_Local, without, false)
+    ->UseRealTime()
+    ->Iterations(SAVES)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_History_Save_Local, with, true)
+    ->UseRealTime()
+    ->Iterations(SAVES)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_History_Save_FuseFat(benchmark::State& state, bool withHistory) {
     FatImage fat;
@@ -145,10 +152,17 @@ void BM_History_Save_FuseFat(benchmark::State& state, bool withHistory) {
         }
         return;
     }
-    savesIn(state, fat.point, withHistory, std::string("FAT ") + (withHistory ? "with" : "without"));
+    savesIn(state, fat.point, withHistory,
+            std::string("FAT ") + (withHistory ? "with" : "without"));
 }
-BENCHMARK_CAPTURE(BM_History_Save_FuseFat, without, false)->UseRealTime()->Iterations(SAVES)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_History_Save_FuseFat, with, true)->UseRealTime()->Iterations(SAVES)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_History_Save_FuseFat, without, false)
+    ->UseRealTime()
+    ->Iterations(SAVES)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_History_Save_FuseFat, with, true)
+    ->UseRealTime()
+    ->Iterations(SAVES)
+    ->Unit(benchmark::kMillisecond);
 
 // The shares that bench/share_bench.sh mounted ("label=path,...").
 std::vector<std::pair<std::string, std::string>> shareFolders() {
@@ -159,7 +173,8 @@ std::vector<std::pair<std::string, std::string>> shareFolders() {
         const std::string item = rest.substr(0, comma);
         rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
         const size_t equals = item.find('=');
-        if (equals != std::string::npos) folders.emplace_back(item.substr(0, equals), item.substr(equals + 1));
+        if (equals != std::string::npos)
+            folders.emplace_back(item.substr(0, equals), item.substr(equals + 1));
     }
     return folders;
 }
@@ -171,7 +186,8 @@ const bool sharesRegistered = [] {
             benchmark::RegisterBenchmark(
                 ("BM_Share_HistorySave/" + label + (with ? "/with" : "/without")).c_str(),
                 [folder = folder, with, name](benchmark::State& state) {
-                    const std::filesystem::path scratch = std::filesystem::path(folder) / "history-bench";
+                    const std::filesystem::path scratch =
+                        std::filesystem::path(folder) / "history-bench";
                     std::filesystem::create_directories(scratch);
                     savesIn(state, scratch, with, name);
                     std::error_code ignored;
@@ -265,8 +281,10 @@ void BM_History_CompareTwoLargestSchemes(benchmark::State& state) {
     if (!screen.open) return;
     const auto then = std::make_unique<Scheme>(scheme);
     Scheme& now = scheme;
-    for (int i = 0; i < now.elementCount; i += 5) now.elements[i].column = uint8_t(now.elements[i].column + 41);
-    for (int i = 0; i < now.lineCount; i += 7) now.lines[i].colour = uint8_t(1 + (now.lines[i].colour + 3) % 14);
+    for (int i = 0; i < now.elementCount; i += 5)
+        now.elements[i].column = uint8_t(now.elements[i].column + 41);
+    for (int i = 0; i < now.lineCount; i += 7)
+        now.lines[i].colour = uint8_t(1 + (now.lines[i].colour + 3) % 14);
     for (int i = 0; i < now.labelCount; ++i) now.labels[i].text[0] = 'X';
     const double start = nowNs();
     for (auto _ : state) {
@@ -292,18 +310,23 @@ struct Summary {
         for (const std::string& place : places) {
             const auto with = r.find(place + " with"), without = r.find(place + " without");
             if (with == r.end() || without == r.end()) continue;
-            line("  save of the largest scheme, %-12s %8.2f ms with its record, %8.2f ms without: "
-                 "%.2f x (target <= 1.5)\n",
-                 place.c_str(), with->second / 1e6, without->second / 1e6, with->second / without->second);
+            line(
+                "  save of the largest scheme, %-12s %8.2f ms with its record, %8.2f ms without: "
+                "%.2f x (target <= 1.5)\n",
+                place.c_str(), with->second / 1e6, without->second / 1e6,
+                with->second / without->second);
         }
         const auto read = r.find("read 10000");
-        if (read != r.end()) line("  10,000 records of a scheme read: %.2f ms\n", read->second / 1e6);
+        if (read != r.end())
+            line("  10,000 records of a scheme read: %.2f ms\n", read->second / 1e6);
         const auto list = r.find("list 10000");
         if (list != r.end())
-            line("  the editor's list of 10,000 changes opened: %.2f ms (target < 50)\n", list->second / 1e6);
+            line("  the editor's list of 10,000 changes opened: %.2f ms (target < 50)\n",
+                 list->second / 1e6);
         const auto compare = r.find("compare largest");
         if (compare != r.end())
-            line("  two largest schemes compared and drawn: %.2f ms (target < 5)\n", compare->second / 1e6);
+            line("  two largest schemes compared and drawn: %.2f ms (target < 5)\n",
+                 compare->second / 1e6);
     }
 } summary;
 

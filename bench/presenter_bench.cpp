@@ -1,11 +1,10 @@
 // The cost of presenting the text screen: the cells turned into the
 // window's pixels, and the program's start-up to its first presented frame.
 #include <benchmark/benchmark.h>
-
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <time.h>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -64,7 +63,8 @@ static void BM_StartupToFirstFrame(benchmark::State& state) {
         int status = 0;
         waitpid(child, &status, 0);
         clock_gettime(CLOCK_MONOTONIC, &end);
-        state.SetIterationTime(double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9);
+        state.SetIterationTime(double(end.tv_sec - start.tv_sec) +
+                               double(end.tv_nsec - start.tv_nsec) * 1e-9);
     }
     std::filesystem::remove_all(folder);
 }

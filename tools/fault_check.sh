@@ -176,6 +176,12 @@ echo "== copying the sources to $work/src"
 rm -rf "$work/src"
 mkdir -p "$work/src"
 tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/src" -xpf -
+# A run cut off while a fault was in leaves objects built from it that are
+# newer than the file copied back: that file is made newer still.
+if [ -f "$work/faulted" ]; then
+    touch "$work/src/$(cat "$work/faulted")" 2>/dev/null || true
+    rm -f "$work/faulted"
+fi
 
 build() { cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1; }
 # The unit tests, and the check of the README's pictures beside them.
@@ -198,6 +204,7 @@ while IFS= read -r line; do
     file=$(awk -F' [|] ' '{print $2}' <<<"$line")
     target="$work/src/$file"
     cp -p "$target" "$work/original"
+    echo "$file" >"$work/faulted"
     if ! python3 - "$target" "$line" <<'PY'; then
 import sys
 path, line = sys.argv[1], sys.argv[2]
@@ -209,6 +216,7 @@ open(path, "w", encoding="utf-8").write(text.replace(old, new))
 PY
         stale+=("$name")
         echo "-- $name: stale, its text is not in $file once"
+        rm -f "$work/faulted"
         continue
     fi
     if ! build; then
@@ -225,6 +233,7 @@ PY
     cp -p "$work/original" "$target"
     # The restored file is older than the objects built from the fault.
     touch "$target"
+    rm -f "$work/faulted"
 done <<<"$FAULTS"
 
 build || true

@@ -19,8 +19,8 @@
 #include <iterator>
 #include <string>
 
-#include "history/history_store.h"
 #include "demo_schemes.h"
+#include "history/history_store.h"
 #include "platform/codepage.h"
 #include "platform/cp866_literal.h"
 #include "scheme/scheme.h"

@@ -14,9 +14,9 @@
 
 #include "editor/symbols.h"
 #include "editor/view_geometry.h"
+#include "export/png_writer.h"
 #include "platform/graphics.h"
 #include "platform/presenter.h"
-#include "png_writer.h"
 
 namespace {
 

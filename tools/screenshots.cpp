@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "export/png_writer.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/presenter.h"
 #include "platform/scripted_backend.h"
-#include "png_writer.h"
 #include "scheme/scheme.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"

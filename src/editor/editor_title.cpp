@@ -10,12 +10,9 @@
 #include "editor/view_geometry.h"
 #include "platform/backend.h"
 #include "platform/codepage.h"
+#include "platform/utf8_literal.h"
 
 namespace {
-
-const char* utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 const char8_t* const COLOUR_NAMES[16] = {
     u8"чёрный",         u8"синий",
@@ -55,8 +52,8 @@ const char8_t* const ELEMENT_NAMES[ELEMENT_TYPES] = {
     u8"трансформатор тока",
 };
 
-const char* const PROGRAM = utf8(u8"Схема электрических цепей");
-const char* const PROGRAM_SEPARATOR = utf8(u8" — ");
+const char* const PROGRAM = u8s(u8"Схема электрических цепей");
+const char* const PROGRAM_SEPARATOR = u8s(u8" — ");
 const char* const PART_SEPARATOR = ", ";
 
 std::string shownTitle;
@@ -68,9 +65,9 @@ std::string stationText() {
     std::string text =
         editor.stationName != nullptr ? cp866ToUtf8(editor.stationName) : std::string();
     if (editorViewOnly)
-        text = joinTitleParts(text, utf8(u8"только просмотр"));
+        text = joinTitleParts(text, u8s(u8"только просмотр"));
     else if (editorUnlocked)
-        text = joinTitleParts(text, utf8(u8"без блокировки"));
+        text = joinTitleParts(text, u8s(u8"без блокировки"));
     return text;
 }
 
@@ -84,11 +81,11 @@ void show(const std::string& title) {
 }  // namespace
 
 const char* colourName(int colour) {
-    return colour >= 0 && colour < 16 ? utf8(COLOUR_NAMES[colour]) : "";
+    return colour >= 0 && colour < 16 ? u8s(COLOUR_NAMES[colour]) : "";
 }
 
 const char* elementName(int type) {
-    return type >= 0 && type < ELEMENT_TYPES ? utf8(ELEMENT_NAMES[type]) : "";
+    return type >= 0 && type < ELEMENT_TYPES ? u8s(ELEMENT_NAMES[type]) : "";
 }
 
 std::string joinTitleParts(const std::string& first, const std::string& second) {
@@ -111,18 +108,18 @@ void setEditorUnlocked(bool unlocked) {
 
 std::string editorTitleText() {
     char state[160];
-    std::snprintf(state, sizeof state, utf8(u8"столбец %d, строка %d, масштаб %d, цвет %s"),
+    std::snprintf(state, sizeof state, u8s(u8"столбец %d, строка %d, масштаб %d, цвет %s"),
                   editor.cursorColumn, editor.cursorRow, view.scale, colourName(editor.drawColour));
     // The key of the scheme's history, which no help line names, once
     // there is a history to see.
     const std::string withKey =
-        schemeHasVersions() ? joinTitleParts(state, utf8(u8"F7 история")) : std::string(state);
+        schemeHasVersions() ? joinTitleParts(state, u8s(u8"F7 история")) : std::string(state);
     return windowTitle(joinTitleParts(stationText(), withKey));
 }
 
 std::string paletteHoverTitleText(int16_t type) {
     char number[64];
-    std::snprintf(number, sizeof number, utf8(u8"элемент %d из %d: "), type + 1, ELEMENT_TYPES);
+    std::snprintf(number, sizeof number, u8s(u8"элемент %d из %d: "), type + 1, ELEMENT_TYPES);
     return windowTitle(joinTitleParts(stationText(), number + std::string(elementName(type))));
 }
 

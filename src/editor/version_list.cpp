@@ -23,6 +23,7 @@
 #include "platform/backend.h"
 #include "platform/codepage.h"
 #include "platform/cp866_literal.h"
+#include "platform/utf8_literal.h"
 #include "textui/keyboard.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::string rowText(const JournalEntry& e) {
 
 void showListTitle() {
     const std::string station = editor.stationName ? cp866ToUtf8(editor.stationName) : std::string();
-    backend().setTitle(windowTitle(joinTitleParts(station, reinterpret_cast<const char*>(u8"история схемы"))).c_str());
+    backend().setTitle(windowTitle(joinTitleParts(station, u8s(u8"история схемы"))).c_str());
 }
 
 // The rows of a page, newest first: row r of the list is change count-1-r.

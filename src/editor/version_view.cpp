@@ -20,6 +20,7 @@
 #include "platform/backend.h"
 #include "platform/codepage.h"
 #include "platform/cp866_literal.h"
+#include "platform/utf8_literal.h"
 #include "scheme/scheme_diff.h"
 #include "textui/keyboard.h"
 
@@ -120,9 +121,9 @@ void drawViewStatus(const char* caption, bool showThen) {
 
 void showViewTitle(const char* caption, bool showThen) {
     const std::string station = editor.stationName ? cp866ToUtf8(editor.stationName) : std::string();
-    const std::string side = reinterpret_cast<const char*>(showThen ? u8", тогда" : u8", сейчас");
+    const std::string side = u8s(showThen ? u8", тогда" : u8", сейчас");
     backend().setTitle(
-        windowTitle(joinTitleParts(station, reinterpret_cast<const char*>(u8"версия ") + cp866ToUtf8(caption) + side))
+        windowTitle(joinTitleParts(station, u8s(u8"версия ") + cp866ToUtf8(caption) + side))
             .c_str());
 }
 

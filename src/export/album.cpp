@@ -32,14 +32,11 @@
 #include "export/vector_export.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/utf8_literal.h"
 #include "platform/worker_processes.h"
 #include "scheme/scheme.h"
 
 namespace {
-
-const char* u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 struct Entry {
     const StationRecord* station;

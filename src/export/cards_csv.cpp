@@ -4,13 +4,10 @@
 
 #include "editor/editor_title.h"
 #include "export/export_text.h"
+#include "platform/utf8_literal.h"
 #include "scheme/scheme.h"
 
 namespace {
-
-const char* u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 // A field is quoted when it holds the separator, a quote or a line break,
 // and its quotes are doubled.

@@ -20,12 +20,9 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/system_files.h"
+#include "platform/utf8_literal.h"
 
 namespace {
-
-const char* u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 // The characters of a UTF-8 text: its bytes that do not continue one.
 size_t characters(const std::string& utf8) {

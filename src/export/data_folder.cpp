@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/start_folder.h"
 #include "platform/system_files.h"
+#include "platform/utf8_literal.h"
 #include "shell/network_name.h"
 #include "shell/startup.h"
 
@@ -77,14 +78,12 @@ int16_t readRegister(const std::string& folder, StationTable& table, std::string
     }
     const std::string path = findInFolder(folder, "stations.x");
     if (path.empty()) {
-        error = reinterpret_cast<const char*>(u8"в папке ") + folder +
-                reinterpret_cast<const char*>(u8" нет списка подстанций stations.x");
+        error = u8s(u8"в папке ") + folder + u8s(u8" нет списка подстанций stations.x");
         return 0;
     }
     std::string bytes;
     if (!readSome(path, bytes, STATION_FILE_SIZE)) {
-        error =
-            reinterpret_cast<const char*>(u8"не читается ") + path + ": " + systemErrorText(errno);
+        error = u8s(u8"не читается ") + path + ": " + systemErrorText(errno);
         return 0;
     }
     // A short register gives what it holds, as in the program.
@@ -92,8 +91,8 @@ int16_t readRegister(const std::string& folder, StationTable& table, std::string
     std::memcpy(image, bytes.data(), bytes.size());
     decodeStationTable(image, table);
     if (table.count < 0 || table.count > MAX_STATIONS) {
-        error = path + reinterpret_cast<const char*>(u8" — не список подстанций: в нём числится ") +
-                std::to_string(table.count);
+        error =
+            path + u8s(u8" — не список подстанций: в нём числится ") + std::to_string(table.count);
         table.count = 0;
         return 0;
     }
@@ -119,13 +118,13 @@ TitleBlock titleBlockOf(const std::string& schemePath, const std::string& networ
     block.networkLine = networkLine;
     const int number = schemeNumber(schemePath);
     if (station != nullptr) {
-        block.station = reinterpret_cast<const char*>(u8"Подстанция ") + stationLabel(*station);
+        block.station = u8s(u8"Подстанция ") + stationLabel(*station);
     } else if (number >= 0) {
-        block.station = reinterpret_cast<const char*>(u8"Подстанция ") + std::to_string(number);
+        block.station = u8s(u8"Подстанция ") + std::to_string(number);
     }
     const std::string date = fileDate(schemePath);
-    block.schemeLine = reinterpret_cast<const char*>(u8"Схема ") + baseName(schemePath);
-    if (!date.empty()) block.schemeLine += reinterpret_cast<const char*>(u8" от ") + date;
+    block.schemeLine = u8s(u8"Схема ") + baseName(schemePath);
+    if (!date.empty()) block.schemeLine += u8s(u8" от ") + date;
     return block;
 }
 

@@ -9,13 +9,10 @@
 #include "export/scheme_history.h"
 #include "platform/codepage.h"
 #include "platform/system_files.h"
+#include "platform/utf8_literal.h"
 #include "shell/network_name.h"
 
 namespace {
-
-const char* u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 constexpr const char8_t* LABELS[SIGNATURE_ROLES] = {u8"Разраб.", u8"Пров.", u8"Т. контр.",
                                                     u8"Н. контр.", u8"Утв."};

@@ -21,6 +21,7 @@
 #include "platform/codepage.h"
 #include "platform/graphics.h"
 #include "platform/system_files.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ int16_t markChanges(const ExportOptions& options, Scheme& then, SchemeMarks& mar
     if (!olderSchemeState(options, then, marks.since, note, error)) return 0;
     marks.then = &then;
     diffSchemes(then, scheme, marks.diff);
-    marks.summary = marks.diff.counts.any() ? cp866ToUtf8(schemeSummary(marks.diff))
-                                            : reinterpret_cast<const char*>(u8"изменений нет");
+    marks.summary =
+        marks.diff.counts.any() ? cp866ToUtf8(schemeSummary(marks.diff)) : u8s(u8"изменений нет");
     return 1;
 }
 
@@ -50,13 +51,11 @@ int16_t produce(const ExportOptions& options, std::string& out, std::string& not
         const size_t slash = options.schemePath.find_last_of("/\\");
         const std::string name =
             slash == std::string::npos ? options.schemePath : options.schemePath.substr(slash + 1);
-        const std::vector<CardSheet> sheets{{reinterpret_cast<const char*>(u8"Карточки ") + name,
-                                             schemeCardTable(), cardNumberColumns(0, false)}};
+        const std::vector<CardSheet> sheets{
+            {u8s(u8"Карточки ") + name, schemeCardTable(), cardNumberColumns(0, false)}};
         return cardsWorkbook(
-            sheets,
-            schemeWorkbookInfo(reinterpret_cast<const char*>(u8"Карточки схемы ") + name,
-                               options.schemePath),
-            out, error);
+            sheets, schemeWorkbookInfo(u8s(u8"Карточки схемы ") + name, options.schemePath), out,
+            error);
     }
     const auto then = std::make_unique<Scheme>();
     SchemeMarks marks;
@@ -102,7 +101,7 @@ int runExport(int argc, const char* const* argv, std::FILE* errors) {
     }
     if (sameExistingFile(options.schemePath, options.outputPath)) {
         std::fprintf(errors, "substations-export: %s%s\n", options.outputPath.c_str(),
-                     reinterpret_cast<const char*>(u8" — это сам файл схемы; он не заменяется"));
+                     u8s(u8" — это сам файл схемы; он не заменяется"));
         return STATUS_FAILED;
     }
     if (!outputAllowed(options.outputPath, error)) {

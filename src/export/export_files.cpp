@@ -13,15 +13,8 @@
 #include "export/export_text.h"
 #include "platform/files.h"
 #include "platform/system_files.h"
+#include "platform/utf8_literal.h"
 #include "scheme/scheme.h"
-
-namespace {
-
-const char* u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
-
-}  // namespace
 
 int16_t readFileAtPath(const std::string& path, std::string& out, size_t capacity) {
     FileOps& ops = fileOps();

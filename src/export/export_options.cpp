@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/graphics.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool parseScale(const char* text, int16_t& scale) {
 }  // namespace
 
 const char* exportUsage() {
-    return reinterpret_cast<const char*>(
+    return u8s(
         u8"Использование: substations-export СХЕМА.emp ВЫХОД.png|ВЫХОД.svg|ВЫХОД.pdf\n"
         u8"                 [--scale N] [--no-labels] [--palette screen|print]\n"
         u8"                 [--adapter vga|ega] [--paper A4|A3[-portrait|-landscape]]\n"
@@ -85,10 +86,6 @@ const char* exportUsage() {
 }
 
 namespace {
-
-const char* u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 // A picture is compared with one older state: by date or by version.
 bool sinceOnce(ExportOptions& options, SinceKind kind, std::string& error) {

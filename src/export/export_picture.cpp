@@ -30,6 +30,7 @@
 #include "editor/view_geometry.h"
 #include "platform/codepage.h"
 #include "platform/graphics.h"
+#include "platform/utf8_literal.h"
 #include "scheme/scheme.h"
 
 namespace {
@@ -395,8 +396,7 @@ int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeome
     initgraph(&driver, &mode, "");
     const int16_t result = graphresult();
     if (result != grOk) {
-        error = reinterpret_cast<const char*>(u8"графика не запускается (ошибка ") +
-                std::to_string(result) + ")";
+        error = u8s(u8"графика не запускается (ошибка ") + std::to_string(result) + ")";
         return 0;
     }
     int16_t xasp = 0;
@@ -443,11 +443,9 @@ int16_t preparePicture(int16_t adapter, int16_t scale, bool labels, PictureGeome
 int16_t rasterFits(const PictureGeometry& g, std::string& error) {
     if (g.widthPx > MAX_PICTURE_SIDE || g.heightPx > MAX_PICTURE_SIDE ||
         int64_t(g.widthPx) * g.heightPx > MAX_PICTURE_PIXELS) {
-        error = reinterpret_cast<const char*>(u8"рисунок вышел бы ") + std::to_string(g.widthPx) +
-                " x " + std::to_string(g.heightPx) +
-                reinterpret_cast<const char*>(u8" точек, слишком большой при масштабе ") +
-                std::to_string(g.scale) +
-                reinterpret_cast<const char*>(u8"; возьмите --scale меньше, или SVG, или PDF");
+        error = u8s(u8"рисунок вышел бы ") + std::to_string(g.widthPx) + " x " +
+                std::to_string(g.heightPx) + u8s(u8" точек, слишком большой при масштабе ") +
+                std::to_string(g.scale) + u8s(u8"; возьмите --scale меньше, или SVG, или PDF");
         return 0;
     }
     return 1;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -90,5 +91,5 @@ std::string systemErrorText(int error) {
         default:
             return std::strerror(error);
     }
-    return reinterpret_cast<const char*>(text);
+    return u8s(text);
 }

@@ -21,12 +21,9 @@
 #include "export/export_fonts.h"
 #include "export/sheet.h"
 #include "platform/codepage.h"
+#include "platform/utf8_literal.h"
 
 namespace {
-
-const char* u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 constexpr double MM = POINTS_PER_MM;
 constexpr double THICK = 0.7 * MM;

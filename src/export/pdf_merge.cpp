@@ -17,12 +17,9 @@
 #include <sstream>
 
 #include "platform/codepage.h"
+#include "platform/utf8_literal.h"
 
 namespace {
-
-const char* u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 struct Part {
     const std::string* bytes;

@@ -22,13 +22,10 @@
 #include "platform/files.h"
 #include "platform/start_folder.h"
 #include "platform/system_files.h"
+#include "platform/utf8_literal.h"
 #include "shell/startup.h"
 
 namespace {
-
-const char* u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 std::string baseName(const std::string& path) {
     const size_t slash = path.find_last_of(pathSeparators());

@@ -36,6 +36,7 @@
 #include "export/export_fonts.h"
 #include "export/export_palette.h"
 #include "export/export_text.h"
+#include "platform/utf8_literal.h"
 #include "scheme/scheme.h"
 
 namespace {
@@ -514,7 +515,7 @@ int16_t renderSvg(const PictureGeometry& g, ExportPalette palette, std::string& 
     if (!finishCairoOutput(surface, cr, error)) return 0;
     const size_t end = drawing.rfind("</svg>");
     if (end == std::string::npos) {
-        error = reinterpret_cast<const char*>(u8"рисунок не получился: у SVG нет конца");
+        error = u8s(u8"рисунок не получился: у SVG нет конца");
         return 0;
     }
     out = drawing.substr(0, end);

@@ -18,6 +18,7 @@
 #include "platform/cp866_literal.h"
 #include "textui/help_line.h"
 #include "textui/keyboard.h"
+#include "textui/message_text.h"
 
 namespace {
 
@@ -27,26 +28,13 @@ ScreenRegion helpArea = {1, 470, 638, 478, 1};
 constexpr int16_t MENU_FRAME = 3, MENU_BORDER = 14, MENU_FILL = 3, MENU_TEXT = 0;
 constexpr int16_t HELP_BACKGROUND = 1, HELP_NORMAL = 7, HELP_HIGHLIGHT = 15;
 
-// A message or question has at most 257 characters after formatting.
-constexpr int MESSAGE_AREA = 258;
-// A help text has at most 99.
+// A help text has at most 99 characters.
 constexpr int HELP_AREA = 100;
 
 // The help text last drawn, with where it starts and the width of a cell,
 // for the mouse.
 std::string shownHelp;
 int shownHelpLeft = 0, shownHelpCell = 0;
-
-struct Message {
-    char text[MESSAGE_AREA];
-    int16_t lines;
-    int16_t longest;
-};
-
-void formatMessage(Message& m, const char* format, va_list args) {
-    if (std::vsnprintf(m.text, sizeof m.text, format, args) < 0) m.text[0] = '\0';
-    measureText(m.text, m.lines, m.longest);
-}
 
 // What a centred box keeps of its caller and gives back.
 struct CallerState {
@@ -81,12 +69,8 @@ void giveBack(const CallerState& s) {
     moveto(s.x, s.y);
 }
 
-constexpr int16_t NO_ANSWER_HZ = 261, NO_ANSWER_MS = 50;
-const auto& QUESTION_TITLE = " Ответьте Д/Н (да/нет) "_cpa;
-
-// The answer that the word of the question's title under a pixel gives:
-// "Д" and "да" yes, "Н" and "нет" no, anything else none. The title stands
-// centred on the frame's top side, a cell a character.
+// The answer that the word of the question's title under a pixel gives. The
+// title stands centred on the frame's top side, a cell a character.
 KeyCode titleAnswerAt(int x, int y) {
     const GraphWindow* w = currentGraphWindow();
     const int cw = windowCellWidth(), ch = windowCellHeight();
@@ -95,27 +79,14 @@ KeyCode titleAnswerAt(int x, int y) {
     const int width = w->outerRight - w->outerLeft;
     const int left = w->outerLeft + width / 2 - int(title.size()) * cw / 2;
     if (x < left) return KeyCode(0);
-    const size_t at = size_t((x - left) / cw);
-    auto letter = [&title](size_t i) {
-        if (i >= title.size()) return false;
-        const uint8_t c = uint8_t(title[i]);
-        return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1);
-    };
-    if (at >= title.size() || !letter(at)) return KeyCode(0);
-    size_t from = at, to = at;
-    while (from > 0 && letter(from - 1)) --from;
-    while (to + 1 < title.size() && letter(to + 1)) ++to;
-    const std::string_view word = title.substr(from, to - from + 1);
-    if (word == "Д"_cp || word == "да"_cp) return KEY_CAPITAL_DE;
-    if (word == "Н"_cp || word == "нет"_cp) return KEY_CAPITAL_EN;
-    return KeyCode(0);
+    return answerOfWordAt(title, size_t((x - left) / cw));
 }
 
 }  // namespace
 
 int16_t graphMenu(const char* title, int16_t& item, const char* items) {
     int16_t lines, longest;
-    measureText(items, lines, longest);
+    measureMessage(items, lines, longest);
     const int16_t columns = int16_t(std::max<int>(int(std::strlen(title)), longest) + 4);
     if (!openGraphWindow(columns, int16_t(lines + 2), title, MENU_FRAME, MENU_BORDER, MENU_FILL,
                          MENU_TEXT))
@@ -224,7 +195,7 @@ int16_t graphAskYesNo(const char* format, ...) {
         setWindowCursor(2, 1);
         writeLinesAtCursor(m.text);
         // The title's words answer: "Д" and "да" yes, "Н" and "нет" no; a
-        // click outside is Esc. A key that answers nothing is refused aloud.
+        // click outside is Esc.
         KeyFeed feed([](const InputEvent& e, std::vector<KeyCode>& keys) {
             const PixelPlace place = placeInWindow(e.x, e.y);
             if (outsideIsEsc(e, place != PixelPlace::OUTSIDE, keys)) return;
@@ -234,17 +205,11 @@ int16_t graphAskYesNo(const char* format, ...) {
                 dropSecondPress();
             }
         });
-        for (;;) {
-            answer = feed.next();
-            if (answer == KEY_CAPITAL_DE || answer == KEY_CAPITAL_EN || answer == KEY_SMALL_DE ||
-                answer == KEY_SMALL_EN || answer == KEY_ESC)
-                break;
-            beep(NO_ANSWER_HZ, NO_ANSWER_MS);
-        }
+        answer = readAnswer(feed);
         closeGraphWindow();
     }
     giveBack(caller);
-    return answer == KEY_CAPITAL_DE || answer == KEY_SMALL_DE ? 1 : 0;
+    return isYesKey(answer) ? 1 : 0;
 }
 
 void clearHelpLine() {

@@ -245,22 +245,6 @@ void writeLinesAtCursor(const char* text) {
     }
 }
 
-void measureText(const char* text, int16_t& lines, int16_t& longest) {
-    lines = 1;
-    longest = 0;
-    int16_t length = 0;
-    for (const char* p = text;; ++p) {
-        if (*p == '\n' || *p == '\0') {
-            longest = std::max(longest, length);
-            if (*p == '\0') break;
-            ++lines;
-            length = 0;
-        } else {
-            ++length;
-        }
-    }
-}
-
 void invertCursorRow() {
     const int r = current->cursorRow;
     int width, height;

@@ -40,7 +40,6 @@ int16_t windowTextColour();
 void writeAtCursor(const char* text);
 void writeCentredRow(const char* text);
 void writeLinesAtCursor(const char* text);
-void measureText(const char* text, int16_t& lines, int16_t& longest);
 void invertCursorRow();
 void moveToCell(int16_t column, int16_t row);
 void setViewportFrom(const ScreenRegion& region, int16_t& width, int16_t& height);

@@ -51,7 +51,8 @@ bool normalScheme(std::string_view bytes, std::string& out) {
         const int count = int16_t(countAt(out, section));
         for (int i = 0; i < count; ++i) {
             char* record = out.data() + section + 2 + size_t(i) * size_t(recordSize);
-            for (int f = 0; f < fields; ++f) clearAfterZero(record + firstField + size_t(f) * TEXT_FIELD_SIZE);
+            for (int f = 0; f < fields; ++f)
+                clearAfterZero(record + firstField + size_t(f) * TEXT_FIELD_SIZE);
         }
     };
     clearFields(sections[2], LABEL_RECORD_SIZE, 4, 1);
@@ -64,7 +65,8 @@ bool normalScheme(std::string_view bytes, std::string& out) {
 DataFileKind dataFileKind(std::string_view name) {
     if (equalsFolded(name, "stations.x")) return DataFileKind::REGISTER;
     const size_t dot = name.find('.');
-    if (dot == 0 || dot == std::string_view::npos || dot > 5 || !equalsFolded(name.substr(dot), ".emp"))
+    if (dot == 0 || dot == std::string_view::npos || dot > 5 ||
+        !equalsFolded(name.substr(dot), ".emp"))
         return DataFileKind::OTHER;
     for (size_t i = 0; i < dot; ++i)
         if (name[i] < '0' || name[i] > '9') return DataFileKind::OTHER;
@@ -72,7 +74,8 @@ DataFileKind dataFileKind(std::string_view name) {
 }
 
 bool schemeFromBytes(std::string_view bytes, Scheme& out) {
-    return decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), out) == 1;
+    return decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), out) ==
+           1;
 }
 
 bool registerFromBytes(std::string_view bytes, StationTable& out) {

@@ -24,7 +24,9 @@ std::string historyFolderOf(const std::string& dataFolder) {
     // The name as this program makes it is looked at first; only a folder
     // spelt otherwise (HISTORY from DOS) costs a listing of the data folder.
     if (dataFolder.empty())
-        return (exists(HISTORY_FOLDER_NAME) ? std::string(HISTORY_FOLDER_NAME) : resolveDataFile(HISTORY_FOLDER_NAME)) + "/";
+        return (exists(HISTORY_FOLDER_NAME) ? std::string(HISTORY_FOLDER_NAME)
+                                            : resolveDataFile(HISTORY_FOLDER_NAME)) +
+               "/";
     const std::string found = findFileInFolder(dataFolder, HISTORY_FOLDER_NAME);
     if (!found.empty()) return found + "/";
     const char last = dataFolder.back();

@@ -132,7 +132,9 @@ bool fileHistoryShowsChanges(const std::string& dataFolder, const std::string& d
     }
     // A tail of records that did not land says nothing: the whole file does.
     HistoryReading reading;
-    return parsed.records.empty() ? false : readFileHistory(dataFolder, dataFile, reading) && !reading.entries.empty();
+    return parsed.records.empty()
+               ? false
+               : readFileHistory(dataFolder, dataFile, reading) && !reading.entries.empty();
 }
 
 bool readFolderJournal(const std::string& dataFolder, HistoryReading& reading) {
@@ -150,7 +152,8 @@ bool readFolderJournal(const std::string& dataFolder, HistoryReading& reading) {
     std::vector<std::string> seen;
     for (const std::string& name : names) {
         const std::string file = dataFileOfRecordFile(name);
-        if (file.empty() || std::find(seen.begin(), seen.end(), folded(name)) != seen.end()) continue;
+        if (file.empty() || std::find(seen.begin(), seen.end(), folded(name)) != seen.end())
+            continue;
         seen.push_back(folded(name));
         ParsedRecords parsed;
         if (!readRecordFile(folder + name, parsed)) {
@@ -202,7 +205,8 @@ VersionRead readRecordVersion(const std::string& dataFolder, const JournalEntry&
         return errno == ENOENT ? VersionRead::NOT_KEPT : VersionRead::DAMAGED;
     }
     const DataFileKind kind = dataFileKind(entry.file);
-    if ((long long)bytes.size() == after.size && contentDigest(contentOf(kind, bytes, true)) == after.digest)
+    if ((long long)bytes.size() == after.size &&
+        contentDigest(contentOf(kind, bytes, true)) == after.digest)
         return VersionRead::READ;
     bytes.clear();
     // The data file changed since its newest record: that state is gone.
@@ -214,8 +218,10 @@ std::string readingNote(const HistoryReading& r) {
     auto add = [&note](const std::string& line) { note += (note.empty() ? "" : "\n") + line; };
     if (r.folderIsFile) add("В папке данных history - файл, а не папка"_cp);
     if (r.folderUnreadable) add("Папка истории history не читается"_cp);
-    if (r.unreadableFiles) add("Не читаются файлы истории: "_cp + std::to_string(r.unreadableFiles));
-    if (r.damagedLines) add("Повреждённых строк истории пропущено: "_cp + std::to_string(r.damagedLines));
+    if (r.unreadableFiles)
+        add("Не читаются файлы истории: "_cp + std::to_string(r.unreadableFiles));
+    if (r.damagedLines)
+        add("Повреждённых строк истории пропущено: "_cp + std::to_string(r.damagedLines));
     if (r.otherFolder)
         add("История, похоже, из другой папки данных:\nсписок подстанций не совпадает с прежним"_cp);
     if (r.futureRecords)

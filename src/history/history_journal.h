@@ -22,10 +22,10 @@ struct JournalEntry {
 
 struct HistoryReading {
     std::vector<JournalEntry> entries;  // oldest first
-    int damagedLines = 0;     // lines of the record files that could not be read
-    int futureRecords = 0;    // records whose time is after this PC's clock
-    int unreadableFiles = 0;  // record files that are there but cannot be read
-    bool folderIsFile = false;  // "history" is not a folder
+    int damagedLines = 0;               // lines of the record files that could not be read
+    int futureRecords = 0;              // records whose time is after this PC's clock
+    int unreadableFiles = 0;            // record files that are there but cannot be read
+    bool folderIsFile = false;          // "history" is not a folder
     bool folderUnreadable = false;
     // The register's last change found it sharing no substation with the
     // one the history knew: a history brought from another data folder.

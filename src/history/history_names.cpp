@@ -19,7 +19,8 @@ std::string stemOf(std::string_view name) {
 std::string inBase(int32_t number, int base, size_t width) {
     static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::string text;
-    for (uint32_t n = uint32_t(number); n > 0; n /= uint32_t(base)) text.insert(text.begin(), digits[n % uint32_t(base)]);
+    for (uint32_t n = uint32_t(number); n > 0; n /= uint32_t(base))
+        text.insert(text.begin(), digits[n % uint32_t(base)]);
     if (text.size() < width) text.insert(0, width - text.size(), '0');
     return text;
 }

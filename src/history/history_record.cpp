@@ -88,8 +88,8 @@ std::string offsetText(int minutes) {
 }
 
 bool parseOffset(std::string_view s, int& minutes) {
-    if (s.size() != 6 || (s[0] != '+' && s[0] != '-') || s[3] != ':' || !digitsOnly(s.substr(1, 2)) ||
-        !digitsOnly(s.substr(4, 2)))
+    if (s.size() != 6 || (s[0] != '+' && s[0] != '-') || s[3] != ':' ||
+        !digitsOnly(s.substr(1, 2)) || !digitsOnly(s.substr(4, 2)))
         return false;
     const int value = int(number(s.substr(1, 2))) * 60 + int(number(s.substr(4, 2)));
     if (value > 18 * 60) return false;

@@ -48,15 +48,15 @@ struct FileState {
 
 struct HistoryRecord {
     int32_t number = 0;
-    long long utc = 0;          // seconds since 1970
-    int offsetMinutes = 0;      // how far the PC's clock was ahead of UTC
+    long long utc = 0;                // seconds since 1970
+    int offsetMinutes = 0;            // how far the PC's clock was ahead of UTC
     std::string user, host, machine;  // code page 866; "-" when not known
     HistoryEvent event = HistoryEvent::SAVED;
-    std::string version;        // the version file of `before`; empty when none was kept
+    std::string version;  // the version file of `before`; empty when none was kept
     FileState before, after;
-    std::string summary;        // code page 866
+    std::string summary;  // code page 866
     RecordStatus status = RecordStatus::PENDING;
-    long long fileTime = 0;     // the data file's time when it landed; 0 when not known
+    long long fileTime = 0;  // the data file's time when it landed; 0 when not known
 };
 
 // The line of a record and of its outcome, each with its CR LF.
@@ -70,8 +70,8 @@ std::string recordFileHeader(const std::string& dataFileName);
 struct ParsedRecords {
     std::vector<HistoryRecord> records;
     int damagedLines = 0;
-    bool cutAtEnd = false;  // the last line has no line end: a write cut short
-    size_t wholeLength = 0; // the bytes up to the end of the last whole line
+    bool cutAtEnd = false;   // the last line has no line end: a write cut short
+    size_t wholeLength = 0;  // the bytes up to the end of the last whole line
 };
 void parseRecordFile(std::string_view text, ParsedRecords& parsed);
 

@@ -37,10 +37,14 @@ std::string folded(std::string_view line) {
     std::string out;
     for (char ch : line) {
         uint8_t c = uint8_t(ch);
-        if (c >= 'A' && c <= 'Z') c = uint8_t(c + 32);
-        else if (c >= 0x80 && c <= 0x8F) c = uint8_t(c + 0x20);
-        else if (c >= 0x90 && c <= 0x9F) c = uint8_t(c + 0x50);
-        else if (c == 0xF0) c = 0xF1;
+        if (c >= 'A' && c <= 'Z')
+            c = uint8_t(c + 32);
+        else if (c >= 0x80 && c <= 0x8F)
+            c = uint8_t(c + 0x20);
+        else if (c >= 0x90 && c <= 0x9F)
+            c = uint8_t(c + 0x50);
+        else if (c == 0xF0)
+            c = 0xF1;
         out += char(c);
     }
     return out;
@@ -76,7 +80,8 @@ std::string retentionText(const Retention& r) {
 Retention parseRetention(std::string_view text, int* badLines) {
     // A text saved by a Windows editor in UTF-8 reads the same.
     std::string cp866;
-    if (!text.empty() && utf8ToCp866(text.substr(text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0), cp866))
+    if (!text.empty() &&
+        utf8ToCp866(text.substr(text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0), cp866))
         text = cp866;
     Retention r;
     int bad = 0;
@@ -86,12 +91,16 @@ Retention parseRetention(std::string_view text, int* badLines) {
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.empty() || line[0] == '#') continue;
         int* setting = nullptr;
-        if (line.find("все версии"_cp) != std::string::npos) setting = &r.allVersionsDays;
-        else if (line.find("каждого дня"_cp) != std::string::npos) setting = &r.dailyVersionsDays;
+        if (line.find("все версии"_cp) != std::string::npos)
+            setting = &r.allVersionsDays;
+        else if (line.find("каждого дня"_cp) != std::string::npos)
+            setting = &r.dailyVersionsDays;
         if (setting == nullptr) continue;
         int value = 0;
-        if (valueOf(line, value)) *setting = value;
-        else ++bad;
+        if (valueOf(line, value))
+            *setting = value;
+        else
+            ++bad;
     }
     if (badLines) *badLines = bad;
     return r;

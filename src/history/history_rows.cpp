@@ -16,7 +16,8 @@ std::string whoText(const HistoryRecord& r) {
 
 std::string whatText(const JournalEntry& e) {
     const HistoryRecord& r = e.record;
-    const std::string summary = r.summary.empty() ? std::string("без изменений в таблицах"_cp) : r.summary;
+    const std::string summary =
+        r.summary.empty() ? std::string("без изменений в таблицах"_cp) : r.summary;
     switch (r.event) {
         case HistoryEvent::OUTSIDE:
             return "изменён вне программы: "_cp + summary;
@@ -38,13 +39,26 @@ std::string fitted(const std::string& text, size_t width) {
 RowsView moveRows(RowsView v, int key) {
     const int page = std::max(v.visible - 1, 1);
     switch (key) {
-        case KEY_UP: v.cursor -= 1; break;
-        case KEY_DOWN: v.cursor += 1; break;
-        case KEY_PGUP: v.cursor -= page; break;
-        case KEY_PGDN: v.cursor += page; break;
-        case KEY_HOME: v.cursor = 0; break;
-        case KEY_END: v.cursor = v.count - 1; break;
-        default: return v;
+        case KEY_UP:
+            v.cursor -= 1;
+            break;
+        case KEY_DOWN:
+            v.cursor += 1;
+            break;
+        case KEY_PGUP:
+            v.cursor -= page;
+            break;
+        case KEY_PGDN:
+            v.cursor += page;
+            break;
+        case KEY_HOME:
+            v.cursor = 0;
+            break;
+        case KEY_END:
+            v.cursor = v.count - 1;
+            break;
+        default:
+            return v;
     }
     v.cursor = std::clamp(v.cursor, 0, std::max(v.count - 1, 0));
     if (v.cursor < v.first) v.first = v.cursor;

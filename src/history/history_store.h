@@ -54,7 +54,8 @@ int setDataFileAsideOnRecord(const char* name, const char* asideName);
 // Moves a file kept aside (`keptName`, holding `data`) back as the data
 // file `name`, as setDataFileAside does (its result too), recording that the
 // data file came back from it.
-int takeDataFileBackOnRecord(const char* keptName, const char* name, const void* data, size_t length);
+int takeDataFileBackOnRecord(const char* keptName, const char* name, const void* data,
+                             size_t length);
 
 // The editor has brought an earlier version of the data file back (its
 // bytes, and when that version was made, "24.12.2026 20:43"): the next save

@@ -16,7 +16,8 @@ constexpr size_t NAMED_STATIONS = 5;
 constexpr size_t NAMED_CARDS = 6;
 
 // "элементы: добавлено 2, удалено 1" from the non-zero counts of a group.
-void addGroup(std::string& out, const char* group, std::initializer_list<std::pair<const char*, int>> counts) {
+void addGroup(std::string& out, const char* group,
+              std::initializer_list<std::pair<const char*, int>> counts) {
     std::string parts;
     for (const auto& [word, n] : counts) {
         if (n == 0) continue;
@@ -68,11 +69,17 @@ std::string schemeSummary(const SchemeDiff& d) {
               {"заменено"_cp, c.elementsRetyped},
               {"перекрашено"_cp, c.elementsRecoloured}});
     addGroup(out, "линии"_cp,
-             {{"добавлено"_cp, c.linesAdded}, {"удалено"_cp, c.linesRemoved}, {"перекрашено"_cp, c.linesRecoloured}});
+             {{"добавлено"_cp, c.linesAdded},
+              {"удалено"_cp, c.linesRemoved},
+              {"перекрашено"_cp, c.linesRecoloured}});
     addGroup(out, "шины"_cp,
-             {{"добавлено"_cp, c.busesAdded}, {"удалено"_cp, c.busesRemoved}, {"перекрашено"_cp, c.busesRecoloured}});
+             {{"добавлено"_cp, c.busesAdded},
+              {"удалено"_cp, c.busesRemoved},
+              {"перекрашено"_cp, c.busesRecoloured}});
     addGroup(out, "надписи"_cp,
-             {{"добавлено"_cp, c.labelsAdded}, {"удалено"_cp, c.labelsRemoved}, {"изменено"_cp, c.labelsChanged}});
+             {{"добавлено"_cp, c.labelsAdded},
+              {"удалено"_cp, c.labelsRemoved},
+              {"изменено"_cp, c.labelsChanged}});
     if (!d.changedCardPoints.empty()) {
         std::string cards;
         for (size_t i = 0; i < d.changedCardPoints.size() && i < NAMED_CARDS; ++i) {
@@ -96,7 +103,8 @@ std::string registerSummary(const StationTable& then, const StationTable& now) {
         if (was == nullptr)
             added.push_back(std::to_string(row.id) + " " + quoted(row.name));
         else if (std::strncmp(was->name, row.name, STATION_NAME_SIZE) != 0)
-            renamed.push_back(std::to_string(row.id) + " " + quoted(was->name) + " в "_cp + quoted(row.name));
+            renamed.push_back(std::to_string(row.id) + " " + quoted(was->name) + " в "_cp +
+                              quoted(row.name));
     }
     for (int i = 0; i < then.count; ++i)
         if (rowOf(now, then.rows[i].id) == nullptr)

@@ -24,8 +24,9 @@ constexpr int ELEMENT_RECORD_SIZE = 5;
 constexpr int LINE_RECORD_SIZE = 6;
 constexpr int LABEL_RECORD_SIZE = 25;
 constexpr int CARD_RECORD_SIZE = 422;
-constexpr int MAX_SCHEME_FILE_SIZE = 8 + ELEMENT_RECORD_SIZE * MAX_ELEMENTS + LINE_RECORD_SIZE * MAX_LINES +
-                                     LABEL_RECORD_SIZE * MAX_LABELS + CARD_RECORD_SIZE * MAX_CARDS;
+constexpr int MAX_SCHEME_FILE_SIZE = 8 + ELEMENT_RECORD_SIZE * MAX_ELEMENTS +
+                                     LINE_RECORD_SIZE * MAX_LINES + LABEL_RECORD_SIZE * MAX_LABELS +
+                                     CARD_RECORD_SIZE * MAX_CARDS;
 
 // A point of the grid, columns to the right and rows downwards, from 1.
 struct GridPoint {
@@ -51,7 +52,7 @@ struct SchemeLine {
 struct SchemeLabel {
     uint8_t direction;  // 0 horizontal, 1 vertical
     uint8_t colour;
-    uint8_t column, row;  // anchor
+    uint8_t column, row;          // anchor
     char text[TEXT_BUFFER_SIZE];  // code page 866; the bytes after the zero are kept as read
 };
 
@@ -93,7 +94,8 @@ int16_t findLabelAt(int16_t column, int16_t row, int16_t& index);
 int16_t findCardAt(int16_t column, int16_t row, int16_t& index);
 
 // 1 when a line of `kind` has exactly these ends in this order.
-int16_t lineExists(int16_t column1, int16_t row1, int16_t column2, int16_t row2, int16_t kind, int16_t& index);
+int16_t lineExists(int16_t column1, int16_t row1, int16_t column2, int16_t row2, int16_t kind,
+                   int16_t& index);
 // The first line at or after `index` of `kind` whose segment holds both points.
 int16_t findLineThrough(int16_t column1, int16_t row1, int16_t column2, int16_t row2, int16_t kind,
                         int16_t& index);
@@ -112,5 +114,6 @@ int16_t largestUsedRow();
 // negative count, a count above a table's capacity, or data that end before
 // the counts are satisfied make it fail (0) without touching records beyond
 // what the data delivered; bytes after the last table are ignored.
-int encodeScheme(const Scheme& source, uint8_t* out);  // returns the length, at most MAX_SCHEME_FILE_SIZE
+int encodeScheme(const Scheme& source,
+                 uint8_t* out);  // returns the length, at most MAX_SCHEME_FILE_SIZE
 int16_t decodeScheme(const uint8_t* data, int length, Scheme& target);

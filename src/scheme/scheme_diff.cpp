@@ -130,7 +130,8 @@ int countMoves(const Scheme& then, const Scheme& now, const SchemeDiff& d) {
             if (taken[k]) continue;
             const SchemeElement& b = now.elements[come[k]];
             if (b.type != a.type || b.orientation != a.orientation) continue;
-            const int distance = std::abs(int(a.column) - int(b.column)) + std::abs(int(a.row) - int(b.row));
+            const int distance =
+                std::abs(int(a.column) - int(b.column)) + std::abs(int(a.row) - int(b.row));
             if (best < 0 || distance < bestDistance) {
                 best = int(k);
                 bestDistance = distance;
@@ -147,7 +148,8 @@ int countMoves(const Scheme& then, const Scheme& now, const SchemeDiff& d) {
 
 void diffElements(const Scheme& then, const Scheme& now, SchemeDiff& d, PointIndex& thenAt,
                   PointIndex& nowAt) {
-    const int tn = std::max<int16_t>(then.elementCount, 0), nn = std::max<int16_t>(now.elementCount, 0);
+    const int tn = std::max<int16_t>(then.elementCount, 0),
+              nn = std::max<int16_t>(now.elementCount, 0);
     for (int i = 0; i < tn; ++i) thenAt.add(then.elements[i].column, then.elements[i].row, i);
     for (int i = 0; i < nn; ++i) nowAt.add(now.elements[i].column, now.elements[i].row, i);
     d.thenElements.assign(size_t(tn), DiffMark::ONLY);
@@ -190,7 +192,8 @@ void diffLabels(const Scheme& then, const Scheme& now, SchemeDiff& d) {
         const SchemeLabel& o = then.labels[t];
         const bool same =
             o.direction == b.direction && o.colour == b.colour && sameText(o.text, b.text);
-        d.nowLabels[size_t(i)] = d.thenLabels[size_t(t)] = same ? DiffMark::SAME : DiffMark::CHANGED;
+        d.nowLabels[size_t(i)] = d.thenLabels[size_t(t)] =
+            same ? DiffMark::SAME : DiffMark::CHANGED;
         c.labelsChanged += !same;
     }
     for (DiffMark m : d.nowLabels) c.labelsAdded += m == DiffMark::ONLY;
@@ -200,8 +203,8 @@ void diffLabels(const Scheme& then, const Scheme& now, SchemeDiff& d) {
 // A card that came or went with its element (a new, erased or moved
 // element) is told by the element; only a card given to, or taken from, an
 // element that stands in both states counts as a card of its own.
-void diffCards(const Scheme& then, const Scheme& now, SchemeDiff& d, const PointIndex& thenElementAt,
-               const PointIndex& nowElementAt) {
+void diffCards(const Scheme& then, const Scheme& now, SchemeDiff& d,
+               const PointIndex& thenElementAt, const PointIndex& nowElementAt) {
     PointIndex thenAt(THEN_CARDS);
     const int tn = std::max<int16_t>(then.cardCount, 0), nn = std::max<int16_t>(now.cardCount, 0);
     for (int i = 0; i < tn; ++i) thenAt.add(then.cards[i].point.column, then.cards[i].point.row, i);
@@ -216,7 +219,8 @@ void diffCards(const Scheme& then, const Scheme& now, SchemeDiff& d, const Point
         const int t = thenAt.find(card.point.column, card.point.row);
         if (t >= 0 && d.thenCards[size_t(t)] == DiffMark::ONLY) {
             const bool same = sameCard(then.cards[t], card);
-            d.nowCards[size_t(i)] = d.thenCards[size_t(t)] = same ? DiffMark::SAME : DiffMark::CHANGED;
+            d.nowCards[size_t(i)] = d.thenCards[size_t(t)] =
+                same ? DiffMark::SAME : DiffMark::CHANGED;
             if (!same) {
                 ++c.cardsChanged;
                 d.changedCardPoints.push_back(card.point);
@@ -227,7 +231,8 @@ void diffCards(const Scheme& then, const Scheme& now, SchemeDiff& d, const Point
         }
     }
     for (int t = 0; t < tn; ++t) {
-        if (d.thenCards[size_t(t)] != DiffMark::ONLY || !standsInBoth(then.cards[t].point)) continue;
+        if (d.thenCards[size_t(t)] != DiffMark::ONLY || !standsInBoth(then.cards[t].point))
+            continue;
         ++c.cardsRemoved;
         d.changedCardPoints.push_back(then.cards[t].point);
     }

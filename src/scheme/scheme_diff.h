@@ -30,8 +30,8 @@ enum class DiffMark : uint8_t {
 
 struct SchemeDiffCounts {
     int elementsAdded = 0, elementsRemoved = 0, elementsMoved = 0;
-    int elementsRetyped = 0;      // another type or orientation at the same point
-    int elementsRecoloured = 0;   // only the colour differs
+    int elementsRetyped = 0;     // another type or orientation at the same point
+    int elementsRecoloured = 0;  // only the colour differs
     int linesAdded = 0, linesRemoved = 0, linesRecoloured = 0;
     int busesAdded = 0, busesRemoved = 0, busesRecoloured = 0;
     int labelsAdded = 0, labelsRemoved = 0, labelsChanged = 0;

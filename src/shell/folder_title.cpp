@@ -11,13 +11,10 @@
 #include "editor/editor_title.h"
 #include "platform/backend.h"
 #include "platform/codepage.h"
+#include "platform/utf8_literal.h"
 #include "shell/station_table.h"
 
 namespace {
-
-const char* utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 std::string drawable(std::string_view utf8) {
     std::string out;
@@ -39,10 +36,10 @@ std::string folderName() {
 
 // What to do on an empty register, and where to look at a filled one.
 std::string firstStartHint() {
-    std::string hint = utf8(u8"пусто: Ins добавляет подстанцию");
+    std::string hint = u8s(u8"пусто: Ins добавляет подстанцию");
     std::error_code error;
     if (std::filesystem::is_directory(SUBSTATIONS_DEMO_DIR, error))
-        hint += utf8(u8"; образец данных в ") + std::string(SUBSTATIONS_DEMO_DIR);
+        hint += u8s(u8"; образец данных в ") + std::string(SUBSTATIONS_DEMO_DIR);
     return hint;
 }
 
@@ -53,7 +50,7 @@ std::string folderPart() {
     if (!titleNote.empty())
         what = joinTitleParts(what, titleNote);
     else if (schemesViewOnly)
-        what = joinTitleParts(what, utf8(u8"только просмотр"));
+        what = joinTitleParts(what, u8s(u8"только просмотр"));
     return what;
 }
 
@@ -74,13 +71,14 @@ void showDataFolderTitle(bool registerRead) {
 }
 
 std::string deleteQuestionTitleText(int16_t id, const char* name) {
-    const std::string question = utf8(u8"удалить подстанцию № ") + std::to_string(id) +
-                                 utf8(u8" «") + cp866ToUtf8(name) + utf8(u8"»?");
+    const std::string question = u8s(u8"удалить подстанцию № ") + std::to_string(id) + u8s(u8" «") +
+                                 cp866ToUtf8(name) + u8s(u8"»?");
     return windowTitle(joinTitleParts(folderPart(), question));
 }
 
 void showJournalTitle() {
-    backend().setTitle(windowTitle(joinTitleParts(folderPart(), utf8(u8"журнал изменений"))).c_str());
+    backend().setTitle(
+        windowTitle(joinTitleParts(folderPart(), u8s(u8"журнал изменений"))).c_str());
 }
 
 void showDeleteQuestionTitle(int16_t id, const char* name) {

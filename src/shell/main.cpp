@@ -4,6 +4,7 @@
 
 #include "platform/sdl/sdl_backend.h"
 #include "platform/start_folder.h"
+#include "platform/utf8_literal.h"
 #include "shell/main_screen.h"
 #include "shell/startup.h"
 
@@ -38,8 +39,8 @@ int main(int argc, char** argv) {
 
     SdlBackend sdl;
     if (!sdl.open()) {
-        showWindowFailure(reinterpret_cast<const char*>(
-            u8"Окно программы не открывается. Запустите программу на рабочем столе."));
+        showWindowFailure(
+            u8s(u8"Окно программы не открывается. Запустите программу на рабочем столе."));
         return 1;
     }
     setBackend(&sdl);

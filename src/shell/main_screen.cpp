@@ -14,6 +14,7 @@
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "platform/session_end.h"
+#include "platform/utf8_literal.h"
 #include "shell/folder_title.h"
 #include "shell/instruction_list.h"
 #include "shell/journal_screen.h"
@@ -384,8 +385,8 @@ int runProgram() {
     consoleSetAttribute(0x03);
     consoleClear();
     setCursorShape(savedCursorShape);
-    std::printf("%s\n", reinterpret_cast<const char*>(u8"Схемы электроподстанций " SUBSTATIONS_VERSION
-                                                      u8": работа окончена."));
+    std::printf("%s\n",
+                u8s(u8"Схемы электроподстанций " SUBSTATIONS_VERSION u8": работа окончена."));
     std::fflush(stdout);
     return written ? 0 : EXIT_SAVE_FAILED;
 }

@@ -14,6 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
+#include "platform/utf8_literal.h"
 #include "shell/main_screen.h"
 #include "textui/line_editor.h"
 #include "textui/message_box.h"
@@ -21,24 +22,20 @@
 
 namespace {
 
-std::string text(const char8_t* utf8) {
-    return reinterpret_cast<const char*>(utf8);
-}
-
 std::string quoted(const std::string& path) {
-    return text(u8"«") + path + text(u8"»");
+    return u8s(u8"«") + path + u8s(u8"»");
 }
 
 std::string noRegisterQuestion(const std::string& path) {
-    return text(u8"В папке ") + quoted(path) +
-           text(u8" нет реестра подстанций (stations.x).\nНачать в этой папке новый реестр?");
+    return u8s(u8"В папке ") + quoted(path) +
+           u8s(u8" нет реестра подстанций (stations.x).\nНачать в этой папке новый реестр?");
 }
 
 // Asks the desktop's chooser until the user settles on a usable folder or
 // gives up. A folder without a register is entered only once the user has
 // confirmed it.
 StartFolder chooseNatively(const std::string& start, int& status, std::string& notice) {
-    const std::string question = text(u8"Выберите папку данных (где лежит stations.x)");
+    const std::string question = u8s(u8"Выберите папку данных (где лежит stations.x)");
     std::string where = start;
     for (;;) {
         std::string chosen;
@@ -93,15 +90,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             return line;
         } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
             line.action = CommandLine::WRONG;
-            line.problem = text(u8"неизвестный параметр ") + quoted(a);
+            line.problem = u8s(u8"неизвестный параметр ") + quoted(a);
             return line;
         } else if (a.empty()) {
             line.action = CommandLine::WRONG;
-            line.problem = text(u8"пустое имя папки");
+            line.problem = u8s(u8"пустое имя папки");
             return line;
         } else if (!line.folder.empty()) {
             line.action = CommandLine::WRONG;
-            line.problem = text(u8"папка данных указывается одна, лишнее: ") + quoted(a);
+            line.problem = u8s(u8"папка данных указывается одна, лишнее: ") + quoted(a);
             return line;
         } else {
             line.folder = a;
@@ -113,7 +110,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 std::string usageText() {
     // Every setting of the environment that the program reads, its own and
     // the system's it heeds; one added to any layer is named here too.
-    return text(
+    return u8s(
         u8"Использование: substations [ПАПКА]\n"
         u8"Реестр подстанций и их однолинейные схемы в папке данных\n"
         u8"(stations.x, N.emp, instruct.mnu, readme.com).\n"
@@ -155,12 +152,12 @@ std::string folderProblem(FolderState state, const std::string& path) {
         case FolderState::USABLE:
             return "";
         case FolderState::MISSING:
-            return text(u8"Папки ") + quoted(path) +
-                   text(u8" нет (или не подключён диск, на котором она лежит).");
+            return u8s(u8"Папки ") + quoted(path) +
+                   u8s(u8" нет (или не подключён диск, на котором она лежит).");
         case FolderState::NOT_A_FOLDER:
-            return quoted(path) + text(u8" — это файл, а не папка.");
+            return quoted(path) + u8s(u8" — это файл, а не папка.");
         case FolderState::UNREADABLE:
-            return text(u8"Папку ") + quoted(path) + text(u8" нельзя прочитать: нет доступа.");
+            return u8s(u8"Папку ") + quoted(path) + u8s(u8" нельзя прочитать: нет доступа.");
     }
     return "";
 }
@@ -192,7 +189,7 @@ StartFolder settleDataFolder(const CommandLine& line, int& status, std::string& 
         // user is told and chooses.
         notice =
             folderProblem(state == FolderState::USABLE ? FolderState::UNREADABLE : state, last) +
-            text(u8"\nЭто папка данных прошлого запуска.");
+            u8s(u8"\nЭто папка данных прошлого запуска.");
         if (tellNatively(notice) == ChooserAnswer::NO_CHOOSER) return StartFolder::ASK_IN_WINDOW;
         notice.clear();
     }

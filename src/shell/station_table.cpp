@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/machine_identity.h"
 #include "platform/system_traits.h"
+#include "platform/utf8_literal.h"
 #include "scheme/scheme.h"
 #include "shell/folder_title.h"
 #include "shell/main_screen.h"
@@ -59,13 +60,13 @@ bool registerWaitsForRoom = false;
 void showAccessInTitle() {
     const char* note = "";
     if (registerViewOnly && registerAccess == RegisterAccess::PUBLISHED)
-        note = reinterpret_cast<const char*>(u8"опубликованная папка: только просмотр");
+        note = u8s(u8"опубликованная папка: только просмотр");
     else if (registerViewOnly)
-        note = reinterpret_cast<const char*>(u8"только просмотр");
+        note = u8s(u8"только просмотр");
     else if (registerWaitsForRoom)
-        note = reinterpret_cast<const char*>(u8"нет места на диске");
+        note = u8s(u8"нет места на диске");
     else if (registerWithoutLockFile)
-        note = reinterpret_cast<const char*>(u8"без блокировки");
+        note = u8s(u8"без блокировки");
     setDataFolderTitleNote(note);
 }
 

@@ -17,6 +17,7 @@
 #include "textui/edit_keys.h"
 #include "textui/keyboard.h"
 #include "textui/message_box.h"
+#include "textui/message_text.h"
 #include "textui/popup.h"
 #include "textui/text_lines.h"
 

@@ -16,24 +16,11 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "textui/keyboard.h"
+#include "textui/message_text.h"
 #include "textui/popup.h"
 #include "textui/text_lines.h"
 
 namespace {
-
-// A message may have at most 257 characters after formatting.
-constexpr int MESSAGE_AREA = 258;
-
-struct Message {
-    char text[MESSAGE_AREA];
-    int16_t lines;
-    int16_t longest;
-};
-
-void formatMessage(Message& m, const char* format, va_list args) {
-    if (std::vsnprintf(m.text, sizeof m.text, format, args) < 0) m.text[0] = '\0';
-    measureMessage(m.text, m.lines, m.longest);
-}
 
 // What a centred box keeps of its caller and gives back.
 struct CentredBox {
@@ -60,22 +47,12 @@ void closeCentredBox(const CentredBox& box) {
     setPopupPlacement(box.placement);
 }
 
-constexpr int16_t NO_ANSWER_HZ = 261, NO_ANSWER_MS = 50;
-
-// The letter word of the screen row around a cell: what the user sees there.
-std::string wordAt(int column, int row) {
-    auto letter = [row](int c) {
-        if (c < 1 || c > SCREEN_COLUMNS || row < 1 || row > SCREEN_ROWS) return false;
-        const uint8_t ch = textScreen[row - 1][c - 1].ch;
-        return (ch >= 0x80 && ch <= 0xAF) || (ch >= 0xE0 && ch <= 0xF1);
-    };
-    if (!letter(column)) return {};
-    int from = column, to = column;
-    while (letter(from - 1)) --from;
-    while (letter(to + 1)) ++to;
-    std::string word;
-    for (int c = from; c <= to; ++c) word += char(textScreen[row - 1][c - 1].ch);
-    return word;
+// The answer that the word of the screen row around a cell gives.
+KeyCode answerAt(int column, int row) {
+    if (column < 1 || column > SCREEN_COLUMNS || row < 1 || row > SCREEN_ROWS) return KeyCode(0);
+    std::string line;
+    for (const TextCell& cell : textScreen[row - 1]) line += char(cell.ch);
+    return answerOfWordAt(line, size_t(column - 1));
 }
 
 // A click inside an error box is its Esc; on its frame, nothing.
@@ -97,39 +74,13 @@ void questionMouseKeys(const InputEvent& e, std::vector<KeyCode>& keys) {
     if (e.kind != InputEvent::Kind::CLICK || place != CellPlace::FRAME ||
         row != topTextWindow()->top)
         return;
-    const std::string word = wordAt(column, row);
-    if (word == "\x84" || word == "\xA4\xA0") {
-        keys.push_back(KEY_CAPITAL_DE);
-    } else if (word == "\x8D" || word == "\xAD\xA5\xE2") {
-        keys.push_back(KEY_CAPITAL_EN);
-    } else {
-        return;
-    }
+    const KeyCode answer = answerAt(column, row);
+    if (answer == 0) return;
+    keys.push_back(answer);
     dropSecondPress();
 }
 
-bool isAnswerKey(KeyCode key) {
-    return key == KEY_ESC || key == KEY_CAPITAL_DE || key == KEY_SMALL_DE ||
-           key == KEY_CAPITAL_EN || key == KEY_SMALL_EN;
-}
-
 }  // namespace
-
-void measureMessage(const char* text, int16_t& lines, int16_t& longest) {
-    lines = 1;
-    longest = 0;
-    int16_t current = 0;
-    for (const char* p = text;; ++p) {
-        if (*p == '\n' || *p == '\0') {
-            longest = std::max(longest, current);
-            if (*p == '\0') break;
-            ++lines;
-            current = 0;
-        } else {
-            ++current;
-        }
-    }
-}
 
 void printLines(const char* text) {
     const int column = consoleCursorColumn();
@@ -175,20 +126,12 @@ int16_t askYesNo(const char* format, ...) {
     va_end(args);
 
     const int16_t width = int16_t(std::max<int>(m.longest, 30) + 2);
-    const CentredBox box =
-        openCentredBox(width, m.lines, " Ответьте Д/Н (да/нет) "_cp, 0x70, 0x70, 0x70);
+    const CentredBox box = openCentredBox(width, m.lines, QUESTION_TITLE, 0x70, 0x70, 0x70);
     printLines(m.text);
-    // A key that answers nothing is refused aloud, so that a user on a
-    // Latin layout hears why the box stays.
     KeyFeed feed(questionMouseKeys);
-    KeyCode key;
-    for (;;) {
-        key = feed.next();
-        if (isAnswerKey(key)) break;
-        beep(NO_ANSWER_HZ, NO_ANSWER_MS);
-    }
+    const KeyCode key = readAnswer(feed);
     closeCentredBox(box);
-    return key == KEY_CAPITAL_DE || key == KEY_SMALL_DE ? 1 : 0;
+    return isYesKey(key) ? 1 : 0;
 }
 
 void infoBox(const char* title, const char* format, ...) {

@@ -16,10 +16,6 @@ int16_t askYesNo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // and returns at once; the caller closes it with closeTextWindow.
 void infoBox(const char* title, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// The number of lines of the text and the length of its longest line. An
-// empty text is one line of length 0; a text ending in "\n" ends in an empty line.
-void measureMessage(const char* text, int16_t& lines, int16_t& longest);
-
 // Writes the text line by line, each line from the column where the cursor
 // stood when the call began, the next one a row lower.
 void printLines(const char* text);

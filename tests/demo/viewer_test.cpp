@@ -20,6 +20,7 @@
 #include "platform/codepage.h"
 #include "platform/cp866_literal.h"
 #include "platform/process.h"
+#include "platform/utf8_literal.h"
 #include "shell/main_screen.h"
 #include "support/test_support.h"
 
@@ -45,10 +46,6 @@ const char* const DETACHED_TERMINAL =
     "while [ \"$1\" != -e ]; do shift; done; shift\n"
     "(sleep 1; \"$@\" >pager.out.part 2>&1; mv pager.out.part pager.out) </dev/null >/dev/null "
     "2>&1 &\n";
-
-std::string utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 class ReadmeViewerTest : public SystemTest {
   protected:
@@ -101,7 +98,7 @@ TEST_F(ReadmeViewerTest, ShowsTheTextAsUtf8InATerminalWindowTitledWithTheFileNam
     EXPECT_EQ(args[1], "trans.txt");
     EXPECT_EQ(args[2], "-e");
     EXPECT_EQ(readFile("pager.out"), shown(readFile("trans.txt")));
-    EXPECT_NE(readFile("pager.out").find(utf8(u8"ВЫВОД В РЕМОНТ")), std::string::npos);
+    EXPECT_NE(readFile("pager.out").find(u8s(u8"ВЫВОД В РЕМОНТ")), std::string::npos);
     EXPECT_TRUE(fs::is_empty(folder / "tmp")) << "the converted copy is left behind";
 }
 
@@ -114,7 +111,7 @@ TEST_F(ReadmeViewerTest, TakesAnyFileNameLiterally) {
         writeFile(name, "\x8f\xe0\xa8\xa2\xa5\xe2\r\n");  // "Привет" in code page 866
         fs::remove(folder / "pager.out");
         ASSERT_EQ(runProgramAndWait("./readme.com", {name}), 1);
-        EXPECT_EQ(readFile("pager.out"), utf8(u8"Привет\n"));
+        EXPECT_EQ(readFile("pager.out"), u8s(u8"Привет\n"));
         const std::vector<std::string> args = terminalArguments();
         ASSERT_GE(args.size(), 2u);
         EXPECT_EQ(args[1], name);
@@ -130,7 +127,7 @@ TEST_F(ReadmeViewerTest, WaitsForATerminalThatReturnsBeforeItsWindowCloses) {
 
 TEST_F(ReadmeViewerTest, SaysSoWhenTheFileIsMissing) {
     ASSERT_EQ(runProgramAndWait("./readme.com", {"nosuch.txt"}), 1);
-    EXPECT_NE(readFile("pager.out").find(utf8(u8"Файл не найден: nosuch.txt")), std::string::npos);
+    EXPECT_NE(readFile("pager.out").find(u8s(u8"Файл не найден: nosuch.txt")), std::string::npos);
 }
 
 // Without a desktop and without a terminal there is nowhere to show the
@@ -155,7 +152,7 @@ TEST_F(ReadmeViewerTest, TheProgramShowsAnInstructionOfTheSampleFolder) {
     runProgram();
     const std::vector<std::string> args = terminalArguments();
     ASSERT_GE(args.size(), 2u);
-    EXPECT_EQ(args[1], utf8(u8"Вывод в ремонт трансформатора"));
+    EXPECT_EQ(args[1], u8s(u8"Вывод в ремонт трансформатора"));
     EXPECT_EQ(readFile("pager.out"), shown(readFile("trans.txt")));
 }
 
@@ -175,7 +172,8 @@ TEST_F(ReadmeViewerTest, PagesWithLessInTheProgramsTerminal) {
         const int run = runProgramAndWait("./readme.com", {"trans.txt"});
         termios after{};
         ::tcgetattr(STDIN_FILENO, &after);
-        const bool back = ::tcgetpgrp(STDIN_FILENO) == ::getpgrp() && after.c_lflag == before.c_lflag;
+        const bool back =
+            ::tcgetpgrp(STDIN_FILENO) == ::getpgrp() && after.c_lflag == before.c_lflag;
         ::_exit(run == 1 && back ? 0 : 1);
     }
     ::fcntl(master, F_SETFL, O_NONBLOCK);
@@ -185,8 +183,9 @@ TEST_F(ReadmeViewerTest, PagesWithLessInTheProgramsTerminal) {
     pid_t done = 0;
     for (int i = 0; i < 1000 && (done = ::waitpid(child, &status, WNOHANG)) == 0; ++i) {
         char buffer[4096];
-        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, size_t(n));
-        if (!asked && shown.find(utf8(u8"ВЫВОД В РЕМОНТ")) != std::string::npos) {
+        for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, size_t(n));
+        if (!asked && shown.find(u8s(u8"ВЫВОД В РЕМОНТ")) != std::string::npos) {
             ASSERT_EQ(::write(master, "q", 1), 1);
             asked = true;
         }
@@ -230,7 +229,8 @@ TEST_F(ReadmeViewerTest, NoTerminalAtAllLeavesTheTextToTheProgramsOwnViewer) {
     ::close(saved);
     ::close(err);
     setenv("PATH", path.c_str(), 1);
-    EXPECT_NE(readFile("err.txt").find(utf8(u8"терминал no-such-terminal (SUBSTATIONS_TERMINAL) не найден")),
+    EXPECT_NE(readFile("err.txt").find(
+                  u8s(u8"терминал no-such-terminal (SUBSTATIONS_TERMINAL) не найден")),
               std::string::npos);
     EXPECT_NE(frame.find(" Вывод в ремонт трансформатора "_cp), std::string::npos) << frame;
 }

@@ -1,6 +1,6 @@
 #include "editor/card.h"
 
-#include "editor/editor_fixture2.h"
+#include "editor/editor_command_fixture.h"
 #include "platform/cp866_literal.h"
 #include "support/file_images.h"
 
@@ -9,7 +9,7 @@ namespace {
 using CardTest = EditorCommandTest;
 
 TEST_F(CardTest, NoElementUnderTheCursor) {
-    card(5, 5, "left behind");  // a card without an element does not count
+    addSchemeCard(5, 5, {"left behind"});  // a card without an element does not count
     putCursor(5, 5);
     keys("<Esc>");
     EXPECT_EQ(openCard(), 0);
@@ -18,7 +18,7 @@ TEST_F(CardTest, NoElementUnderTheCursor) {
 }
 
 TEST_F(CardTest, NewCardIsStoredOnlyWhenSomethingIsWrittenOnIt) {
-    element(2, 7, 8);
+    addSchemeElement(2, 0, 14, 7, 8);
     putCursor(7, 8);
     struct Case {
         const char* script;
@@ -48,8 +48,8 @@ TEST_F(CardTest, NewCardIsStoredOnlyWhenSomethingIsWrittenOnIt) {
 // take their whole fields, old text and all: saved, each line is followed by
 // zeros only.
 TEST_F(CardTest, ANewCardFillsItsWholeFields) {
-    element(2, 7, 8);
-    ElementCard& old = card(1, 1, "Старая характеристи"_cp);
+    addSchemeElement(2, 0, 14, 7, 8);
+    ElementCard& old = addSchemeCard(1, 1, {"Старая характеристи"_cp});
     for (auto& line : old.textLines) std::memset(line, 'Z', TEXT_FIELD_SIZE - 1);
     scheme.cardCount = 0;
     putCursor(7, 8);
@@ -79,7 +79,7 @@ TEST_F(CardTest, KeysMoveBetweenTheTwentyLines) {
         {"<Down><Home>", 0},
         {"<End><Up>x<F1>", 18},  // keys without a meaning do nothing
     };
-    element(1, 3, 3);
+    addSchemeElement(1, 0, 14, 3, 3);
     putCursor(3, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moves);
@@ -93,12 +93,12 @@ TEST_F(CardTest, KeysMoveBetweenTheTwentyLines) {
 }
 
 TEST_F(CardTest, ExistingCardIsEditedInPlaceAndRemovedWhenLeftBlank) {
-    element(1, 3, 3);
-    element(1, 9, 3);
-    card(1, 1, "first");
-    ElementCard& mine = card(3, 3, "Т-1000"_cp);
+    addSchemeElement(1, 0, 14, 3, 3);
+    addSchemeElement(1, 0, 14, 9, 3);
+    addSchemeCard(1, 1, {"first"});
+    ElementCard& mine = addSchemeCard(3, 3, {"Т-1000"_cp});
     std::strcpy(mine.textLines[1], "старое"_cp);
-    card(9, 3, "last");
+    addSchemeCard(9, 3, {"last"});
     putCursor(3, 3);
 
     // A changed line stays; Esc in the second one gives back its old text.
@@ -116,10 +116,10 @@ TEST_F(CardTest, ExistingCardIsEditedInPlaceAndRemovedWhenLeftBlank) {
 }
 
 TEST_F(CardTest, FullTableRefusesOnlyANewCard) {
-    element(1, 3, 3);
-    element(1, 5, 3);
-    card(5, 3, "Т-1"_cp);
-    while (scheme.cardCount < MAX_CARDS) card(250, 250, "filler");
+    addSchemeElement(1, 0, 14, 3, 3);
+    addSchemeElement(1, 0, 14, 5, 3);
+    addSchemeCard(5, 3, {"Т-1"_cp});
+    while (scheme.cardCount < MAX_CARDS) addSchemeCard(250, 250, {"filler"});
     putCursor(3, 3);
     keys("<Esc>");
     EXPECT_EQ(openCard(), 0);
@@ -134,8 +134,8 @@ TEST_F(CardTest, FullTableRefusesOnlyANewCard) {
 }
 
 TEST_F(CardTest, CardWindowShowsTheLinesInItsColours) {
-    element(1, 3, 3);
-    card(3, 3, "Ратинг 25"_cp);
+    addSchemeElement(1, 0, 14, 3, 3);
+    addSchemeCard(3, 3, {"Ратинг 25"_cp});
     putCursor(3, 3);
     ASSERT_EQ(frameHeight(), 480);
     // 22 columns by 20 lines centred on the screen: the inside is 231..407 by

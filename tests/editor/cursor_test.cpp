@@ -117,7 +117,7 @@ TEST_F(CursorTest, CrossIsOneCellAndRestoresWhatItCovered) {
     for (const char* adapter : {"vga", "ega"}) {
         SCOPED_TRACE(adapter);
         openView(adapter);
-        addElement(9, 0, 12, 5, 5);
+        addSchemeElement(9, 0, 12, 5, 5);
         addSchemeLine(LINE_KIND_BUS, 10, 1, 5, 20, 5);
         redrawScheme();
         const std::vector<uint8_t> before = frame();
@@ -143,7 +143,7 @@ TEST_F(CursorTest, CrossIsOneCellAndRestoresWhatItCovered) {
 // A move inside the view changes only the pixels of the two crosses; a move
 // that scrolls, and every jump key, redraws the area and the status line.
 TEST_F(CursorTest, OnlyViewMovesRedraw) {
-    addElement(6, 0, 12, 3, 3);
+    addSchemeElement(6, 0, 12, 3, 3);
     redrawScheme();
     drawStatusLine();
     createCursor();
@@ -174,7 +174,7 @@ TEST_F(CursorTest, OnlyViewMovesRedraw) {
 }
 
 TEST_F(CursorTest, EndJumpsToTheLargestUsedColumn) {
-    addElement(6, 0, 12, 100, 3);
+    addSchemeElement(6, 0, 12, 100, 3);
     createCursor();
     moveCursor(KEY_END);
     EXPECT_EQ(view.firstColumn, 62);

@@ -1,6 +1,6 @@
 #pragma once
-// The editor's tests: a system test with the graphics open on the adapter
-// the test names, an empty scheme, and helpers to read the screen.
+// The editor's tests: a scheme test with the graphics open on the adapter
+// the test names, and helpers to read the screen.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -9,39 +9,15 @@
 #include "platform/cp866_literal.h"
 #include "platform/graphics.h"
 #include "scheme/scheme.h"
+#include "support/scheme_builders.h"
 #include "support/test_support.h"
 
-class EditorTest : public SystemTest {
+class EditorTest : public SchemeTest {
   protected:
-    void SetUp() override {
-        SystemTest::SetUp();
-        clearScheme();
-    }
-    void TearDown() override {
-        if (graphicsActive()) closegraph();
-        unsetenv("SUBSTATIONS_ADAPTER");
-        SystemTest::TearDown();
-    }
-
     // Opens graphics and lays out the view as the editor does.
     void openView(const char* adapter = "vga") {
         setenv("SUBSTATIONS_ADAPTER", adapter, 1);
         ASSERT_EQ(startGraphics(STATION), 1);
-    }
-
-    static void clearScheme() {
-        scheme.elementCount = 0;
-        scheme.lineCount = 0;
-        scheme.labelCount = 0;
-        scheme.cardCount = 0;
-    }
-    static void addElement(uint8_t type, uint8_t orientation, uint8_t colour, uint8_t column,
-                           uint8_t row) {
-        scheme.elements[scheme.elementCount++] = {type, orientation, colour, column, row};
-    }
-    static void addSchemeLine(uint8_t kind, uint8_t colour, uint8_t c1, uint8_t r1, uint8_t c2,
-                              uint8_t r2) {
-        scheme.lines[scheme.lineCount++] = {kind, colour, c1, r1, c2, r2};
     }
 
     // A pixel of the screen, in screen coordinates.

@@ -7,6 +7,7 @@
 #include "editor/editor.h"
 #include "editor/editor_fixture.h"
 #include "graphui/graph_menu.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -191,8 +192,8 @@ TEST_P(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
 TEST_P(EditorMouseTest, ThePointerOnTheStripNamesTheSymbol) {
     backend.titles.clear();
     edit("<F1><hover:" + cell(2) + "><hover:" + at(5, 5) + "><Esc>");
-    const std::string hovered = reinterpret_cast<const char*>(u8"элемент 3 из 22: разъединитель");
-    const std::string chosen = reinterpret_cast<const char*>(u8"элемент 1 из 22: нож");
+    const std::string hovered = u8s(u8"элемент 3 из 22: разъединитель");
+    const std::string chosen = u8s(u8"элемент 1 из 22: нож");
     const auto at = std::find_if(backend.titles.begin(), backend.titles.end(),
                                  [&](const std::string& t) { return t.find(hovered) != std::string::npos; });
     ASSERT_NE(at, backend.titles.end());

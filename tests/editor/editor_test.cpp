@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
+#include "platform/utf8_literal.h"
 #include "support/faulty_file_ops.h"
 
 namespace {
@@ -44,9 +45,8 @@ TEST_F(EditorLoopTest, EscOnAnUntouchedSchemeWritesItAndSetsTheTitles) {
     EXPECT_EQ(edit(), 1);
     EXPECT_EQ(readFile("7.emp"), std::string(8, '\0'));
     EXPECT_FALSE(graphicsActive());
-    const std::string editing =
-        reinterpret_cast<const char*>(u8"Южная — Схема электрических цепей");
-    const std::string program = reinterpret_cast<const char*>(u8"Схема электрических цепей");
+    const std::string editing = u8s(u8"Южная — Схема электрических цепей");
+    const std::string program = u8s(u8"Схема электрических цепей");
     ASSERT_EQ(backend.titles.size(), 3u);
     EXPECT_EQ(backend.titles[0], editing);
     EXPECT_EQ(backend.titles[2], program);

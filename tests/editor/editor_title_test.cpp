@@ -5,12 +5,9 @@
 
 #include "editor/editor.h"
 #include "editor/editor_fixture.h"
+#include "platform/utf8_literal.h"
 
 namespace {
-
-std::string u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 const std::string OPENING = u8s(u8"Южная — Схема электрических цепей");
 const std::string PROGRAM = u8s(u8"Схема электрических цепей");
@@ -35,10 +32,10 @@ TEST(EditorTitleNames, EveryColourAndSymbolHasItsOwnName) {
     EXPECT_EQ(colours.size(), 16u);
     EXPECT_EQ(symbols.size(), 22u);
     EXPECT_FALSE(colours.count("") || symbols.count(""));
-    EXPECT_EQ(colourName(14), u8s(u8"жёлтый"));
-    EXPECT_EQ(colourName(1), u8s(u8"синий"));
-    EXPECT_EQ(elementName(2), u8s(u8"разъединитель"));
-    EXPECT_EQ(elementName(6), u8s(u8"выключатель включённый"));
+    EXPECT_STREQ(colourName(14), u8s(u8"жёлтый"));
+    EXPECT_STREQ(colourName(1), u8s(u8"синий"));
+    EXPECT_STREQ(elementName(2), u8s(u8"разъединитель"));
+    EXPECT_STREQ(elementName(6), u8s(u8"выключатель включённый"));
     EXPECT_STREQ(colourName(16), "");
     EXPECT_STREQ(elementName(-1), "");
     EXPECT_STREQ(elementName(22), "");

@@ -1,7 +1,7 @@
 #include "editor/elements.h"
 
 #include "editor/card.h"
-#include "editor/editor_fixture2.h"
+#include "editor/editor_command_fixture.h"
 #include "platform/cp866_literal.h"
 
 namespace {
@@ -37,8 +37,9 @@ TEST_F(ElementsTest, PlacingIsRefusedBeforeTheMenuOpensFullTableFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         scheme.elementCount = 0;
-        if (c.pointTaken) element(5, 1, 1);
-        while (c.fullTable && scheme.elementCount < MAX_ELEMENTS) element(0, 200, 200);
+        if (c.pointTaken) addSchemeElement(5, 0, 14, 1, 1);
+        while (c.fullTable && scheme.elementCount < MAX_ELEMENTS)
+            addSchemeElement(0, 0, 14, 200, 200);
         const int16_t count = scheme.elementCount;
         const Frame before = screenAboveHelp();
         keys("<Esc>");  // closes the box; the element menu never reads a key
@@ -90,7 +91,8 @@ TEST_F(ElementsTest, MenuWrapsAroundAndRemembersEachTypesOrientation) {
 }
 
 TEST_F(ElementsTest, PoppedUpMenuShowsTheSelectionAndGivesTheScreenBack) {
-    element(7, 3, 1);  // under the strip's place, beside the cursor, which is there too
+    addSchemeElement(7, 0, 14, 3,
+                     1);  // under the strip's place, beside the cursor, which is there too
     redrawScheme();
     const Frame before = screenAboveHelp();
     editor.drawColour = 12;
@@ -116,10 +118,10 @@ TEST_F(ElementsTest, PoppedUpMenuShowsTheSelectionAndGivesTheScreenBack) {
 }
 
 TEST_F(ElementsTest, ErasingTakesTheCardAlong) {
-    element(1, 6, 6);
-    element(2, 8, 6);
-    card(8, 6, "other");
-    card(6, 6, "ratings");
+    addSchemeElement(1, 0, 14, 6, 6);
+    addSchemeElement(2, 0, 14, 8, 6);
+    addSchemeCard(8, 6, {"other"});
+    addSchemeCard(6, 6, {"ratings"});
     putCursor(6, 6);
     EXPECT_EQ(eraseElement(), 1);
     ASSERT_EQ(scheme.elementCount, 1);
@@ -136,8 +138,8 @@ TEST_F(ElementsTest, ErasingTakesTheCardAlong) {
 }
 
 TEST_F(ElementsTest, ErasingAtAnEmptyPointIsRefused) {
-    element(1, 6, 6);
-    card(5, 5, "orphan");
+    addSchemeElement(1, 0, 14, 6, 6);
+    addSchemeCard(5, 5, {"orphan"});
     putCursor(5, 5);
     const Frame before = screenAboveHelp();
     keys("<Esc>");
@@ -151,7 +153,7 @@ TEST_F(ElementsTest, ErasingAtAnEmptyPointIsRefused) {
 TEST_F(ElementsTest, PermanentStripShrinksTheSchemeAreaAndKeepsTheCursorOnAWholeRow) {
     ASSERT_EQ(frameHeight(), 480);
     ASSERT_EQ(view.visibleRows, 28);
-    element(4, 3, 1);
+    addSchemeElement(4, 0, 14, 3, 1);
     putCursor(10, 28);
     showElementMenu();
     EXPECT_EQ(editor.elementMenuOn, 1);

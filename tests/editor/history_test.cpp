@@ -46,8 +46,8 @@ class History : public EditorTest {
     // old files do, which must come back as they were.
     void writeStartingScheme() {
         clearScheme();
-        addElement(6, 0, 14, 3, 3);
-        addElement(0, 1, 12, 5, 5);
+        addSchemeElement(6, 0, 14, 3, 3);
+        addSchemeElement(0, 1, 12, 5, 5);
         addSchemeLine(LINE_KIND_LINE, 14, 1, 1, 10, 1);
         addSchemeLine(LINE_KIND_BUS, 11, 1, 8, 10, 8);
         SchemeLabel& label = scheme.labels[scheme.labelCount++];

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/editor_fixture2.h"
+#include "editor/editor_command_fixture.h"
 #include "platform/cp866_literal.h"
 #include "support/file_images.h"
 
@@ -18,7 +18,7 @@ std::string repeated(const char* key, int times) {
 }
 
 TEST_F(LinesTest, FullTableIsReportedBeforeTheSecondPointIsChosen) {
-    while (scheme.lineCount < MAX_LINES) lineRecord(1, 200, 200, 201, 200);
+    while (scheme.lineCount < MAX_LINES) addSchemeLine(1, 14, 200, 200, 201, 200);
     keys("<Esc>");  // the box's
     EXPECT_EQ(addLine(3), 0);
     EXPECT_TRUE(shown("Слишком много линий (шин)"_cp));
@@ -72,7 +72,7 @@ TEST_F(LinesTest, LineIsStoredInTheOrderChosenAndAgainFromItsOtherEnd) {
 }
 
 TEST_F(LinesTest, DuplicateIsRefused) {
-    lineRecord(3, 2, 2, 6, 2);
+    addSchemeLine(3, 14, 2, 2, 6, 2);
     putCursor(2, 2);
     redrawScheme();
     const Frame before = screenAboveHelp();
@@ -85,8 +85,8 @@ TEST_F(LinesTest, DuplicateIsRefused) {
 }
 
 TEST_F(LinesTest, NewBusPassesUnderTheElementsAtItsEnds) {
-    element(3, 4, 4);
-    element(5, 9, 4);
+    addSchemeElement(3, 0, 14, 4, 4);
+    addSchemeElement(5, 0, 14, 9, 4);
     putCursor(4, 4);
     redrawScheme();
     keys("<Right><Right><Right><Right><Right><Enter>");
@@ -98,8 +98,8 @@ TEST_F(LinesTest, NewBusPassesUnderTheElementsAtItsEnds) {
 TEST_F(LinesTest, FirstEndScrolledOutOfViewIsNotDrawnAgain) {
     // The view ends one column past the first end, whose symbol would reach
     // into the area if it were drawn.
-    element(9, 2, 4);
-    element(9, 41, 4);
+    addSchemeElement(9, 0, 14, 2, 4);
+    addSchemeElement(9, 0, 14, 41, 4);
     editor.drawColour = 10;
     putCursor(2, 4);
     keys(repeated("<Right>", 39) + "<Enter>");
@@ -111,12 +111,12 @@ TEST_F(LinesTest, FirstEndScrolledOutOfViewIsNotDrawnAgain) {
 }
 
 TEST_F(LinesTest, ErasingBusesTakesEveryBusThroughBothPointsAndNoLine) {
-    lineRecord(3, 2, 5, 12, 5);  // covers (4,5)-(8,5)
-    lineRecord(3, 8, 5, 4, 5);   // exactly the stretch, drawn backwards
-    lineRecord(1, 2, 5, 12, 5);  // a line on the same segment
-    lineRecord(3, 5, 5, 12, 5);  // misses (4,5)
-    lineRecord(3, 1, 5, 20, 5);  // covers it
-    lineRecord(3, 4, 2, 4, 9);   // crosses at (4,5) only
+    addSchemeLine(3, 14, 2, 5, 12, 5);  // covers (4,5)-(8,5)
+    addSchemeLine(3, 14, 8, 5, 4, 5);   // exactly the stretch, drawn backwards
+    addSchemeLine(1, 14, 2, 5, 12, 5);  // a line on the same segment
+    addSchemeLine(3, 14, 5, 5, 12, 5);  // misses (4,5)
+    addSchemeLine(3, 14, 1, 5, 20, 5);  // covers it
+    addSchemeLine(3, 14, 4, 2, 4, 9);   // crosses at (4,5) only
     putCursor(4, 5);
     keys("<Right><Right><Right><Right><Enter>Д"_cp);
     EXPECT_EQ(eraseLines(3), 1);
@@ -130,9 +130,9 @@ TEST_F(LinesTest, ErasingBusesTakesEveryBusThroughBothPointsAndNoLine) {
 }
 
 TEST_F(LinesTest, ErasingWithOnePointTakesEveryLineThroughIt) {
-    lineRecord(1, 1, 1, 9, 9);
-    lineRecord(1, 5, 1, 5, 9);
-    lineRecord(1, 4, 1, 7, 9);  // slanted, passes beside (5, 5)
+    addSchemeLine(1, 14, 1, 1, 9, 9);
+    addSchemeLine(1, 14, 5, 1, 5, 9);
+    addSchemeLine(1, 14, 4, 1, 7, 9);  // slanted, passes beside (5, 5)
     putCursor(5, 5);
     keys("<Enter>д"_cp);
     EXPECT_EQ(eraseLines(1), 1);
@@ -145,7 +145,7 @@ TEST_F(LinesTest, AnsweringNoOrEscChangesNothing) {
          {"<Right><Enter>Н"_cp, "<Right><Enter>н"_cp, "<Right><Enter><Esc>", "<Right><Esc>"}) {
         SCOPED_TRACE(script);
         scheme.lineCount = 0;
-        lineRecord(1, 1, 3, 9, 3);
+        addSchemeLine(1, 14, 1, 3, 9, 3);
         putCursor(3, 3);
         keys(script);
         EXPECT_EQ(eraseLines(1), 0);
@@ -155,14 +155,14 @@ TEST_F(LinesTest, AnsweringNoOrEscChangesNothing) {
 }
 
 TEST_F(LabelsTest, RefusalsComeBeforeThePrompt) {
-    label("old", 3, 3);
+    addSchemeLabel(0, 14, 3, 3, "old");
     putCursor(3, 3);
     keys("<Esc>");
     EXPECT_EQ(addLabel(), 0);
     EXPECT_TRUE(shown("Дублирующая надпись"_cp));
     EXPECT_EQ(scheme.labelCount, 1);
 
-    while (scheme.labelCount < MAX_LABELS) label("x", 200, 200);
+    while (scheme.labelCount < MAX_LABELS) addSchemeLabel(0, 14, 200, 200, "x");
     keys("<Esc>");
     EXPECT_EQ(addLabel(), 0);  // the full table is reported even here, where the point is taken
     EXPECT_TRUE(shown("Слишком много надписей"_cp));
@@ -216,7 +216,7 @@ TEST_F(LabelsTest, LabelGetsTextDirectionPointAndColour) {
 // The free record a new label is typed into may hold an erased label's text.
 // The new text takes the whole field: saved, it is followed by zeros only.
 TEST_F(LabelsTest, ANewLabelFillsItsWholeField) {
-    label("Подстанция"_cp, 2, 2);
+    addSchemeLabel(0, 14, 2, 2, "Подстанция"_cp);
     putCursor(2, 2);
     EXPECT_EQ(eraseLabel(), 1);
     putCursor(6, 5);
@@ -240,7 +240,7 @@ TEST_F(LabelsTest, HiddenLabelIsStoredButNotShown) {
 }
 
 TEST_F(LabelsTest, LabelIsErasedByItsAnchorOnly) {
-    label("Секция"_cp, 4, 4);
+    addSchemeLabel(0, 14, 4, 4, "Секция"_cp);
     editor.labelsOn = 0;  // hidden labels can be erased as well
     putCursor(5, 4);      // under the text, not the anchor
     keys("<Esc>");

@@ -11,12 +11,6 @@ class SchemeViewTest : public EditorTest {
         EditorTest::SetUp();
         openView();
     }
-    void addLabel(uint8_t direction, uint8_t colour, uint8_t column, uint8_t row,
-                  const char* text) {
-        SchemeLabel& l = scheme.labels[scheme.labelCount++];
-        l = {direction, colour, column, row, {}};
-        std::strncpy(l.text, text, sizeof l.text);
-    }
     // The scheme area's pixels of a colour, as a bounding box.
     struct Box {
         int left = 9999, top = 9999, right = -1, bottom = -1, count = 0;
@@ -52,10 +46,10 @@ TEST_F(SchemeViewTest, VisibilityAdmitsOneColumnAndRowBeyondTheLastWholeCell) {
 TEST_F(SchemeViewTest, ElementsJustPastTheLastCellAreDrawnButNotThoseBeforeTheFirst) {
     view.firstColumn = 10;
     view.firstRow = 5;
-    addElement(6, 0, 12, 10 + 39, 8);  // solid square, centre 8 pixels from the right edge
-    addElement(9, 0, 13, 9, 8);        // its rectangle would reach into the area
-    addElement(6, 0, 11, 12, 5 + 28);
-    addElement(9, 1, 10, 12, 4);
+    addSchemeElement(6, 0, 12, 10 + 39, 8);  // solid square, centre 8 pixels from the right edge
+    addSchemeElement(9, 0, 13, 9, 8);        // its rectangle would reach into the area
+    addSchemeElement(6, 0, 11, 12, 5 + 28);
+    addSchemeElement(9, 1, 10, 12, 4);
     redrawScheme();
     const Box right = boxOf(12);
     EXPECT_EQ(right.right, 639);  // clipped at the area's edge
@@ -69,7 +63,7 @@ TEST_F(SchemeViewTest, ElementsHideTheBusesAndLinesBeneathThem) {
     addSchemeLine(LINE_KIND_BUS, 10, 3, 5, 9, 5);
     addSchemeLine(LINE_KIND_LINE, 9, 6, 2, 6, 8);
     addSchemeLine(2, 4, 1, 1, 30, 20);  // a kind that is neither is not drawn
-    addElement(5, 0, 12, 6, 5);
+    addSchemeElement(5, 0, 12, 6, 5);
     redrawScheme();
     const int x = 5 * 16 + 8, y = 4 * 16 + 8;
     for (int dy = -1; dy <= 1; ++dy) EXPECT_EQ(schemePixel(x, y + dy), 0) << dy;
@@ -125,8 +119,8 @@ TEST_F(SchemeViewTest, LinesFarOutsideCrossTheViewInTheirTrueDirection) {
 }
 
 TEST_F(SchemeViewTest, LabelsStandOnTheirAnchorInBothDirections) {
-    addLabel(0, 11, 5, 5, "AB");
-    addLabel(1, 13, 20, 20, "ABC");
+    addSchemeLabel(0, 11, 5, 5, "AB");
+    addSchemeLabel(1, 13, 20, 20, "ABC");
     redrawScheme();
     const int x = 4 * 16 + 8, y = 4 * 16 + 8;
     const Box across = boxOf(11);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/editor_fixture2.h"
+#include "editor/editor_command_fixture.h"
 #include "platform/cp866_literal.h"
 
 namespace {
@@ -84,7 +84,7 @@ TEST_F(ScreenParametersTest, RefusedOrCancelledScaleChangesNothing) {
 TEST_F(ScreenParametersTest, LargerScaleKeepsTheViewAndPullsTheCursorIn) {
     view.firstColumn = 10;
     view.firstRow = 5;
-    element(1, 30, 20);
+    addSchemeElement(1, 0, 14, 30, 20);
     putCursor(48, 32);  // the last whole column and row at scale 2
     redrawScheme();
     keys("<Down><Enter>2<Enter>");
@@ -108,13 +108,13 @@ TEST_F(ScreenParametersTest, SwitchesForTheElementMenuAndTheLabels) {
     EXPECT_EQ(editor.elementMenuOn, 0);
     EXPECT_EQ(view.schemeArea.top, view.statusArea.bottom + 1);
 
-    label("Ячейка 3"_cp, 5, 5);
+    addSchemeLabel(0, 14, 5, 5, "Ячейка 3"_cp);
     redrawScheme();
     keys("<End><Enter>");
     screenParameters();
     EXPECT_EQ(editor.labelsOn, 0);
     EXPECT_FALSE(frameShowsText(currentFrame(), "Ячейка 3"_cp, 14));
-    label("new", 9, 9);  // added while hidden
+    addSchemeLabel(0, 14, 9, 9, "new");  // added while hidden
     keys("<End><Enter>");
     screenParameters();
     EXPECT_EQ(editor.labelsOn, 1);

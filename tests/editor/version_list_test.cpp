@@ -14,13 +14,10 @@
 #include "history/history_journal.h"
 #include "history/history_rows.h"
 #include "history/history_store.h"
+#include "platform/utf8_literal.h"
 #include "support/file_images.h"
 
 namespace {
-
-std::string u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 // An element's symbol at a grid point of the first view, at scale 2 on the
 // VGA screen: how many pixels of `colour` its cell holds.

@@ -62,29 +62,29 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text, bool& we
 }  // namespace
 
 TEST_F(ExportTest, CardsRoundTripThroughACsvReader) {
-    addElement(12, 0, 14, 5, 7);
-    addElement(3, 2, 14, 200, 9);
-    addCard(5, 7, {"ВМП-10, 630 А"_cp, "say \"hi\"", "", "   ", "a,\"b\",c"});
+    addSchemeElement(12, 0, 14, 5, 7);
+    addSchemeElement(3, 2, 14, 200, 9);
+    addSchemeCard(5, 7, {"ВМП-10, 630 А"_cp, "say \"hi\"", "", "   ", "a,\"b\",c"});
     std::string full(TEXT_FIELD_SIZE, 'x');  // no terminating zero in the field
-    addCard(200, 9, {full, "\x0d\x0a"});
-    addCard(77, 8, {"без элемента"_cp});
+    addSchemeCard(200, 9, {full, "\x0d\x0a"});
+    addSchemeCard(77, 8, {"без элемента"_cp});
 
     bool wellFormed = false;
     const auto records = parseCsv(cardsCsv(), wellFormed);
     ASSERT_TRUE(wellFormed);
     ASSERT_EQ(records.size(), 4u);
     for (const auto& r : records) EXPECT_EQ(r.size(), 4u + CARD_LINES);
-    EXPECT_EQ(records[0][0], utf8(u8"Столбец"));
-    EXPECT_EQ(records[0][3], utf8(u8"Элемент"));
-    EXPECT_EQ(records[0][4], utf8(u8"Текст 1"));
-    EXPECT_EQ(records[0][23], utf8(u8"Текст 20"));
+    EXPECT_EQ(records[0][0], u8s(u8"Столбец"));
+    EXPECT_EQ(records[0][3], u8s(u8"Элемент"));
+    EXPECT_EQ(records[0][4], u8s(u8"Текст 1"));
+    EXPECT_EQ(records[0][23], u8s(u8"Текст 20"));
 
     EXPECT_EQ(records[1][0], "5");
     EXPECT_EQ(records[1][1], "7");
     EXPECT_EQ(records[1][2], "12");
     EXPECT_EQ(records[1][3], elementName(12));
     EXPECT_FALSE(records[1][3].empty());
-    const std::string first = utf8(u8"ВМП-10, 630 А");
+    const std::string first = u8s(u8"ВМП-10, 630 А");
     EXPECT_EQ(records[1][4], first);  // UTF-8 from code page 866
     EXPECT_EQ(records[1][5], "say \"hi\"");
     EXPECT_EQ(records[1][7], "   ");
@@ -94,12 +94,12 @@ TEST_F(ExportTest, CardsRoundTripThroughACsvReader) {
     EXPECT_EQ(records[2][2], "3");
     EXPECT_EQ(records[2][4], std::string(20, 'x'));  // the 20 characters a line holds
     const std::string pictures =
-        utf8(u8"\u266A\u25D9");  // the screen's pictures of the control codes
+        u8s(u8"\u266A\u25D9");  // the screen's pictures of the control codes
     EXPECT_EQ(records[2][5], pictures);
 
     EXPECT_EQ(records[3][2], "");  // no element at the card's point
     EXPECT_EQ(records[3][3], "");
-    const std::string orphan = utf8(u8"без элемента");
+    const std::string orphan = u8s(u8"без элемента");
     EXPECT_EQ(records[3][4], orphan);
 }
 
@@ -114,10 +114,10 @@ TEST_F(ExportTest, NoCardsGiveTheHeaderAlone) {
 // and no cell that the spreadsheet would run as a formula; the scripts' form
 // keeps every text as it is.
 TEST_F(ExportTest, TheSpreadsheetFormOpensAsItIsWritten) {
-    addElement(1, 0, 14, 5, 7);
+    addSchemeElement(1, 0, 14, 5, 7);
     const std::vector<std::string> lines = {"=1+2",   "@SUM(A1)", "+7", "-10 кВ"_cp,
                                             "1,78 %", "a;b",      "x=1"};
-    addCard(5, 7, lines);
+    addSchemeCard(5, 7, lines);
     const std::string excel = cardsCsv(CardsForm::CsvExcel);
     ASSERT_EQ(excel.substr(0, 3), "\xEF\xBB\xBF");
     bool wellFormed = false;
@@ -127,12 +127,12 @@ TEST_F(ExportTest, TheSpreadsheetFormOpensAsItIsWritten) {
     ASSERT_EQ(records[1].size(), 4u + CARD_LINES);
     const char8_t* shown[] = {u8"'=1+2",  u8"'@SUM(A1)", u8"'+7", u8"'-10 кВ",
                               u8"1,78 %", u8"a;b",       u8"x=1"};
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(records[1][4 + i], utf8(shown[i])) << i;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(records[1][4 + i], u8s(shown[i])) << i;
 
     const auto plain = parseCsv(cardsCsv(CardsForm::Csv), wellFormed);
     ASSERT_TRUE(wellFormed);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string written = utf8(shown[i]);
+        const std::string written = u8s(shown[i]);
         EXPECT_EQ(plain[1][4 + i], written[0] == '\'' ? written.substr(1) : written) << i;
     }
 }

@@ -108,8 +108,8 @@ class CardsWorkbookTest : public ExportTest {
     // no element stands; 5 has no scheme yet; 4 has one card.
     void SetUp() override {
         ExportTest::SetUp();
-        addElement(12, 0, 14, 5, 7);
-        addCard(5, 7, {"=1+2", "@SUM(A1)", "+7", "-10 кВ"_cp, "1,78 %", "\"кавычки\""_cp});
+        addSchemeElement(12, 0, 14, 5, 7);
+        addSchemeCard(5, 7, {"=1+2", "@SUM(A1)", "+7", "-10 кВ"_cp, "1,78 %", "\"кавычки\""_cp});
         std::vector<std::string> everyByte;
         for (int line = 0; line < CARD_LINES; ++line) {
             std::string text;
@@ -119,16 +119,16 @@ class CardsWorkbookTest : public ExportTest {
             }
             everyByte.push_back(text);
         }
-        addCard(9, 9, everyByte);
-        addCard(77, 8, {"без элемента"_cp});
+        addSchemeCard(9, 9, everyByte);
+        addSchemeCard(77, 8, {"без элемента"_cp});
         firstCards = scheme.cardCount;
         for (int c = 0; c < scheme.cardCount; ++c)
             for (const char* line : scheme.cards[c].textLines)
                 lines3.push_back(std::string(line, strnlen(line, TEXT_FIELD_SIZE - 1)));
         saveSchemeAs("3.emp");
         clearScheme();
-        addElement(1, 0, 14, 2, 2);
-        addCard(2, 2, {"ВМП-10"_cp});
+        addSchemeElement(1, 0, 14, 2, 2);
+        addSchemeCard(2, 2, {"ВМП-10"_cp});
         saveSchemeAs("4.emp");
         writeFile("stations.x",
                   registerBytes({{3, "ПС 110/10 Северная"_cp}, {5, "ТП-5"_cp}, {4, "РП-4"_cp}}));
@@ -147,10 +147,10 @@ TEST_F(CardsWorkbookTest, EveryCardLineComesBackAsText) {
     writeFile("dump.py", DUMP_SCRIPT);
     const Workbook book = readWorkbook(python, "cards.xlsx");
     ASSERT_EQ(book.sheets.size(), 3u);
-    EXPECT_EQ(book.sheets[0].name, utf8(u8"Все карточки"));
-    EXPECT_EQ(book.sheets[1].name, utf8(u8"3  ПС 110-10 Северная"));  // no "/" in a sheet's name
-    EXPECT_EQ(book.sheets[2].name, utf8(u8"4  РП-4"));
-    EXPECT_NE(book.title.find(utf8(u8"Карточки характеристик")), std::string::npos);
+    EXPECT_EQ(book.sheets[0].name, u8s(u8"Все карточки"));
+    EXPECT_EQ(book.sheets[1].name, u8s(u8"3  ПС 110-10 Северная"));  // no "/" in a sheet's name
+    EXPECT_EQ(book.sheets[2].name, u8s(u8"4  РП-4"));
+    EXPECT_NE(book.title.find(u8s(u8"Карточки характеристик")), std::string::npos);
     for (const Sheet& s : book.sheets) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(s.freeze, "A2");
@@ -158,11 +158,11 @@ TEST_F(CardsWorkbookTest, EveryCardLineComesBackAsText) {
         EXPECT_EQ(s.filter.rfind(all ? "A1:Z" : "A1:X", 0), 0u) << s.filter;  // every column
         for (const auto& [place, cell] : s.cells) EXPECT_NE(cell.first, 'f') << cell.second;
         EXPECT_EQ(s.cells.at({1, 1}).second,
-                  utf8(s.name == book.sheets[0].name ? u8"№" : u8"Столбец"));
+                  u8s(s.name == book.sheets[0].name ? u8"№" : u8"Столбец"));
     }
     const Sheet& own = book.sheets[1];
-    EXPECT_EQ(own.cells.at({1, 4}).second, utf8(u8"Элемент"));
-    EXPECT_EQ(own.cells.at({1, 5}).second, utf8(u8"Текст 1"));
+    EXPECT_EQ(own.cells.at({1, 4}).second, u8s(u8"Элемент"));
+    EXPECT_EQ(own.cells.at({1, 5}).second, u8s(u8"Текст 1"));
     EXPECT_EQ(own.cells.at({2, 1}), std::make_pair('n', std::string("5")));
     EXPECT_EQ(own.cells.at({2, 3}), std::make_pair('n', std::string("12")));
     EXPECT_EQ(own.cells.at({2, 4}).second, elementName(12));
@@ -183,10 +183,10 @@ TEST_F(CardsWorkbookTest, EveryCardLineComesBackAsText) {
     EXPECT_GT(own.widths.at("H"), 8.43);             // fitted to "-10 кВ"... and wider lines
     const Sheet& all = book.sheets[0];
     EXPECT_EQ(all.cells.at({2, 1}), std::make_pair('n', std::string("3")));
-    EXPECT_EQ(all.cells.at({2, 2}).second, utf8(u8"ПС 110/10 Северная"));
+    EXPECT_EQ(all.cells.at({2, 2}).second, u8s(u8"ПС 110/10 Северная"));
     EXPECT_EQ(all.cells.at({2, 7}).second, "=1+2");
     EXPECT_EQ(all.cells.at({5, 1}), std::make_pair('n', std::string("4")));
-    EXPECT_EQ(all.cells.at({5, 7}).second, utf8(u8"ВМП-10"));
+    EXPECT_EQ(all.cells.at({5, 7}).second, u8s(u8"ВМП-10"));
     EXPECT_EQ(all.cells.count({6, 1}), 0u);
 }
 
@@ -204,7 +204,7 @@ TEST_F(CardsWorkbookTest, ASubstationNotDrawnYetIsNoFailure) {
     EXPECT_EQ(pdf.find("/XYZ"), std::string::npos);
     if (std::system("command -v pdfinfo >/dev/null 2>&1") == 0) {
         const std::string info = output("pdfinfo album.pdf");
-        const std::string title = utf8(u8"Title:           Схемы электроподстанций ");
+        const std::string title = u8s(u8"Title:           Схемы электроподстанций ");
         EXPECT_NE(info.find(title), std::string::npos) << info;
         EXPECT_NE(
             info.find(std::string("Creator:         substations-export ") + SUBSTATIONS_VERSION),
@@ -217,7 +217,7 @@ TEST_F(CardsWorkbookTest, ASubstationNotDrawnYetIsNoFailure) {
     writeFile("4.emp", "short");
     r = runTool({"--album", ".", "album.pdf"});
     EXPECT_EQ(r.status, STATUS_LEFT_OUT);
-    const std::string failed = utf8(u8"4  РП-4 — нет в альбоме: 4.emp — не файл схемы");
+    const std::string failed = u8s(u8"4  РП-4 — нет в альбоме: 4.emp — не файл схемы");
     EXPECT_NE(r.errors.find(failed), std::string::npos) << r.errors;
     EXPECT_EQ(r.errors.find("5  "), std::string::npos) << r.errors;
     EXPECT_EQ(runTool({"--album", "--cards", ".", "album.xlsx"}).status, STATUS_LEFT_OUT);
@@ -227,7 +227,7 @@ TEST_F(CardsWorkbookTest, ASubstationNotDrawnYetIsNoFailure) {
 // program made it, the developer wrote it, on the (newest) scheme's date;
 // the archive stays sound for every reader.
 TEST_F(CardsWorkbookTest, ThePropertiesNameThisProgramTheDeveloperAndTheSchemesDate) {
-    writeFile("network.txt", utf8(u8"Северных электросетей\nРазраб.: Иванов И. И.\n"));
+    writeFile("network.txt", u8s(u8"Северных электросетей\nРазраб.: Иванов И. И.\n"));
     const auto setTime = [&](const char* name, time_t when) {
         const timeval times[2] = {{when, 0}, {when, 0}};
         ASSERT_EQ(utimes((folder / name).c_str(), times), 0);
@@ -253,7 +253,7 @@ print(z.read("docProps/core.xml").decode())
         EXPECT_NE(props.find("<Application>substations-export</Application>"), std::string::npos)
             << props;
         EXPECT_EQ(props.find("Microsoft"), std::string::npos) << props;
-        EXPECT_NE(props.find(utf8(u8"<dc:creator>Иванов И. И.</dc:creator>")), std::string::npos)
+        EXPECT_NE(props.find(u8s(u8"<dc:creator>Иванов И. И.</dc:creator>")), std::string::npos)
             << props;
         EXPECT_NE(props.find(std::string(">") + c.created + "</dcterms:created>"),
                   std::string::npos)

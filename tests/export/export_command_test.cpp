@@ -6,6 +6,7 @@
 
 #include "export/export_fixture.h"
 #include "export/export_run.h"
+#include "support/folder_listing.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class ExportCommandTest : public ExportTest {
   protected:
     void SetUp() override {
         ExportTest::SetUp();
-        addLine(LINE_KIND_BUS, 12, 1, 1, 254, 254);
+        addSchemeLine(LINE_KIND_BUS, 12, 1, 1, 254, 254);
         saveSchemeAs("far.emp");
         buildSubstation();
         saveSchemeAs("7.emp");
@@ -29,13 +30,6 @@ class ExportCommandTest : public ExportTest {
         writeFile("empty.emp", "");
     }
     std::string saveBytes() { return readFile("7.emp"); }
-    std::vector<std::string> folderNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
 };
 
 // Every bad input or command line ends with a message, a non-zero status
@@ -73,17 +67,17 @@ TEST_F(ExportCommandTest, BadInputWritesNoOutput) {
          u8"должно кончаться на .csv: out.xlsx"},
         {{"--cards", "7.emp", "out.xls"}, 2, u8"на .csv или .xlsx: out.xls"},
     };
-    const std::vector<std::string> before = folderNames();
+    const std::vector<std::string> before = folderNames(folder);
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(c.message));
+        SCOPED_TRACE(u8s(c.message));
         const Outcome r = runTool(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.errors.rfind("substations-export: ", 0), 0u) << r.errors;
-        EXPECT_NE(r.errors.find(utf8(c.message)), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(u8s(c.message)), std::string::npos) << r.errors;
         if (c.status == 1) {
             EXPECT_EQ(lineCount(r.errors), 1u) << r.errors;
         }
-        EXPECT_EQ(folderNames(), before);
+        EXPECT_EQ(folderNames(folder), before);
     }
 }
 
@@ -100,9 +94,9 @@ TEST_F(ExportCommandTest, EveryFormatIsWritten) {
          "\x89PNG"},
         {{"7.emp", "a.svg", "--no-labels"}, "a.svg", "<?xml"},
         {{"7.emp", "a.pdf"}, "a.pdf", "%PDF-"},
-        {{"--cards", "7.emp", "a.csv"}, "a.csv", utf8(u8"Столбец,Строка,Тип,Элемент,")},
+        {{"--cards", "7.emp", "a.csv"}, "a.csv", u8s(u8"Столбец,Строка,Тип,Элемент,")},
         {{"--cards", "7.emp", "a.xlsx"}, "a.xlsx", "PK\x03\x04"},
-        {{"--cards", "--csv-excel", "7.emp", "a2.csv"}, "a2.csv", utf8(u8"\uFEFFСтолбец;")},
+        {{"--cards", "--csv-excel", "7.emp", "a2.csv"}, "a2.csv", u8s(u8"\uFEFFСтолбец;")},
         {{"far.emp", "far.svg", "--scale", "20"},
          "far.svg",
          "<?xml"},  // vectors have no size bound
@@ -119,7 +113,7 @@ TEST_F(ExportCommandTest, EveryFormatIsWritten) {
 TEST_F(ExportCommandTest, AnExistingOutputIsReplacedWholeOrNotAtAll) {
     writeFile("out.svg", "old picture");
     ASSERT_EQ(chmod((folder / "out.svg").c_str(), 0640), 0);
-    const std::vector<std::string> before = folderNames();
+    const std::vector<std::string> before = folderNames(folder);
 
     EXPECT_EQ(runTool({"cut.emp", "out.svg"}).status, 1);
     EXPECT_EQ(readFile("out.svg"), "old picture");
@@ -129,7 +123,7 @@ TEST_F(ExportCommandTest, AnExistingOutputIsReplacedWholeOrNotAtAll) {
     struct stat st {};
     ASSERT_EQ(stat((folder / "out.svg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(folderNames(), before);  // no temporary file stays behind
+    EXPECT_EQ(folderNames(folder), before);  // no temporary file stays behind
 }
 
 TEST_F(ExportCommandTest, AReadOnlySchemeCanBeExported) {
@@ -146,7 +140,7 @@ TEST_F(ExportCommandTest, TheProgramReportsOnStandardError) {
     EXPECT_EQ(readFile("err.txt"), "");
     EXPECT_NE(std::system((tool + " missing.emp out.png 2>err.txt").c_str()), 0);
     EXPECT_EQ(readFile("err.txt"),
-              utf8(u8"substations-export: не читается missing.emp: нет такого файла или папки\n"));
+              u8s(u8"substations-export: не читается missing.emp: нет такого файла или папки\n"));
     EXPECT_FALSE(fileExists("out.png"));
     // The help, in the users' language, on standard output.
     EXPECT_EQ(std::system((tool + " --help >help.txt 2>err.txt").c_str()), 0);
@@ -154,7 +148,7 @@ TEST_F(ExportCommandTest, TheProgramReportsOnStandardError) {
     const std::string help = readFile("help.txt");
     for (const char8_t* text : {u8"Использование: substations-export СХЕМА.emp", u8"--frame",
                                 u8"--csv-excel", u8"ВЫХОД.xlsx", u8"эта справка", u8"--version"})
-        EXPECT_NE(help.find(utf8(text)), std::string::npos) << utf8(text);
+        EXPECT_NE(help.find(u8s(text)), std::string::npos) << u8s(text);
     EXPECT_EQ(std::system((tool + " --version >version.txt 2>err.txt").c_str()), 0);
     EXPECT_EQ(readFile("version.txt"), "substations-export " SUBSTATIONS_VERSION "\n");
     EXPECT_EQ(readFile("err.txt"), "");

@@ -141,16 +141,16 @@ TEST_F(ExportTest, PictureCoversTheUsedGridAndOneCellMore) {
     EXPECT_EQ(g.widthPx, 2 * 16);  // an empty scheme: column and row 1, and the margin
     EXPECT_EQ(g.heightPx, 2 * 16);
 
-    addElement(0, 0, 14, 10, 3);
-    addLabel(0, 14, 2, 20, "a");  // labels and cards count as used points too
-    addCard(30, 4, {"x"});
+    addSchemeElement(0, 0, 14, 10, 3);
+    addSchemeLabel(0, 14, 2, 20, "a");  // labels and cards count as used points too
+    addSchemeCard(30, 4, {"x"});
     ASSERT_EQ(preparePicture(EGA, 3, true, g, error), 1);
     EXPECT_EQ(g.widthPx, 31 * 24);
     EXPECT_EQ(g.heightPx, 21 * 16);  // 640 x 350 at scale 3: cells 24 x 16
 }
 
 TEST_F(ExportTest, TooLargeARasterIsRefusedWithItsSize) {
-    addLine(LINE_KIND_LINE, 14, 1, 1, 254, 254);
+    addSchemeLine(LINE_KIND_LINE, 14, 1, 1, 254, 254);
     std::string error;
     PictureGeometry g{};
     ASSERT_EQ(preparePicture(VGA, 20, true, g, error), 1);
@@ -162,7 +162,7 @@ TEST_F(ExportTest, TooLargeARasterIsRefusedWithItsSize) {
 }
 
 TEST_F(ExportTest, LabelsCanBeLeftOut) {
-    addLabel(0, 15, 2, 2, "ТП"_cp);
+    addSchemeLabel(0, 15, 2, 2, "ТП"_cp);
     PictureGeometry g{};
     std::string error;
     std::vector<uint8_t> with, without;
@@ -213,33 +213,33 @@ TEST_F(ExportTest, ThePictureReachesAsFarAsItsDrawingOnEachSide) {
     };
     const Case cases[] = {
         {"a long label on the right",
-         [] { addLabel(0, 15, 5, 3, "Long label text"); },
+         [] { addSchemeLabel(0, 15, 5, 3, "Long label text"); },
          5,
          3,
          {false, false, true, false},
          true},
         {"a vertical label at the top",
-         [] { addLabel(1, 15, 3, 1, "Upwards"); },
+         [] { addSchemeLabel(1, 15, 3, 1, "Upwards"); },
          3,
          3,
          {false, true, false, false},
          true},
         {"a ring on the left",
-         [] { addElement(17, 0, 14, 1, 4); },
+         [] { addSchemeElement(17, 0, 14, 1, 4); },
          3,
          4,
          {true, false, false, false},
          false},
         {"a ring at the bottom",
-         [] { addElement(17, 0, 14, 4, 6); },
+         [] { addSchemeElement(17, 0, 14, 4, 6); },
          4,
          6,
          {false, false, false, false},
          false},
         {"labels on three sides",
          [] {
-             addLabel(0, 15, 5, 3, "Long label text");
-             addLabel(1, 15, 1, 2, "Upwards");
+             addSchemeLabel(0, 15, 5, 3, "Long label text");
+             addSchemeLabel(1, 15, 1, 2, "Upwards");
          },
          5,
          3,
@@ -251,7 +251,7 @@ TEST_F(ExportTest, ThePictureReachesAsFarAsItsDrawingOnEachSide) {
             SCOPED_TRACE(testing::Message() << c.what << (labels ? "" : ", labels left out"));
             clearScheme();
             c.build();
-            addElement(0, 0, 14, 3, 3);
+            addSchemeElement(0, 0, 14, 3, 3);
             PictureGeometry g{};
             std::string error;
             ASSERT_EQ(preparePicture(VGA, 2, labels, g, error), 1) << error;

@@ -35,14 +35,10 @@ constexpr long long T1 = 1797760800, T2 = 1798102800, T3 = 1798470000;
 // adds; the label "Ф1" that the third change renames.
 std::string stateOf(bool before, const char* label) {
     Scheme s{};
-    auto addLine = [&](uint8_t row) {
-        s.lines[s.lineCount++] = {LINE_KIND_LINE, 15, 2, row, 12, row};
-    };
-    addLine(before ? 4 : 8);
-    addLine(12);
-    s.elements[s.elementCount++] = {12, 0, 15, 14, uint8_t(before ? 4 : 8)};
-    s.labels[s.labelCount++] = {0, 15, 2, 14, {}};
-    std::strncpy(s.labels[0].text, label, TEXT_FIELD_SIZE - 1);
+    addSchemeLine(LINE_KIND_LINE, 15, 2, uint8_t(before ? 4 : 8), 12, uint8_t(before ? 4 : 8), s);
+    addSchemeLine(LINE_KIND_LINE, 15, 2, 12, 12, 12, s);
+    addSchemeElement(12, 0, 15, 14, uint8_t(before ? 4 : 8), s);
+    addSchemeLabel(0, 15, 2, 14, label, s);
     return schemeBytes(s);
 }
 
@@ -103,22 +99,21 @@ TEST_F(HistoryExport, TheJournalIsATableOfEveryChange) {
             landedLines(handChange(1, T1 + 60, nullptr, registerBytes({{7, "ПС Северная"_cp}}), "-",
                                    DataFileKind::REGISTER, "добавлена 7"_cp)));
     ASSERT_EQ(runTool({"--journal", ".", "journal.csv"}).status, 0);
-    const std::string header = utf8(
-        u8"№,Дата и время,Пояс,UTC,Кто,ПК,Подстанция,Название,Файл,Событие,Что изменено,"
-        u8"Прежняя версия\r\n");
+    const std::string header =
+        u8s(u8"№,Дата и время,Пояс,UTC,Кто,ПК,Подстанция,Название,Файл,Событие,Что изменено,"
+            u8"Прежняя версия\r\n");
     EXPECT_EQ(
         readFile("journal.csv"),
-        header +
-            utf8(u8"1,20.12.2026 13:00:00,+03:00,2026-12-20 10:00:00,ivanov,pc-1,7,ПС Северная,"
-                 u8"7.emp,записан,элементы: добавлено 1; линии: добавлено 2; надписи: "
-                 u8"добавлено 1,\r\n"
-                 u8"1,20.12.2026 10:01:00,+00:00,2026-12-20 10:01:00,petrov,pc-1,,список "
-                 u8"подстанций,stations.x,записан,добавлена 7,\r\n"
-                 u8"2,24.12.2026 12:00:00,+03:00,2026-12-24 09:00:00,petrov,pc-1,7,ПС "
-                 u8"Северная,7.emp,записан,\"элементы: перемещено 1; линии: добавлено 1, "
-                 u8"удалено 1\",7-000002.emp\r\n"
-                 u8"3,28.12.2026 18:00:00,+03:00,2026-12-28 15:00:00,sidorov,pc-1,7,ПС "
-                 u8"Северная,7.emp,записан,надписи: изменено 1,7-000003.emp\r\n"));
+        header + u8s(u8"1,20.12.2026 13:00:00,+03:00,2026-12-20 10:00:00,ivanov,pc-1,7,ПС Северная,"
+                     u8"7.emp,записан,элементы: добавлено 1; линии: добавлено 2; надписи: "
+                     u8"добавлено 1,\r\n"
+                     u8"1,20.12.2026 10:01:00,+00:00,2026-12-20 10:01:00,petrov,pc-1,,список "
+                     u8"подстанций,stations.x,записан,добавлена 7,\r\n"
+                     u8"2,24.12.2026 12:00:00,+03:00,2026-12-24 09:00:00,petrov,pc-1,7,ПС "
+                     u8"Северная,7.emp,записан,\"элементы: перемещено 1; линии: добавлено 1, "
+                     u8"удалено 1\",7-000002.emp\r\n"
+                     u8"3,28.12.2026 18:00:00,+03:00,2026-12-28 15:00:00,sidorov,pc-1,7,ПС "
+                     u8"Северная,7.emp,записан,надписи: изменено 1,7-000003.emp\r\n"));
     // One scheme's changes from a date on: the rows of the two later
     // changes of 7.emp, as the folder's journal has them.
     ASSERT_EQ(runTool({"--journal", "7.emp", "since.csv", "--since", "24.12.2026"}).status, 0);
@@ -238,13 +233,13 @@ TEST_F(HistoryExport, AMarkedPictureShowsAddedBoldAndRemovedDashed) {
     for (const char8_t* line :
          {u8"Изменения с 24.12.2026 против версии 1 (20.12.2026 13:00, ivanov)",
           u8"добавлено или изменено", u8"убрано, как было", u8"Ф2"})
-        EXPECT_NE(text.find(utf8(line)), std::string::npos) << utf8(line) << " in\n" << text;
+        EXPECT_NE(text.find(u8s(line)), std::string::npos) << u8s(line) << " in\n" << text;
     // The SVG, whose strokes are the PDF's Cairo drawing: the new label bold,
     // and the legend, as text.
     ASSERT_EQ(runTool({"7.emp", "marked.svg", "--since", "24.12.2026"}).status, 0);
     const std::string svg = readFile("marked.svg");
-    EXPECT_NE(svg.find(utf8(u8"font-weight=\"bold\">Ф2</text>")), std::string::npos);
-    EXPECT_NE(svg.find(utf8(u8">убрано, как было</text>")), std::string::npos);
+    EXPECT_NE(svg.find(u8s(u8"font-weight=\"bold\">Ф2</text>")), std::string::npos);
+    EXPECT_NE(svg.find(u8s(u8">убрано, как было</text>")), std::string::npos);
 }
 
 namespace {
@@ -313,7 +308,7 @@ TEST_F(HistoryExport, TheInscriptionsChangeRowsHoldTheLastChanges) {
         ASSERT_EQ(runTool({"7.emp", "sheet.pdf", "--paper", "A4"}).status, 0);
         const std::vector<Word> words = wordsOf("sheet.pdf");
         const auto header = std::find_if(words.begin(), words.end(),
-                                         [](const Word& w) { return w.text == utf8(u8"Изм."); });
+                                         [](const Word& w) { return w.text == u8s(u8"Изм."); });
         ASSERT_NE(header, words.end());
         // The rows are 5 mm high above the header's row, within the
         // inscription's left 65 mm.
@@ -402,8 +397,8 @@ for row in ws.iter_rows(min_row=2):
     // Three changes: the number and the substation's number are numbers,
     // the rest texts (the first change kept no version).
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         utf8(u8"sheet Журнал изменений 4 12 A2 A1:L4"),
-                         utf8(u8"properties Журнал изменений Северных электросетей | Иванов И. И."),
+                         u8s(u8"sheet Журнал изменений 4 12 A2 A1:L4"),
+                         u8s(u8"properties Журнал изменений Северных электросетей | Иванов И. И."),
                          "application substations-export", "row n s s s s s n s s s s",
                          "row n s s s s s n s s s s s", "row n s s s s s n s s s s s"}));
 }
@@ -583,7 +578,7 @@ TEST_F(HistoryExport, BadHistoryIsToldAndTheDataStaysAsItIs) {
         const std::string data = readFile("7.emp") + readFile("stations.x");
         const Outcome r = runTool(k.args);
         EXPECT_EQ(r.status, k.status);
-        EXPECT_NE(r.errors.find(utf8(k.message)), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(u8s(k.message)), std::string::npos) << r.errors;
         const std::string out = k.args[k.args[0][0] == '-' ? 2 : 1];
         EXPECT_EQ(std::filesystem::exists(folder / out), k.written);
         EXPECT_EQ(readFile("7.emp") + readFile("stations.x"), data);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "export/export_palette.h"
@@ -67,6 +71,47 @@ Decoded decode(const std::string& png) {
     return d;
 }
 
+// The pixels of a PNG file as ImageMagick reads them, 0x00RRGGBB.
+std::vector<uint32_t> readBack(const std::string& path) {
+    std::vector<uint32_t> pixels;
+    const std::string command = "convert '" + path + "' -depth 8 rgb:- 2>/dev/null";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return pixels;
+    unsigned char rgb[3];
+    while (std::fread(rgb, 1, 3, pipe) == 3)
+        pixels.push_back(uint32_t(rgb[0]) << 16 | rgb[1] << 8 | rgb[2]);
+    pclose(pipe);
+    return pixels;
+}
+
+struct Picture {
+    const char* name;
+    int width, height;
+    uint32_t (*pixel)(int x, int y);
+};
+
+uint32_t noise(int x, int y) {
+    uint32_t v = uint32_t(x) * 2654435761u ^ uint32_t(y) * 40503u;
+    v ^= v >> 13;
+    return (v * 2246822519u) & 0xFFFFFF;
+}
+
+// Pictures for the writer of colours: up to 16 colours go two pixels to a
+// byte, up to 256 one, more as RGB.
+const Picture PICTURES[] = {
+    {"one colour", 640, 480, [](int, int) { return 0x0000AAu; }},
+    {"stripes of the palette", 640, 400,
+     [](int x, int y) { return (x / 7 + y / 3) % 16 * 0x101011u; }},
+    {"a hundred colours, an odd width", 301, 20,
+     [](int x, int y) { return uint32_t((x + y) % 100) * 0x020102u; }},
+    {"a few hundred colours", 300, 200,
+     [](int x, int y) { return uint32_t((x * 7 + y * 3) % 300) * 0x010203u & 0xFFFFFF; }},
+    {"noise in RGB", 129, 77, noise},
+    {"rows repeating far apart", 1000, 40,
+     [](int x, int y) { return y % 20 == 0 ? noise(x, 0) & 0x0F0F0F : 0u; }},
+    {"one pixel", 1, 1, [](int, int) { return 0xFFFFFFu; }},
+};
+
 }  // namespace
 
 TEST(PngWriterTest, PixelsAndPaletteComeBackFromTheFile) {
@@ -89,13 +134,36 @@ TEST(PngWriterTest, PixelsAndPaletteComeBackFromTheFile) {
 // adapter, each where its number puts it, as written out here from the
 // adapter's table (low intensity 0xAA, high 0x55 added, brown's green 0x55).
 TEST(PngWriterTest, TheScreenPaletteIsTheAdaptersSixteenColours) {
-    const std::vector<uint32_t> adapter = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA,
-                                           0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    const std::vector<uint32_t> adapter = {
+        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     std::vector<uint8_t> pixels(16);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i);
     const Decoded d = decode(encodePng(pixels.data(), 16, 1, SCREEN_PALETTE));
     EXPECT_EQ(d.palette, adapter);
     EXPECT_EQ(d.indexes, pixels);
+}
+
+// Pictures of colours, as the tools make of the screens and the icon, read
+// back by an independent reader (ImageMagick's convert).
+TEST(PngWriterTest, AnotherReaderGetsThePixelsOfColoursBack) {
+    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick is missing";
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "substations-png-test.png").string();
+    for (const Picture& picture : PICTURES) {
+        SCOPED_TRACE(picture.name);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) pixels.push_back(picture.pixel(x, y));
+        ASSERT_EQ(writePng(path, picture.width, picture.height, pixels), 1);
+        EXPECT_EQ(readBack(path), pixels);
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(PngWriterTest, CompressesScreensWell) {
+    std::vector<uint32_t> screen(640 * 480);
+    for (size_t i = 0; i < screen.size(); ++i) screen[i] = (i % 640) / 80 % 2 ? 0x00AAAA : 0;
+    EXPECT_LT(encodePng(640, 480, screen).size(), screen.size() / 10);
 }

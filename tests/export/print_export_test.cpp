@@ -162,30 +162,30 @@ TEST_F(PrintExportTest, NothingTheEditorShowsIsCut) {
     const Case cases[] = {
         {"a transformer's label in the last column",
          [] {
-             addLine(LINE_KIND_LINE, 14, 2, 10, 40, 10);
-             addElement(15, 1, 14, 40, 10);
-             addLabel(0, 15, 42, 10, "Т1 ТМ-2500 35/6 кВ"_cp);
+             addSchemeLine(LINE_KIND_LINE, 14, 2, 10, 40, 10);
+             addSchemeElement(15, 1, 14, 40, 10);
+             addSchemeLabel(0, 15, 42, 10, "Т1 ТМ-2500 35/6 кВ"_cp);
          },
-         {utf8(u8"Т1"), utf8(u8"ТМ-2500"), utf8(u8"35/6"), utf8(u8"кВ")}},
+         {u8s(u8"Т1"), u8s(u8"ТМ-2500"), u8s(u8"35/6"), u8s(u8"кВ")}},
         {"labels on the last row, with descenders",
          [] {
-             addLine(LINE_KIND_BUS, 12, 2, 20, 30, 20);
-             addLabel(0, 14, 25, 20, "ф-1 Турбаза рр"_cp);
-             addLabel(1, 14, 30, 20, "ТН-2"_cp);
+             addSchemeLine(LINE_KIND_BUS, 12, 2, 20, 30, 20);
+             addSchemeLabel(0, 14, 25, 20, "ф-1 Турбаза рр"_cp);
+             addSchemeLabel(1, 14, 30, 20, "ТН-2"_cp);
          },
-         {utf8(u8"Турбаза"), utf8(u8"ТН-2")}},
+         {u8s(u8"Турбаза"), u8s(u8"ТН-2")}},
         {"a vertical label near the top",
          [] {
-             addLine(LINE_KIND_LINE, 14, 3, 2, 3, 20);
-             addLabel(1, 10, 4, 2, "ВЛ-35 Л-31 Озёрная"_cp);
+             addSchemeLine(LINE_KIND_LINE, 14, 3, 2, 3, 20);
+             addSchemeLabel(1, 10, 4, 2, "ВЛ-35 Л-31 Озёрная"_cp);
          },
-         {utf8(u8"Озёрная")}},
+         {u8s(u8"Озёрная")}},
         {"symbols in the first and last cells",
          [] {
-             addElement(17, 0, 14, 1, 1);
-             addElement(18, 2, 13, 30, 1);
-             addElement(20, 3, 12, 1, 15);
-             addElement(15, 0, 11, 30, 15);
+             addSchemeElement(17, 0, 14, 1, 1);
+             addSchemeElement(18, 2, 13, 30, 1);
+             addSchemeElement(20, 3, 12, 1, 15);
+             addSchemeElement(15, 0, 11, 30, 15);
          },
          {}},
     };
@@ -222,7 +222,7 @@ TEST_F(PrintExportTest, TheDemoSchemesComeOutWhole) {
         ASSERT_EQ(preparePicture(VGA, 2, true, g, error), 1) << error;
         expectRasterWhole(g);
         if (poppler)
-            expectPdfWhole(pdf, n == 1 || n == 2 ? std::vector<std::string>{utf8(u8"ТН-2")}
+            expectPdfWhole(pdf, n == 1 || n == 2 ? std::vector<std::string>{u8s(u8"ТН-2")}
                                                  : std::vector<std::string>{});
     }
     if (!poppler) GTEST_SKIP() << "poppler-utils are missing: the PDFs were not looked at";
@@ -271,7 +271,7 @@ TEST_F(PrintExportTest, ASheetCarriesTheTitleBlock) {
     saveSchemeAs("7.emp");
     setModified(folder / "7.emp", 2024, 3, 15);
     writeFile("stations.x", registerBytes({{3, "ПС 35/10 Озёрная"_cp}, {7, "ПС 35/6 Южная"_cp}}));
-    writeFile(NETWORK_FILE, utf8(u8"Северных электросетей\n"));
+    writeFile(NETWORK_FILE, u8s(u8"Северных электросетей\n"));
     struct Case {
         std::vector<const char*> args;
         const char* output;
@@ -295,22 +295,22 @@ TEST_F(PrintExportTest, ASheetCarriesTheTitleBlock) {
         if (!havePoppler()) continue;
         const std::string text = output(std::string("pdftotext -raw ") + c.output + " -");
         const bool sheet = c.args.size() > 2;
-        for (const std::string& line :
-             {utf8(u8"электроподстанций Северных электросетей"),
-              utf8(u8"Подстанция 7 ПС 35/6 Южная"), utf8(u8"Схема 7.emp от 15.03.2024")})
+        for (const char* line :
+             {u8s(u8"электроподстанций Северных электросетей"), u8s(u8"Подстанция 7 ПС 35/6 Южная"),
+              u8s(u8"Схема 7.emp от 15.03.2024")})
             EXPECT_EQ(text.find(line) != std::string::npos, sheet) << line << "\n" << text;
-        EXPECT_NE(text.find(utf8(u8"2 с.ш. 10 кВ")), std::string::npos);  // labels stay text
+        EXPECT_NE(text.find(u8s(u8"2 с.ш. 10 кВ")), std::string::npos);  // labels stay text
     }
     ASSERT_EQ(runTool({"7.emp", "a4.svg", "--paper", "A4", "--frame", "none"}).status, 0);
     const std::string svg = readFile("a4.svg");
     EXPECT_NE(svg.find("width=\"841.889764pt\" height=\"595.275591pt\""), std::string::npos);
-    EXPECT_NE(svg.find(utf8(u8">Подстанция 7  ПС 35/6 Южная</text>")), std::string::npos);
-    EXPECT_NE(svg.find(utf8(u8">2 с.ш. 10 кВ</text>")), std::string::npos);
+    EXPECT_NE(svg.find(u8s(u8">Подстанция 7  ПС 35/6 Южная</text>")), std::string::npos);
+    EXPECT_NE(svg.find(u8s(u8">2 с.ш. 10 кВ</text>")), std::string::npos);
 
     // Without a register the sheet still names the substation by its number.
     std::filesystem::remove(folder / "stations.x");
     ASSERT_EQ(runTool({"7.emp", "a4.svg", "--paper", "A4", "--frame", "none"}).status, 0);
-    EXPECT_NE(readFile("a4.svg").find(utf8(u8">Подстанция 7</text>")), std::string::npos);
+    EXPECT_NE(readFile("a4.svg").find(u8s(u8">Подстанция 7</text>")), std::string::npos);
     if (!havePoppler())
         GTEST_SKIP() << "poppler-utils are missing: the PDFs' text was not looked at";
 }
@@ -327,10 +327,10 @@ class AlbumTest : public ExportTest {
         buildSubstation();
         saveSchemeAs("net/3.EMP");  // from DOS, in capitals
         clearScheme();
-        addLine(LINE_KIND_BUS, 12, 2, 4, 20, 4);
-        addLabel(0, 15, 3, 3, "Ввод 10 кВ"_cp);
-        addCard(5, 4, {"ВМП-10"_cp, "630 А, \"б\""_cp});
-        addElement(1, 0, 14, 5, 4);
+        addSchemeLine(LINE_KIND_BUS, 12, 2, 4, 20, 4);
+        addSchemeLabel(0, 15, 3, 3, "Ввод 10 кВ"_cp);
+        addSchemeCard(5, 4, {"ВМП-10"_cp, "630 А, \"б\""_cp});
+        addSchemeElement(1, 0, 14, 5, 4);
         saveSchemeAs("net/4.emp");
         writeFile("net/1.emp", readFile("net/4.emp").substr(0, 30));
         writeFile("net/2.emp", readFile("net/4.emp"));
@@ -340,7 +340,7 @@ class AlbumTest : public ExportTest {
                                                    {1, "Испорченная"_cp},
                                                    {2, "Только чтение"_cp},
                                                    {4, "РП-4, \"Садовый\""_cp}}));
-        writeFile("net/network.txt", utf8(u8"Северных электросетей"));
+        writeFile("net/network.txt", u8s(u8"Северных электросетей"));
     }
 };
 
@@ -351,25 +351,25 @@ TEST_F(AlbumTest, TheAlbumHoldsEverySchemeInRegisterOrder) {
     // drawn yet is no failure, nor is a read-only scheme.
     EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
     for (const char8_t* why : {u8"1  ", u8"— не файл схемы"})
-        EXPECT_NE(r.errors.find(utf8(why)), std::string::npos) << utf8(why);
+        EXPECT_NE(r.errors.find(u8s(why)), std::string::npos) << u8s(why);
     EXPECT_EQ(r.errors.find("5  "), std::string::npos) << r.errors;
     EXPECT_EQ(r.errors.find("2  "), std::string::npos) << r.errors;
 
     const std::string pdf = readFile("album.pdf");
     ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
     // Bookmarks: the list, then each substation drawn, by number and name.
-    for (const std::string& title : {utf8(u8"Список подстанций"), utf8(u8"3  ПС 110/10 Северная"),
-                                     utf8(u8"2  Только чтение"), utf8(u8"4  РП-4, \"Садовый\"")})
+    for (const char* title : {u8s(u8"Список подстанций"), u8s(u8"3  ПС 110/10 Северная"),
+                              u8s(u8"2  Только чтение"), u8s(u8"4  РП-4, \"Садовый\"")})
         EXPECT_NE(pdf.find("/Title " + pdfHexTitle(title)), std::string::npos) << title;
-    EXPECT_EQ(pdf.find("/Title " + pdfHexTitle(utf8(u8"5  ТП-5 без схемы"))), std::string::npos);
+    EXPECT_EQ(pdf.find("/Title " + pdfHexTitle(u8s(u8"5  ТП-5 без схемы"))), std::string::npos);
     EXPECT_NE(pdf.find("/Subtype /Link"), std::string::npos);  // the list's rows lead to the sheets
     if (!havePoppler()) GTEST_SKIP() << "poppler-utils are missing";
 
     EXPECT_NE(output("pdfinfo album.pdf").find("Pages:           4"), std::string::npos);
     const std::string list = output("pdftotext -layout -f 1 -l 1 album.pdf -");
-    const std::string rows[] = {utf8(u8"3   ПС 110/10 Северная"), utf8(u8"5   ТП-5 без схемы"),
-                                utf8(u8"1   Испорченная"), utf8(u8"2   Только чтение"),
-                                utf8(u8"4   РП-4, \"Садовый\"")};
+    const std::string rows[] = {u8s(u8"3   ПС 110/10 Северная"), u8s(u8"5   ТП-5 без схемы"),
+                                u8s(u8"1   Испорченная"), u8s(u8"2   Только чтение"),
+                                u8s(u8"4   РП-4, \"Садовый\"")};
     size_t at = 0;
     for (const std::string& row : rows) {
         const size_t found = list.find(row, at);
@@ -378,34 +378,34 @@ TEST_F(AlbumTest, TheAlbumHoldsEverySchemeInRegisterOrder) {
     }
     for (const char8_t* reason :
          {u8"ТП-5 без схемы       не нарисована\n", u8"не нарисована: файл повреждён"})
-        EXPECT_NE(list.find(utf8(reason)), std::string::npos) << utf8(reason) << "\n" << list;
-    EXPECT_EQ(list.find(utf8(u8"только для чтения")), std::string::npos) << list;
-    EXPECT_NE(list.find(utf8(u8"Северных электросетей")), std::string::npos);  // the network
+        EXPECT_NE(list.find(u8s(reason)), std::string::npos) << u8s(reason) << "\n" << list;
+    EXPECT_EQ(list.find(u8s(u8"только для чтения")), std::string::npos) << list;
+    EXPECT_NE(list.find(u8s(u8"Северных электросетей")), std::string::npos);  // the network
 
     const std::string second = output("pdftotext -raw -f 2 -l 2 album.pdf -");
-    EXPECT_NE(second.find(utf8(u8"1 с.ш. 10 кВ")), std::string::npos);
-    EXPECT_NE(second.find(utf8(u8"Подстанция 3 ПС 110/10 Северная")), std::string::npos);
+    EXPECT_NE(second.find(u8s(u8"1 с.ш. 10 кВ")), std::string::npos);
+    EXPECT_NE(second.find(u8s(u8"Подстанция 3 ПС 110/10 Северная")), std::string::npos);
     const std::string third = output("pdftotext -raw -f 3 -l 3 album.pdf -");
-    EXPECT_NE(third.find(utf8(u8"Подстанция 2 Только чтение")), std::string::npos) << third;
-    EXPECT_NE(third.find(utf8(u8"Ввод 10 кВ")), std::string::npos);
+    EXPECT_NE(third.find(u8s(u8"Подстанция 2 Только чтение")), std::string::npos) << third;
+    EXPECT_NE(third.find(u8s(u8"Ввод 10 кВ")), std::string::npos);
     const std::string fourth = output("pdftotext -raw -f 4 -l 4 album.pdf -");
-    EXPECT_NE(fourth.find(utf8(u8"Ввод 10 кВ")), std::string::npos);
-    EXPECT_NE(fourth.find(utf8(u8"Схема 4.emp от")), std::string::npos);
+    EXPECT_NE(fourth.find(u8s(u8"Ввод 10 кВ")), std::string::npos);
+    EXPECT_NE(fourth.find(u8s(u8"Схема 4.emp от")), std::string::npos);
 }
 
 TEST_F(AlbumTest, TheCardsOfAFolderAreOneTable) {
     const Outcome r = runTool({"--album", "--cards", "net", "cards.csv"});
     EXPECT_EQ(r.status, STATUS_LEFT_OUT);
     const std::string csv = readFile("cards.csv");
-    const std::string header = utf8(u8"№,Подстанция,Столбец,Строка,Тип,Элемент,Текст 1,");
+    const std::string header = u8s(u8"№,Подстанция,Столбец,Строка,Тип,Элемент,Текст 1,");
     EXPECT_EQ(csv.substr(0, header.size()), header);
     // The cards of 3, of the read-only 2, then of 4, each row behind the
     // substation's number and name; the name with a comma and quotes is
     // quoted.
-    const std::string first = utf8(u8"\r\n3,ПС 110/10 Северная,5,10,");
-    const std::string readOnly = utf8(u8"\r\n2,Только чтение,5,4,1,");
-    const std::string second = utf8(u8"\r\n4,\"РП-4, \"\"Садовый\"\"\",5,4,1,") + elementName(1) +
-                               utf8(u8",ВМП-10,\"630 А, \"\"б\"\"\",");
+    const std::string first = u8s(u8"\r\n3,ПС 110/10 Северная,5,10,");
+    const std::string readOnly = u8s(u8"\r\n2,Только чтение,5,4,1,");
+    const std::string second = std::string(u8s(u8"\r\n4,\"РП-4, \"\"Садовый\"\"\",5,4,1,")) +
+                               elementName(1) + u8s(u8",ВМП-10,\"630 А, \"\"б\"\"\",");
     EXPECT_NE(csv.find(first), std::string::npos) << csv;
     EXPECT_LT(csv.find(first), csv.find(readOnly)) << csv;
     EXPECT_LT(csv.find(readOnly), csv.find(second)) << csv;
@@ -434,16 +434,16 @@ TEST_F(AlbumTest, AWholeFolderIsDrawnAndABadOneRefused) {
         {{"--album", "--cards", "net", "a.pdf"}, 2, u8"на .csv или .xlsx"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(c.message));
+        SCOPED_TRACE(u8s(c.message));
         r = runTool(c.args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.errors.find(utf8(c.message)), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(u8s(c.message)), std::string::npos) << r.errors;
         EXPECT_FALSE(fileExists("a.pdf"));
     }
     writeFile("net/stations.x", std::string("\x65\x00", 2));  // 101 substations
     r = runTool({"--album", "net", "a.pdf"});
     EXPECT_EQ(r.status, 1);
-    const std::string notRegister = utf8(u8"— не список подстанций");
+    const std::string notRegister = u8s(u8"— не список подстанций");
     EXPECT_NE(r.errors.find(notRegister), std::string::npos) << r.errors;
 }
 
@@ -477,14 +477,13 @@ TEST_F(AlbumTest, ALargeAlbumComesTogetherInOrder) {
                                         std::to_string(page) + " big.pdf -");
         // The main inscription names the substation and numbers the sheets
         // through the album.
-        for (const std::string& name : {utf8(u8"Подстанция ") + std::to_string(n),
+        for (const std::string& name : {u8s(u8"Подстанция ") + std::to_string(n),
                                         shownTextUtf8Name("ПС-"_cp + std::to_string(n)) + "\n"})
             EXPECT_NE(text.find(name), std::string::npos) << "page " << page << "\n" << text;
-        EXPECT_NE(text.find(utf8(u8"Лист ") + std::to_string(page) + utf8(u8" Листов 16")),
+        EXPECT_NE(text.find(u8s(u8"Лист ") + std::to_string(page) + u8s(u8" Листов 16")),
                   std::string::npos)
             << text;
-        EXPECT_NE(text.find(n % 2 ? utf8(u8"1 с.ш. 10 кВ") : utf8(u8"Ввод 10 кВ")),
-                  std::string::npos)
+        EXPECT_NE(text.find(n % 2 ? u8s(u8"1 с.ш. 10 кВ") : u8s(u8"Ввод 10 кВ")), std::string::npos)
             << page;
     }
 }
@@ -520,10 +519,10 @@ TEST_F(PrintExportTest, DataFilesAndReadOnlyOutputsAreNeverWritten) {
     };
     const std::string scheme = readFile("2.emp");
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(c.message));
+        SCOPED_TRACE(u8s(c.message));
         const Outcome r = runTool(c.args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.errors.find(utf8(c.message)), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(u8s(c.message)), std::string::npos) << r.errors;
     }
     EXPECT_EQ(readFile("2.emp"), scheme);
     EXPECT_EQ(readFile("STATIONS.X"), registerBytes({{1, "ПС-1"_cp}}));

@@ -119,12 +119,12 @@ TEST(FramedSheetLayout, LongNamesAreCutToTheirCells) {
     const SheetLayout& l = sheet.l;
     cairo_t* cr = sheet.cr;
     TitleBlock block;
-    const std::string longName = utf8(u8"Константинопольская-Задунайская Анастасия Вениаминовна");
+    const std::string longName = u8s(u8"Константинопольская-Задунайская Анастасия Вениаминовна");
     for (std::string& person : block.people) person = longName;
     block.documentName =
-        utf8(u8"Подстанция 120  ПС 110/35/10 кВ Новоуральская-Сортировочная тяговая № 2");
-    block.organisation = utf8(u8"Северо-Западных электрических сетей Тарвенского края");
-    block.designation = utf8(u8"Схема 120.emp от 15.03.2024");
+        u8s(u8"Подстанция 120  ПС 110/35/10 кВ Новоуральская-Сортировочная тяговая № 2");
+    block.organisation = u8s(u8"Северо-Западных электрических сетей Тарвенского края");
+    block.designation = u8s(u8"Схема 120.emp от 15.03.2024");
     block.date = "15.03.24";
     block.sheet = 123;
     block.sheets = 456;
@@ -158,25 +158,25 @@ TEST(FramedSheetLayout, SignatureColumnsKeepOneSizeAndTheDateItsSigner) {
     const SheetLayout& l = sheet.l;
     cairo_t* cr = sheet.cr;
     const double leastSize = 1.8 * POINTS_PER_MM / 0.73;  // capitals 0.73 of the size high
-    const std::string longName = utf8(u8"Константинопольская-Задунайская А. В.");
+    const std::string longName = u8s(u8"Константинопольская-Задунайская А. В.");
     struct Case {
         const char* what;
         std::vector<std::string> people;  // by SignatureRole
         bool dated;
     } cases[] = {
         {"names of every length",
-         {utf8(u8"Иванов"), utf8(u8"Кузнецова-Петрова А. А."), "", longName, utf8(u8"Ли")},
+         {u8s(u8"Иванов"), u8s(u8"Кузнецова-Петрова А. А."), "", longName, u8s(u8"Ли")},
          true},
-        {"no developer", {"", utf8(u8"Петров П. П."), "", "", utf8(u8"Смирнов В. В.")}, false},
+        {"no developer", {"", u8s(u8"Петров П. П."), "", "", u8s(u8"Смирнов В. В.")}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TitleBlock block;
         for (int role = 0; role < SIGNATURE_ROLES; ++role) block.people[role] = c.people[role];
         block.date = "15.03.24";
-        block.documentName = utf8(u8"Подстанция 7  ПС 35/6 Южная");
-        block.organisation = utf8(u8"Северные электросети");
-        block.designation = utf8(u8"Схема 7.emp от 15.03.2024");
+        block.documentName = u8s(u8"Подстанция 7  ПС 35/6 Южная");
+        block.organisation = u8s(u8"Северные электросети");
+        block.designation = u8s(u8"Схема 7.emp от 15.03.2024");
         std::set<double> nameSizes;
         bool dated = false;
         for (const SheetText& t : inscriptionTexts(cr, l, block)) {
@@ -207,17 +207,17 @@ TEST(DrawingNames, NetworkTxtNamesThePeople) {
         const char8_t* network;
         const char8_t* people[SIGNATURE_ROLES];
     };
-    const std::string south = utf8(u8"Южных");
+    const std::string south = u8s(u8"Южных");
     const Case cases[] = {
         {"UTF-8 with every key",
-         utf8(u8"Северных электросетей\nРазраб.: Иванов И. И.\nПров.: Петров\n"
-              u8"Т. контр.: Сидоров\nН. контр.: Кузнецова\nУтв.: Смирнов В. В.\n"),
+         u8s(u8"Северных электросетей\nРазраб.: Иванов И. И.\nПров.: Петров\n"
+             u8"Т. контр.: Сидоров\nН. контр.: Кузнецова\nУтв.: Смирнов В. В.\n"),
          nullptr,
          u8"Северных электросетей",
          {u8"Иванов И. И.", u8"Петров", u8"Сидоров", u8"Кузнецова", u8"Смирнов В. В."}},
         {"other spellings, CRLF, a byte-order mark, unknown keys and stray lines",
-         utf8(u8"\uFEFFСеверных\r\nразраб:Иванов\r\nПРОВ. :  Петров  \r\nН.контр.: Кузнецова\r\n"
-              u8"Гл. инж.: Никто\r\nпросто строка\r\nутв:\r\n"),
+         u8s(u8"\uFEFFСеверных\r\nразраб:Иванов\r\nПРОВ. :  Петров  \r\nН.контр.: Кузнецова\r\n"
+             u8"Гл. инж.: Никто\r\nпросто строка\r\nутв:\r\n"),
          nullptr,
          u8"Северных",
          {u8"Иванов", u8"Петров", u8"", u8"Кузнецова", u8""}},
@@ -227,7 +227,7 @@ TEST(DrawingNames, NetworkTxtNamesThePeople) {
          u8"Север",
          {u8"Иванов", u8"", u8"", u8"", u8""}},
         {"the setting names the network, the file the people",
-         utf8(u8"Северных\nУтв.: Смирнов\n"),
+         u8s(u8"Северных\nУтв.: Смирнов\n"),
          south.c_str(),
          u8"Южных",
          {u8"", u8"", u8"", u8"", u8"Смирнов"}},
@@ -235,9 +235,9 @@ TEST(DrawingNames, NetworkTxtNamesThePeople) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const DrawingNames names = drawingNamesOf(c.variable, &c.file);
-        EXPECT_EQ(names.network, utf8(c.network));
+        EXPECT_EQ(names.network, u8s(c.network));
         for (int role = 0; role < SIGNATURE_ROLES; ++role)
-            EXPECT_EQ(names.people[role], utf8(c.people[role])) << signatureLabel(role);
+            EXPECT_EQ(names.people[role], u8s(c.people[role])) << signatureLabel(role);
     }
     const DrawingNames none = drawingNamesOf(nullptr, nullptr);
     EXPECT_EQ(none.network, cp866ToUtf8(chooseNetworkName(nullptr, nullptr)));
@@ -260,9 +260,9 @@ TEST(DrawingNames, TheOrganisationIsInTheNominative) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string file = c.file ? utf8(c.file) : "";
+        const std::string file = c.file ? u8s(c.file) : "";
         EXPECT_EQ(drawingNamesOf(nullptr, c.file ? &file : nullptr).organisation,
-                  utf8(c.organisation));
+                  u8s(c.organisation));
     }
 }
 
@@ -315,8 +315,8 @@ class FramedSheetTest : public ExportTest {
         saveSchemeAs("7.emp");
         setNoon(folder / "7.emp", 2024, 3, 15);
         writeFile("stations.x", registerOf(7, "ПС 35/6 Южная"_cp));
-        writeFile(NETWORK_FILE, utf8(u8"Северных электросетей\nРазраб.: Иванов И. И.\n"
-                                     u8"Утв.: Смирнов В. В.\nОрганизация: Северные электросети\n"));
+        writeFile(NETWORK_FILE, u8s(u8"Северных электросетей\nРазраб.: Иванов И. И.\n"
+                                    u8"Утв.: Смирнов В. В.\nОрганизация: Северные электросети\n"));
     }
 };
 
@@ -331,7 +331,7 @@ TEST_F(FramedSheetTest, ASheetCarriesTheMainInscription) {
     for (const char8_t* text :
          {u8">Разраб.</text>", u8">Иванов И. И.</text>", u8">Смирнов В. В.</text>",
           u8">Лист 1</text>", u8">Листов 1</text>", u8">15.03.24</text>"})
-        EXPECT_NE(svg.find(utf8(text)), std::string::npos) << utf8(text);
+        EXPECT_NE(svg.find(u8s(text)), std::string::npos) << u8s(text);
     EXPECT_NE(svg.find(std::string("font-family=\"") + DRAWING_FONT + "\""), std::string::npos);
     if (!havePoppler()) GTEST_SKIP() << "poppler-utils are missing: the PDFs were not read";
     const std::string text = output("pdftotext -raw framed.pdf -");
@@ -340,24 +340,24 @@ TEST_F(FramedSheetTest, ASheetCarriesTheMainInscription) {
           u8"Т. контр.\n", u8"Н. контр.\n", u8"Утв. Смирнов В. В.", u8"Схема 7.emp от 15.03.2024",
           u8"Подстанция 7\nПС 35/6 Южная", u8"Лит. Масса Масштаб", u8"Лист 1 Листов 1",
           u8"Лист 1 Листов 1\nСеверные\nэлектросети", u8"2 с.ш. 10 кВ"})
-        EXPECT_NE(text.find(utf8(line)), std::string::npos) << utf8(line) << "\n" << text;
+        EXPECT_NE(text.find(u8s(line)), std::string::npos) << u8s(line) << "\n" << text;
     const std::string info = output("pdfinfo -isodates framed.pdf");
     for (const std::string& field :
-         {utf8(u8"Title:           Подстанция 7 ПС 35/6 Южная\n"),
-          utf8(u8"Subject:         Схема электроподстанции, Северных электросетей"),
-          utf8(u8"Author:          Иванов И. И.\n"),
+         {std::string(u8s(u8"Title:           Подстанция 7 ПС 35/6 Южная\n")),
+          std::string(u8s(u8"Subject:         Схема электроподстанции, Северных электросетей")),
+          std::string(u8s(u8"Author:          Иванов И. И.\n")),
           std::string("Creator:         substations-export ") + SUBSTATIONS_VERSION,
           std::string("CreationDate:    2024-03-15")})
         EXPECT_NE(info.find(field), std::string::npos) << field << "\n" << info;
     EXPECT_NE(
-        output("pdfinfo own.pdf").find(utf8(u8"Title:           Подстанция 7 ПС 35/6 Южная\n")),
+        output("pdfinfo own.pdf").find(u8s(u8"Title:           Подстанция 7 ПС 35/6 Южная\n")),
         std::string::npos);
 
     // The plain sheet of --frame none has no inscription.
     ASSERT_EQ(runTool({"7.emp", "plain.pdf", "--paper", "A4", "--frame", "none"}).status, 0);
     const std::string plain = output("pdftotext -raw plain.pdf -");
-    EXPECT_EQ(plain.find(utf8(u8"Разраб.")), std::string::npos);
-    EXPECT_NE(plain.find(utf8(u8"Схема 7.emp от 15.03.2024")), std::string::npos);
+    EXPECT_EQ(plain.find(u8s(u8"Разраб.")), std::string::npos);
+    EXPECT_NE(plain.find(u8s(u8"Схема 7.emp от 15.03.2024")), std::string::npos);
 }
 
 // Paper prints on paper colours unless the screen's are asked for.

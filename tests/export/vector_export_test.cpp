@@ -33,7 +33,7 @@ class VectorExportTest : public ExportTest {
     void SetUp() override {
         ExportTest::SetUp();
         buildSubstation();
-        addLabel(0, 14, 50, 3, "<&\"'>");  // the characters XML must escape
+        addSchemeLabel(0, 14, 50, 3, "<&\"'>");  // the characters XML must escape
     }
     PictureGeometry prepare(bool labels) {
         PictureGeometry g{};
@@ -62,7 +62,7 @@ TEST_F(VectorExportTest, SvgIsXmlAndNamesEveryLabel) {
     for (int i = 0; i < scheme.labelCount; ++i)
         expected.push_back(shownTextUtf8(labelText(scheme.labels[i].text)));
     EXPECT_EQ(texts, expected);  // in table order, the order in which they are drawn
-    const std::string first = utf8(u8"1 с.ш. 10 кВ");
+    const std::string first = u8s(u8"1 с.ш. 10 кВ");
     EXPECT_NE(std::find(texts.begin(), texts.end(), first), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "<&\"'>"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "0123456789ABCDEFGHIJ"), texts.end());

@@ -191,26 +191,6 @@ TEST_F(GraphWindowTest, HighlightBarInvertsTheRowBandAndTwiceIsNothing) {
     EXPECT_TRUE(screen() == shown);
 }
 
-TEST_F(GraphWindowTest, MeasuresLinesAndTheLongestLine) {
-    struct Case {
-        const char* text;
-        int16_t lines, longest;
-    };
-    const Case cases[] = {
-        {"Элемент (F1)\nЛинию   (F2)"_cp, 2, 12},
-        {"", 1, 0},
-        {"abc", 1, 3},
-        {"ab\n", 2, 2},
-        {"\na\n\nabcd\n", 5, 4},
-    };
-    for (const Case& c : cases) {
-        int16_t lines = -1, longest = -1;
-        measureText(c.text, lines, longest);
-        EXPECT_EQ(lines, c.lines) << c.text;
-        EXPECT_EQ(longest, c.longest) << c.text;
-    }
-}
-
 TEST_F(GraphWindowTest, ViewportAndTextSettingsFromRecords) {
     int16_t width = 0, height = 0;
     setViewportFrom({10, 20, 110, 70, 1}, width, height);

@@ -6,50 +6,40 @@
 #include <memory>
 
 #include "history/history_support.h"
+#include "support/folder_listing.h"
 #include "support/small_volume.h"
 
 namespace {
 
 class HistoryFullDisk : public OnSmallVolume<HistoryTest> {
   protected:
-    std::vector<std::string> names(const std::filesystem::path& where) const {
-        std::vector<std::string> n;
-        std::error_code ignored;
-        for (const auto& e : std::filesystem::directory_iterator(where, ignored))
-            n.push_back(e.path().filename().string());
-        std::sort(n.begin(), n.end());
-        return n;
-    }
     std::string read(const std::filesystem::path& p) const {
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-
 };
 
 }  // namespace
 
 TEST_F(HistoryFullDisk, ASaveThatCannotLandLeavesTheHistoryAsItWasAndLandsOnRecordOnceThereIsRoom) {
     const std::string one = schemeOf(1), two = schemeOf(40), three = schemeOf(300);
-    {
-        std::ofstream(disk_ / "7.emp", std::ios::binary) << one;
-    }
+    { std::ofstream(disk_ / "7.emp", std::ios::binary) << one; }
     // No history yet: the disk full, nothing made for it.
     fill();
     EXPECT_EQ(saveSchemeAs("7.emp", two), 0);
-    EXPECT_EQ(names(disk_), (std::vector<std::string>{"7.emp", "filler"}));
+    EXPECT_EQ(folderNames(disk_), (std::vector<std::string>{"7.emp", "filler"}));
     EXPECT_EQ(read(disk_ / "7.emp"), one);
     EXPECT_EQ(takeHistoryProblem(), "");
 
     // A history there: the disk full again, the history untouched.
     std::filesystem::remove(disk_ / "filler");
     ASSERT_EQ(saveSchemeAs("7.emp", two), 1);
-    const std::vector<std::string> history = names(disk_ / "history");
+    const std::vector<std::string> history = folderNames(disk_ / "history");
     const std::string records = read(disk_ / "history" / "7.txt");
     fill();
     EXPECT_EQ(saveSchemeAs("7.emp", three), 0);
     EXPECT_EQ(read(disk_ / "7.emp"), two);
-    EXPECT_EQ(names(disk_ / "history"), history);
+    EXPECT_EQ(folderNames(disk_ / "history"), history);
     EXPECT_EQ(read(disk_ / "history" / "7.txt"), records);
     EXPECT_EQ(takeHistoryProblem(), "");
 

@@ -1,14 +1,14 @@
 // Reading the history as the screens and the exporter do: the folder's
 // journal across files and spellings, and what it says of bad input.
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
 #include "history/history_names.h"
 #include "history/history_record.h"
 #include "history/history_summary.h"
 #include "history/history_support.h"
 #include "platform/cp866_literal.h"
-
-#include <chrono>
-#include <cstring>
-#include <filesystem>
 
 class HistoryJournal : public HistoryTest {};
 
@@ -19,17 +19,19 @@ TEST_F(HistoryJournal, TheFolderJournalMergesEveryFileByTimeAndTellsWhatCouldNot
     // Scheme 7: three changes, the second's version damaged on disk, a line
     // of rubbish before it; the third made on a PC whose clock runs behind,
     // still placed after the second.
-    writeFile("history/7.txt", recordFileHeader("7.emp") + landedLines(handChange(1, t, nullptr, one, "-")) +
-                                   "garbage\r\n" + landedLines(handChange(2, t + 120, &one, two, "7-000002.emp")) +
-                                   landedLines(handChange(3, t + 30, &two, one, "7-000003.emp")));
+    writeFile("history/7.txt",
+              recordFileHeader("7.emp") + landedLines(handChange(1, t, nullptr, one, "-")) +
+                  "garbage\r\n" + landedLines(handChange(2, t + 120, &one, two, "7-000002.emp")) +
+                  landedLines(handChange(3, t + 30, &two, one, "7-000003.emp")));
     writeFile("history/7-000002.emp", three);  // not what record 2 replaced
     writeFile("history/7-000003.emp", two);
     writeFile("7.emp", one);
     // Scheme 3 from a DOS copy, in capitals; its newest change made on a PC
     // whose clock runs a day ahead, and the file changed since.
     std::filesystem::create_directory(folder / "history");
-    writeFile("history/3.TXT", landedLines(handChange(1, t + 60, nullptr, one, "-")) +
-                                   landedLines(handChange(2, t + 86400, &one, three, "3-000002.emp")));
+    writeFile("history/3.TXT",
+              landedLines(handChange(1, t + 60, nullptr, one, "-")) +
+                  landedLines(handChange(2, t + 86400, &one, three, "3-000002.emp")));
     writeFile("history/3-000002.EMP", one);
     writeFile("3.emp", two);
     writeFile("history/notes.txt", "not a record file");
@@ -37,8 +39,10 @@ TEST_F(HistoryJournal, TheFolderJournalMergesEveryFileByTimeAndTellsWhatCouldNot
     HistoryReading reading;
     ASSERT_TRUE(readFolderJournal("", reading));
     std::vector<std::string> order;
-    for (const JournalEntry& e : reading.entries) order.push_back(e.file + "#" + std::to_string(e.record.number));
-    EXPECT_EQ(order, (std::vector<std::string>{"7.emp#1", "3.emp#1", "7.emp#2", "7.emp#3", "3.emp#2"}));
+    for (const JournalEntry& e : reading.entries)
+        order.push_back(e.file + "#" + std::to_string(e.record.number));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"7.emp#1", "3.emp#1", "7.emp#2", "7.emp#3", "3.emp#2"}));
     EXPECT_EQ(reading.damagedLines, 1);
     EXPECT_EQ(reading.futureRecords, 1);
     // 7.emp's first state is kept in a version that holds something else;
@@ -82,8 +86,8 @@ TEST_F(HistoryJournal, AHistoryBroughtFromAnotherFolderIsToldAndTheDataStaysAsIt
     writeFile("stations.x", register_);
     // Copied in keeping its own, older, time: still placed after the save
     // it follows.
-    std::filesystem::last_write_time("stations.x",
-                                     std::filesystem::last_write_time("stations.x") - std::chrono::hours(1));
+    std::filesystem::last_write_time(
+        "stations.x", std::filesystem::last_write_time("stations.x") - std::chrono::hours(1));
     resetHistoryRun();
     settleHistory(ours, true);
     EXPECT_EQ(readFile("stations.x"), register_);

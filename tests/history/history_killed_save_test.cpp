@@ -26,7 +26,9 @@ class KillingCalls : public FileOps {
     explicit KillingCalls(int at) : at_(at) {}
     int open(const char* p, int f, int m) override { return step(), FileOps::open(p, f, m); }
     long read(int fd, void* b, size_t n) override { return step(), FileOps::read(fd, b, n); }
-    long write(int fd, const void* b, size_t n) override { return step(), FileOps::write(fd, b, n); }
+    long write(int fd, const void* b, size_t n) override {
+        return step(), FileOps::write(fd, b, n);
+    }
     int fsync(int fd) override { return step(), FileOps::fsync(fd); }
     int rename(const char* a, const char* b) override { return step(), FileOps::rename(a, b); }
     int close(int fd) override { return step(), FileOps::close(fd); }
@@ -67,9 +69,11 @@ struct DataFile {
 
 std::vector<DataFile> dataFiles() {
     return {
-        {"7.emp", {schemeOf(1), schemeOf(2), schemeOf(3)},
+        {"7.emp",
+         {schemeOf(1), schemeOf(2), schemeOf(3)},
          [](const std::string& bytes) { return saveSchemeAs("7.emp", bytes); }},
-        {"stations.x", {registerBytes(registerOf(1)), registerBytes(registerOf(2)), registerBytes(registerOf(3))},
+        {"stations.x",
+         {registerBytes(registerOf(1)), registerBytes(registerOf(2)), registerBytes(registerOf(3))},
          [](const std::string& bytes) {
              decodeStationTable(reinterpret_cast<const uint8_t*>(bytes.data()), stationTable);
              return saveStationTable();
@@ -124,11 +128,14 @@ class HistoryKilledSave : public HistoryTest {
         // that landed records name. A copy that still runs keeps its own
         // temporary files (a record file rewritten whole where files do not
         // grow in place): only a killed one's are tidied.
-        std::vector<std::string> expected = {recordFileName(f.name), versionFileName(f.name, 1), "settings.txt"};
+        std::vector<std::string> expected = {recordFileName(f.name), versionFileName(f.name, 1),
+                                             "settings.txt"};
         if (fresh) expected.push_back(versionFileName(f.name, 2));
         std::sort(expected.begin(), expected.end());
         std::vector<std::string> found = historyFiles();
-        if (!killed) std::erase_if(found, [](const std::string& n) { return isTemporaryFileName(n.c_str()); });
+        if (!killed)
+            std::erase_if(found,
+                          [](const std::string& n) { return isTemporaryFileName(n.c_str()); });
         EXPECT_EQ(found, expected);
         if (!killed) return;
         for (const auto& e : std::filesystem::directory_iterator(folder))

@@ -104,7 +104,8 @@ TEST_F(HistoryStore, ASaveKeepsTheVersionItReplacesAndRecordsTheChange) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
     EXPECT_EQ(text.find("\n\r"), std::string::npos);
     EXPECT_NE(text.find("\t7-000002.emp\t"), std::string::npos);
-    EXPECT_NE(historyFile("settings.txt").find("Хранить все версии, дней: 28"_cp), std::string::npos);
+    EXPECT_NE(historyFile("settings.txt").find("Хранить все версии, дней: 28"_cp),
+              std::string::npos);
 }
 
 // A save that does not land leaves the history exactly as it found it:
@@ -120,7 +121,8 @@ TEST_F(HistoryStore, ASaveThatFailsLeavesTheHistoryAsItWas) {
         }
         const std::vector<std::string> files = historyFiles();
         const std::string records = historyBefore ? historyFile("7.txt") : "";
-        for (FaultyFileOps::Call call : {FaultyFileOps::RENAME, FaultyFileOps::FSYNC, FaultyFileOps::OPEN}) {
+        for (FaultyFileOps::Call call :
+             {FaultyFileOps::RENAME, FaultyFileOps::FSYNC, FaultyFileOps::OPEN}) {
             FaultyFileOps data = FaultyFileOps::failingEvery(call, EIO);
             setFileOps(&data);
             EXPECT_EQ(save("7.emp", THREE), 0) << FaultyFileOps::nameOf(call);
@@ -143,8 +145,10 @@ TEST_F(HistoryStore, AHistoryThatCannotBeWrittenIsToldAndTheDataIsSavedAllTheSam
         const char* told;
     } cases[] = {
         {"a full disk", ENOSPC, "История изменений не записана:\nдиск полон"_cp},
-        {"a read-only file system", EROFS, "История изменений не записана: папка\nhistory только для чтения"_cp},
-        {"a folder the user may not write", EACCES, "История изменений не записана: нет\nдоступа к папке history"_cp},
+        {"a read-only file system", EROFS,
+         "История изменений не записана: папка\nhistory только для чтения"_cp},
+        {"a folder the user may not write", EACCES,
+         "История изменений не записана: нет\nдоступа к папке history"_cp},
         {"a share that fails", EIO, "История изменений не записана\n(сбой диска или сети)"_cp},
     };
     for (const Case& c : cases) {
@@ -154,7 +158,9 @@ TEST_F(HistoryStore, AHistoryThatCannotBeWrittenIsToldAndTheDataIsSavedAllTheSam
         ASSERT_EQ(save("7.emp", ONE), 1);
         resetHistoryRun();
         FaultyFileOps failing(1, c.error, FaultyFileOps::SAVE_CALLS, 1000);
-        failing.only = [](const std::string& path) { return path.find("history") != std::string::npos; };
+        failing.only = [](const std::string& path) {
+            return path.find("history") != std::string::npos;
+        };
         setHistoryFileOps(&failing);
         EXPECT_EQ(save("7.emp", TWO), 1);
         EXPECT_EQ(save("7.emp", THREE), 1);
@@ -178,7 +184,8 @@ TEST_F(HistoryStore, AHistoryThatCannotBeWrittenIsToldAndTheDataIsSavedAllTheSam
     EXPECT_EQ(save("7.emp", ONE), 1);
     EXPECT_EQ(readFile("7.emp"), ONE);
     EXPECT_EQ(readFile("history"), "notes");
-    EXPECT_EQ(takeHistoryProblem(), "История изменений не ведётся: в папке\nданных history - файл, а не папка"_cp);
+    EXPECT_EQ(takeHistoryProblem(),
+              "История изменений не ведётся: в папке\nданных history - файл, а не папка"_cp);
     HistoryReading reading;
     EXPECT_FALSE(readFileHistory("", "7.emp", reading));
     EXPECT_TRUE(reading.folderIsFile);
@@ -199,16 +206,39 @@ TEST_F(HistoryStore, TheNextStartSettlesWhatAKillLeftAndFindsChangesMadeOutside)
         HistoryEvent lastEvent;
     } cases[] = {
         {"killed after the file was replaced",
-         handRecords({{1, t, "-", nullptr, &ONE, "landed"}, {2, t + 60, "7-000002.emp", &ONE, &TWO, ""}}),
-         &TWO, {"7-000002.emp"}, {"7-000002.emp"}, 2, RecordStatus::LANDED, HistoryEvent::SAVED},
+         handRecords(
+             {{1, t, "-", nullptr, &ONE, "landed"}, {2, t + 60, "7-000002.emp", &ONE, &TWO, ""}}),
+         &TWO,
+         {"7-000002.emp"},
+         {"7-000002.emp"},
+         2,
+         RecordStatus::LANDED,
+         HistoryEvent::SAVED},
         {"killed before the file was replaced",
-         handRecords({{1, t, "-", nullptr, &ONE, "landed"}, {2, t + 60, "7-000002.emp", &ONE, &TWO, ""}}),
-         &ONE, {"7-000002.emp"}, {}, 1, RecordStatus::LANDED, HistoryEvent::SAVED},
+         handRecords(
+             {{1, t, "-", nullptr, &ONE, "landed"}, {2, t + 60, "7-000002.emp", &ONE, &TWO, ""}}),
+         &ONE,
+         {"7-000002.emp"},
+         {},
+         1,
+         RecordStatus::LANDED,
+         HistoryEvent::SAVED},
         {"killed in a save, and the file changed by another program since",
-         handRecords({{1, t, "-", nullptr, &ONE, "landed"}, {2, t + 60, "7-000002.emp", &ONE, &TWO, ""}}),
-         &THREE, {"7-000002.emp"}, {}, 2, RecordStatus::LANDED, HistoryEvent::OUTSIDE},
+         handRecords(
+             {{1, t, "-", nullptr, &ONE, "landed"}, {2, t + 60, "7-000002.emp", &ONE, &TWO, ""}}),
+         &THREE,
+         {"7-000002.emp"},
+         {},
+         2,
+         RecordStatus::LANDED,
+         HistoryEvent::OUTSIDE},
         {"another program changed the file",
-         handRecords({{1, t, "-", nullptr, &ONE, "landed"}}), &THREE, {}, {}, 2, RecordStatus::LANDED,
+         handRecords({{1, t, "-", nullptr, &ONE, "landed"}}),
+         &THREE,
+         {},
+         {},
+         2,
+         RecordStatus::LANDED,
          HistoryEvent::OUTSIDE},
     };
     for (const Case& c : cases) {
@@ -232,7 +262,8 @@ TEST_F(HistoryStore, TheNextStartSettlesWhatAKillLeftAndFindsChangesMadeOutside)
         ParsedRecords parsed;
         parseRecordFile(historyFile("7.txt"), parsed);
         EXPECT_EQ(parsed.damagedLines, 0);
-        for (const HistoryRecord& r : parsed.records) EXPECT_NE(r.status, RecordStatus::PENDING) << r.number;
+        for (const HistoryRecord& r : parsed.records)
+            EXPECT_NE(r.status, RecordStatus::PENDING) << r.number;
         if (c.lastEvent == HistoryEvent::OUTSIDE) {
             // At the file's own time, by nobody the history knows.
             struct stat st;
@@ -263,9 +294,12 @@ TEST_F(HistoryStore, AStartThatTakesTheLockReadsTheRecordsAgain) {
     FaultyFileOps ops(0);
     // Its record lands as the start takes the lock (the system lock that
     // goes with the lock file is the first call of it the layer sees).
+    // Written whole under a new name and renamed into place, as the holder
+    // does where files do not grow in place (FAT).
     ops.beforeNext(FaultyFileOps::LOCK, [&] {
-        std::ofstream(folder / "history" / "7.txt", std::ios::binary | std::ios::app)
-            << landedLines(handChange(2, t + 60, &ONE, TWO, "-"));
+        writeFile("history/7.new",
+                  historyFile("7.txt") + landedLines(handChange(2, t + 60, &ONE, TWO, "-")));
+        std::filesystem::rename(folder / "history" / "7.new", folder / "history" / "7.txt");
     });
     setHistoryFileOps(&ops);
     settleHistory(registerNaming({7}), true);
@@ -368,8 +402,10 @@ TEST_F(HistoryStore, OldVersionsAreThinnedAndTheRecordsStay) {
         // A version holds the state of the record before it: older than 50
         // days, only the last state of each day stays.
         const long long madeAt = now - 60 * day + (k - 2) * 12 * 3600;
-        if (madeAt < now - 50 * day) (there ? kept : gone)++;
-        else EXPECT_TRUE(there) << k;
+        if (madeAt < now - 50 * day)
+            (there ? kept : gone)++;
+        else
+            EXPECT_TRUE(there) << k;
     }
     EXPECT_GT(gone, 0);
     EXPECT_GT(kept, 0);
@@ -384,7 +420,8 @@ TEST_F(HistoryStore, OldVersionsAreThinnedAndTheRecordsStay) {
 TEST_F(HistoryStore, AVersionKeptBesideASchemeRewrittenInPlaceIsTheOldScheme) {
     ASSERT_EQ(save("7.emp", ONE), 1);
     ASSERT_EQ(save("7.emp", TWO), 1);
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) giveToOrdinaryUser(e.path());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        giveToOrdinaryUser(e.path());
     giveToOrdinaryUser(folder);
     ::chmod(folder.c_str(), 0555);
     asOrdinaryUser([&] {
@@ -412,7 +449,8 @@ TEST_F(HistoryStore, AHistoryFolderTheUserMayNotUseIsToldAndTheSchemeIsSaved) {
         resetHistoryRun();
         EXPECT_EQ(save("7.emp", TWO), 1);
         EXPECT_EQ(readFile("7.emp"), TWO);
-        EXPECT_EQ(takeHistoryProblem(), "История изменений не записана: нет\nдоступа к папке history"_cp);
+        EXPECT_EQ(takeHistoryProblem(),
+                  "История изменений не записана: нет\nдоступа к папке history"_cp);
         HistoryReading reading;
         EXPECT_FALSE(readFolderJournal("", reading));
         EXPECT_NE(readingNote(reading), "");

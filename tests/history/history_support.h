@@ -16,29 +16,32 @@
 #include "platform/files.h"
 #include "scheme/scheme.h"
 #include "support/file_images.h"
+#include "support/folder_listing.h"
+#include "support/scheme_builders.h"
 #include "support/test_support.h"
 
 // A scheme of `elements` elements along row 1.
 inline std::string schemeOf(int elements, uint8_t type = 6) {
     auto s = std::make_unique<Scheme>();
     *s = Scheme{};
-    s->elementCount = int16_t(elements);
-    for (int i = 0; i < elements; ++i) s->elements[i] = {type, 0, 14, uint8_t(i + 1), 1};
+    for (int i = 0; i < elements; ++i) addSchemeElement(type, 0, 14, uint8_t(i + 1), 1, *s);
     return schemeBytes(*s);
 }
 
 // A scheme's bytes saved as `name` through the program's save; -1 for bytes
 // that are no scheme.
 inline int16_t saveSchemeAs(const char* name, const std::string& bytes) {
-    if (decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), scheme) != 1)
+    if (decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()), scheme) !=
+        1)
         return -1;
     return saveScheme(name);
 }
 
 // A change made by hand for a fixture: from `before` (null: no file) to
 // `after`, keeping `version` ("-": none), by petrov on pc-1.
-inline HistoryRecord handChange(int number, long long utc, const std::string* before, const std::string& after,
-                                const char* version, DataFileKind kind = DataFileKind::SCHEME,
+inline HistoryRecord handChange(int number, long long utc, const std::string* before,
+                                const std::string& after, const char* version,
+                                DataFileKind kind = DataFileKind::SCHEME,
                                 const std::string& summary = {}) {
     HistoryRecord r;
     r.number = number;
@@ -47,7 +50,9 @@ inline HistoryRecord handChange(int number, long long utc, const std::string* be
     r.host = "pc-1";
     r.machine = "-";
     r.version = version;
-    if (before) r.before = {false, (long long)before->size(), contentDigest(contentOf(kind, *before, true))};
+    if (before)
+        r.before = {false, (long long)before->size(),
+                    contentDigest(contentOf(kind, *before, true))};
     r.after = {false, (long long)after.size(), contentDigest(contentOf(kind, after, true))};
     r.summary = summary;
     return r;
@@ -73,17 +78,12 @@ class HistoryTest : public SystemTest {
         SystemTest::TearDown();
     }
 
-    static int16_t save(const char* name, const std::string& bytes) { return saveSchemeAs(name, bytes); }
+    static int16_t save(const char* name, const std::string& bytes) {
+        return saveSchemeAs(name, bytes);
+    }
 
     // The history folder's names, sorted.
-    std::vector<std::string> historyFiles() const {
-        std::vector<std::string> names;
-        std::error_code ignored;
-        for (const auto& e : std::filesystem::directory_iterator(folder / "history", ignored))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> historyFiles() const { return folderNames(folder / "history"); }
     std::string historyFile(const std::string& name) const { return readFile("history/" + name); }
 
     // The changes of a file as the screens read them.

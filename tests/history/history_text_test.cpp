@@ -12,6 +12,7 @@
 #include "history/history_retention.h"
 #include "history/history_summary.h"
 #include "platform/cp866_literal.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -221,20 +222,21 @@ TEST(HistoryRetention, KeepsRecentWeeksWholeAndThenTheLastVersionOfEachDayAndMon
     const Retention r{28, 365};
     // Oldest first; at UTC+3, so 22:00 UTC is the next local day.
     const std::vector<VersionTime> v = {
-        {now - 800 * day, 180},              // 0: past the year, alone in its month: kept
-        {now - 400 * day, 180},              // 1: past the year, not the last of its month
-        {now - 399 * day, 180},              // 2: the last of that month
-        {now - 100 * day - 3600, 180},       // 3: in the year, not the last of its day
-        {now - 100 * day, 180},              // 4: the last of its day
+        {now - 800 * day, 180},                    // 0: past the year, alone in its month: kept
+        {now - 400 * day, 180},                    // 1: past the year, not the last of its month
+        {now - 399 * day, 180},                    // 2: the last of that month
+        {now - 100 * day - 3600, 180},             // 3: in the year, not the last of its day
+        {now - 100 * day, 180},                    // 4: the last of its day
         {now - 40 * day - 20 * 3600, 180},         // 5: the UTC day before 6, its local day ...
         {now - 40 * day - 17 * 3600 - 1800, 180},  // 6: ... the same: 5 goes
-        {now - 27 * day, 180},               // 7: in the four weeks: all kept
-        {now - 27 * day + 60, 180},          // 8
-        {now + 2 * day, 180},                // 9: from a PC whose clock is fast: kept
-        {now - 5 * day, 180},                // 10: the newest, kept whatever its age
+        {now - 27 * day, 180},                     // 7: in the four weeks: all kept
+        {now - 27 * day + 60, 180},                // 8
+        {now + 2 * day, 180},                      // 9: from a PC whose clock is fast: kept
+        {now - 5 * day, 180},                      // 10: the newest, kept whatever its age
     };
     const std::vector<bool> keep = versionsToKeep(v, now, r);
-    EXPECT_EQ(keep, (std::vector<bool>{true, false, true, false, true, false, true, true, true, true, true}));
+    EXPECT_EQ(keep, (std::vector<bool>{true, false, true, false, true, false, true, true, true,
+                                       true, true}));
     EXPECT_EQ(versionsToKeep({{now - 1000 * day, 0}}, now, r), std::vector<bool>{true});
     EXPECT_TRUE(versionsToKeep({}, now, r).empty());
 
@@ -244,8 +246,8 @@ TEST(HistoryRetention, KeepsRecentWeeksWholeAndThenTheLastVersionOfEachDayAndMon
     EXPECT_EQ(read.allVersionsDays, 10);
     EXPECT_EQ(read.dailyVersionsDays, 90);
     EXPECT_EQ(bad, 0);
-    read = parseRetention(reinterpret_cast<const char*>(u8"\uFEFFхранить ВСЕ ВЕРСИИ, дней: 7\r\n"
-                                                        u8"Затем последнюю версию каждого дня, дней: много\r\n"),
+    read = parseRetention(u8s(u8"\uFEFFхранить ВСЕ ВЕРСИИ, дней: 7\r\n"
+                              u8"Затем последнюю версию каждого дня, дней: много\r\n"),
                           &bad);
     EXPECT_EQ(read.allVersionsDays, 7);
     EXPECT_EQ(read.dailyVersionsDays, 365);

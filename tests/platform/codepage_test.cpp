@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/utf8_literal.h"
+
 TEST(CodePage, EveryByteRoundTripsThroughUtf8) {
     for (int b = 1; b < 256; ++b) {
         const std::string one(1, char(b));
@@ -18,6 +20,6 @@ TEST(CodePage, KnownLettersAndRefusals) {
     EXPECT_EQ(unicodeToCp866(U'─'), 196);
     EXPECT_EQ(unicodeToCp866(U'\U0001F600'), -1);
     std::string out;
-    EXPECT_FALSE(utf8ToCp866(reinterpret_cast<const char*>(u8"\u0434\u4E2D"), out));
+    EXPECT_FALSE(utf8ToCp866(u8s(u8"\u0434\u4E2D"), out));
     EXPECT_FALSE(utf8ToCp866("\xC3", out));  // cut sequence
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "support/faulty_file_ops.h"
+#include "support/folder_listing.h"
 #include "support/test_support.h"
 
 namespace {
@@ -16,13 +17,6 @@ class Files : public SystemTest {
     void TearDown() override {
         setFileOps(nullptr);
         SystemTest::TearDown();
-    }
-    std::vector<std::string> folderContents() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(folder))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     }
 };
 
@@ -34,7 +28,7 @@ TEST_F(Files, ReplaceWritesTheNewContent) {
     EXPECT_EQ(readFile("a.bin"), "new!");
     EXPECT_EQ(replaceDataFile("fresh.bin", "x", 1), 1);
     EXPECT_EQ(readFile("fresh.bin"), "x");
-    EXPECT_EQ(folderContents(), (std::vector<std::string>{"a.bin", "fresh.bin"}));
+    EXPECT_EQ(folderNames(folder), (std::vector<std::string>{"a.bin", "fresh.bin"}));
 }
 
 // Every system call of a save, failed in turn: the old file stays as it
@@ -58,7 +52,7 @@ TEST_F(Files, AFailureAtAnyStepOfASaveLeavesTheOldFile) {
             SCOPED_TRACE("failing call " + std::to_string(k));
             EXPECT_EQ(result, 0);
             EXPECT_EQ(readFile("stations.x"), "the old register");
-            EXPECT_EQ(folderContents(), std::vector<std::string>{"stations.x"});
+            EXPECT_EQ(folderNames(folder), std::vector<std::string>{"stations.x"});
         }
     }
     EXPECT_GE(tried, 10);
@@ -155,7 +149,7 @@ TEST_F(Files, ReadOnlyFilesCannotBeOpenedNorReplaced) {
     EXPECT_EQ(readDataFile("7.emp", buffer, sizeof buffer, &length), 0);
     EXPECT_EQ(replaceDataFile("7.emp", "other", 5), 0);
     EXPECT_EQ(readFile("7.emp"), "scheme");
-    EXPECT_EQ(folderContents(), std::vector<std::string>{"7.emp"});
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"7.emp"});
 }
 
 TEST_F(Files, NamesAreFoundWhateverTheirCaseAndKeepIt) {
@@ -166,7 +160,7 @@ TEST_F(Files, NamesAreFoundWhateverTheirCaseAndKeepIt) {
     ASSERT_EQ(readDataFile("stations.x", buffer, sizeof buffer, &length), 1);
     EXPECT_EQ(std::string(buffer, length), "abc");
     EXPECT_EQ(replaceDataFile("stations.x", "xyz", 3), 1);
-    EXPECT_EQ(folderContents(), std::vector<std::string>{"STATIONS.X"});
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"STATIONS.X"});
     EXPECT_EQ(deleteDataFile("Stations.X"), 1);
     EXPECT_FALSE(dataFileExists("stations.x"));
 }
@@ -175,5 +169,5 @@ TEST_F(Files, StaleTemporariesAreRemovedAndNothingElse) {
     writeFile(".substations-save-123-1.tmp", "half");
     writeFile("notes.tmp", "keep");
     removeStaleTemporaries();
-    EXPECT_EQ(folderContents(), std::vector<std::string>{"notes.tmp"});
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"notes.tmp"});
 }

@@ -4,6 +4,7 @@
 
 #include "platform/cp866_literal.h"
 #include "platform/key_codes.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(KeyTranslation, KeyEventsGiveTheBiosCodes) {
 TEST(KeyTranslation, TypedTextGivesCodePageBytesOrNoCharacter) {
     std::vector<uint16_t> keys;
     // "Aa", Cyrillic "Дд", an emoji and a Chinese letter.
-    translateText(reinterpret_cast<const char*>(u8"Aa\u0414\u0434\U0001F600\u4E2D"), keys);
+    translateText(u8s(u8"Aa\u0414\u0434\U0001F600\u4E2D"), keys);
     ASSERT_EQ(keys.size(), 6u);
     EXPECT_EQ(keyCodeFromKeystroke(keys[0]), 65);
     EXPECT_EQ(keyCodeFromKeystroke(keys[1]), 97);

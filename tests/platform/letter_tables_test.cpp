@@ -12,15 +12,13 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/utf8_literal.h"
 #include "support/faulty_file_ops.h"
+#include "support/folder_listing.h"
 #include "support/russian_alphabet.h"
 #include "support/test_support.h"
 
 namespace {
-
-std::string utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 struct Pair {
     std::string capital, small;  // code page 866
@@ -32,7 +30,7 @@ std::vector<Pair> letterPairs() {
     std::vector<Pair> pairs;
     for (const RussianLetter& l : RUSSIAN_ALPHABET)
         pairs.push_back({std::string(1, char(l.capitalCode)), std::string(1, char(l.smallCode)),
-                         utf8(l.capital) + utf8(l.small)});
+                         std::string(u8s(l.capital)) + u8s(l.small)});
     const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
                       smalls = "abcdefghijklmnopqrstuvwxyz";
     for (size_t i = 0; i < capitals.size(); ++i)
@@ -47,7 +45,7 @@ TEST(LetterTables, EveryLetterHasItsCodeBothWays) {
     for (const RussianLetter& l : RUSSIAN_ALPHABET) {
         for (const auto& [letter, code] :
              {std::pair{l.capital, l.capitalCode}, std::pair{l.small, l.smallCode}}) {
-            const std::string text = utf8(letter);
+            const std::string text = u8s(letter);
             SCOPED_TRACE(text);
             EXPECT_EQ(cp866ToUtf8(std::string(1, char(code))), text);
             std::string bytes;
@@ -63,10 +61,6 @@ class LetterCase : public SystemTest {
         setFileOps(nullptr);
         forgetUnreadableDataFiles();
         SystemTest::TearDown();
-    }
-    void emptyFolder() {
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            std::filesystem::remove(entry.path());
     }
 };
 
@@ -86,7 +80,7 @@ TEST_F(LetterCase, AFileIsFoundByEachLetterInTheOtherCase) {
                                   {"small letters on disk, code page 866", false, true}};
     for (const Spelling& s : spellings) {
         SCOPED_TRACE(s.what);
-        emptyFolder();
+        emptyFolder(folder);
         std::vector<std::string> onDisk;
         for (const Pair& p : pairs) {
             const std::string name = (s.capitalsOnDisk ? p.capital : p.small) + ".x";

@@ -4,6 +4,8 @@
 // check and its replacement (a save that stalled while another copy took
 // the lock and saved), or as a file that appeared or went. Another copy's
 // writes are made at the exact call through the fault layer.
+#include "platform/save_check.h"
+
 #include <cerrno>
 #include <filesystem>
 
@@ -11,8 +13,8 @@
 #include "platform/file_common.h"
 #include "platform/lock_file.h"
 #include "platform/files.h"
-#include "platform/save_check.h"
 #include "support/faulty_file_ops.h"
+#include "support/folder_listing.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -95,13 +97,6 @@ class GuardedSave : public SystemTest {
         const DataRead read = readDataFileAs("7.emp", buffer, sizeof buffer, &length);
         ASSERT_TRUE(read == DataRead::READ || read == DataRead::MISSING);
     }
-    std::vector<std::string> names() const {
-        std::vector<std::string> all;
-        for (const auto& e : fs::directory_iterator(folder))
-            all.push_back(e.path().filename().string());
-        std::sort(all.begin(), all.end());
-        return all;
-    }
     static std::string otherPc() {
         return lock_file::lockFileText(
             {"petrov", "pc-2", 1766609025, 4242, 99, "0123456789abcdef", "linux"});
@@ -129,7 +124,7 @@ TEST_F(GuardedSave, AnotherVersionIsNeverWrittenOverAndOursGoesBeside) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const std::string& n : names()) fs::remove(folder / n);
+        for (const std::string& n : folderNames(folder)) fs::remove(folder / n);
         if (c.when != APPEARED) writeFile("7.emp", "as read");
         openAsThisCopy();
         const std::string theirs = c.when == GONE ? "" : "theirs, longer";
@@ -171,7 +166,7 @@ TEST_F(GuardedSave, AnotherVersionIsNeverWrittenOverAndOursGoesBeside) {
             EXPECT_EQ(conflict.writer.user, "petrov");
             EXPECT_EQ(conflict.writer.host, "pc-2");
         }
-        std::vector<std::string> left = names();
+        std::vector<std::string> left = folderNames(folder);
         std::erase_if(left, [](const std::string& n) { return n.rfind(".substations-lock-", 0) == 0; });
         EXPECT_EQ(left, c.when == GONE ? std::vector<std::string>{"7.c01"}
                                        : (std::vector<std::string>{"7.c01", "7.emp"}));
@@ -188,7 +183,8 @@ TEST_F(GuardedSave, AfterAConflictOnlyANewReadLetsTheNameBeWritten) {
     writeFile("7.emp", "theirs");
     EXPECT_EQ(replaceDataFile("7.emp", "ours", 4), 0);
     EXPECT_EQ(replaceDataFile("7.emp", "ours, again", 11), 0);
-    EXPECT_EQ(names(), (std::vector<std::string>{".substations-lock-7.emp", "7.c01", "7.emp"}));
+    EXPECT_EQ(folderNames(folder),
+              (std::vector<std::string>{".substations-lock-7.emp", "7.c01", "7.emp"}));
     char buffer[16];
     size_t length = 0;
     ASSERT_EQ(readDataFileAs("7.emp", buffer, sizeof buffer, &length), DataRead::READ);
@@ -222,7 +218,8 @@ TEST_F(GuardedSave, ATakenConflictCopyNameGivesTheNextOneAndAllTakenKeepNone) {
     ASSERT_TRUE(dataFileConflict("7.emp", &conflict));
     EXPECT_EQ(conflict.keptAs, "");
     EXPECT_EQ(readFile("7.emp"), "theirs");
-    for (const std::string& n : names()) EXPECT_FALSE(isTemporaryFileName(n.c_str())) << n;
+    for (const std::string& n : folderNames(folder))
+        EXPECT_FALSE(isTemporaryFileName(n.c_str())) << n;
 }
 
 // Every call of a checked save failed in turn, the share dropping out there
@@ -251,7 +248,8 @@ TEST_F(GuardedSave, AFailureAtAnyStepLeavesTheOldFile) {
                 EXPECT_EQ(result, 0);
                 EXPECT_EQ(readFile("7.emp"), "as read");
                 EXPECT_FALSE(dataFileConflict("7.emp"));
-                EXPECT_EQ(names(), (std::vector<std::string>{".substations-lock-7.emp", "7.emp"}));
+                EXPECT_EQ(folderNames(folder),
+                          (std::vector<std::string>{".substations-lock-7.emp", "7.emp"}));
             }
             EXPECT_EQ(replaceDataFile("7.emp", "ours", 4), 1);
             EXPECT_EQ(readFile("7.emp"), "ours");

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/machine_identity.h"
 #include "support/faulty_file_ops.h"
+#include "support/folder_listing.h"
 #include "support/test_support.h"
 
 // After the program's own headers, whose names some of its macros would take.
@@ -53,16 +54,9 @@ class SavePolicy : public SystemTest {
         setFileOps(nullptr);
         SystemTest::TearDown();
     }
-    std::vector<std::string> names() const {
-        std::vector<std::string> all;
-        for (const auto& e : std::filesystem::directory_iterator(folder))
-            all.push_back(e.path().filename().string());
-        std::sort(all.begin(), all.end());
-        return all;
-    }
     // The old file set aside for `name` by a save, if there is one.
     std::string keptFor(const std::string& name) const {
-        for (const std::string& n : names()) {
+        for (const std::string& n : folderNames(folder)) {
             if (isTemporaryFileName(n.c_str()) &&
                 n.find(file_names::KEPT_MARK + name) != std::string::npos)
                 return n;
@@ -80,7 +74,7 @@ TEST_F(SavePolicy, WithoutLinksOrAReplacingRenameTheOldFileGoesAsideForAMoment) 
     ASSERT_EQ(replaceDataFile("stations.x", "new", 3), 1);
     setFileOps(nullptr);
     EXPECT_EQ(readFile("stations.x"), "new");
-    EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"stations.x"});
     bool setAside = false;
     for (const std::string& r : ops.renames)
         setAside |= r.rfind("stations.x ", 0) == 0 && r.find("=stations.x") != std::string::npos;
@@ -104,7 +98,7 @@ TEST_F(SavePolicy, AFailedSaveNeverRemovesAFileAnotherCopyHasPutBack) {
     setFileOps(nullptr);
     EXPECT_FALSE(ops.beforeRenameOnto) << "the old file was never set aside";
     EXPECT_EQ(readFile("stations.x"), "the old register");
-    EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"stations.x"});
 }
 
 // What a killed save set aside goes back under its name when the kill came
@@ -147,7 +141,7 @@ TEST_F(SavePolicy, ASavesFilesAreLockedWhileTheyLive) {
     NoLinksNoReplace ops;
     std::vector<std::string> seen;
     ops.beforeRenameOnto = [&] {
-        for (const std::string& name : names()) {
+        for (const std::string& name : folderNames(folder)) {
             if (!isTemporaryFileName(name.c_str())) continue;
             const int fd = file_system::openLockFile(name, false);
             EXPECT_GE(fd, 0) << name;
@@ -165,7 +159,7 @@ TEST_F(SavePolicy, ASavesFilesAreLockedWhileTheyLive) {
     setFileOps(nullptr);
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string>{"set aside", "temporary", "temporary"}));
-    EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"stations.x"});
 }
 
 #ifdef _WIN32
@@ -211,7 +205,7 @@ TEST_F(SavePolicy, ASaveWaitsForAProgramThatHoldsOneOfItsFilesForAMoment) {
         setFileOps(nullptr);
         if (ops.letGo.joinable()) ops.letGo.join();
         EXPECT_EQ(readFile("stations.x"), "new");
-        EXPECT_EQ(names(), std::vector<std::string>{"stations.x"});
+        EXPECT_EQ(folderNames(folder), std::vector<std::string>{"stations.x"});
     }
 }
 #endif
@@ -235,5 +229,5 @@ TEST_F(SavePolicy, AnotherMachinesFileIsJudgedByTheServersClock) {
     setFileOps(&server);
     removeStaleTemporaries();
     setFileOps(nullptr);
-    EXPECT_EQ(names(), std::vector<std::string>{live});
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{live});
 }

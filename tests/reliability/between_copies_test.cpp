@@ -149,7 +149,7 @@ class BetweenCopies : public SystemTest {
     // editing), or "damaged".
     std::map<std::string, std::string> versions() const {
         std::map<std::string, std::string> found;
-        for (const std::string& name : reliability::folderContents(folder)) {
+        for (const std::string& name : dataFolderNames(folder)) {
             if (name.rfind(".substations-lock-", 0) == 0 || fs::is_directory(folder / name))
                 continue;
             const std::string bytes = readFile(name);
@@ -386,7 +386,7 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
     };
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.what);
-        for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
+        emptyFolder(folder);
         writeFile("1.emp", old);
         // Last saved an hour ago, as a scheme usually is.
         fs::last_write_time("1.emp", fs::file_time_type::clock::now() - std::chrono::hours(1));

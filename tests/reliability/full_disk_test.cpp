@@ -70,7 +70,7 @@ TEST_F(FullDisk, SavesFailWithTheirMessagesAndTheOldFilesStay) {
     EXPECT_NE(seen.find("Ошибка записи списка подстанций"_cp), std::string::npos);
     EXPECT_EQ(read("stations.x"), oldRegister);
     EXPECT_EQ(read("1.emp"), oldScheme);
-    EXPECT_EQ(folderContents(disk_), (std::vector<std::string>{"1.emp", "filler", "stations.x"}));
+    EXPECT_EQ(dataFolderNames(disk_), (std::vector<std::string>{"1.emp", "filler", "stations.x"}));
     EXPECT_EQ(backend.keysLeft(), 0u);
 
     // With room again the same work gets to the disk.

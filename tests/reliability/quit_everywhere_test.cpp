@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
+#include "support/folder_listing.h"
 #include "support/test_support.h"
 
 using namespace reliability;
@@ -141,8 +142,7 @@ TEST_F(QuitEverywhere, EveryScreenLeavesAsEscLeavesItAndNothingIsLost) {
     int tried = 0, lost = 0;
     for (const Screen& screen : SCREENS) {
         SCOPED_TRACE(screen.name);
-        for (const auto& e : std::filesystem::directory_iterator(folder))
-            std::filesystem::remove_all(e.path());
+        emptyFolder(folder);
         std::string oldRegister = registerBytes({{1, "Alpha"}});
         if (screen.setup == Screen::MALFORMED_REGISTER)
             oldRegister[0] = 101;  // a count out of range

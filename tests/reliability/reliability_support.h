@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the reliability tests: the file layer that fails one chosen system
-// call, the data folder's listing, register and scheme images, the tables'
-// invariants, and the figures the tests print. File images come from
-// support/file_images.h, laid out byte by byte.
+// call, register and scheme images, the tables' invariants, and the figures
+// the tests print. File images come from support/file_images.h, laid out
+// byte by byte, and the folder's listing from support/folder_listing.h.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,24 +21,13 @@
 #include "shell/station_table.h"
 #include "support/faulty_file_ops.h"
 #include "support/file_images.h"
+#include "support/folder_listing.h"
 
 namespace reliability {
 
-// The data folder's names, its history folder left out: the saves keep it,
-// and the history's own tests look into it.
-inline std::vector<std::string> folderContents(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder)) {
-        if (e.is_directory() && e.path().filename() == "history") continue;
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 inline int temporaryFiles(const std::filesystem::path& folder) {
     int n = 0;
-    for (const std::string& name : folderContents(folder))
+    for (const std::string& name : dataFolderNames(folder))
         n += isTemporaryFileName(name.c_str()) ? 1 : 0;
     return n;
 }

@@ -115,7 +115,7 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
                     EXPECT_TRUE(fileExists(save.file));
                     EXPECT_NE(readFile(save.file), save.old);
                     std::filesystem::remove(folder / "2.emp");
-                    EXPECT_EQ(folderContents(folder),
+                    EXPECT_EQ(dataFolderNames(folder),
                               (std::vector<std::string>{"1.emp", "stations.x"}));
                     EXPECT_GT(k, ops.calls);
                     EXPECT_EQ(outcome.result, 1);
@@ -124,11 +124,11 @@ TEST_F(SaveFaults, EveryFailedCallOfEverySaveKeepsTheOldFile) {
                 ++tried;
                 ++failedCalls[ops.failedCall];
                 const bool kept =
-                    folderContents(folder) == std::vector<std::string>{"1.emp", "stations.x"} &&
+                    dataFolderNames(folder) == std::vector<std::string>{"1.emp", "stations.x"} &&
                     readFile("stations.x") == oldRegister && readFile("1.emp") == oldScheme &&
                     outcome.messageShown;
                 if (!kept) ++notKept;
-                EXPECT_EQ(folderContents(folder),
+                EXPECT_EQ(dataFolderNames(folder),
                           (std::vector<std::string>{"1.emp", "stations.x"}));
                 EXPECT_EQ(readFile("stations.x"), oldRegister);
                 EXPECT_EQ(readFile("1.emp"), oldScheme);

@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/lock_file.h"
+#include "platform/utf8_literal.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
 #include "support/faulty_file_ops.h"
@@ -119,7 +120,7 @@ TEST_F(SharedFolder, ARegisterThatStopsAnsweringIsNeverWrittenAndTheExitSaysSo) 
         EXPECT_TRUE(shows(seen, "Не прочитаны и потому не записаны:"_cp)) << error;
         EXPECT_EQ(status, EXIT_SAVE_FAILED) << error;
         EXPECT_EQ(readFile("stations.x"), theirs) << error;
-        EXPECT_EQ(folderContents(folder), std::vector<std::string>{"stations.x"}) << error;
+        EXPECT_EQ(dataFolderNames(folder), std::vector<std::string>{"stations.x"}) << error;
         forgetUnreadableDataFiles();
     }
 }
@@ -175,8 +176,7 @@ TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
     EXPECT_EQ(readFile("stations.x"), reg);
     ASSERT_FALSE(backend.titles.empty());
-    EXPECT_NE(backend.titles.back().find(reinterpret_cast<const char*>(u8"только просмотр")),
-              std::string::npos);
+    EXPECT_NE(backend.titles.back().find(u8s(u8"только просмотр")), std::string::npos);
 
     // A read-only scheme: shown with its element, the change not written.
     ::chmod("stations.x", 0644);
@@ -187,10 +187,9 @@ TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
     EXPECT_EQ(readFile("1.emp"), drawn);
     bool titled = false;
     for (const std::string& title : backend.titles)
-        titled |= title.find(reinterpret_cast<const char*>(u8"Северная, только просмотр")) !=
-                  std::string::npos;
+        titled |= title.find(u8s(u8"Северная, только просмотр")) != std::string::npos;
     EXPECT_TRUE(titled);
-    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
+    EXPECT_EQ(dataFolderNames(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
 }
 
 TEST_F(SharedFolder, AnotherPcsCopyIsNamedAndCanBeTakenOver) {
@@ -213,7 +212,7 @@ TEST_F(SharedFolder, AnotherPcsCopyIsNamedAndCanBeTakenOver) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(stationTable.count, 0);
     EXPECT_NE(readFile("stations.x"), theirs);
-    EXPECT_EQ(folderContents(folder), std::vector<std::string>{"stations.x"});
+    EXPECT_EQ(dataFolderNames(folder), std::vector<std::string>{"stations.x"});
 }
 
 TEST_F(SharedFolder, ASchemeTakenOverWhileItIsEditedIsNotWritten) {
@@ -284,7 +283,7 @@ TEST_F(SharedFolder, DamagedRegistersNeverLoseASchemeThatARowNames) {
     writeFile("3.emp", drawn);
     run("<Del>д<Esc>"_cp);
     EXPECT_EQ(readFile("3.emp"), drawn);
-    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"3.emp", "stations.x"}));
+    EXPECT_EQ(dataFolderNames(folder), (std::vector<std::string>{"3.emp", "stations.x"}));
 
     // Leftovers 1.emp and 1.EMP that no row names: a new substation 1 takes
     // neither, both are kept aside, and its editor opens empty.
@@ -365,8 +364,7 @@ TEST_F(SharedFolder, ARegisterWrittenMeanwhileIsNotWrittenOver) {
     decodeStationTable(reinterpret_cast<const uint8_t*>(copy.data()), kept);
     EXPECT_EQ(kept.count, 2);
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
-    EXPECT_NE(backend.titles.back().find(reinterpret_cast<const char*>(u8"только просмотр")),
-              std::string::npos);
+    EXPECT_NE(backend.titles.back().find(u8s(u8"только просмотр")), std::string::npos);
 }
 
 // A folder that holds a data file in two spellings (copied from two
@@ -447,8 +445,7 @@ TEST_F(SharedFolder, ACopyWhoseRegisterWasTakenSaysSoInItsTitle) {
         if (read == 1) writeFile(".substations-lock-stations.x", otherPc());
         if (read == 4) title = backend.titles.back();
     });
-    EXPECT_NE(title.find(reinterpret_cast<const char*>(u8"только просмотр")), std::string::npos)
-        << title;
+    EXPECT_NE(title.find(u8s(u8"только просмотр")), std::string::npos) << title;
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
 }
 
@@ -503,10 +500,8 @@ TEST_F(SharedFolder, AFolderThatTakesNoLockFileIsToldAndTheUserChooses) {
                 run(yes ? "д<Ins>Новая<Enter><Esc>"_cp : "н<Ins>Новая<Enter><Esc><Esc>"_cp, &status);
             bool unlocked = false, viewOnly = false;
             for (const std::string& title : backend.titles) {
-                unlocked |= title.find(reinterpret_cast<const char*>(u8"без блокировки")) !=
-                            std::string::npos;
-                viewOnly |= title.find(reinterpret_cast<const char*>(u8"только просмотр")) !=
-                            std::string::npos;
+                unlocked |= title.find(u8s(u8"без блокировки")) != std::string::npos;
+                viewOnly |= title.find(u8s(u8"только просмотр")) != std::string::npos;
             }
             const char answer[] = {char('0' + shows(seen, "Работать с ним всё равно?"_cp)),
                                    char('0' + unlocked), char('0' + viewOnly), char('0' + status),
@@ -533,7 +528,7 @@ TEST_F(SharedFolder, AFolderThatTakesNoLockFileIsToldAndTheUserChooses) {
         ASSERT_EQ(bytes.size(), size_t(STATION_FILE_SIZE));
         decodeStationTable(reinterpret_cast<const uint8_t*>(bytes.data()), t);
         EXPECT_EQ(t.count, yes ? 2 : 1);
-        EXPECT_EQ(folderContents(folder), std::vector<std::string>{"stations.x"});
+        EXPECT_EQ(dataFolderNames(folder), std::vector<std::string>{"stations.x"});
     }
 }
 

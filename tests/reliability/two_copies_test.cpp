@@ -112,7 +112,7 @@ TEST_F(TwoCopies, TheSecondCopyIsToldAndWritesNothingOverTheFirstOnesWork) {
     seen = run("<Ins>Новая<Enter><Esc>"_cp);
     EXPECT_EQ(seen.find("другой копией"_cp), std::string::npos);
     EXPECT_NE(readFile("stations.x"), theirs);
-    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
+    EXPECT_EQ(dataFolderNames(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
     figure(
         "two copies (system locks): the second copy was told, its register and scheme writes "
         "refused, "
@@ -145,8 +145,8 @@ TEST_F(TwoCopies, AViewOnlyCopyTouchesNoSchemeFileOfTheOtherCopy) {
     EXPECT_EQ(readFile("stations.x"), theirs);
     EXPECT_EQ(readFile("1.emp"), theirScheme);
     EXPECT_EQ(readFile("2.emp"), theirScheme);
-    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{".substations-lock-stations.x",
-                                                                "1.emp", "2.emp", "stations.x"}));
+    EXPECT_EQ(dataFolderNames(folder), (std::vector<std::string>{".substations-lock-stations.x",
+                                                                 "1.emp", "2.emp", "stations.x"}));
 }
 
 TEST_F(TwoCopies, WithoutSystemLocksTheLockFileKeepsTheSecondCopyOutUntilTheFirstIsGone) {
@@ -168,5 +168,5 @@ TEST_F(TwoCopies, WithoutSystemLocksTheLockFileKeepsTheSecondCopyOutUntilTheFirs
     seen = run("<Del>д<Esc>"_cp);
     EXPECT_EQ(seen.find("другой копией"_cp), std::string::npos);
     EXPECT_NE(readFile("stations.x"), theirs);
-    EXPECT_EQ(folderContents(folder), (std::vector<std::string>{"stations.x"}));
+    EXPECT_EQ(dataFolderNames(folder), (std::vector<std::string>{"stations.x"}));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cp866_literal.h"
+#include "support/scheme_builders.h"
 
 namespace {
 
@@ -15,23 +16,6 @@ namespace {
 struct Pair {
     std::unique_ptr<Scheme> then = std::make_unique<Scheme>(), now = std::make_unique<Scheme>();
 };
-
-void element(Scheme& s, uint8_t type, uint8_t orientation, uint8_t colour, uint8_t column, uint8_t row) {
-    s.elements[s.elementCount++] = {type, orientation, colour, column, row};
-}
-void line(Scheme& s, uint8_t kind, uint8_t colour, uint8_t c1, uint8_t r1, uint8_t c2, uint8_t r2) {
-    s.lines[s.lineCount++] = {kind, colour, c1, r1, c2, r2};
-}
-void label(Scheme& s, uint8_t column, uint8_t row, const char* text, uint8_t colour = 14) {
-    SchemeLabel& b = s.labels[s.labelCount++];
-    b = {0, colour, column, row, {}};
-    std::strcpy(b.text, text);
-}
-void card(Scheme& s, uint8_t column, uint8_t row, const char* first) {
-    ElementCard& c = s.cards[s.cardCount++];
-    c = {{column, row}, {}};
-    std::strcpy(c.textLines[0], first);
-}
 
 std::string marks(const std::vector<DiffMark>& m) {
     std::string s;
@@ -63,83 +47,94 @@ TEST(SchemeDiff, TellsWhatCameWentMovedAndChanged) {
         {"the same scheme",
          [](Pair& p) {
              for (Scheme* s : {p.then.get(), p.now.get()}) {
-                 element(*s, 6, 0, 14, 5, 5);
-                 line(*s, LINE_KIND_LINE, 14, 1, 1, 5, 1);
-                 label(*s, 3, 3, "T1");
+                 addSchemeElement(6, 0, 14, 5, 5, *s);
+                 addSchemeLine(LINE_KIND_LINE, 14, 1, 1, 5, 1, *s);
+                 addSchemeLabel(0, 14, 3, 3, "T1", *s);
              }
          },
-         "s", "s", "s", "s", "s", "s", {}, 0},
+         "s",
+         "s",
+         "s",
+         "s",
+         "s",
+         "s",
+         {},
+         0},
         {"an element added and one erased",
          [](Pair& p) {
-             element(*p.then, 6, 0, 14, 5, 5);
-             element(*p.then, 2, 0, 14, 9, 9);
-             element(*p.now, 6, 0, 14, 5, 5);
-             element(*p.now, 9, 1, 14, 12, 3);
+             addSchemeElement(6, 0, 14, 5, 5, *p.then);
+             addSchemeElement(2, 0, 14, 9, 9, *p.then);
+             addSchemeElement(6, 0, 14, 5, 5, *p.now);
+             addSchemeElement(9, 1, 14, 12, 3, *p.now);
          },
          "so", "so", "", "", "", "", counts({{&C::elementsAdded, 1}, {&C::elementsRemoved, 1}}), 0},
         {"an element moved: the same symbol gone here and come there",
          [](Pair& p) {
-             element(*p.then, 6, 1, 14, 5, 5);
-             element(*p.now, 6, 1, 10, 7, 5);
+             addSchemeElement(6, 1, 14, 5, 5, *p.then);
+             addSchemeElement(6, 1, 10, 7, 5, *p.now);
          },
          "o", "o", "", "", "", "", counts({{&C::elementsMoved, 1}}), 0},
         {"another symbol at the same point, and another colour",
          [](Pair& p) {
-             element(*p.then, 6, 0, 14, 5, 5);
-             element(*p.then, 2, 0, 14, 8, 8);
-             element(*p.now, 5, 0, 14, 5, 5);
-             element(*p.now, 2, 0, 12, 8, 8);
+             addSchemeElement(6, 0, 14, 5, 5, *p.then);
+             addSchemeElement(2, 0, 14, 8, 8, *p.then);
+             addSchemeElement(5, 0, 14, 5, 5, *p.now);
+             addSchemeElement(2, 0, 12, 8, 8, *p.now);
          },
-         "cc", "cc", "", "", "", "", counts({{&C::elementsRetyped, 1}, {&C::elementsRecoloured, 1}}), 0},
+         "cc", "cc", "", "", "", "",
+         counts({{&C::elementsRetyped, 1}, {&C::elementsRecoloured, 1}}), 0},
         {"a line drawn the other way round is the same line; a bus is not a line",
          [](Pair& p) {
-             line(*p.then, LINE_KIND_LINE, 14, 1, 1, 5, 1);
-             line(*p.then, LINE_KIND_LINE, 14, 2, 2, 2, 9);
-             line(*p.now, LINE_KIND_LINE, 14, 5, 1, 1, 1);
-             line(*p.now, LINE_KIND_BUS, 14, 2, 2, 2, 9);
-             line(*p.now, LINE_KIND_LINE, 3, 2, 9, 2, 2);
+             addSchemeLine(LINE_KIND_LINE, 14, 1, 1, 5, 1, *p.then);
+             addSchemeLine(LINE_KIND_LINE, 14, 2, 2, 2, 9, *p.then);
+             addSchemeLine(LINE_KIND_LINE, 14, 5, 1, 1, 1, *p.now);
+             addSchemeLine(LINE_KIND_BUS, 14, 2, 2, 2, 9, *p.now);
+             addSchemeLine(LINE_KIND_LINE, 3, 2, 9, 2, 2, *p.now);
          },
-         "", "", "s" "c", "soc", "", "",
-         counts({{&C::busesAdded, 1}, {&C::linesRecoloured, 1}}), 0},
+         "", "",
+         "s"
+         "c",
+         "soc", "", "", counts({{&C::busesAdded, 1}, {&C::linesRecoloured, 1}}), 0},
         {"the same line twice, once left",
          [](Pair& p) {
-             line(*p.then, LINE_KIND_BUS, 4, 1, 1, 9, 1);
-             line(*p.then, LINE_KIND_BUS, 4, 9, 1, 1, 1);
-             line(*p.now, LINE_KIND_BUS, 4, 1, 1, 9, 1);
+             addSchemeLine(LINE_KIND_BUS, 4, 1, 1, 9, 1, *p.then);
+             addSchemeLine(LINE_KIND_BUS, 4, 9, 1, 1, 1, *p.then);
+             addSchemeLine(LINE_KIND_BUS, 4, 1, 1, 9, 1, *p.now);
          },
          "", "", "so", "s", "", "", counts({{&C::busesRemoved, 1}}), 0},
         {"labels: one changed, one added, one gone; leftovers after the zero do not count",
          [](Pair& p) {
-             label(*p.then, 1, 1, "T1");
-             label(*p.then, 2, 2, "QF2");
-             label(*p.then, 4, 4, "old");
-             label(*p.now, 1, 1, "T1");
+             addSchemeLabel(0, 14, 1, 1, "T1", *p.then);
+             addSchemeLabel(0, 14, 2, 2, "QF2", *p.then);
+             addSchemeLabel(0, 14, 4, 4, "old", *p.then);
+             addSchemeLabel(0, 14, 1, 1, "T1", *p.now);
              std::memcpy(p.now->labels[0].text + 3, "junk", 4);
-             label(*p.now, 2, 2, "QF3");
-             label(*p.now, 6, 6, "new");
+             addSchemeLabel(0, 14, 2, 2, "QF3", *p.now);
+             addSchemeLabel(0, 14, 6, 6, "new", *p.now);
          },
          "", "", "", "", "sco", "sco",
          counts({{&C::labelsAdded, 1}, {&C::labelsRemoved, 1}, {&C::labelsChanged, 1}}), 0},
-        {"cards: one changed and one given to an element that stays; one that goes with its element is not a card's change",
+        {"cards: one changed and one given to an element that stays; one that goes with its "
+         "element is not a card's change",
          [](Pair& p) {
              for (Scheme* s : {p.then.get(), p.now.get()}) {
-                 element(*s, 17, 0, 14, 5, 5);
-                 element(*s, 6, 0, 14, 9, 9);
+                 addSchemeElement(17, 0, 14, 5, 5, *s);
+                 addSchemeElement(6, 0, 14, 9, 9, *s);
              }
-             element(*p.then, 2, 0, 14, 20, 20);
-             card(*p.then, 5, 5, "ТМ-6300"_cp);
-             card(*p.then, 20, 20, "РЛНД"_cp);
-             card(*p.now, 5, 5, "ТМН-6300"_cp);
-             card(*p.now, 9, 9, "ВМП-10"_cp);
+             addSchemeElement(2, 0, 14, 20, 20, *p.then);
+             addSchemeCard(5, 5, {"ТМ-6300"_cp}, *p.then);
+             addSchemeCard(20, 20, {"РЛНД"_cp}, *p.then);
+             addSchemeCard(5, 5, {"ТМН-6300"_cp}, *p.now);
+             addSchemeCard(9, 9, {"ВМП-10"_cp}, *p.now);
          },
          "sso", "ss", "", "", "", "",
          counts({{&C::elementsRemoved, 1}, {&C::cardsChanged, 1}, {&C::cardsAdded, 1}}), 2},
         {"a card that moves with its element is no card's change",
          [](Pair& p) {
-             element(*p.then, 17, 0, 14, 5, 5);
-             card(*p.then, 5, 5, "ТМ-6300"_cp);
-             element(*p.now, 17, 0, 14, 6, 5);
-             card(*p.now, 6, 5, "ТМ-6300"_cp);
+             addSchemeElement(17, 0, 14, 5, 5, *p.then);
+             addSchemeCard(5, 5, {"ТМ-6300"_cp}, *p.then);
+             addSchemeElement(17, 0, 14, 6, 5, *p.now);
+             addSchemeCard(6, 5, {"ТМ-6300"_cp}, *p.now);
          },
          "o", "o", "", "", "", "", counts({{&C::elementsMoved, 1}}), 0},
     };
@@ -156,16 +151,16 @@ TEST(SchemeDiff, TellsWhatCameWentMovedAndChanged) {
         EXPECT_EQ(marks(d.nowLabels), c.nowLabels) << c.name;
         const SchemeDiffCounts& g = d.counts;
         const SchemeDiffCounts& w = c.counts;
-        EXPECT_EQ(std::vector<int>({g.elementsAdded, g.elementsRemoved, g.elementsMoved, g.elementsRetyped,
-                                    g.elementsRecoloured, g.linesAdded, g.linesRemoved, g.linesRecoloured,
-                                    g.busesAdded, g.busesRemoved, g.busesRecoloured, g.labelsAdded,
-                                    g.labelsRemoved, g.labelsChanged, g.cardsAdded, g.cardsRemoved,
-                                    g.cardsChanged}),
-                  std::vector<int>({w.elementsAdded, w.elementsRemoved, w.elementsMoved, w.elementsRetyped,
-                                    w.elementsRecoloured, w.linesAdded, w.linesRemoved, w.linesRecoloured,
-                                    w.busesAdded, w.busesRemoved, w.busesRecoloured, w.labelsAdded,
-                                    w.labelsRemoved, w.labelsChanged, w.cardsAdded, w.cardsRemoved,
-                                    w.cardsChanged}))
+        EXPECT_EQ(std::vector<int>({g.elementsAdded, g.elementsRemoved, g.elementsMoved,
+                                    g.elementsRetyped, g.elementsRecoloured, g.linesAdded,
+                                    g.linesRemoved, g.linesRecoloured, g.busesAdded, g.busesRemoved,
+                                    g.busesRecoloured, g.labelsAdded, g.labelsRemoved,
+                                    g.labelsChanged, g.cardsAdded, g.cardsRemoved, g.cardsChanged}),
+                  std::vector<int>({w.elementsAdded, w.elementsRemoved, w.elementsMoved,
+                                    w.elementsRetyped, w.elementsRecoloured, w.linesAdded,
+                                    w.linesRemoved, w.linesRecoloured, w.busesAdded, w.busesRemoved,
+                                    w.busesRecoloured, w.labelsAdded, w.labelsRemoved,
+                                    w.labelsChanged, w.cardsAdded, w.cardsRemoved, w.cardsChanged}))
             << c.name;
         EXPECT_EQ(d.changedCardPoints.size(), c.changedCards) << c.name;
         EXPECT_EQ(d.counts.any(), std::string(c.name) != "the same scheme") << c.name;
@@ -176,12 +171,12 @@ TEST(SchemeDiff, TellsWhatCameWentMovedAndChanged) {
 // none of the last one's points.
 TEST(SchemeDiff, OneDiffLeavesNothingForTheNext) {
     Pair first;
-    for (int i = 0; i < 50; ++i) element(*first.then, 1, 0, 14, uint8_t(i + 1), 1);
+    for (int i = 0; i < 50; ++i) addSchemeElement(1, 0, 14, uint8_t(i + 1), 1, *first.then);
     SchemeDiff d;
     diffSchemes(*first.then, *first.now, d);
     EXPECT_EQ(d.counts.elementsRemoved, 50);
     Pair second;
-    element(*second.now, 1, 0, 14, 3, 1);
+    addSchemeElement(1, 0, 14, 3, 1, *second.now);
     diffSchemes(*second.then, *second.now, d);
     EXPECT_EQ(d.counts.elementsAdded, 1);
     EXPECT_EQ(d.counts.elementsRemoved, 0);

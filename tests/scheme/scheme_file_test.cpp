@@ -9,8 +9,8 @@
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
 #include "scheme/scheme.h"
-#include "scheme_test_support.h"
 #include "support/faulty_file_ops.h"
+#include "support/scheme_builders.h"
 #include "support/test_support.h"
 
 namespace {
@@ -63,14 +63,14 @@ class SchemeFileTest : public SystemTest {};
 
 TEST_F(SchemeFileTest, WritesEachRecordFieldByFieldInTableOrder) {
     clearScheme();
-    addElement(5, 6, 3);
+    addSchemeElement(3, 0, 15, 5, 6);
     scheme.elements[0].orientation = 2;
     scheme.elements[0].colour = 14;
-    addElement(7, 8, 21);
-    addLine(1, 2, 3, 4, LINE_KIND_LINE, 9);
-    addLine(10, 2, 2, 2, LINE_KIND_BUS, 4);
-    addLine(255, 1, 1, 255, LINE_KIND_LINE, 1);
-    addCard(5, 6);
+    addSchemeElement(21, 0, 15, 7, 8);
+    addSchemeLine(LINE_KIND_LINE, 9, 1, 2, 3, 4);
+    addSchemeLine(LINE_KIND_BUS, 4, 10, 2, 2, 2);
+    addSchemeLine(LINE_KIND_LINE, 1, 255, 1, 1, 255);
+    addSchemeCard(5, 6);
     std::strcpy(scheme.cards[0].textLines[0], "Тип"_cp);
     std::strcpy(scheme.cards[0].textLines[19], "20");
     ASSERT_EQ(saveScheme("12.emp"), 1);
@@ -130,8 +130,8 @@ TEST_F(SchemeFileTest, TextFieldsWithoutTheirZeroStayInsideTheirRecords) {
 
 TEST_F(SchemeFileTest, MissingFileIsAnEmptySchemeSavedAsEightZeroBytes) {
     clearScheme();
-    addElement(1, 1);
-    addLine(1, 1, 2, 2);
+    addSchemeElement(0, 0, 15, 1, 1);
+    addSchemeLine(LINE_KIND_LINE, 15, 1, 1, 2, 2);
     ASSERT_EQ(loadScheme("44.emp"), 1);
     EXPECT_EQ(scheme.elementCount + scheme.lineCount + scheme.labelCount + scheme.cardCount, 0);
     EXPECT_FALSE(fileExists("44.emp"));
@@ -175,8 +175,8 @@ TEST_F(SchemeFileTest, MalformedFilesAreRefusedAndExtraBytesIgnored) {
         SCOPED_TRACE(c.what);
         writeFile("5.emp", c.bytes);
         clearScheme();
-        addElement(9, 9);
-        addCard(9, 9);
+        addSchemeElement(0, 0, 15, 9, 9);
+        addSchemeCard(9, 9);
         EXPECT_EQ(loadScheme("5.emp"), c.result);
         const int total =
             scheme.elementCount + scheme.lineCount + scheme.labelCount + scheme.cardCount;
@@ -192,7 +192,7 @@ TEST_F(SchemeFileTest, ReadOnlySchemeIsReadButNeverWritten) {
     EXPECT_EQ(scheme.elementCount, 1);
     EXPECT_TRUE(schemeFileReadOnly());
     clearScheme();
-    addElement(4, 4);
+    addSchemeElement(0, 0, 15, 4, 4);
     EXPECT_EQ(saveScheme("8.emp"), 0);
     EXPECT_TRUE(readFile("8.emp") == image);
     EXPECT_TRUE(noTemporaryFiles(folder));
@@ -202,7 +202,7 @@ TEST_F(SchemeFileTest, FileIsFoundWhateverItsCaseAndKeepsItsName) {
     writeFile("7.EMP", schemeImage(2, 0, 0, 0));
     ASSERT_EQ(loadScheme("7.emp"), 1);
     EXPECT_EQ(scheme.elementCount, 2);
-    addLine(1, 1, 3, 3);
+    addSchemeLine(LINE_KIND_LINE, 15, 1, 1, 3, 3);
     ASSERT_EQ(saveScheme("7.emp"), 1);
     EXPECT_FALSE(fileExists("7.emp"));
     const std::string file = readFile("7.EMP");
@@ -227,7 +227,7 @@ TEST_F(SchemeFileTest, FailedSaveLeavesTheOldFileAsItWas) {
         SCOPED_TRACE(c.what);
         writeFile("9.emp", image);
         clearScheme();
-        addElement(1, 2);
+        addSchemeElement(0, 0, 15, 1, 2);
         setFileOps(&c.ops);
         const int16_t saved = saveScheme("9.emp");
         setFileOps(nullptr);

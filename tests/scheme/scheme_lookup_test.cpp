@@ -3,7 +3,7 @@
 
 #include "platform/cp866_literal.h"
 #include "scheme/scheme.h"
-#include "scheme_test_support.h"
+#include "support/scheme_builders.h"
 #include "support/test_support.h"
 
 namespace {
@@ -26,10 +26,11 @@ TEST_F(SchemeLookupTest, PointLookUpsFindTheFirstMatchOrGiveTheCount) {
         const int16_t* count;
     };
     const Table tables[] = {
-        {"elements", findElementAt, [](uint8_t c, uint8_t r) { addElement(c, r); },
+        {"elements", findElementAt, [](uint8_t c, uint8_t r) { addSchemeElement(0, 0, 15, c, r); },
          &scheme.elementCount},
-        {"labels", findLabelAt, [](uint8_t c, uint8_t r) { addLabel(c, r); }, &scheme.labelCount},
-        {"cards", findCardAt, [](uint8_t c, uint8_t r) { addCard(c, r); }, &scheme.cardCount},
+        {"labels", findLabelAt, [](uint8_t c, uint8_t r) { addSchemeLabel(0, 15, c, r, ""); },
+         &scheme.labelCount},
+        {"cards", findCardAt, [](uint8_t c, uint8_t r) { addSchemeCard(c, r); }, &scheme.cardCount},
     };
     struct Case {
         int16_t column, row;
@@ -61,19 +62,19 @@ TEST_F(SchemeLookupTest, PointLookUpsFindTheFirstMatchOrGiveTheCount) {
 }
 
 TEST_F(SchemeLookupTest, FirstOfTwoRecordsAtOnePointWins) {
-    addElement(3, 3, 1);
-    addElement(4, 4, 2);
-    addElement(4, 4, 3);
+    addSchemeElement(1, 0, 15, 3, 3);
+    addSchemeElement(2, 0, 15, 4, 4);
+    addSchemeElement(3, 0, 15, 4, 4);
     int16_t index = 0;
     ASSERT_EQ(findElementAt(4, 4, index), 1);
     EXPECT_EQ(index, 1);
 }
 
 TEST_F(SchemeLookupTest, DuplicateLineNeedsSameKindAndEndsInTheSameOrder) {
-    addLine(5, 1, 1, 1, LINE_KIND_LINE);
-    addLine(1, 1, 5, 1, LINE_KIND_BUS);
-    addLine(1, 1, 5, 1, LINE_KIND_LINE);
-    addLine(1, 1, 5, 1, LINE_KIND_LINE);
+    addSchemeLine(LINE_KIND_LINE, 15, 5, 1, 1, 1);
+    addSchemeLine(LINE_KIND_BUS, 15, 1, 1, 5, 1);
+    addSchemeLine(LINE_KIND_LINE, 15, 1, 1, 5, 1);
+    addSchemeLine(LINE_KIND_LINE, 15, 1, 1, 5, 1);
     struct Case {
         int16_t c1, r1, c2, r2, kind;
         int16_t result, index;
@@ -132,7 +133,7 @@ TEST_F(SchemeLookupTest, LineThroughTwoPointsMustCoverTheWholeStretch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearScheme();
-        addLine(c.c1, c.r1, c.c2, c.r2, LINE_KIND_BUS);
+        addSchemeLine(LINE_KIND_BUS, 15, c.c1, c.r1, c.c2, c.r2);
         int16_t index = 0;
         EXPECT_EQ(findLineThrough(c.pc, c.pr, c.qc, c.qr, LINE_KIND_BUS, index), c.matches ? 1 : 0);
         EXPECT_EQ(index, c.matches ? 0 : 1);
@@ -142,9 +143,9 @@ TEST_F(SchemeLookupTest, LineThroughTwoPointsMustCoverTheWholeStretch) {
 }
 
 TEST_F(SchemeLookupTest, LineSearchStartsWhereTheCallerSays) {
-    addLine(1, 3, 5, 3);
-    addLine(3, 1, 3, 5);
-    addLine(3, 3, 9, 3);
+    addSchemeLine(LINE_KIND_LINE, 15, 1, 3, 5, 3);
+    addSchemeLine(LINE_KIND_LINE, 15, 3, 1, 3, 5);
+    addSchemeLine(LINE_KIND_LINE, 15, 3, 3, 9, 3);
     int16_t index = 1;
     ASSERT_EQ(findLineThrough(3, 3, 3, 3, LINE_KIND_LINE, index), 1);
     EXPECT_EQ(index, 1);
@@ -159,12 +160,12 @@ TEST_F(SchemeLookupTest, LineSearchStartsWhereTheCallerSays) {
 // The erase command's loop: search from 0, remove, search again at the same
 // place. Every bus through the point goes, whatever its place in the table.
 TEST_F(SchemeLookupTest, ErasingBusesThroughAPointKeepsLinesAndOtherBuses) {
-    addLine(1, 3, 5, 3, LINE_KIND_BUS);
-    addLine(3, 3, 8, 3, LINE_KIND_LINE);
-    addLine(3, 1, 3, 6, LINE_KIND_BUS);
-    addLine(3, 3, 3, 3 + 5, LINE_KIND_BUS);
-    addLine(1, 1, 9, 9, LINE_KIND_BUS);
-    addLine(1, 1, 9, 8, LINE_KIND_BUS);
+    addSchemeLine(LINE_KIND_BUS, 15, 1, 3, 5, 3);
+    addSchemeLine(LINE_KIND_LINE, 15, 3, 3, 8, 3);
+    addSchemeLine(LINE_KIND_BUS, 15, 3, 1, 3, 6);
+    addSchemeLine(LINE_KIND_BUS, 15, 3, 3, 3, 3 + 5);
+    addSchemeLine(LINE_KIND_BUS, 15, 1, 1, 9, 9);
+    addSchemeLine(LINE_KIND_BUS, 15, 1, 1, 9, 8);
     int16_t index = 0;
     while (findLineThrough(3, 3, 3, 3, LINE_KIND_BUS, index)) removeLine(index);
     ASSERT_EQ(scheme.lineCount, 2);
@@ -182,7 +183,7 @@ TEST_F(SchemeLookupTest, RemovalClosesTheGapInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         clearScheme();
-        for (uint8_t column = 1; column <= 4; ++column) addElement(column, 1);
+        for (uint8_t column = 1; column <= 4; ++column) addSchemeElement(0, 0, 15, column, 1);
         removeElement(c.index);
         ASSERT_EQ(scheme.elementCount, 3);
         std::vector<uint8_t> left;
@@ -190,31 +191,31 @@ TEST_F(SchemeLookupTest, RemovalClosesTheGapInOrder) {
         EXPECT_EQ(left, c.left);
     }
     clearScheme();
-    addElement(1, 1);
+    addSchemeElement(0, 0, 15, 1, 1);
     removeElement(0);
     EXPECT_EQ(scheme.elementCount, 0);
 }
 
 TEST_F(SchemeLookupTest, RemovalWorksOnEveryTable) {
-    addLine(1, 1, 2, 2);
-    addLine(3, 3, 4, 4);
-    addLine(5, 5, 6, 6);
+    addSchemeLine(LINE_KIND_LINE, 15, 1, 1, 2, 2);
+    addSchemeLine(LINE_KIND_LINE, 15, 3, 3, 4, 4);
+    addSchemeLine(LINE_KIND_LINE, 15, 5, 5, 6, 6);
     removeLine(1);
     ASSERT_EQ(scheme.lineCount, 2);
     EXPECT_EQ(scheme.lines[1].column1, 5);
 
-    addLabel(1, 1, "А"_cp);
-    addLabel(2, 2, "Б"_cp);
-    addLabel(3, 3, "В"_cp);
+    addSchemeLabel(0, 15, 1, 1, "А"_cp);
+    addSchemeLabel(0, 15, 2, 2, "Б"_cp);
+    addSchemeLabel(0, 15, 3, 3, "В"_cp);
     removeLabel(0);
     ASSERT_EQ(scheme.labelCount, 2);
     EXPECT_STREQ(scheme.labels[0].text, "Б"_cp);
     EXPECT_STREQ(scheme.labels[1].text, "В"_cp);
 
-    addCard(1, 1);
-    addCard(2, 2);
+    addSchemeCard(1, 1);
+    addSchemeCard(2, 2);
     std::strcpy(scheme.cards[1].textLines[19], "последняя"_cp);
-    addCard(3, 3);
+    addSchemeCard(3, 3);
     removeCard(0);
     ASSERT_EQ(scheme.cardCount, 2);
     EXPECT_EQ(scheme.cards[0].point.column, 2);
@@ -230,36 +231,36 @@ TEST_F(SchemeLookupTest, LargestUsedColumnAndRowTakeEveryTableAndAreAtLeastOne) 
     };
     const Case cases[] = {
         {"empty", [] {}, 1, 1},
-        {"line only", [] { addLine(3, 40, 12, 7); }, 12, 40},
-        {"line's second end", [] { addLine(12, 7, 3, 40); }, 12, 40},
+        {"line only", [] { addSchemeLine(LINE_KIND_LINE, 15, 3, 40, 12, 7); }, 12, 40},
+        {"line's second end", [] { addSchemeLine(LINE_KIND_LINE, 15, 12, 7, 3, 40); }, 12, 40},
         {"element",
          [] {
-             addElement(30, 20);
-             addLine(3, 4, 5, 6);
+             addSchemeElement(0, 0, 15, 30, 20);
+             addSchemeLine(LINE_KIND_LINE, 15, 3, 4, 5, 6);
          },
          30, 20},
         {"label",
          [] {
-             addLabel(200, 9, "длинная надпись"_cp);
-             addElement(3, 3);
+             addSchemeLabel(0, 15, 200, 9, "длинная надпись"_cp);
+             addSchemeElement(0, 0, 15, 3, 3);
          },
          200, 9},
         {"card",
          [] {
-             addElement(3, 3);
-             addCard(255, 254);
+             addSchemeElement(0, 0, 15, 3, 3);
+             addSchemeCard(255, 254);
          },
          255, 254},
         {"only zeros",
          [] {
-             addElement(0, 0);
-             addLabel(0, 0);
+             addSchemeElement(0, 0, 15, 0, 0);
+             addSchemeLabel(0, 15, 0, 0, "");
          },
          1, 1},
         {"mixed",
          [] {
-             addElement(9, 2);
-             addLabel(2, 90);
+             addSchemeElement(0, 0, 15, 9, 2);
+             addSchemeLabel(0, 15, 2, 90, "");
          },
          9, 90},
     };

@@ -13,6 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/key_codes.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(SdlBackendTest, EventsBecomeTheKeysOfTheScreens) {
     text("a");
     keyUp(SDL_SCANCODE_A);
     keyDown(SDL_SCANCODE_Z);
-    text(reinterpret_cast<const char*>(u8"\u044F"));  // я, in a Russian layout
+    text(u8s(u8"\u044F"));  // я, in a Russian layout
     keyUp(SDL_SCANCODE_Z);
     keyDown(SDL_SCANCODE_X, KMOD_LCTRL);
     text("x");  // what some desktops type with Ctrl held
@@ -182,9 +183,8 @@ TEST_F(SdlBackendTest, ClicksOnTheBlackBandsLandNowhere) {
 // Titles reach the window whole, characters the C locale cannot convert
 // included, and the program's locale stays as it was.
 TEST_F(SdlBackendTest, TheTitleIsSetWhole) {
-    EXPECT_STREQ(SDL_GetWindowTitle(backend.window()),
-                 reinterpret_cast<const char*>(u8"Схема электрических цепей"));
-    const char* title = reinterpret_cast<const char*>(u8"ПС 110/10 Северная — №7");
+    EXPECT_STREQ(SDL_GetWindowTitle(backend.window()), u8s(u8"Схема электрических цепей"));
+    const char* title = u8s(u8"ПС 110/10 Северная — №7");
     backend.setTitle(title);
     EXPECT_STREQ(SDL_GetWindowTitle(backend.window()), title);
     EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");

@@ -23,11 +23,13 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
+#include "platform/utf8_literal.h"
 #include "scheme/scheme.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
 #include "support/file_images.h"
 #include "support/folder_between_keys.h"
+#include "support/folder_listing.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -39,18 +41,6 @@ std::string drawing() {
     s.elementCount = 1;
     s.elements[0] = {9, 1, 12, 4, 4};
     return schemeBytes(s);
-}
-
-// The data folder's names, its history folder left out: the saves keep it,
-// and the history's own tests look into it.
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        if (e.is_directory() && e.path().filename() == "history") continue;
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The start time of process 1 as its /proc entry gives it (the 22nd field),
@@ -114,7 +104,7 @@ class AsAnotherUser : public SystemTest {
     }
     static bool titled(const std::vector<std::string>& titles, const char8_t* text) {
         for (const std::string& t : titles)
-            if (t.find(reinterpret_cast<const char*>(text)) != std::string::npos) return true;
+            if (t.find(u8s(text)) != std::string::npos) return true;
         return false;
     }
 };
@@ -248,7 +238,7 @@ TEST_F(AsAnotherUser, FoldersTheUserMayNotWriteOrListKeepTheirFilesSaved) {
         s.elements[0] = {9, 1, 12, 4, 4};
         s.elements[1] = {0, 0, 14, 1, 1};
         EXPECT_EQ(firstDifference(readFile("1.emp"), schemeBytes(s)), "");
-        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
+        EXPECT_EQ(dataFolderNames(folder), (std::vector<std::string>{"1.emp", "stations.x"}));
     }
 }
 
@@ -260,7 +250,7 @@ TEST_F(AsAnotherUser, AFolderTheUserMayNotWriteTakesNoNewRegister) {
         const std::string seen = run("<Esc><Esc><Esc>", status);
         EXPECT_TRUE(shows(seen, "Ошибка записи списка подстанций"_cp)) << seen;
         EXPECT_EQ(status, EXIT_SAVE_FAILED);
-        EXPECT_TRUE(namesIn(folder).empty());
+        EXPECT_TRUE(dataFolderNames(folder).empty());
     });
 }
 #endif  // _WIN32

@@ -9,15 +9,12 @@
 
 #include "editor/editor.h"
 #include "platform/cp866_literal.h"
+#include "platform/utf8_literal.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
 #include "support/test_support.h"
 
 namespace {
-
-std::string u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 class FolderTitle : public SystemTest {
   protected:

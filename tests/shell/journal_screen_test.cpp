@@ -11,13 +11,14 @@
 #include "history/history_content.h"
 #include "history/history_record.h"
 #include "history/history_store.h"
+#include "history/history_support.h"
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/graphics.h"
+#include "platform/utf8_literal.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
 #include "support/file_images.h"
-#include "history/history_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -110,10 +111,10 @@ TEST_F(Journal, ListsEveryChangeNewestFirstAndOpensWhatOneChanged) {
     EXPECT_NE(journal.rows[4].find("список подстанций"_cp), std::string::npos);
     EXPECT_EQ(journal.attributes[2], 0x30);
     EXPECT_EQ(journal.attributes[3], 0x1F);
-    EXPECT_NE(journal.title.find(reinterpret_cast<const char*>(u8"журнал изменений")), std::string::npos);
+    EXPECT_NE(journal.title.find(u8s(u8"журнал изменений")), std::string::npos);
     // The comparison in graphics, then the journal again on the text screen.
     EXPECT_TRUE(seen[2].graphics);
-    EXPECT_NE(seen[2].title.find(reinterpret_cast<const char*>(u8"Южная, версия")), std::string::npos);
+    EXPECT_NE(seen[2].title.find(u8s(u8"Южная, версия")), std::string::npos);
     EXPECT_FALSE(seen[3].graphics);
     EXPECT_TRUE(shows(seen[3], "Журнал изменений"_cp));
     // The register's change told whole.

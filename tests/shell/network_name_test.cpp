@@ -3,22 +3,15 @@
 #include <cstdlib>
 
 #include "platform/cp866_literal.h"
+#include "platform/utf8_literal.h"
 #include "shell/main_screen.h"
 #include "shell/station_table.h"
 #include "support/test_support.h"
 
-namespace {
-
-std::string bytes(const char8_t* utf8) {
-    return reinterpret_cast<const char*>(utf8);
-}
-
-}  // namespace
-
 // Narrow literals here are code page 866, as on the screen.
 TEST(NetworkName, ComesFromTheSettingTheFileOrTheDefault) {
-    const std::string utf8File = bytes(u8"Северных электросетей\r\nвторая строка\r\n");
-    const std::string bomFile = bytes(u8"\uFEFFЗаречной ПЭС");
+    const std::string utf8File = u8s(u8"Северных электросетей\r\nвторая строка\r\n");
+    const std::string bomFile = u8s(u8"\uFEFFЗаречной ПЭС");
     const std::string cp866File = std::string("  Лесной\tПЭС  \r\n"_cp);
     // "рад" in code page 866 is also well-formed UTF-8, of a letter the code
     // page does not have.
@@ -43,7 +36,7 @@ TEST(NetworkName, ComesFromTheSettingTheFileOrTheDefault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string variable = c.variable ? bytes(c.variable) : "";
+        const std::string variable = c.variable ? u8s(c.variable) : "";
         EXPECT_EQ(chooseNetworkName(c.variable ? variable.c_str() : nullptr, c.file), c.name);
     }
 }
@@ -62,14 +55,14 @@ class NetworkTitle : public SystemTest {
 };
 
 TEST_F(NetworkTitle, TheDataFolderNamesItsNetwork) {
-    writeFile(NETWORK_FILE, bytes(u8"Северных электросетей\n"));
+    writeFile(NETWORK_FILE, u8s(u8"Северных электросетей\n"));
     draw();
     EXPECT_EQ(screenText(1, 29, 53), "Схема электрических цепей"_cp);
     // 40 characters start at column 40 - 20 + 1.
     EXPECT_EQ(screenText(2, 21, 60), "электроподстанций  Северных электросетей"_cp);
     EXPECT_EQ(screenText(2, 1, 20), std::string(20, ' '));
 
-    setenv(NETWORK_VARIABLE, bytes(u8"Горной ПЭС").c_str(), 1);
+    setenv(NETWORK_VARIABLE, u8s(u8"Горной ПЭС"), 1);
     draw();
     EXPECT_EQ(screenText(2, 27, 55), "электроподстанций  Горной ПЭС"_cp);  // 29 from 40 - 14 + 1
 }
@@ -78,7 +71,7 @@ TEST_F(NetworkTitle, TheDataFolderNamesItsNetwork) {
 // a character in the band's last cell would scroll the title away.
 TEST_F(NetworkTitle, ALongNameIsCutToTheBand) {
     std::string name;
-    for (int i = 0; i < 10; ++i) name += bytes(u8"Длинное ");
+    for (int i = 0; i < 10; ++i) name += u8s(u8"Длинное ");
     writeFile(NETWORK_FILE, name);
     draw();
     EXPECT_EQ(screenText(1, 29, 53), "Схема электрических цепей"_cp);

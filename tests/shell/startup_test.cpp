@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/cp866_literal.h"
+#include "platform/utf8_literal.h"
 #include "support/another_user.h"
 #include "support/test_support.h"
 
@@ -13,9 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string u8s(const char8_t* s) {
-    return reinterpret_cast<const char*>(s);
-}
 std::string utf8Of(const fs::path& p) {
     const std::u8string s = p.u8string();
     return std::string(s.begin(), s.end());

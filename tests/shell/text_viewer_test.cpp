@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
+#include "platform/utf8_literal.h"
 #include "shell/instruction_list.h"
 #include "shell/main_screen.h"
 #include "support/test_support.h"
@@ -149,8 +150,7 @@ TEST_F(TextViewerTest, ShowsTheInstructionWhenReadmeComIsADosProgram) {
     keys("<Tab><Enter><Down><End><Esc><Esc>");
     EXPECT_EQ(runProgram(), 0);
     // The window is titled with the instruction while it is shown.
-    const std::string titled =
-        reinterpret_cast<const char*>(u8"Переключения — Схема электрических цепей");
+    const std::string titled = u8s(u8"Переключения — Схема электрических цепей");
     EXPECT_NE(std::find(backend.titles.begin(), backend.titles.end(), titled), backend.titles.end());
 
     ASSERT_EQ(screens.size(), 6u);

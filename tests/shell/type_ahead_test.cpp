@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
+#include "platform/utf8_literal.h"
 #include "shell/folder_title.h"
 #include "shell/main_screen.h"
 #include "support/file_images.h"
@@ -21,10 +22,6 @@ StationTable tableOf(const std::vector<const char*>& names) {
         std::strncpy(t.rows[i].name, names[i], STATION_NAME_SIZE - 1);
     }
     return t;
-}
-
-std::string u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
 }
 
 }  // namespace
@@ -159,7 +156,7 @@ TEST_F(MainScreenExtras, TypingOnTheSubstationPanelMovesTheBar) {
 // The main screen's title names the data folder as the desktop writes it,
 // and comes back after the editor.
 TEST_F(MainScreenExtras, TheTitleNamesTheDataFolder) {
-    const std::string name = u8s(u8"Данные ПЭС") + "\xff";
+    const std::string name = std::string(u8s(u8"Данные ПЭС")) + "\xff";
     std::filesystem::create_directory(folder / name);
     writeRegister(tableOf({"Южная"_cp}));
     std::filesystem::rename(folder / "stations.x", folder / name / "stations.x");

@@ -16,6 +16,7 @@
 #include "support/faulty_file_ops.h"
 #include "support/file_images.h"
 #include "support/folder_between_keys.h"
+#include "support/folder_listing.h"
 #include "support/test_support.h"
 
 namespace {
@@ -138,8 +139,7 @@ TEST_F(WrittenAtOnce, EachChangeIsOnTheDiskAtTheNextKey) {
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            std::filesystem::remove_all(entry.path());
+        emptyFolder(folder);
         for (const auto& [name, bytes] : c.before) writeFile(name, bytes);
         stationTable = StationTable{};
         FaultyFileOps failing(1, EIO);

@@ -155,23 +155,6 @@ TEST_F(MessageBoxTest, BoxOverAnOpenPopupClosesOnlyItsOwn) {
     EXPECT_EQ(closeTextWindow(), 0);
 }
 
-TEST_F(TextUiTest, MeasureMessage) {
-    struct Case {
-        const char* text;
-        int16_t lines, longest;
-    };
-    const Case cases[] = {
-        {"", 1, 0}, {"abc", 1, 3}, {"ab\ncdef\ng", 3, 4}, {"abc\n", 2, 3}, {"\n\n", 3, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        int16_t lines = -1, longest = -1;
-        measureMessage(c.text, lines, longest);
-        EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(longest, c.longest);
-    }
-}
-
 TEST_F(TextUiTest, PrintLinesKeepsItsColumn) {
     consoleSetWindow(11, 3, 40, 10);
     consoleGoto(5, 2);

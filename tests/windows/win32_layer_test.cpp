@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/local_time.h"
 #include "platform/process.h"
+#include "platform/utf8_literal.h"
 #include "shell/text_viewer.h"
 #include "support/test_support.h"
 
@@ -37,10 +38,6 @@ class Win32Layer : public SystemTest {
     }
     void copyHelper(const char* as) { fs::copy_file(HELPER, folder / as); }
 };
-
-std::string utf8(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 }  // namespace
 
@@ -74,7 +71,7 @@ TEST_F(Win32Layer, CyrillicNamesAreUtf16OnDiskAndFoundInAnyCase) {
     ASSERT_EQ(replaceDataFile(upper, "old", 3), 1);
     EXPECT_EQ(listing(), std::vector<std::wstring>{L"ИНСТР.TXT"});
     EXPECT_TRUE(dataFileExists(lower));
-    EXPECT_EQ(resolveDataFile(lower), utf8(u8"ИНСТР.TXT"));
+    EXPECT_EQ(resolveDataFile(lower), u8s(u8"ИНСТР.TXT"));
     std::string text;
     ASSERT_EQ(readTextFile(lower, text), 1);
     EXPECT_EQ(text, "old");
@@ -112,7 +109,7 @@ TEST_F(Win32Layer, ADosViewerIsReplacedByTheWindowsProgramBesideIt) {
     copyHelper("readme.exe");
     for (const std::string& name :
          std::vector<std::string>{"ins1.txt", "a b.txt", "x;touch y", "$(touch z)", "./-rf", "it's",
-                                  "%PATH%", utf8(u8"Осмотр ТП.txt")}) {
+                                  "%PATH%", u8s(u8"Осмотр ТП.txt")}) {
         fs::remove(folder / "viewer.log");
         EXPECT_EQ(runProgramAndWait("./readme.com", {name}), PROGRAM_RAN) << name;
         std::string expected = name.substr(0, 2) == "./" ? ".\\" + name.substr(2) : name;

@@ -13,6 +13,7 @@
 
 #include "export/export_fonts.h"
 #include "platform/system_files.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -34,10 +35,6 @@ Face faces[] = {
 
 FT_Library library = nullptr;
 bool loaded = false;
-
-const char* u8s(const char8_t* text) {
-    return reinterpret_cast<const char*>(text);
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "export/album.h"
 #include "export/scheme_history.h"
 #include "export/vector_export.h"
+#include "platform/utf8_literal.h"
 
 int16_t renderVectorPicture(const ExportOptions& options, const PictureGeometry&, std::string&,
                             std::string& error) {
@@ -24,15 +25,13 @@ int runAlbum(const ExportOptions&, std::FILE* errors) {
 }
 
 int runJournal(const ExportOptions&, std::FILE* errors) {
-    std::fputs(reinterpret_cast<const char*>(
-                   u8"substations-export: журнал изменений в этой сборке не пишется (нет Cairo)\n"),
+    std::fputs(u8s(u8"substations-export: журнал изменений в этой сборке не пишется (нет Cairo)\n"),
                errors);
     return 1;
 }
 
 int16_t olderSchemeState(const ExportOptions&, Scheme&, std::string&, std::string&,
                          std::string& error) {
-    error = reinterpret_cast<const char*>(
-        u8"изменения на рисунке в этой сборке не отмечаются (нет Cairo)");
+    error = u8s(u8"изменения на рисунке в этой сборке не отмечаются (нет Cairo)");
     return 0;
 }

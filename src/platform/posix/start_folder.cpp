@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/utf8_literal.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ ChooserAnswer chooseFolderNatively(const std::string& question, const std::strin
 ChooserAnswer askNatively(const std::string& question) {
     if (!displayPresent()) return ChooserAnswer::NO_CHOOSER;
     std::string output;
-    const std::string title = reinterpret_cast<const char*>(u8"Схема электрических цепей");
+    const std::string title = u8s(u8"Схема электрических цепей");
     if (const std::string zenity = inPath("zenity"); !zenity.empty())
         return dialogAnswer(runDialog(
             zenity, {"--question", "--title=" + title, "--no-markup", "--text=" + question},
@@ -281,7 +282,7 @@ ChooserAnswer askNatively(const std::string& question) {
 ChooserAnswer tellNatively(const std::string& text) {
     if (!displayPresent()) return ChooserAnswer::NO_CHOOSER;
     std::string output;
-    const std::string title = reinterpret_cast<const char*>(u8"Схема электрических цепей");
+    const std::string title = u8s(u8"Схема электрических цепей");
     if (const std::string zenity = inPath("zenity"); !zenity.empty())
         return dialogAnswer(runDialog(
                    zenity, {"--warning", "--title=" + title, "--no-markup", "--text=" + text},

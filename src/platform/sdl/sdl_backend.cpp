@@ -16,6 +16,7 @@
 #include "platform/key_translate.h"
 #include "platform/presenter.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/utf8_literal.h"
 
 static_assert(SDL_SCANCODE_A == hid::A && SDL_SCANCODE_F1 == hid::F1 && SDL_SCANCODE_UP == hid::UP &&
                   SDL_SCANCODE_KP_PERIOD == hid::KP_PERIOD && SDL_SCANCODE_SLASH == hid::SLASH,
@@ -130,9 +131,9 @@ bool SdlBackend::open() {
     const int zoom = initialZoom();
     // The window is shown when the program first names it or first waits,
     // so that its first picture already carries the title the screen gives.
-    window_ = SDL_CreateWindow(reinterpret_cast<const char*>(u8"Схема электрических цепей"),
-                               SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * zoom,
-                               480 * zoom, sdl_system::WINDOW_FLAGS);
+    window_ =
+        SDL_CreateWindow(u8s(u8"Схема электрических цепей"), SDL_WINDOWPOS_CENTERED,
+                         SDL_WINDOWPOS_CENTERED, 640 * zoom, 480 * zoom, sdl_system::WINDOW_FLAGS);
     if (window_ == nullptr) {
         std::fprintf(stderr, "substations: cannot open a window (%s)\n", SDL_GetError());
         return false;

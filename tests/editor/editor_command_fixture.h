@@ -18,6 +18,7 @@
 #include "platform/fonts.h"
 #include "platform/graphics.h"
 #include "scheme/scheme.h"
+#include "support/scheme_builders.h"
 #include "support/test_support.h"
 
 using Frame = std::vector<uint8_t>;
@@ -77,7 +78,7 @@ class EditorCommandTest : public SystemTest {
             if (onKey) onKey(seen_.back());
         });
         ASSERT_EQ(startGraphics(STATION), 1);
-        scheme.elementCount = scheme.lineCount = scheme.labelCount = scheme.cardCount = 0;
+        clearScheme();
         drawStatusLine();
         ASSERT_EQ(preparePalette(), 1);
         createCursor();
@@ -122,33 +123,6 @@ class EditorCommandTest : public SystemTest {
         editor.cursorColumn = uint8_t(column);
         editor.cursorRow = uint8_t(row);
         showCursor();
-    }
-
-    static void element(int type, int column, int row, int orientation = 0, int colour = 14) {
-        scheme.elements[scheme.elementCount++] = SchemeElement{
-            uint8_t(type), uint8_t(orientation), uint8_t(colour), uint8_t(column), uint8_t(row)};
-    }
-    static void lineRecord(int kind, int column1, int row1, int column2, int row2,
-                           int colour = 14) {
-        scheme.lines[scheme.lineCount++] =
-            SchemeLine{uint8_t(kind), uint8_t(colour),  uint8_t(column1),
-                       uint8_t(row1), uint8_t(column2), uint8_t(row2)};
-    }
-    static void label(const char* text, int column, int row, int direction = 0, int colour = 14) {
-        SchemeLabel& l = scheme.labels[scheme.labelCount++];
-        std::memset(&l, 0, sizeof l);
-        l.direction = uint8_t(direction);
-        l.colour = uint8_t(colour);
-        l.column = uint8_t(column);
-        l.row = uint8_t(row);
-        std::strncpy(l.text, text, TEXT_FIELD_SIZE - 1);
-    }
-    static ElementCard& card(int column, int row, const char* firstLine) {
-        ElementCard& c = scheme.cards[scheme.cardCount++];
-        std::memset(&c, 0, sizeof c);
-        c.point = GridPoint{uint8_t(column), uint8_t(row)};
-        std::strncpy(c.textLines[0], firstLine, TEXT_FIELD_SIZE - 1);
-        return c;
     }
 
     static constexpr const char* STATION = "Тестовая"_cp;
