@@ -165,6 +165,16 @@ lock-file-set-aside-while-empty-taken-as-ours | src/platform/lock_protocol.cpp |
 # The README's pictures: one the tool no longer makes, or none at all.
 card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
 no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {
+# Following another copy's saves: a read that met a save taken for a whole
+# file, rows changed here replaced, a lock's release offered over an open box,
+# the second read after a save left out, a scheme never saved taken for one
+# removed, a file that is no register shown.
+read-that-met-a-save-shown | src/platform/file_follower.cpp | if (!(stampAfter == stampBefore) || (long long)bytes.size() != stampBefore.size) | if (false)
+rows-changed-here-replaced | src/platform/follow.cpp | if (changedHere) | if (false)
+release-offered-over-a-box | src/platform/follow.cpp | if (!letGo || !busy) next.lock = look.lock; | next.lock = look.lock;
+second-read-after-a-save-left-out | src/platform/follow.cpp | step.read = state.confirmDue && reached(look.nowMs, state.confirmAtMs) && !busy && | step.read = false && !busy &&
+file-never-saved-taken-for-removed | src/platform/follow.cpp | next.note = state.shown.found == Found::MISSING ? Note::NONE : Note::GONE; | next.note = Note::GONE;
+followed-file-that-is-no-register-shown | src/shell/station_table.cpp | if (read.count < 0 || read.count > MAX_STATIONS) return follow::Read::DAMAGED; | ;
 EOF
 )
 

@@ -8,6 +8,7 @@
 // graphics and writes the scheme, changed or not.
 #include "editor/editor.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,15 @@
 #include "editor/history.h"
 #include "editor/lines_labels.h"
 #include "editor/scheme_view.h"
-#include "editor/version_list.h"
 #include "editor/screen_params.h"
+#include "editor/version_list.h"
 #include "editor/view_geometry.h"
 #include "graphui/graph_menu.h"
 #include "graphui/graph_window.h"
 #include "platform/backend.h"
 #include "platform/codepage.h"
 #include "platform/cp866_literal.h"
+#include "platform/file_follower.h"
 #include "platform/files.h"
 #include "platform/session_end.h"
 #include "scheme/scheme.h"
@@ -239,6 +241,62 @@ void tellNotSaved(const char* schemeFileName, LockState lockAfter) {
     }
 }
 
+// Another copy's saves of a scheme shown here come in between keys: the
+// cursor and the view stay on their grid points, the undo steps of the
+// version before are forgotten. A scheme changed here is not replaced.
+// True when the holder let the scheme go and this copy took it for work,
+// having read it again.
+bool followScheme(FileFollower& follower, const char* schemeFileName,
+                  std::vector<uint8_t>& asRead) {
+    std::vector<uint8_t> now(MAX_SCHEME_FILE_SIZE);
+    now.resize(size_t(encodeScheme(scheme, now.data())));
+    const FileFollower::Round round =
+        follower.round(backend().monotonicMs(), false, now != asRead, size_t(MAX_SCHEME_FILE_SIZE),
+                       [&](const std::string& bytes) {
+                           const auto read = std::make_unique<Scheme>();
+                           if (!decodeScheme(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                             int(bytes.size()), *read))
+                               return follow::Read::DAMAGED;
+                           std::vector<uint8_t> image(MAX_SCHEME_FILE_SIZE);
+                           image.resize(size_t(encodeScheme(*read, image.data())));
+                           if (image == asRead) return follow::Read::SAME;
+                           scheme = *read;
+                           asRead = std::move(image);
+                           return follow::Read::WHOLE;
+                       });
+    if (round.shownAnew) {
+        startHistory();
+        redrawScheme();
+    }
+    // The new state and its title first, then the question over them.
+    setEditorFollowNote(follower.titleText());
+    if (round.titleChanged) updateEditorTitle();
+    bool taken = false;
+    if (round.offer && graphAskYesNo("Схема освободилась:\nвзять для изменений?"_cp)) {
+        // Taken through the lock as at an opening, and read again under it,
+        // so that the save's check guards this version.
+        const LockResult lock = lockDataFile(schemeFileName);
+        if (lock == LockResult::BUSY) {
+            graphErrorBox(
+                "Схему уже взяла другая копия\nпрограммы: изменения не будут записаны"_cp);
+        } else if (lock != LockResult::TAKEN) {
+            graphErrorBox("Схему нельзя заблокировать:\nизменения не будут записаны"_cp);
+        } else if (!loadScheme(schemeFileName) || schemeFileReadOnly()) {
+            unlockDataFile(schemeFileName);
+            decodeScheme(asRead.data(), int(asRead.size()), scheme);
+            graphErrorBox("Схема не прочитана заново:\nизменения не будут записаны"_cp);
+        } else {
+            asRead.resize(MAX_SCHEME_FILE_SIZE);
+            asRead.resize(size_t(encodeScheme(scheme, asRead.data())));
+            startHistory();
+            redrawScheme();
+            follower.stop();
+            taken = true;
+        }
+    }
+    return taken;
+}
+
 }  // namespace
 
 int16_t editScheme(const char* stationName, const char* schemeFileName) {
@@ -343,6 +401,23 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
 
     KeyCode key = 0;
     KeyFeed feed(editorMouseKeys);
+    // Shown only, the scheme follows what another copy saves; its holder's
+    // leaving is offered where another copy holds it.
+    FileFollower follower;
+    if (access == SchemeAccess::HELD_ELSEWHERE || access == SchemeAccess::DATA_VIEW_ONLY ||
+        access == SchemeAccess::READ_ONLY)
+        follower.start(schemeFileName, access == SchemeAccess::HELD_ELSEWHERE,
+                       backend().monotonicMs());
+    setEditorFollowNote("");
+    feed.whileWaiting(follow::LOOK_EVERY_MS, [&] {
+        if (!follower.active() || !followScheme(follower, schemeFileName, asRead)) return;
+        access = SchemeAccess::EDIT;
+        lock = LockResult::TAKEN;
+        pushSessionSave([] { saveScheme(openSchemeFile); });
+        setEditorViewOnly(false);
+        setEditorFollowNote("");
+        updateEditorTitle();
+    });
     do {
         // A line or bus drawn by the last command may have left the thick
         // style in force.
@@ -364,6 +439,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
         if (key != KEY_ESC) updateEditorTitle();
     } while (key != KEY_ESC);
     if (lock != LockResult::BUSY) popSessionSave();
+    setEditorFollowNote("");
 
     endHistory();
     destroyCursor();

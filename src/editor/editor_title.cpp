@@ -60,6 +60,7 @@ std::string shownTitle;
 bool titleKnown = false;
 bool editorViewOnly = false;
 bool editorUnlocked = false;
+std::string followNote;
 
 std::string stationText() {
     std::string text =
@@ -68,7 +69,7 @@ std::string stationText() {
         text = joinTitleParts(text, u8s(u8"только просмотр"));
     else if (editorUnlocked)
         text = joinTitleParts(text, u8s(u8"без блокировки"));
-    return text;
+    return joinTitleParts(text, followNote);
 }
 
 void show(const std::string& title) {
@@ -104,6 +105,10 @@ void setEditorViewOnly(bool viewOnly) {
 
 void setEditorUnlocked(bool unlocked) {
     editorUnlocked = unlocked;
+}
+
+void setEditorFollowNote(const std::string& utf8) {
+    followNote = utf8;
 }
 
 std::string editorTitleText() {

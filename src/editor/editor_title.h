@@ -21,6 +21,9 @@ std::string joinTitleParts(const std::string& first, const std::string& second);
 // it), or edited without a lock file: the title says so.
 void setEditorViewOnly(bool viewOnly);
 void setEditorUnlocked(bool unlocked);
+// What the title says of following the scheme another copy writes (UTF-8:
+// when its last save came in, why what is shown may be older); "" for none.
+void setEditorFollowNote(const std::string& utf8);
 
 // The titles for the editor's current state.
 std::string editorTitleText();

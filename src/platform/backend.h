@@ -41,6 +41,14 @@ public:
     virtual InputEvent readInput();
     // Whether a keystroke or a mouse action is waiting; never waits itself.
     virtual bool inputWaiting() { return keystrokeWaiting(); }
+    // Waits at most about timeoutMs for a keystroke or a mouse action, the
+    // window kept drawn meanwhile: true when one waits (or the user asked to
+    // quit), for readInput to give at once; false when the time ran out, so
+    // that a screen can look around between keys. The default waits for ever.
+    virtual bool waitForInput(int timeoutMs) {
+        (void)timeoutMs;
+        return true;
+    }
     // A square-wave tone; returns when it has ended (a silent wait of that
     // length where there is no sound device).
     virtual void tone(int frequencyHz, int durationMs) = 0;

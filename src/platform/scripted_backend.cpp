@@ -165,12 +165,34 @@ std::string ScriptedBackend::keysRead() const {
     return text;
 }
 
+void ScriptedBackend::during(std::function<void()> action) {
+    actions_.push_back({scriptClockMs_, std::move(action)});
+}
+
+void ScriptedBackend::runActionsDue() {
+    while (nextAction_ < actions_.size() && int32_t(clockMs_ - actions_[nextAction_].atMs) >= 0) {
+        // Moved out first: an action may push keys or further actions.
+        const std::function<void()> run = std::move(actions_[nextAction_++].run);
+        run();
+    }
+}
+
+bool ScriptedBackend::waitForInput(int timeoutMs) {
+    if (quitRequested() || next_ >= input_.size()) return true;
+    const uint32_t until = clockMs_ + uint32_t(timeoutMs);
+    if (int32_t(arrivalMs_[next_] - until) <= 0) return true;
+    clockMs_ = until;
+    runActionsDue();
+    return false;
+}
+
 uint16_t ScriptedBackend::readKeystroke() {
     // Mouse actions before the key are dropped, as a screen without the
     // mouse never sees them.
     while (next_ < input_.size() && input_[next_].isMouse()) ++next_;
     if (next_ < input_.size()) {
         clockMs_ = arrivalMs_[next_];
+        runActionsDue();
         const KeyCode key = keyCodeFromKeystroke(input_[next_++].keystroke);
         if (keyHook_) keyHook_(key);
         return keystrokeFromKeyCode(key);
@@ -194,6 +216,7 @@ uint16_t ScriptedBackend::readKeystroke() {
 InputEvent ScriptedBackend::readInput() {
     if (!quitRequested() && next_ < input_.size() && input_[next_].isMouse()) {
         clockMs_ = arrivalMs_[next_];
+        runActionsDue();
         return input_[next_++];
     }
     InputEvent key;

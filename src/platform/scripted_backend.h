@@ -48,6 +48,11 @@ public:
     // A pause in the script: the keys pushed after it arrive `ms` later on
     // the clock that monotonicMs() reads, which moves only when a key is read.
     void waitMs(uint32_t ms) { scriptClockMs_ += ms; }
+    // Something done outside the program at this point of the script (another
+    // copy saving a file, a share dropping out): it runs once the clock has
+    // come to its time, before any key pushed after it is read, also while
+    // the program waits with a timeout (waitForInput) and no key comes.
+    void during(std::function<void()> action);
     size_t keysLeft() const { return input_.size() - next_; }
     bool exhausted() const { return exhausted_; }
     // The keys and mouse actions read so far, in their text form.
@@ -67,6 +72,9 @@ public:
     bool keystrokeWaiting() override;
     InputEvent readInput() override;
     bool inputWaiting() override;
+    // The clock moves on by the timeout when the next key comes later than
+    // that, and the actions due by then run.
+    bool waitForInput(int timeoutMs) override;
     void tone(int frequencyHz, int durationMs) override;
     void setTitle(const char* utf8) override;
     void idle(int durationMs) override;
@@ -82,4 +90,11 @@ private:
     bool exhausted_ = false;
     long readsAfterExhaustion_ = 0;
     std::function<void(KeyCode)> keyHook_;
+    struct Action {
+        uint32_t atMs;
+        std::function<void()> run;
+    };
+    std::vector<Action> actions_;
+    size_t nextAction_ = 0;
+    void runActionsDue();
 };

@@ -51,6 +51,10 @@ std::string folderPart() {
         what = joinTitleParts(what, titleNote);
     else if (schemesViewOnly)
         what = joinTitleParts(what, u8s(u8"только просмотр"));
+    // When another copy's save was last brought in, and why what is shown
+    // may be older than the folder.
+    if (const std::string following = followingTitleText(); !following.empty())
+        what = joinTitleParts(what, following);
     return what;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/files.h"
+#include "platform/follow.h"
 #include "platform/session_end.h"
 #include "platform/utf8_literal.h"
 #include "shell/folder_title.h"
@@ -302,6 +303,23 @@ int runProgram() {
     pushSessionSave([] { saveStationTable(); });
 
     KeyFeed feed(mainScreenMouseKeys);
+    // Another copy's saves of a register shown here come in between keys,
+    // the bar staying on its substation.
+    startFollowingRegister();
+    feed.whileWaiting(follow::LOOK_EVERY_MS, [] {
+        const RegisterFollowed followed = followRegister();
+        if (followed.rowsChanged) {
+            drawStationPanel();
+            if (activePanel == 0) toggleCursorBar();
+        }
+        if (followed.titleChanged) showDataFolderTitle();
+        // Asked over the new rows; a register taken keeps its bar's place.
+        if (followed.offer && takeFreedRegister()) {
+            drawStationPanel();
+            if (activePanel == 0) toggleCursorBar();
+            showDataFolderTitle();
+        }
+    });
     for (;;) {
         // What the start or the last command saved may have failed to go on
         // record.

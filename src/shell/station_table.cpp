@@ -7,8 +7,10 @@
 
 #include "editor/editor.h"
 #include "history/history_store.h"
+#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
+#include "platform/file_follower.h"
 #include "platform/files.h"
 #include "platform/machine_identity.h"
 #include "platform/system_traits.h"
@@ -714,4 +716,116 @@ void deleteStation() {
     drawStationPanel();
     writeRegister();
     errorBox("Схему подстанции нельзя убрать из папки:\nподстанция не удалена"_cp);
+}
+
+namespace {
+
+FileFollower registerFollower;
+// The reason the register was last shown only, when its following started:
+// one that comes during the session (taken over, another version met)
+// starts it anew.
+RegisterAccess followingFor = RegisterAccess::WRITABLE;
+
+}  // namespace
+
+void keepBarOnStation(const StationTable& shown, StationTable& incoming) {
+    incoming.firstVisible = shown.firstVisible;
+    incoming.visibleRows = shown.visibleRows;
+    // On the row after the last (where Ins adds at the end) it stays there.
+    int16_t cursor =
+        shown.cursor < incoming.count && shown.cursor < shown.count ? shown.cursor : incoming.count;
+    if (shown.cursor < shown.count) {
+        for (int16_t i = 0; i < incoming.count; ++i)
+            if (incoming.rows[i].id == shown.rows[shown.cursor].id) {
+                cursor = i;
+                break;
+            }
+    }
+    incoming.cursor = cursor;
+    if (cursor < incoming.firstVisible) incoming.firstVisible = cursor;
+    if (cursor >= incoming.firstVisible + incoming.visibleRows)
+        incoming.firstVisible = int16_t(cursor - incoming.visibleRows + 1);
+}
+
+void startFollowingRegister() {
+    registerFollower.stop();
+    followingFor = registerAccess;
+    if (!registerViewOnly) return;
+    switch (registerAccess) {
+        case RegisterAccess::HELD_ELSEWHERE:
+        case RegisterAccess::TAKEN_OVER:
+            // Shown because another copy holds it: its leaving is offered.
+            registerFollower.start(STATION_FILE, true, backend().monotonicMs());
+            break;
+        case RegisterAccess::READ_ONLY:
+        case RegisterAccess::CONFLICT:
+            registerFollower.start(STATION_FILE, false, backend().monotonicMs());
+            break;
+        default:
+            // Not read, not to be told apart from its twin, or no folder to
+            // look in: nothing to follow.
+            break;
+    }
+}
+
+std::string followingTitleText() {
+    return registerFollower.active() ? registerFollower.titleText() : std::string();
+}
+
+// The holder has let the register go: on yes, this copy takes its lock and
+// reads it again (the save's check then guards what it read), and works on
+// it as if it had opened it first.
+bool takeFreedRegister() {
+    if (!askYesNo("Список подстанций освободился:\nвзять для изменений?"_cp)) return false;
+    const LockResult lock = lockDataFile(STATION_FILE);
+    if (lock != LockResult::TAKEN) {
+        if (lock == LockResult::BUSY)
+            errorBox(
+                "Список подстанций уже взят другой\nкопией программы: здесь только просмотр"_cp);
+        else
+            errorBox("Список подстанций нельзя заблокировать:\nздесь только просмотр"_cp);
+        return false;
+    }
+    const StationTable shown = stationTable;
+    if (!loadStationTable() || registerReadOnly || registerTwoSpellings) {
+        unlockDataFile(STATION_FILE);
+        stationTable = shown;
+        errorBox("Список подстанций не прочитан заново:\nздесь только просмотр"_cp);
+        return false;
+    }
+    keepBarOnStation(shown, stationTable);
+    registerAccess = RegisterAccess::WRITABLE;
+    registerViewOnly = false;
+    schemesViewOnly = false;
+    schemesViewOnlyNote = nullptr;
+    registerAsRead = stationTable;
+    registerFollower.stop();
+    followingFor = RegisterAccess::WRITABLE;
+    showAccessInTitle();
+    return true;
+}
+
+RegisterFollowed followRegister() {
+    RegisterFollowed result;
+    if (registerViewOnly && registerAccess != followingFor) startFollowingRegister();
+    if (!registerFollower.active()) return result;
+    const bool changedHere = !sameRows(stationTable, registerAsRead);
+    const FileFollower::Round round = registerFollower.round(
+        backend().monotonicMs(), false, changedHere, STATION_FILE_SIZE,
+        [&](const std::string& bytes) {
+            // Only a whole register of ours: every copy writes all of it.
+            if (bytes.size() != size_t(STATION_FILE_SIZE)) return follow::Read::DAMAGED;
+            StationTable read;
+            decodeStationTable(reinterpret_cast<const uint8_t*>(bytes.data()), read);
+            if (read.count < 0 || read.count > MAX_STATIONS) return follow::Read::DAMAGED;
+            if (sameRows(read, stationTable)) return follow::Read::SAME;
+            keepBarOnStation(stationTable, read);
+            stationTable = read;
+            registerAsRead = read;
+            result.rowsChanged = true;
+            return follow::Read::WHOLE;
+        });
+    result.titleChanged = round.titleChanged;
+    result.offer = round.offer;
+    return result;
 }

@@ -45,6 +45,31 @@ void decodeStationTable(const uint8_t image[STATION_FILE_SIZE], StationTable& ta
 // "7.emp" for the number 7.
 std::string schemeFileName(int16_t id);
 
+// Following the register while another copy writes it. A register that is
+// only shown here (another copy holds it, it is read-only, it was taken over
+// or met another version) is looked at between keys, and another copy's save
+// replaces the rows shown; the rows changed here are never replaced.
+void startFollowingRegister();
+struct RegisterFollowed {
+    bool rowsChanged = false;   // other rows are in the table now
+    bool titleChanged = false;  // followingTitleText() says something else now
+    bool offer = false;         // the holder let it go: takeFreedRegister may ask
+};
+// One round, due every so often while the main screen waits for a key.
+RegisterFollowed followRegister();
+// Asks whether to take the register its holder let go; on yes, takes its
+// lock and reads it again, and the register is written from then on. True
+// when it was taken (the bar stays on its substation).
+bool takeFreedRegister();
+// What the title says of the following (UTF-8), empty when nothing.
+std::string followingTitleText();
+
+// Where the bar goes when another copy's save replaces the rows shown: on the
+// same substation (by its number); where that is gone, at the same place in
+// the list. The view keeps its first row while the bar is inside it.
+// `incoming` gets the view fields of `shown` with its cursor.
+void keepBarOnStation(const StationTable& shown, StationTable& incoming);
+
 // The commands of the substation panel; they act on the row at the cursor.
 void openStationScheme();
 void renameStation();

@@ -33,6 +33,8 @@ KeyCode KeyFeed::next() {
     // Once the user has asked to quit, the screens unwind on Esc alone.
     if (backend().quitRequested()) keys_.clear();
     while (keys_.empty()) {
+        if (tick_)
+            while (!backend().waitForInput(everyMs_)) tick_();
         const InputEvent e = backend().readInput();
         if (e.kind == InputEvent::Kind::HOVER) {
             if (hover_) hover_(e);

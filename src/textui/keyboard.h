@@ -40,10 +40,18 @@ class KeyFeed {
         : translate_(std::move(translate)), hover_(std::move(hover)) {}
     // Waits like readKey.
     KeyCode next();
+    // While next() waits, `tick` runs about every `everyMs` (a screen that
+    // follows files another copy writes looks at them then).
+    void whileWaiting(int everyMs, std::function<void()> tick) {
+        everyMs_ = everyMs;
+        tick_ = std::move(tick);
+    }
 
   private:
     Translate translate_;
     Hover hover_;
+    int everyMs_ = 0;
+    std::function<void()> tick_;
     std::deque<KeyCode> keys_;
 };
 

@@ -189,3 +189,19 @@ TEST_F(SdlBackendTest, TheTitleIsSetWhole) {
     EXPECT_STREQ(SDL_GetWindowTitle(backend.window()), title);
     EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
 }
+
+// A wait with a timeout ends without a key when none comes, gives a key that
+// came meanwhile to the next read at once, and ends at once after a close.
+TEST_F(SdlBackendTest, AWaitWithATimeoutEndsWithOrWithoutAKey) {
+    EXPECT_FALSE(backend.waitForInput(30));
+    keyDown(SDL_SCANCODE_F2);
+    keyUp(SDL_SCANCODE_F2);
+    EXPECT_TRUE(backend.waitForInput(5000));
+    EXPECT_EQ(keyCodeFromKeystroke(backend.readKeystroke()), KEY_F2);
+    EXPECT_FALSE(backend.waitForInput(30));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_TRUE(backend.waitForInput(5000));
+    EXPECT_EQ(keyCodeFromKeystroke(backend.readKeystroke()), KEY_ESC);
+}

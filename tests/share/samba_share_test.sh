@@ -54,6 +54,9 @@ two_spellings "Samba" "$FOLDER_A"
 no_new_file "Samba" "$SHARE_WORK/smb-a/127.0.0.1:$SMB_PORT/locked" "$SHARE_WORK/smb-b/127.0.0.1:$SMB_PORT/locked" "$LOCKED_DIR"
 history_two_pcs "Samba" "$FOLDER_A" "$FOLDER_B"
 history_two_pcs "Samba" "$FOLDER_A" "$FOLDER_B" server
+# (follow_scheme needs the register taken from a copy that runs, which
+# Samba's system locks rightly refuse.)
+follow_saves "Samba" "$FOLDER_A" "$FOLDER_B" firewall
 
 [ "$status" = 0 ] && echo "Samba share: ok"
 exit "$status"

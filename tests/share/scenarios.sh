@@ -212,13 +212,11 @@ new_points() {
     comm -13 <(elements_of "$SCHEME_1" | cut -d, -f2- | sort -u) <(elements_of "$1" | cut -d, -f2- | sort -u)
 }
 
-# take_over_after_save LABEL FOLDER-A FOLDER-B: pc-a edits scheme 1; pc-b
-# takes the register and asks for the scheme; before pc-b answers, pc-a
-# places an element and leaves the editor, which writes it; pc-b answers
-# "д", places an element of its own and leaves. Both elements are in 1.emp:
-# the take-over works on what pc-a wrote, not on what was read before.
-take_over_after_save() {
-    local label=$1 folder_a=$2 folder_b=$3 points
+# scheme_held_by_a FOLDER-A FOLDER-B: pc-a edits scheme 1; pc-b takes the
+# register from it and asks for the scheme, whose box naming pc-a it closes:
+# the question whether to take the scheme is open.
+scheme_held_by_a() {
+    local folder_a=$1 folder_b=$2
     fresh_share
     start_copy a "$folder_a" pc-a || return 1
     keys a Return
@@ -227,7 +225,27 @@ take_over_after_save() {
     type_into b 'д'        # the register taken
     SETTLE=1 keys b Return
     still_screen b
-    keys b Escape          # scheme 1: the box naming pc-a; the question stays
+    keys b Escape
+}
+
+# both_new_points FAILURE FIGURE: 1.emp holds a new point of pc-a's and one
+# of pc-b's; FAILURE and FIGURE begin what is said of it.
+both_new_points() {
+    local points
+    points=$(new_points "$SHARE_DIR/1.emp" | tr '\n' ' ')
+    [ "$(wc -w <<<"$points")" = 2 ] ||
+        fail "$1: 1.emp has the new points '$points', not pc-a's and pc-b's (statuses $EXIT_a and $EXIT_b)"
+    figure "$2: new points in 1.emp: $points, statuses $EXIT_a and $EXIT_b"
+}
+
+# take_over_after_save LABEL FOLDER-A FOLDER-B: pc-a edits scheme 1; pc-b
+# takes the register and asks for the scheme; before pc-b answers, pc-a
+# places an element and leaves the editor, which writes it; pc-b answers
+# "д", places an element of its own and leaves. Both elements are in 1.emp:
+# the take-over works on what pc-a wrote, not on what was read before.
+take_over_after_save() {
+    local label=$1 folder_a=$2 folder_b=$3
+    scheme_held_by_a "$folder_a" "$folder_b" || return 1
     keys a F1 Return Escape
     sleep 1
     type_into b 'д'
@@ -235,10 +253,7 @@ take_over_after_save() {
     keys b Right Right Right F1 Return Escape
     leave b
     leave a
-    points=$(new_points "$SHARE_DIR/1.emp" | tr '\n' ' ')
-    [ "$(wc -w <<<"$points")" = 2 ] ||
-        fail "$label, a take-over after the holder saved: 1.emp has the new points '$points', not pc-a's and pc-b's (statuses $EXIT_a and $EXIT_b)"
-    figure "$label, a take-over answered after the holder wrote the scheme: new points in 1.emp: $points, statuses $EXIT_a and $EXIT_b"
+    both_new_points "$label, a take-over after the holder saved" "$label, a take-over answered after the holder wrote the scheme"
 }
 
 # one_host_name LABEL FOLDER-A FOLDER-B: two PCs of one host name (cloned
@@ -612,4 +627,135 @@ history_two_pcs() {
         *) fail "$label, history: the changes on record are by '$hosts', not by pc-a and then pc-b" ;;
     esac
     figure "$label, history of two PCs: changes on record by $hosts, each version whole, the newest is 1.emp"
+}
+
+# wait_title NAME SECONDS PATTERN [NOT]: waits until copy NAME's title
+# matches PATTERN (with NOT: no longer matches it); the seconds it took in
+# WAITED, or 1 (and WAITED the limit) when it never did.
+wait_title() {
+    local name=$1 limit=$2 pattern=$3 not=${4:-} t0 now title
+    t0=$(date +%s.%N)
+    for _ in $(seq $((limit * 20))); do
+        title=$(title_of "$name")
+        if { [ -z "$not" ] && grep -q "$pattern" <<<"$title"; } ||
+            { [ -n "$not" ] && ! grep -q "$pattern" <<<"$title"; }; then
+            now=$(date +%s.%N)
+            WAITED=$(python3 -c "print(f'{$now - $t0:.2f}')")
+            return 0
+        fi
+        sleep 0.05
+    done
+    WAITED=$limit
+    return 1
+}
+
+# landed FILE STAMP: waits (at most ten seconds) until the server's FILE no
+# longer has STAMP (stat's inode, size and time): another PC's save landed.
+landed() {
+    for _ in $(seq 200); do
+        [ "$(stat -c '%i %s %Y' "$1" 2>/dev/null)" != "$2" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# save_shown LABEL WHAT FILE KEY: pc-a's KEY saves FILE; pc-b's title says
+# that it was brought up to date within two seconds of the save's reaching
+# the server.
+save_shown() {
+    local label=$1 what=$2 file=$SHARE_DIR/$3 stamp
+    stamp=$(stat -c '%i %s %Y' "$file")
+    SETTLE=0 keys a "$4"
+    landed "$file" "$stamp" || fail "$label, $what: pc-a's save never reached the server"
+    if wait_title b 10 'обновлено'; then
+        figure "$label, $what: pc-a's save shown on pc-b after $WAITED s"
+        python3 -c "import sys; sys.exit(0 if $WAITED <= 2.0 else 1)" ||
+            fail "$label, $what: pc-a's save took $WAITED s to show on pc-b"
+    else
+        fail "$label, $what: pc-b's title never said it was brought up to date: '$(title_of b)'"
+    fi
+}
+
+# follow_saves LABEL FOLDER-A FOLDER-B METHOD: pc-a holds the register; pc-b
+# shows it only, its bar on the second substation. pc-a adds a substation
+# at the top: pc-b's title says it was brought up to date within two
+# seconds of the save reaching the server, and its bar is still on the same substation (Enter opens its
+# scheme). The share drops out (drop_METHOD): pc-b keeps its rows on the
+# screen and its title says so, until the share is back. pc-a leaves:
+# pc-b offers to take the register, takes it with "д" and adds a
+# substation of its own; both rows are on the server.
+follow_saves() {
+    local label=$1 folder_a=$2 folder_b=$3 method=$4 title names
+    fresh_share
+    start_copy a "$folder_a" pc-a || return 1
+    start_copy b "$folder_b" pc-b || return 1
+    close_boxes b "$REFERENCE"   # who has the register; no to taking it
+    keys b Down
+    keys a Insert
+    type_into a 'Альфа'
+    save_shown "$label" following stations.x Return
+    keys b Return
+    title=$(title_of b)
+    grep -q '^Вторая' <<<"$title" || fail "$label, following: pc-b's bar left its substation, Enter opened '$title'"
+    keys b Escape
+    close_boxes b "$REFERENCE"
+    shot b "$SHARE_WORK/b-before-drop.png"
+    drop_$method
+    if wait_title b $(( $(drop_wait_$method) + 15 )) 'нет связи'; then
+        figure "$label, following: a drop ($method) told in pc-b's title after $WAITED s: '$(title_of b)'"
+        shot b "$SHARE_WORK/b-dropped.png"
+        same_picture "$SHARE_WORK/b-before-drop.png" "$SHARE_WORK/b-dropped.png" ||
+            fail "$label, following: pc-b's screen changed while the share was down"
+    else
+        fail "$label, following: pc-b's title did not tell the drop ($method): '$(title_of b)'"
+    fi
+    restore_$method
+    wait_title b 30 'нет связи' not || fail "$label, following: pc-b's title still tells a drop after the share came back: '$(title_of b)'"
+    leave a
+    for _ in $(seq 100); do
+        box_showing b && break
+        sleep 0.1
+    done
+    box_showing b || fail "$label, following: pc-a let the register go, and pc-b offered nothing"
+    type_into b 'д'
+    keys b Insert
+    type_into b 'Бета'
+    keys b Return
+    leave b
+    names=$(register_names "$SHARE_DIR/stations.x" | tr '\n' ';')
+    [ "$EXIT_b" = 0 ] || fail "$label, following: pc-b, having taken the register, ended with status $EXIT_b"
+    grep -q 'Альфа' <<<"$names" && grep -q 'Бета' <<<"$names" ||
+        fail "$label, following: the register on the server holds $names"
+    figure "$label, following: the register at the end: $names, statuses $EXIT_a and $EXIT_b"
+}
+
+# follow_scheme LABEL FOLDER-A FOLDER-B: pc-a edits scheme 1; pc-b takes the
+# register, opens scheme 1 and answers "н": it shows the scheme only, its
+# cursor moved. pc-a places an element and leaves the editor, which writes
+# the scheme and lets it go: pc-b shows the new version within two seconds
+# of its reaching the server, with its cursor where it was, offers the
+# scheme, takes it with "д", places an element of its own and leaves. Both
+# new elements are in 1.emp.
+follow_scheme() {
+    local label=$1 folder_a=$2 folder_b=$3 title
+    scheme_held_by_a "$folder_a" "$folder_b" || return 1
+    type_into b 'н'        # not taken: only shown
+    still_screen b
+    keys b Escape          # the box that says it is only shown
+    keys b Right Right Right
+    title=$(title_of b)
+    keys a F1 Return
+    save_shown "$label" "following a scheme" 1.emp Escape
+    grep -o 'столбец [0-9]*, строка [0-9]*' <<<"$title" | grep -qF "$(title_of b | grep -o 'столбец [0-9]*, строка [0-9]*')" ||
+        fail "$label, following a scheme: pc-b's cursor moved: '$title', then '$(title_of b)'"
+    for _ in $(seq 50); do
+        box_showing b && break
+        sleep 0.1
+    done
+    type_into b 'д'
+    still_screen b
+    keys b Down F1 Return Escape
+    leave b
+    leave a
+    both_new_points "$label, following a scheme" "$label, following a scheme and taking it when let go"
 }

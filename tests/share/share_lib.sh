@@ -128,15 +128,17 @@ stop_sshd() {
 
 mounted() { grep -q " $1 fuse" /proc/mounts; }
 
-# mount_sshfs POINT [ALIVE-COUNT]: the share through sshfs, as a PC mounts
-# it: reconnecting after the link dropped, and noticing a dead link within
-# seconds (ALIVE-COUNT seconds, 3 by default).
+# mount_sshfs POINT [ALIVE-COUNT [OPTIONS]]: the share through sshfs, as a PC
+# mounts it: reconnecting after the link dropped, and noticing a dead link
+# within seconds (ALIVE-COUNT seconds, 3 by default). OPTIONS go to -o as
+# well: dir_cache=no for a PC that follows another one's saves, which
+# sshfs's own cache would hide for twenty seconds.
 mount_sshfs() {
-    local point=$1 alive=${2:-3}
+    local point=$1 alive=${2:-3} more=${3:+,$3}
     mkdir -p "$point"
     sshfs -f "root@127.0.0.1:$SHARE_DIR" "$point" -p "$SSH_PORT" \
         -o IdentityFile="$SSH_DIR/client_key",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null \
-        -o reconnect,ServerAliveInterval=1,ServerAliveCountMax="$alive",ConnectTimeout=3,LogLevel=ERROR \
+        -o reconnect,ServerAliveInterval=1,ServerAliveCountMax="$alive",ConnectTimeout=3,LogLevel=ERROR"$more" \
         >>"$SSH_DIR/sshfs.log" 2>&1 &
     SHARE_FUSE+=($!)
     SHARE_MOUNTS+=("$point")

@@ -21,6 +21,8 @@ mount_sshfs "$SHARE_WORK/pc-b" || exit 1
 # pc-a again, on a link that outlives half a minute of silence: a save that
 # stalls rather than fails.
 mount_sshfs "$SHARE_WORK/pc-c" 30 || exit 1
+# pc-b again, as a PC that follows another one's saves is told to mount it.
+mount_sshfs "$SHARE_WORK/pc-v" 3 dir_cache=no || exit 1
 start_x a && start_x b || exit 1
 
 source "$(dirname "$0")/scenarios.sh"
@@ -48,6 +50,8 @@ drop_during_save sshfs "$SHARE_WORK/pc-a"
 full_disk sshfs "$SHARE_WORK/pc-a"
 history_two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b"
 history_two_pcs sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-b" firewall
+follow_saves sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-v" firewall
+follow_scheme sshfs "$SHARE_WORK/pc-a" "$SHARE_WORK/pc-v"
 
 [ "$status" = 0 ] && echo "sshfs share: ok"
 exit "$status"

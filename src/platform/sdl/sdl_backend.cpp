@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -367,12 +368,16 @@ void SdlBackend::pumpEvents(bool keepKeys) {
     while (SDL_PollEvent(&event)) handle(event, keepKeys);
 }
 
-InputEvent SdlBackend::readInput() {
+void SdlBackend::showForAKey() {
     showWindow();
     present();
     // For the start-up benchmark: leave as soon as the first screen is shown.
     static const bool leaveAfterFirstFrame = std::getenv("SUBSTATIONS_FIRST_FRAME_EXIT") != nullptr;
     if (leaveAfterFirstFrame) quit_ = true;
+}
+
+InputEvent SdlBackend::readInput() {
+    showForAKey();
     for (;;) {
         if (quitRequested()) {
             input_.clear();
@@ -385,16 +390,32 @@ InputEvent SdlBackend::readInput() {
             input_.pop_front();
             return e;
         }
-        SDL_Event event;
-        const bool textScreen = !presentedSize().height || presentedSize().height == TEXT_PIXEL_HEIGHT;
-        const int timeout = textScreen ? CURSOR_BLINK_MS - int(SDL_GetTicks() % CURSOR_BLINK_MS) + 1 : 250;
-        if (SDL_WaitEventTimeout(&event, timeout)) {
-            handle(event, true);
-            pumpEvents(true);
-            present();
-        } else if (blinkPhaseChanged()) {
-            present();
-        }
+        waitForEvents(INT_MAX);
+    }
+}
+
+void SdlBackend::waitForEvents(int maxMs) {
+    const bool textScreen = !presentedSize().height || presentedSize().height == TEXT_PIXEL_HEIGHT;
+    const int blink =
+        textScreen ? CURSOR_BLINK_MS - int(SDL_GetTicks() % CURSOR_BLINK_MS) + 1 : 250;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::min(maxMs, blink))) {
+        handle(event, true);
+        pumpEvents(true);
+        present();
+    } else if (blinkPhaseChanged()) {
+        present();
+    }
+}
+
+bool SdlBackend::waitForInput(int timeoutMs) {
+    showForAKey();
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        if (quitRequested() || !input_.empty()) return true;
+        const int left = timeoutMs - int(SDL_GetTicks() - start);
+        if (left <= 0) return false;
+        waitForEvents(left);
     }
 }
 

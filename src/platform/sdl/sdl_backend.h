@@ -25,6 +25,7 @@ public:
     bool keystrokeWaiting() override;
     InputEvent readInput() override;
     bool inputWaiting() override;
+    bool waitForInput(int timeoutMs) override;
     void tone(int frequencyHz, int durationMs) override;
     void setTitle(const char* utf8) override;
     void idle(int durationMs) override;
@@ -40,6 +41,11 @@ public:
 private:
     void handle(const SDL_Event& event, bool keepKeys);
     void pumpEvents(bool keepKeys);
+    // The window shown and drawn before the program waits for a key.
+    void showForAKey();
+    // Waits for window events at most maxMs, and no longer than the cursor's
+    // next blink, and draws what they changed.
+    void waitForEvents(int maxMs);
     bool blinkPhaseChanged();
     void pushKey(uint16_t keystroke);
     void pushMouse(InputEvent event, int windowX, int windowY);
