@@ -65,7 +65,7 @@ void openScheme(benchmark::State& state, const std::string& folder, bool locked)
         return;
     }
     for (auto _ : state) {
-        if (locked && lockDataFile("1.emp") != LOCK_TAKEN) {
+        if (locked && lockDataFile("1.emp") != LockResult::TAKEN) {
             state.SkipWithError("the scheme's lock could not be taken");
             break;
         }

@@ -46,23 +46,27 @@ scheme-texts-written-up-to-their-zero | src/scheme/scheme_file.cpp | std::memcpy
 new-number-after-the-last | src/shell/station_table.cpp | int16_t id = 1; | int16_t id = int16_t(s.count + 1);
 symbol-9-stroke-halved | src/editor/symbols.cpp | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 4, 0)}}, | {{F, bar(-4, -2, 4, 2), L, rect(-4, -2, 4, 2), ln(-4, 0, 0, 0)}},
 symbols-turn-the-wrong-way | src/editor/symbols.cpp | t.points[type][o][i] = {int16_t(-p.dy), p.dx}; | t.points[type][o][i] = {p.dy, int16_t(-p.dx)};
-failed-look-taken-for-missing | src/platform/file_policy.cpp | if (fileOps().lookAt(path.c_str(), look) != 0) { | if (fileOps().lookAt(path.c_str(), look) != 0) { errno = ENOENT;
-failed-read-taken-for-a-whole-file | src/platform/file_policy.cpp | if (!whole || closed != 0 || | if (closed != 0 ||
+failed-look-taken-for-missing | src/platform/data_read.cpp | if (fileOps().lookAt(path.c_str(), look) != 0) { | if (fileOps().lookAt(path.c_str(), look) != 0) { errno = ENOENT;
+failed-look-taken-for-missing-at-the-open | src/platform/posix/files.cpp | if (fileOps().lookAt(path.c_str(), look) != 0) return -1; | if (fileOps().lookAt(path.c_str(), look) != 0) { errno = ENOENT; return -1; }
+lock-made-beside-a-name-not-looked-at | src/platform/posix/files.cpp | } else if (errno != ENOENT) { | } else if (false) {
+lock-beside-an-unlooked-name-not-known | src/platform/lock_protocol.cpp | return errno == EINVAL ? LockResult::UNAVAILABLE : lockNotKnown(name); | return LockResult::UNAVAILABLE;
+short-u-keeps-its-case | src/platform/codepage.cpp | for (int b = 0xF0; b <= 0xF6; b += 2) | for (int b = 0xF0; b <= 0xF4; b += 2)
+failed-read-taken-for-a-whole-file | src/platform/data_read.cpp | if (!whole || closed != 0 || | if (closed != 0 ||
 unreadable-file-written | src/platform/save_policy.cpp | if (!usableName(name) || dataFileUnreadable(name) || dataFileLockLost(name) || | if (!usableName(name) || dataFileLockLost(name) ||
 row-gone-though-its-scheme-stays | src/shell/station_table.cpp | if (setSchemeAside(row.id) == Aside::DONE) return; | if (true) return;
-no-system-locks-taken-for-a-free-lock | src/platform/file_policy.cpp | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::NONE; | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::TAKEN;
-lock-file-shown-before-its-text | src/platform/file_policy.cpp | const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1; | const int linked = (errno = EPERM, -1);
-empty-lock-file-judged-at-once | src/platform/file_policy.cpp | bool staysAsItIs(const std::string& lockPath, const std::string& text) { | bool staysAsItIs(const std::string& lockPath, const std::string& text) { return true;
-busy-rename-not-tried-again | src/platform/save_policy.cpp | if (r == 0 || errno != EBUSY || attempt == 25) return r; | return r;
+no-system-locks-taken-for-a-free-lock | src/platform/lock_protocol.cpp | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::NONE; | return lockHeldElsewhere(errno) ? SystemLock::HELD_ELSEWHERE : SystemLock::TAKEN;
+lock-file-shown-before-its-text | src/platform/lock_protocol.cpp | const int linked = written ? lockNameOps().link(side.c_str(), lockPath.c_str()) : -1; | const int linked = (errno = EPERM, -1);
+empty-lock-file-judged-at-once | src/platform/lock_protocol.cpp | bool staysAsItIs(const std::string& lockPath, const std::string& text) { | bool staysAsItIs(const std::string& lockPath, const std::string& text) { return true;
+busy-rename-not-tried-again | src/platform/save_policy.cpp | return retryWhileBusy([&] { return ops().rename(from, to) == 0; }, busyForAMoment) ? 0 : -1; | return ops().rename(from, to);
 save-check-skipped | src/platform/save_policy.cpp | if (guard != nullptr) return placeGuarded(place, temp, hold, *guard); | if (false) return placeGuarded(place, temp, hold, *guard);
 conflict-copy-of-another-case | src/platform/conflict_copy.cpp | if (!findFileInFolder(place.folder, name).empty()) continue; | ;
-other-machine-judged-by-its-pid | src/platform/file_policy.cpp | f.owner.machine == f.ourMachine && f.owner.system == f.ourSystem; | true;
-tidied-by-this-pcs-clock | src/platform/save_policy.cpp | const long long now = clock.now(); | const long long now = look.modified + OTHER_MACHINE_GRACE_S;
+other-machine-judged-by-its-pid | src/platform/lock_file.cpp | f.owner.machine == f.ourMachine && f.owner.system == f.ourSystem; | true;
+tidied-by-this-pcs-clock | src/platform/stale_files.cpp | const long long now = clock.now(); | const long long now = look.modified + OTHER_MACHINE_GRACE_S;
 take-over-works-on-what-was-read | src/editor/editor.cpp | const bool reread = loadScheme(schemeFileName) != 0; | const bool reread = true;
-lock-the-share-kept-dropped | src/platform/file_policy.cpp | if (state == LockState::UNSURE) return false; | if (false) return false;
+lock-the-share-kept-dropped | src/platform/lock_protocol.cpp | if (state == LockState::UNSURE) return false; | if (false) return false;
 two-spellings-edited | src/editor/editor.cpp | } else if (twoSpellings) { | } else if (false) {
-no-lock-file-pretended | src/shell/station_table.cpp | } else if (lock == LOCK_NO_FILE && !registerViewOnly && | } else if (false &&
-folder-gone-taken-for-a-take-over | src/platform/file_policy.cpp | return lockFolderGone(held.lockPath) ? LockState::FOLDER_GONE : LockState::LOST; | return LockState::LOST;
+no-lock-file-pretended | src/shell/station_table.cpp | } else if (lock == LockResult::NO_FILE && !registerViewOnly && | } else if (false &&
+folder-gone-taken-for-a-take-over | src/platform/lock_protocol.cpp | return lockFolderGone(held.lockPath) ? LockState::FOLDER_GONE : LockState::LOST; | return LockState::LOST;
 ins-skips-a-number-on-a-share-that-is-down | src/shell/station_table.cpp | if (leftover == Aside::UNKNOWN) { | if (false) {
 kept-scheme-not-offered | src/shell/station_table.cpp | if (writeRegister()) offerKeptScheme(id, keptBefore); | writeRegister();
 ctrl-key-text-kept | src/platform/sdl/sdl_backend.cpp | swallowText_ = r.kind != KeyDownResult::TEXT; | swallowText_ = false;
@@ -99,12 +103,12 @@ register-deletion-held-back-to-the-exit | src/shell/station_table.cpp | if (!wri
 row-brought-back-only-in-memory | src/shell/station_table.cpp | s.rows[s.cursor] = row; | s.rows[s.cursor] = row; ++s.count; drawStationPanel(); registerLags = true; errorBox("Схему подстанции нельзя убрать из папки:\nподстанция не удалена"_cp); return;
 failed-register-write-not-made-up-before-the-editor | src/shell/station_table.cpp | if (registerLags) writeRegister(); | ;
 # A permission fallback dropped: met only by an ordinary user, never by root.
-file-of-another-account-taken-for-unreadable | src/platform/file_policy.cpp | return isOneOf(error, {EACCES, EPERM, EROFS}); | return isOneOf(error, {EPERM, EROFS});
-unreadable-file-not-remembered | src/platform/file_policy.cpp | if (errno != EINVAL) markUnreadable(name); | ;
+file-of-another-account-taken-for-unreadable | src/platform/data_read.cpp | return isOneOf(error, {EACCES, EPERM, EROFS}); | return isOneOf(error, {EPERM, EROFS});
+unreadable-file-not-remembered | src/platform/data_read.cpp | if (errno != EINVAL) markUnreadable(name); | ;
 folder-that-takes-no-file-not-known | src/platform/file_common.cpp | return isOneOf(error, {EACCES, EPERM}); | return isOneOf(error, {EPERM});
-no-lock-file-in-a-closed-folder-taken-for-a-failing-share | src/platform/file_policy.cpp | {EACCES, EPERM, EROFS, ENOSPC, EMLINK, ENAMETOOLONG, ENOSYS, EOPNOTSUPP, ENOTSUP | {EPERM, EROFS, ENOSPC, EMLINK, ENAMETOOLONG, ENOSYS, EOPNOTSUPP, ENOTSUP
-lock-file-of-another-account-taken-for-a-failing-share | src/platform/file_policy.cpp | if (isOneOf(errno, {EACCES, EPERM})) return busyWithUnknownHolder(key); | ;
-process-of-another-account-taken-for-gone | src/platform/posix/files.cpp | return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); | return pid > 0 && pid <= INT_MAX && ::kill(pid_t(pid), 0) == 0;
+no-lock-file-in-a-closed-folder-taken-for-a-failing-share | src/platform/lock_protocol.cpp | {EACCES, EPERM, EROFS, ENOSPC, EMLINK, ENAMETOOLONG, ENOSYS, EOPNOTSUPP, ENOTSUP | {EPERM, EROFS, ENOSPC, EMLINK, ENAMETOOLONG, ENOSYS, EOPNOTSUPP, ENOTSUP
+lock-file-of-another-account-taken-for-a-failing-share | src/platform/lock_protocol.cpp | if (isOneOf(errno, {EACCES, EPERM})) return busyWithUnknownHolder(key); | ;
+process-of-another-account-taken-for-gone | src/platform/posix/machine.cpp | return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); | return pid > 0 && pid <= INT_MAX && ::kill(pid_t(pid), 0) == 0;
 unlisted-folder-failing-every-save | src/platform/posix/files.cpp | if (fd < 0) return folderRefusesFiles(errno); | if (fd < 0) return false;
 folder-in-a-closed-folder-taken-for-missing | src/platform/posix/start_folder.cpp | return errno == EACCES ? FolderState::UNREADABLE : FolderState::MISSING; | return FolderState::MISSING;
 unlisted-start-folder-taken | src/platform/posix/start_folder.cpp | if (dir == nullptr) return FolderState::UNREADABLE; | if (dir == nullptr) return FolderState::USABLE;
@@ -118,9 +122,9 @@ instruction-panel-not-redrawn-when-it-scrolls | src/shell/main_screen.cpp | if (
 panel-not-redrawn-when-typing-scrolls-it | src/shell/type_ahead.cpp | if (m.redraw) drawStationPanel(); | ;
 # A table of letters off by one row: a capital that no longer finds its
 # small letter, two letters of the code page swapped.
-file-names-fold-yo-apart | src/platform/posix/files.cpp | else if (c == 0x401) | else if (c == 0x400)
-file-names-miss-ya | src/platform/posix/files.cpp | else if (c >= 0x410 && c <= 0x42F) | else if (c >= 0x410 && c < 0x42F)
-unreadable-names-miss-pe | src/platform/file_common.cpp | else if (c >= 0x80 && c <= 0x8F) | else if (c >= 0x80 && c < 0x8F)
+file-names-fold-yo-apart | src/platform/codepage.cpp | for (int b = 0xF0; b <= 0xF6; b += 2) | for (int b = 0xF2; b <= 0xF6; b += 2)
+file-names-miss-ya | src/platform/codepage.cpp | for (int b = 0x90; b <= 0x9F; ++b) | for (int b = 0x90; b < 0x9F; ++b)
+unreadable-names-miss-pe | src/platform/codepage.cpp | for (int b = 0x80; b <= 0x8F; ++b) | for (int b = 0x80; b < 0x8F; ++b)
 code-page-hard-and-yery-swapped | src/platform/codepage.h | 0x0429, 0x042A, 0x042B, 0x042C | 0x0429, 0x042B, 0x042A, 0x042C
 # A sheet or a workbook that no longer looks as promised: a margin lost on
 # one side, the picture against the frame or the title block, a format gone.
@@ -152,12 +156,12 @@ window-palette-twelve-and-thirteen-swapped | src/platform/presenter.cpp | 0xFF55
 # stands once more, less indented, in the save without links.)
 editor-lets-go-before-saving | src/editor/editor.cpp | const int16_t saved = saveScheme(schemeFileName); | unlockDataFile(schemeFileName); const int16_t saved = saveScheme(schemeFileName);
 exit-lets-go-of-the-register-before-writing-it | src/shell/station_table.cpp | const int16_t saved = saveStationTable(); | unlockDataFile(STATION_FILE); const int16_t saved = saveStationTable();
-deletion-lets-go-before-deleting | src/platform/file_policy.cpp | const int result = change(); | if (lock == LOCK_TAKEN && !held) unlockDataFile(name); const int result = change();
-take-over-past-a-running-lock | src/platform/file_policy.cpp | if (system == SystemLock::HELD_ELSEWHERE) return LOCK_BUSY; | ;
+deletion-lets-go-before-deleting | src/platform/data_removal.cpp | const int result = change(); | if (lock == LockResult::TAKEN && !held) unlockDataFile(name); const int result = change();
+take-over-past-a-running-lock | src/platform/lock_protocol.cpp | if (system == SystemLock::HELD_ELSEWHERE) return LockResult::BUSY; | ;
 old-file-set-aside-unheld | src/platform/save_policy.cpp |         keptHold.take(kept); | ;
-left-lock-judged-though-replaced | src/platform/file_policy.cpp | if (system != SystemLock::TAKEN || sameFile(fd, path)) { | if (true) {
-lock-set-aside-not-put-back | src/platform/file_policy.cpp | if (opened && moved != judged && direct().link(aside.c_str(), lockPath.c_str()) != 0 && | if (false &&
-lock-file-set-aside-while-empty-taken-as-ours | src/platform/file_policy.cpp | if (textUnder(lockPath, opened) == text && opened) return 1; | return 1;
+left-lock-judged-though-replaced | src/platform/lock_protocol.cpp | if (system != SystemLock::TAKEN || sameFile(fd, path)) { | if (true) {
+lock-set-aside-not-put-back | src/platform/lock_protocol.cpp | if (opened && moved != judged && lockNameOps().link(aside.c_str(), lockPath.c_str()) != 0 && | if (false &&
+lock-file-set-aside-while-empty-taken-as-ours | src/platform/lock_protocol.cpp | if (textUnder(lockPath, opened) == text && opened) return 1; | return 1;
 # The README's pictures: one the tool no longer makes, or none at all.
 card-picture-no-longer-made | tools/screenshots.cpp | {toTransformer + "<Enter><Esc><Esc><Esc>", 21, "card.png"}, | // the card left out
 no-picture-made-at-all | tools/screenshots.cpp | for (const Shot& shot : shots) { | for (const Shot& shot : std::vector<Shot>{}) {

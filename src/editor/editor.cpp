@@ -187,7 +187,7 @@ bool askForTheScheme(const char* schemeFileName) {
                   holder.host.c_str(), holder.since.c_str());
     if (!graphAskYesNo("Если та копия уже закрыта, схему\nможно взять себе. Взять схему?"_cp))
         return false;
-    return takeOverDataFileLock(schemeFileName) == LOCK_TAKEN;
+    return takeOverDataFileLock(schemeFileName) == LockResult::TAKEN;
 }
 
 // No lock file can be made beside the scheme. For want of room, the scheme
@@ -195,7 +195,7 @@ bool askForTheScheme(const char* schemeFileName) {
 // user chooses, unless that was chosen for the register already; working
 // without a lock file, the scheme takes the system lock on its file, which
 // copies of this PC see. The access and the lock.
-SchemeAccess withoutLockFile(const char* schemeFileName, int& lock) {
+SchemeAccess withoutLockFile(const char* schemeFileName, LockResult& lock) {
     if (lockFileWantsRoom(schemeFileName)) {
         graphErrorBox(
             "Схему нельзя заблокировать: на диске нет\nместа. Она будет записана, если место\n"
@@ -207,12 +207,12 @@ SchemeAccess withoutLockFile(const char* schemeFileName, int& lock) {
                        "копии\nне увидят, что она открыта здесь.\nРаботать с ней всё равно?"_cp))
         return SchemeAccess::NOT_LOCKED;
     lock = lockWithoutLockFile(schemeFileName);
-    if (lock == LOCK_BUSY) {
+    if (lock == LockResult::BUSY) {
         graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны"_cp);
         return SchemeAccess::HELD_ELSEWHERE;
     }
     // Without even that (a scheme not made yet), the warning below says it.
-    if (lock == LOCK_TAKEN)
+    if (lock == LockResult::TAKEN)
         graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы"_cp);
     setEditorUnlocked(true);
     return SchemeAccess::EDIT;
@@ -275,11 +275,11 @@ bool followScheme(FileFollower& follower, const char* schemeFileName,
     if (round.offer && graphAskYesNo("Схема освободилась:\nвзять для изменений?"_cp)) {
         // Taken through the lock as at an opening, and read again under it,
         // so that the save's check guards this version.
-        const int lock = lockDataFile(schemeFileName);
-        if (lock == LOCK_BUSY) {
+        const LockResult lock = lockDataFile(schemeFileName);
+        if (lock == LockResult::BUSY) {
             graphErrorBox(
                 "Схему уже взяла другая копия\nпрограммы: изменения не будут записаны"_cp);
-        } else if (lock != LOCK_TAKEN) {
+        } else if (lock != LockResult::TAKEN) {
             graphErrorBox("Схему нельзя заблокировать:\nизменения не будут записаны"_cp);
         } else if (!loadScheme(schemeFileName) || schemeFileReadOnly()) {
             unlockDataFile(schemeFileName);
@@ -304,7 +304,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     showEditorTitle(stationName);
 
     // A scheme that another copy of the program is editing is only shown.
-    int lock = schemesViewOnly ? LOCK_BUSY : lockDataFile(schemeFileName);
+    LockResult lock = schemesViewOnly ? LockResult::BUSY : lockDataFile(schemeFileName);
     if (!loadScheme(schemeFileName)) {
         graphErrorBox("Чтения схемы"_cp);
         closegraph();
@@ -330,7 +330,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     const bool twoSpellings = dataFileHasTwoSpellings(schemeFileName, &spellings);
     // The whole title from the first picture of the scheme on, the same as
     // after every key; told again once the questions below are answered.
-    setEditorViewOnly(schemesViewOnly || lock == LOCK_BUSY || schemeFileReadOnly() ||
+    setEditorViewOnly(schemesViewOnly || lock == LockResult::BUSY || schemeFileReadOnly() ||
                       twoSpellings);
     setEditorUnlocked(false);
     startEditorTitle();
@@ -343,23 +343,23 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
                       : "Данные открыты другой копией программы:\nизменения не будут записаны"_cp);
     } else if (schemeFileReadOnly()) {
         // A file that may not be written is shown; its lock is of no use.
-        if (lock == LOCK_TAKEN) unlockDataFile(schemeFileName);
-        lock = LOCK_BUSY;
+        if (lock == LockResult::TAKEN) unlockDataFile(schemeFileName);
+        lock = LockResult::BUSY;
         access = SchemeAccess::READ_ONLY;
         graphErrorBox("Схема только для чтения:\nизменения не будут записаны"_cp);
     } else if (twoSpellings) {
         // Which of the two is the scheme, the user knows: neither is
         // written until one is set aside.
-        if (lock == LOCK_TAKEN) unlockDataFile(schemeFileName);
-        lock = LOCK_BUSY;
+        if (lock == LockResult::TAKEN) unlockDataFile(schemeFileName);
+        lock = LockResult::BUSY;
         access = SchemeAccess::TWO_SPELLINGS;
         graphErrorBox(
             "В папке два файла этой схемы:\n%s. Уберите один из них;\nизменения не будут "
             "записаны"_cp,
             spellings.c_str());
-    } else if (lock == LOCK_BUSY) {
+    } else if (lock == LockResult::BUSY) {
         if (askForTheScheme(schemeFileName)) {
-            lock = LOCK_TAKEN;
+            lock = LockResult::TAKEN;
             // The other copy may have written the scheme while the question
             // was open: this copy works on what is there now.
             const bool reread = loadScheme(schemeFileName) != 0;
@@ -379,25 +379,25 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
             access = SchemeAccess::HELD_ELSEWHERE;
             graphErrorBox("Схема открыта другой копией программы:\nизменения не будут записаны"_cp);
         }
-    } else if (lock == LOCK_UNAVAILABLE && dataFileUnreadable(schemeFileName)) {
+    } else if (lock == LockResult::UNAVAILABLE && dataFileUnreadable(schemeFileName)) {
         // Its lock could not be looked at (a share that dropped out for a
         // moment): another copy may hold it unseen, so it is only shown.
-        lock = LOCK_BUSY;
+        lock = LockResult::BUSY;
         access = SchemeAccess::NOT_LOCKED;
         graphErrorBox(
             "Схему нельзя заблокировать (сбой диска\nили сети): изменения не будут записаны"_cp);
-    } else if (lock == LOCK_NO_FILE) {
+    } else if (lock == LockResult::NO_FILE) {
         access = withoutLockFile(schemeFileName, lock);
-        if (access != SchemeAccess::EDIT) lock = LOCK_BUSY;
+        if (access != SchemeAccess::EDIT) lock = LockResult::BUSY;
     }
-    if (lock == LOCK_UNAVAILABLE)
+    if (lock == LockResult::UNAVAILABLE)
         graphErrorBox("Схему нельзя заблокировать: не открывайте\nеё в другой копии программы"_cp);
     startHistory();
     setEditorViewOnly(access != SchemeAccess::EDIT && access != SchemeAccess::WAITS_FOR_ROOM);
     updateEditorTitle();
     static const char* openSchemeFile = nullptr;
     openSchemeFile = schemeFileName;
-    if (lock != LOCK_BUSY) pushSessionSave([] { saveScheme(openSchemeFile); });
+    if (lock != LockResult::BUSY) pushSessionSave([] { saveScheme(openSchemeFile); });
 
     KeyCode key = 0;
     KeyFeed feed(editorMouseKeys);
@@ -412,7 +412,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     feed.whileWaiting(follow::LOOK_EVERY_MS, [&] {
         if (!follower.active() || !followScheme(follower, schemeFileName, asRead)) return;
         access = SchemeAccess::EDIT;
-        lock = LOCK_TAKEN;
+        lock = LockResult::TAKEN;
         pushSessionSave([] { saveScheme(openSchemeFile); });
         setEditorViewOnly(false);
         setEditorFollowNote("");
@@ -438,7 +438,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
         showHelpLine();
         if (key != KEY_ESC) updateEditorTitle();
     } while (key != KEY_ESC);
-    if (lock != LOCK_BUSY) popSessionSave();
+    if (lock != LockResult::BUSY) popSessionSave();
     setEditorFollowNote("");
 
     endHistory();
@@ -454,7 +454,7 @@ int16_t editScheme(const char* stationName, const char* schemeFileName) {
     }
     // Room on the disk again: the lock can be had now, and the save goes on
     // under it (and under the check that the file is still the one read).
-    if (access == SchemeAccess::WAITS_FOR_ROOM && lockDataFile(schemeFileName) == LOCK_TAKEN)
+    if (access == SchemeAccess::WAITS_FOR_ROOM && lockDataFile(schemeFileName) == LockResult::TAKEN)
         access = SchemeAccess::EDIT;
     const LockState held =
         access == SchemeAccess::EDIT ? dataFileLockState(schemeFileName) : LockState::HELD;

@@ -785,7 +785,7 @@ void settleHistory(const StationTable& stations, bool registerHeld) {
         // Another copy that holds the scheme settles it itself. What was read
         // above was read without the lock: the holder may have saved and let
         // go since, so the record file is read again under it.
-        if (lockDataFile(name.c_str()) != LOCK_TAKEN) continue;
+        if (lockDataFile(name.c_str()) != LockResult::TAKEN) continue;
         if (openHistory(h, name.c_str(), DataFileKind::SCHEME, false)) settleFile(h);
         unlockDataFile(name.c_str());
     }

@@ -20,6 +20,30 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+namespace {
+
+// Each byte's small letter.
+constexpr std::array<uint8_t, 256> FOLDED = [] {
+    std::array<uint8_t, 256> folded{};
+    for (int b = 0; b < 256; ++b) folded[size_t(b)] = uint8_t(b);
+    for (int b = 'A'; b <= 'Z'; ++b) folded[size_t(b)] = uint8_t(b + 0x20);
+    for (int b = 0x80; b <= 0x8F; ++b) folded[size_t(b)] = uint8_t(b + 0x20);  // А to П
+    for (int b = 0x90; b <= 0x9F; ++b) folded[size_t(b)] = uint8_t(b + 0x50);  // Р to Я
+    for (int b = 0xF0; b <= 0xF6; b += 2) folded[size_t(b)] = uint8_t(b + 1);  // Ё Є Ї Ў
+    return folded;
+}();
+
+}  // namespace
+
+uint8_t foldCp866(uint8_t byte) {
+    return FOLDED[byte];
+}
+
+char32_t foldCodePoint(char32_t codePoint) {
+    const int byte = unicodeToCp866(codePoint);
+    return byte < 0 ? codePoint : cp866ToUnicode(FOLDED[size_t(byte)]);
+}
+
 char32_t cp866ToUnicode(uint8_t byte) {
     return byte < 0x80 ? char32_t(byte) : CP866_HIGH_HALF[byte - 0x80];
 }

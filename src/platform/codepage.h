@@ -45,3 +45,12 @@ bool utf8ToCp866(std::string_view utf8, std::string& out);
 
 // Splits UTF-8 text into code points; a malformed sequence gives U+FFFD.
 std::u32string decodeUtf8(std::string_view utf8);
+
+// A letter without its case: the capitals of code page 866 (Latin A to Z,
+// Cyrillic А to Я, Ё, Є, Ї and Ў) become their small letters, every other
+// byte stays. The system's one folding of case, for the data folder's names,
+// the locks' keys and the panel's type-ahead alike.
+uint8_t foldCp866(uint8_t byte);
+// The same for a code point: one that code page 866 holds is folded as its
+// byte is; any other stays as it is.
+char32_t foldCodePoint(char32_t codePoint);

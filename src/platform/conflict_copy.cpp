@@ -33,7 +33,7 @@ bool isConflictCopy(std::string_view name) {
            e[2] <= '9' && !(e[1] == '0' && e[2] == '0');
 }
 
-std::string keep(const file_common::Place& place, const std::string& from, bool leaveFrom) {
+std::string keep(const file_system::Place& place, const std::string& from, bool leaveFrom) {
     for (int k = 1; k <= MAX_COPIES; ++k) {
         const std::string name = nameFor(place.name, k);
         if (!findFileInFolder(place.folder, name).empty()) continue;
@@ -74,7 +74,7 @@ std::string SaveConflict::writerText() const {
 }
 
 bool dataFileConflict(const char* name, SaveConflict* conflict) {
-    const auto it = conflicts.find(file_common::dataFileKey(name));
+    const auto it = conflicts.find(file_names::dataFileKey(name));
     if (it == conflicts.end()) return false;
     if (conflict) *conflict = it->second;
     return true;

@@ -28,7 +28,7 @@ bool isConflictCopy(std::string_view name);
 // unless `leaveFrom`), else a rename. The name it got (as the file system
 // spells it), or empty when none could be had (all taken, or the folder
 // takes no new name); `from` stays then.
-std::string keep(const file_common::Place& place, const std::string& from, bool leaveFrom = false);
+std::string keep(const file_system::Place& place, const std::string& from, bool leaveFrom = false);
 
 // The conflicts of this session, by the data file's key (dataFileKey).
 void record(const std::string& key, const SaveConflict& conflict);

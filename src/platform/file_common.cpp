@@ -1,13 +1,47 @@
 #include "platform/file_common.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/machine_identity.h"
+
+namespace {
+
+FileOps* replaced = nullptr;  // what tests have put in place of the system's calls
+
+}  // namespace
+
+FileOps& fileOps() {
+    return replaced != nullptr ? *replaced : file_system::systemFileOps();
+}
+
+void setFileOps(FileOps* ops) {
+    replaced = ops;
+}
+
+bool file_system::sameFile(int fd, const std::string& path) {
+    file_system::FileIdentity open, named;
+    return file_system::identityOf(fd, open) && file_system::identityOf(path, named) &&
+           open == named;
+}
+
+bool sameExistingFile(const std::string& a, const std::string& b) {
+    file_system::FileIdentity first, second;
+    return file_system::identityOf(a, first) && file_system::identityOf(b, second) &&
+           first == second;
+}
+
+FileOps& file_system::systemFileOps() {
+    static FileOps system;
+    return system;
+}
 
 namespace file_common {
 
@@ -18,27 +52,16 @@ bool isOneOf(int error, std::initializer_list<int> errors) {
     return false;
 }
 
-std::string foldedName(const char* name) {
-    std::string key;
-    for (const char* p = name; *p; ++p) {
-        uint8_t c = uint8_t(*p);
-        if (c >= 'A' && c <= 'Z')
-            c = uint8_t(c + 0x20);
-        else if (c >= 0x80 && c <= 0x8F)
-            c = uint8_t(c + 0x20);
-        else if (c >= 0x90 && c <= 0x9F)
-            c = uint8_t(c + 0x50);
-        else if (c == 0xF0)
-            c = 0xF1;
-        key += char(c);
+bool retryWhileBusy(const std::function<bool()>& attempt,
+                    const std::function<bool(int error)>& forAMoment, int retries, int pauseMs) {
+    for (int tried = 0;; ++tried) {
+        errno = 0;
+        if (attempt()) return true;
+        const int error = errno;
+        if (tried == retries || !forAMoment(error)) return false;
+        machine_system::waitMs(pauseMs);
+        errno = error;
     }
-    return key;
-}
-
-std::string dataFileKey(const char* name) {
-    std::error_code error;
-    const std::u8string folder = std::filesystem::current_path(error).u8string();
-    return std::string(folder.begin(), folder.end()) + '\n' + foldedName(name);
 }
 
 bool folderRefusesFiles(int error) {
@@ -94,59 +117,20 @@ bool writeFullyAt(int fd, const void* data, size_t length, long long offset) {
     });
 }
 
-bool allDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
+bool flushFile(int fd) {
+    return fileOps().fsync(fd) == 0 || notOffered(errno);
 }
 
-std::string plainName(std::string_view name) {
-    std::string plain;
-    for (const char c : name) {
-        if (plain.size() >= 64) break;
-        plain += uint8_t(c) < 0x20 || c == 0x7F || c == '/' || c == '\\' ? '_' : c;
+bool readWhole(const std::string& path, std::string& bytes) {
+    const int fd = file_system::openRegular(path, O_RDONLY);
+    if (fd < 0) return false;
+    const long long size = file_system::sizeOfOpen(fd);
+    bool ok = size >= 0;
+    if (ok) {
+        bytes.resize(size_t(size));
+        ok = readFully(fd, bytes.data(), bytes.size()) == long(bytes.size());
     }
-    return plain;
-}
-
-bool parseMaker(std::string_view text, Maker& maker, bool withCounter) {
-    if (withCounter) {
-        const size_t dash = text.rfind('-');
-        if (dash == std::string_view::npos || !allDigits(text.substr(dash + 1))) return false;
-        text = text.substr(0, dash);
-    }
-    const size_t dash = text.rfind('-');
-    const std::string_view pid = dash == std::string_view::npos ? text : text.substr(dash + 1);
-    if (!allDigits(pid) || pid.size() > 9) return false;
-    maker.pid = std::atol(std::string(pid).c_str());
-    maker.host = dash == std::string_view::npos ? "" : std::string(text.substr(0, dash));
-    maker.tag.clear();
-    // A host name has no MACHINE_MARK: what follows the last one is the tag.
-    const size_t mark = maker.host.rfind(MACHINE_MARK);
-    if (mark != std::string::npos) {
-        maker.tag = maker.host.substr(mark + 1);
-        maker.host.resize(mark);
-    }
-    return true;
-}
-
-std::string makerPart() {
-    return hostName() + MACHINE_MARK + machineTag() + "-" + std::to_string(currentProcessId());
-}
-
-bool madeHere(const Maker& maker) {
-    return !maker.tag.empty() && maker.host == hostName() && maker.tag == machineTag();
+    return fileOps().close(fd) == 0 && ok;
 }
 
 }  // namespace file_common
-
-using namespace file_common;
-
-bool isTemporaryFileName(const char* name) {
-    const std::string_view n(name);
-    return n.size() > TEMP_PREFIX.size() + TEMP_SUFFIX.size() &&
-           n.substr(0, TEMP_PREFIX.size()) == TEMP_PREFIX &&
-           n.substr(n.size() - TEMP_SUFFIX.size()) == TEMP_SUFFIX;
-}

@@ -1,36 +1,36 @@
 #pragma once
-// What the data folder's file layers of the two operating systems share:
-// the names of the program's own temporary and lock files, the errors that
-// mean "the folder takes no new file", and whole reads and writes through the
-// FileOps seam, so that a test that fails a call fails it on either system.
+// What the portable parts of the file layer share, written once: whole reads
+// and writes through the FileOps seam (so that a test that fails a call
+// fails it on every system), the one retry of a file busy for a moment, the
+// errors that mean "the folder takes no new file", and what the reads, the
+// save, the lock protocol and the tidying ask of one another. Each is
+// defined in the file of its concern (file_common.cpp, save_policy.cpp,
+// lock_protocol.cpp, data_read.cpp, save_report.cpp).
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_names.h"
+#include "platform/machine.h"
 #include "platform/save_check.h"
+#include "platform/system_files.h"
 
-class FileOps;
 struct LockHolder;
 
 namespace file_common {
 
-constexpr std::string_view TEMP_PREFIX = ".substations-save-";
-constexpr std::string_view TEMP_SUFFIX = ".tmp";
-constexpr std::string_view LOCK_PREFIX = ".substations-lock-";
-
-// The operating system's own calls, whatever object tests have put in their
-// place with setFileOps.
-FileOps& systemFileOps();
-
 bool isOneOf(int error, std::initializer_list<int> errors);
-// A code page 866 name as the folder's look-up compares names: ASCII and the
-// Cyrillic letters without case.
-std::string foldedName(const char* name);
-// What a data file is known by for the session: its folded name in the
-// current folder.
-std::string dataFileKey(const char* name);
+
+// Makes `attempt` again while it fails for a moment only (`forAMoment(errno)`:
+// a share that keeps Windows' rules refuses a file another client has open,
+// for a moment), at most `retries` times more, `pauseMs` apart. Whether it
+// succeeded at last; errno is the last failure's.
+bool retryWhileBusy(const std::function<bool()>& attempt,
+                    const std::function<bool(int error)>& forAMoment, int retries = 25,
+                    int pauseMs = 40);
 bool folderRefusesFiles(int error);
 
 // Reads until `capacity` bytes or the end of the file; -1 on an error.
@@ -41,21 +41,8 @@ bool writeFullyAt(int fd, const void* data, size_t length, long long offset);
 
 // A flush of the file that counts as done where the file system has none.
 bool flushFile(int fd);
-// Each system's own: a regular file opened (never a FIFO, a device or a
-// folder), -1 with errno otherwise; the size of an open file, -1 when it
-// cannot be had.
-int openRegular(const std::string& path, int flags);
-long long sizeOfOpen(int fd);
-// Moves an open file's position to `offset` from its start.
-bool seekOpenFile(int fd, long long offset);
 // A regular file's whole content. False when it cannot be read whole.
 bool readWhole(const std::string& path, std::string& bytes);
-// Makes the system see a file's length as it is now. A share's client may
-// keep the length a file had (sshfs, for twenty seconds) after another PC
-// has written it longer, and cut every read of it there: a read that goes
-// to the server itself, where the system can make one, puts that right.
-void freshenLength(const std::string& path);
-
 // What a save of a data file checks of the file it replaces, just before
 // and right after the replacement (save_check.h), and what it found.
 struct SaveGuard {
@@ -83,43 +70,6 @@ int replaceGuarded(const std::string& path, const void* data, size_t length, int
 int rewriteInPlace(const std::string& path, const void* data, size_t length,
                    SaveGuard* guard = nullptr);
 
-// ---------------------------------------------------------------------------
-// What the save (save_policy.cpp) asks of each system.
-
-// Where a file's bytes are: the name itself or, where the system follows
-// links, the file a link points to. `prefix` goes before a name to put it
-// beside the file ("" in the current folder); `folder` is what a flush of the
-// folder opens.
-struct Place {
-    std::string folder;
-    std::string prefix;
-    std::string name;
-    std::string path;
-};
-// False for a link that points nowhere.
-bool placeOf(const std::string& path, Place& place);
-
-// What a save finds under the name before it writes, and what the new file
-// keeps of the old one: permission bits (-1: none to set, as on a system
-// without them) and, where this process may give them, owner and group
-// (-1: the process's own).
-struct Target {
-    bool exists = false;
-    bool regular = false;
-    bool readOnly = false;
-    int mode = -1;
-    int owner = -1;
-    int group = -1;
-};
-// 0, or -1 with errno when the name could not be looked at (ENOENT is not an
-// error: the file does not exist yet). `newMode` is the mode of a new file.
-int lookAtTarget(const Place& place, int newMode, Target& target);
-
-// Makes a rename in the file's folder last: the folder flushed where the
-// system can flush one, the file flushed under its new name where that is
-// what puts the folder entry on the disk (FAT, shares on Windows).
-bool flushAfterRename(const Place& place);
-
 // The errors of the calls below a save that mean "the file system does not
 // offer this" rather than a failure: flushes and permission changes, hard
 // links, a rename that replaces a file.
@@ -128,61 +78,9 @@ bool noHardLinks(int error);
 bool noPermissions(int error);
 bool noReplacingRename(int error);
 
-// The names in the folder that `prefix` leads to ("" the data folder), for
-// the tidying after copies that are gone; empty when it cannot be listed.
-// The prefixes of the folders that the data folder's links point into, on
-// systems that follow links.
-std::vector<std::string> namesIn(const std::string& prefix);
-std::vector<std::string> folderPrefixesOfLinks();
-
-// A temporary file's name, unique in this run: TEMP_PREFIX MAKER-N, with
-// KEPT_MARK NAME when it holds an old file set aside for NAME, TEMP_SUFFIX.
-// MAKER is makerPart(): HOST MACHINE_MARK TAG-PID, the host name, the short
-// form of the machine's identity and system, and the process id.
-constexpr char KEPT_MARK = '=';
-constexpr char MACHINE_MARK = '@';
-std::string temporaryName(const std::string& keptFor = {});
-std::string makerPart();
-
-bool allDigits(std::string_view s);
-
 // How long another machine's temporary file must have stood unchanged before
 // a start here may take it for left behind, by the file system's own clock.
 constexpr long OTHER_MACHINE_GRACE_S = 600;
-
-// Each system's own small primitives under the lock protocol. Lock files are
-// opened, read, written and closed by the system's calls themselves, outside
-// the saves that tests make fail; only the system lock goes through FileOps.
-std::string hostName();
-// A name as a lock file's line and a temporary file's name can carry it:
-// control characters and path separators become "_", and it is cut at 64
-// bytes; everything else stays as the system spells it.
-std::string plainName(std::string_view name);
-// The name of the account the program runs under; empty when not known.
-std::string accountName();
-long currentProcessId();
-bool processRuns(long pid);
-// When the process started, in the system's own units; 0 when not known.
-long long processStartTime(long pid);
-// Opens a lock file for reading and writing, never following a link and never
-// waiting on a FIFO; `create` makes it and fails with EEXIST when it exists.
-// -1 with errno otherwise (ELOOP or EINVAL for something that is not a
-// regular file).
-int openLockFile(const std::string& path, bool create);
-void closeLockFile(int fd);
-long readLockFile(int fd, char* buffer, size_t length);  // from the start
-bool writeLockFile(int fd, const std::string& text);     // replaces the content
-bool sameFile(int fd, const std::string& path);
-bool removeName(const std::string& path);
-// The lock file of a data file (beside the file a link points to) and where
-// the data file's bytes are. Empty when no lock belongs there: the name holds
-// something that is not a regular file, or a link that points nowhere, so
-// that nothing is ever made beside a device or in a strange folder.
-std::string lockFileOf(const char* name, std::string& dataPath);
-// Whether the layer can hand the name to the file system at all.
-bool usableName(const char* name);
-bool lockHeldElsewhere(int error);
-void waitMs(int milliseconds);
 
 // The same on every system, over the primitives above: whether a lock file
 // left in a folder belongs to no copy that may still run.
@@ -195,23 +93,13 @@ bool holdsLockFile(const char* name);
 // this one (for the user told that another copy wrote the file).
 bool otherLockHolder(const char* name, LockHolder& holder);
 
+// Makes a data file unreadable for the rest of the session (files.h,
+// readDataFileAs).
+void markUnreadable(const char* name);
+
 // The lines of SUBSTATIONS_SAVE_LOG (files.h, reportDataHeld).
 void reportSaved(const char* name, const void* data, size_t length);
 void reportBytes(const char* kind, const char* name, const void* data, size_t length);
 void reportConflict(const char* name, const std::string& keptAs);
-
-// The maker of a temporary or lock file: HOST@TAG-PID-N or, from older
-// versions, HOST-PID-N or PID-N. Empty host and tag for the older forms.
-struct Maker {
-    std::string host;
-    std::string tag;
-    long pid = 0;
-};
-// Whether a maker is this copy's machine and system, so that its process id
-// may be asked here.
-bool madeHere(const Maker& maker);
-// Reads the maker from the part of a name after the prefix (and before the
-// suffix); `withCounter` when a counter -N follows the process number.
-bool parseMaker(std::string_view text, Maker& maker, bool withCounter);
 
 }  // namespace file_common

@@ -39,7 +39,7 @@ void FileFollower::start(const char* name, bool followLock, uint32_t nowMs) {
     // round must not cost on a share.
     path_ = resolveDataFile(name);
     std::string dataPath;
-    lockPath_ = file_common::lockFileOf(name, dataPath);
+    lockPath_ = file_system::lockFileOf(name, dataPath);
     const follow::FileStamp lock = lockPath_.empty() ? follow::FileStamp{} : lookAt(lockPath_);
     state_ = follow::startFollowing(lookAt(path_), lock);
     lastLookMs_ = nowMs;
@@ -69,7 +69,7 @@ FileFollower::Round FileFollower::round(uint32_t nowMs, bool busy, bool changedH
 
     if (step.read) {
         // A share's client may hold a length the file no longer has.
-        file_common::freshenLength(path_);
+        file_system::freshenLength(path_);
         const follow::FileStamp stampBefore = lookAt(path_);
         std::string bytes;
         Read read = Read::UNREADABLE;

@@ -39,7 +39,7 @@ struct FileStamp {
 };
 
 // One look at a path of the file system, in its own encoding, as
-// resolveDataFile gives a data file's (and file_common::lockFileOf a lock
+// resolveDataFile gives a data file's (and file_system::lockFileOf a lock
 // file's).
 FileStamp lookAtStamp(const std::string& path);
 

@@ -10,7 +10,9 @@
 // never opened, so that nothing waits on it. A symbolic link is followed: it
 // is read through and saved through into the file it points to, and stays a
 // link. A link that points nowhere is an existing file that cannot be read or
-// written either.
+// written either. On Windows, whose data folders hold no links of their
+// own, links are left to the system: a read goes through one, and a save
+// replaces the link by a file.
 //
 // A save replaces a data file only while the file under the name is still
 // the one this copy last read or wrote there (its bytes), checked just before
@@ -44,60 +46,8 @@
 #include <string>
 #include <vector>
 
-// What a look at a name found, without opening it.
-struct FileLook {
-    bool link = false;      // the name is a symbolic link
-    bool regular = false;   // the name (a link: what it points to) is a regular file
-    bool readOnly = false;  // nobody may write it, as the DOS read-only attribute said
-    long long size = 0;
-    // When it last changed, in seconds since 1970 by the clock of the file
-    // system (of the server, on a share), which need not be this PC's.
-    long long modified = 0;
-};
-
-// The system calls below the data files, one object so that tests can make
-// any of them fail. The default object calls the operating system. All return
-// what the system call returns (-1 with errno on failure).
-class FileOps {
-  public:
-    virtual ~FileOps() = default;
-    virtual int open(const char* path, int flags, int mode);
-    virtual long read(int fd, void* buffer, size_t length);
-    virtual long write(int fd, const void* buffer, size_t length);
-    virtual int fsync(int fd);
-    virtual int rename(const char* from, const char* to);
-    virtual int close(int fd);
-    virtual int unlink(const char* path);
-    virtual int link(const char* from, const char* to);
-    // Sets the permission bits of an open file (POSIX mode bits).
-    virtual int fchmod(int fd, int mode);
-    // Gives an open file to an owner and a group (-1 leaves either as it is).
-    virtual int fchown(int fd, int owner, int group);
-    // Sets the length of an open file.
-    virtual int ftruncate(int fd, long long length);
-    // Writes at an offset, without moving the file position.
-    virtual long writeAt(int fd, const void* buffer, size_t length, long long offset);
-    // Takes an exclusive lock on the whole open file without waiting, held
-    // until the descriptor is closed and seen by other processes on this
-    // machine and, where the file system passes locks on, on other machines.
-    // 0, or -1 with errno EAGAIN or EACCES when another process holds it,
-    // another errno (ENOLCK, EINVAL, ENOSYS, EOPNOTSUPP...) when the file
-    // system has no locks.
-    virtual int lockFile(int fd);
-    // Looks at a name; a link is followed to what it points to (a link that
-    // points nowhere is a link that is not a regular file). 0, or -1 with
-    // errno: ENOENT when nothing has the name, another errno (EIO,
-    // ETIMEDOUT, ESTALE, ENOTCONN, EACCES...) when the look itself failed.
-    virtual int lookAt(const char* path, FileLook& look);
-};
-
-FileOps& fileOps();
-void setFileOps(FileOps* ops);  // nullptr: back to the operating system's
-
-// The name under which the file exists in the data folder (as the file
-// system spells it, in its encoding), or the given name converted to the file
-// system's encoding when no file of that name exists in any case.
-std::string resolveDataFile(const char* name);
+// The FileOps seam, the data folder's spellings and folders by a path.
+#include "platform/system_files.h"
 
 // Whether the data folder holds anything under the name, in any case: a
 // file, a link (even one that points nowhere), a FIFO, a device, a folder.
@@ -131,9 +81,6 @@ std::string unreadableDataFiles();
 // stamps the saves compare with, the conflicts and the two spellings found.
 void forgetUnreadableDataFiles();
 
-// The spellings under which the data folder holds a name (4.emp, 4.EMP), as
-// the file system spells them, in byte order; empty when none.
-std::vector<std::string> dataFileSpellings(const char* name);
 // Whether the last read of a name found it in two spellings; the spellings
 // then in code page 866, joined by " и ".
 bool dataFileHasTwoSpellings(const char* name, std::string* spellings = nullptr);
@@ -161,10 +108,6 @@ int replaceDataFile(const char* name, const void* data, size_t length);
 // data files are; one that exists keeps its permissions, a new one gets
 // `newMode`; a read-only one is not replaced. 1, or 0 with errno.
 int replaceFileAtPath(const std::string& path, const void* data, size_t length, int newMode);
-// The path of the file in `folder` whose name is `name` (UTF-8) whatever its
-// case, as the data files are found; empty when there is none.
-std::string findFileInFolder(const std::string& folder, const std::string& name);
-
 // Deletes the file (a link: the link, not its target); 1 or 0.
 int deleteDataFile(const char* name);
 
@@ -187,29 +130,31 @@ bool isTemporaryFileName(const char* name);
 // where the file system has no locks, the lock file's existence is the lock,
 // and one left by a copy of this machine that no longer runs is taken over.
 // Where the folder takes no lock file (one that is not writable, a full
-// disk), the lock is not pretended: LOCK_NO_FILE, for the caller to show the
+// disk), the lock is not pretended: LockResult::NO_FILE, for the caller to show the
 // file or to work without a lock file once the user has said so. Taking a
 // lock this program already holds succeeds again; locks end with
 // unlockDataFile or the process.
-constexpr int LOCK_TAKEN = 1;         // this program holds the lock now
-constexpr int LOCK_BUSY = 0;          // another running copy holds it
-constexpr int LOCK_UNAVAILABLE = -1;  // no lock can be had here
-constexpr int LOCK_NO_FILE = -2;      // the folder takes no lock file now
-int lockDataFile(const char* name);
+enum class LockResult {
+    TAKEN,        // this program holds the lock now
+    BUSY,         // another running copy holds it
+    UNAVAILABLE,  // no lock can be had here
+    NO_FILE,      // the folder takes no lock file now
+};
+LockResult lockDataFile(const char* name);
 // A lock file that could not be let go (the share failing at that moment)
 // is removed later, at the next unlock that finds the share back, or at
 // releasePendingLocks.
 void unlockDataFile(const char* name);
 void releasePendingLocks();
-// After LOCK_NO_FILE: whether it was for want of room on the disk, which
+// After LockResult::NO_FILE: whether it was for want of room on the disk, which
 // may come back (a later lockDataFile then succeeds), rather than a folder
 // that takes no new file.
 bool lockFileWantsRoom(const char* name);
 // Works on a data file without a lock file, after the user has said so: a
 // system lock on the data file itself, which other copies on this machine
 // (and on a share's other clients only where locks reach them) see.
-// LOCK_TAKEN, LOCK_BUSY when another copy holds that, or LOCK_UNAVAILABLE.
-int lockWithoutLockFile(const char* name);
+// LockResult::TAKEN, LockResult::BUSY when another copy holds that, or LockResult::UNAVAILABLE.
+LockResult lockWithoutLockFile(const char* name);
 
 // The lock file says who holds a lock, on which machine and since when; that
 // is the truth wherever system locks do not reach from one machine to
@@ -217,7 +162,7 @@ int lockWithoutLockFile(const char* name);
 // process id is gone, or now names a process started at another time) is
 // taken over at once; one of another machine, or one whose file says nothing
 // readable while no system lock proves it alive, is busy until the user takes
-// it over. After LOCK_BUSY: who holds it, in code page 866 ("?" where the
+// it over. After LockResult::BUSY: who holds it, in code page 866 ("?" where the
 // file does not say), and whether it may be taken over (false while a copy
 // that is known to run holds it).
 struct LockHolder {
@@ -237,8 +182,8 @@ struct CopyIdentity {
 };
 CopyIdentity thisCopy();
 // Takes the lock over from its holder, writing this copy into the lock file.
-// LOCK_BUSY when a system lock shows that its holder still runs.
-int takeOverDataFileLock(const char* name);
+// LockResult::BUSY when a system lock shows that its holder still runs.
+LockResult takeOverDataFileLock(const char* name);
 // Whether a lock this copy took has since been taken over by another one (its
 // lock file now names someone else, or is gone), or cannot be told now because
 // the share fails; such a copy writes nothing.
@@ -279,17 +224,9 @@ bool dataFileConflict(const char* name, SaveConflict* conflict = nullptr);
 // ---------------------------------------------------------------------------
 // Files and folders by a path of the file system (its own encoding), for the
 // history's folder inside the data folder. Every call below goes through
-// FileOps but the folder's own (making, listing, times), which are each
-// system's. All return 1, or 0 with errno.
+// FileOps; the folder's own (making, listing) are each system's
+// (system_files.h). All return 1, or 0 with errno.
 
-// Makes the folder; 1 also when a folder is there already (`made` says
-// which), 0 with ENOTDIR when something else has the name. ENOSYS where the
-// system keeps no such folder (the page).
-int makeFolderAtPath(const std::string& path, bool* made = nullptr);
-// Removes the folder, which must be empty.
-int removeFolderAtPath(const std::string& path);
-// The names in the folder ("." and ".." left out).
-int listFolderAtPath(const std::string& path, std::vector<std::string>& names);
 // At most `maxBytes` of a regular file.
 int readFileByPath(const std::string& path, std::string& bytes, size_t maxBytes);
 // The last `tailBytes` bytes of a regular file (all of a shorter one), and

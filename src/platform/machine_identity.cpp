@@ -19,6 +19,7 @@
 #include "platform/cp866_literal.h"
 #include "platform/file_common.h"
 #include "platform/files.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool allowed(char c) {
 std::string madeIdentity() {
     std::random_device device;
     std::mt19937_64 mix(uint64_t(device()) << 32 ^ device() ^ uint64_t(std::time(nullptr)) ^
-                        uint64_t(file_common::currentProcessId()) << 16);
+                        uint64_t(machine_system::currentProcessId()) << 16);
     char text[33];
     std::snprintf(text, sizeof text, "%016llx%016llx", (unsigned long long)mix(),
                   (unsigned long long)mix());
@@ -80,8 +81,8 @@ std::string keptMachineIdentity(const std::string& folder, std::string& problem)
     if (errno != ENOENT) return {};
     const std::string made = madeIdentity();
     const std::string line = made + "\n";
-    FileOps& direct = file_common::systemFileOps();
-    const std::string side = path + "." + std::to_string(file_common::currentProcessId());
+    FileOps& direct = file_system::systemFileOps();
+    const std::string side = path + "." + std::to_string(machine_system::currentProcessId());
     const int fd = direct.open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     // A settings folder that takes no file leaves the identity to this run.
     if (fd < 0) return made;
@@ -121,7 +122,7 @@ void lookUp() {
 }  // namespace
 
 bool readSmallFile(const std::string& path, std::string& bytes) {
-    FileOps& direct = file_common::systemFileOps();
+    FileOps& direct = file_system::systemFileOps();
     FileLook look;
     if (direct.lookAt(path.c_str(), look) != 0) return false;
     if (!look.regular || look.size > 4096) {

@@ -42,14 +42,3 @@ std::string keptMachineIdentity(const std::string& folder, std::string& problem)
 // A small file read whole by the system's own calls, outside the file layer
 // that tests make fail (errno set when false).
 bool readSmallFile(const std::string& path, std::string& bytes);
-
-// Each system's own part, in platform/posix, platform/win32, platform/web.
-namespace machine_system {
-// The system's identity of the machine, as the system keeps it; empty when
-// it has none.
-std::string systemIdentity();
-// The user's settings folder of the program (UTF-8), made where missing;
-// empty when there is none.
-std::string settingsFolder();
-const char* name();
-}  // namespace machine_system

@@ -10,6 +10,9 @@
 #include "platform/files.h"
 
 using namespace file_common;
+using namespace file_names;
+using namespace file_system;
+using namespace machine_system;
 
 namespace {
 

@@ -45,7 +45,7 @@ enum class Target {
 };
 Target judgeTarget(const FileStamp& read, const FileStamp& now);
 
-// The stamps of this session, by a data file's key (file_common::foldedName
+// The stamps of this session, by a data file's key (file_names::foldedName
 // of its name, with the folder it was read in).
 void rememberRead(const std::string& key, const FileStamp& stamp);
 const FileStamp* readStampOf(const std::string& key);

@@ -1,6 +1,5 @@
-// The save of a data file and the tidying after copies that are gone, the
-// same on every system. Each system gives only small primitives
-// (file_common.h): where a file's bytes are, what a save finds under the
+// The save of a data file, the same on every system. Each system gives only
+// small primitives (system_files.h): where a file's bytes are, what a save finds under the
 // name, the flush that makes a rename last, the names in a folder; every
 // call that writes goes through one FileOps object, so that tests can make
 // any of them fail and see that nothing is lost.
@@ -20,10 +19,8 @@
 // other error fails the save.
 //
 // Temporary names carry the host, the machine and the process id of their
-// maker, so that a start removes only what copies that no longer run have
-// left behind: a copy of this machine is asked by its process, another
-// machine's file must be unlocked and unchanged for ten minutes by the file
-// system's clock.
+// maker (file_names.h), so that a start removes only what copies that no
+// longer run have left behind (stale_files.cpp).
 #include <fcntl.h>
 
 #include <cerrno>
@@ -38,10 +35,11 @@
 #include "platform/save_check.h"
 
 using namespace file_common;
+using namespace file_names;
+using namespace file_system;
+using namespace machine_system;
 
-namespace file_common {
-
-bool SaveGuard::lockHeld() {
+bool file_common::SaveGuard::lockHeld() {
     if (lockedName == nullptr) return true;
     const LockState lock = dataFileLockState(lockedName);
     if (lock == LockState::HELD) return true;
@@ -49,7 +47,7 @@ bool SaveGuard::lockHeld() {
     return false;
 }
 
-bool SaveGuard::allows(const std::string* current) {
+bool file_common::SaveGuard::allows(const std::string* current) {
     const save_check::FileStamp now = current != nullptr
                                           ? save_check::stampOf(current->data(), current->size())
                                           : save_check::missingFile();
@@ -67,47 +65,25 @@ bool SaveGuard::allows(const std::string* current) {
     return false;
 }
 
-bool notOffered(int error) {
+bool file_common::notOffered(int error) {
     return isOneOf(error, {EINVAL, ENOTSUP, EOPNOTSUPP, ENOSYS, EBADF});
 }
-bool noHardLinks(int error) {
+bool file_common::noHardLinks(int error) {
     return isOneOf(error, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS, EXDEV, EMLINK, EINVAL, EACCES});
 }
-bool noPermissions(int error) {
+bool file_common::noPermissions(int error) {
     return isOneOf(error, {EPERM, ENOTSUP, EOPNOTSUPP, ENOSYS, EINVAL, EACCES});
 }
-bool noReplacingRename(int error) {
+bool file_common::noReplacingRename(int error) {
     return isOneOf(error, {EEXIST, ENOTEMPTY, EPERM, EACCES, ENOTSUP, EOPNOTSUPP});
-}
-
-bool flushFile(int fd) {
-    return fileOps().fsync(fd) == 0 || notOffered(errno);
-}
-
-std::string temporaryName(const std::string& keptFor) {
-    static unsigned counter = 0;
-    std::string name = std::string(TEMP_PREFIX) + makerPart() + "-" + std::to_string(++counter);
-    if (!keptFor.empty()) name += KEPT_MARK + keptFor;
-    return name + std::string(TEMP_SUFFIX);
-}
-
-bool readWhole(const std::string& path, std::string& bytes) {
-    const int fd = openRegular(path, O_RDONLY);
-    if (fd < 0) return false;
-    const long long size = sizeOfOpen(fd);
-    bool ok = size >= 0;
-    if (ok) {
-        bytes.resize(size_t(size));
-        ok = readFully(fd, bytes.data(), bytes.size()) == long(bytes.size());
-    }
-    return fileOps().close(fd) == 0 && ok;
 }
 
 // The folder does not take new files while the file is writable: the file is
 // rewritten in place. What it grows by is written first, so that a full disk
 // stops the save before an old byte is touched; any later failure writes the
 // old bytes back.
-int rewriteInPlace(const std::string& path, const void* data, size_t length, SaveGuard* guard) {
+int file_common::rewriteInPlace(const std::string& path, const void* data, size_t length,
+                                SaveGuard* guard) {
     std::string old;
     if (!readWhole(path, old)) return 0;
     // No conflict copy can be made in a folder that takes no new file: the
@@ -147,8 +123,6 @@ int rewriteInPlace(const std::string& path, const void* data, size_t length, Sav
     return 0;
 }
 
-}  // namespace file_common
-
 namespace {
 
 FileOps& ops() {
@@ -182,24 +156,22 @@ class Hold {
     int fd_ = -1;
 };
 
+bool busyForAMoment(int error) {
+    return error == EBUSY;
+}
+
 // Removes a file of ours after letting go of its hold; a share that keeps
 // Windows' rules may take a moment to see that it is closed (EBUSY).
 void removeHeld(const std::string& path, Hold& hold) {
     hold.release();
-    for (int attempt = 0; fileOps().unlink(path.c_str()) != 0 && errno == EBUSY && attempt < 25;
-         ++attempt)
-        waitMs(40);
+    retryWhileBusy([&] { return fileOps().unlink(path.c_str()) == 0; }, busyForAMoment);
 }
 
 // A rename in a save. A share that keeps Windows' rules refuses to rename
 // over a file that another client has open for a moment (EBUSY): the rename
 // is tried again for about a second before the save gives up.
 int renameOver(const char* from, const char* to) {
-    for (int attempt = 0;; ++attempt) {
-        const int r = ops().rename(from, to);
-        if (r == 0 || errno != EBUSY || attempt == 25) return r;
-        waitMs(40);
-    }
+    return retryWhileBusy([&] { return ops().rename(from, to) == 0; }, busyForAMoment) ? 0 : -1;
 }
 
 // A rename of a held file. A share that keeps Windows' rules renames no file
@@ -448,10 +420,8 @@ int replaceFileAtPath(const std::string& path, const void* data, size_t length, 
     return replaceGuarded(path, data, length, newMode, nullptr);
 }
 
-namespace file_common {
-
-int replaceGuarded(const std::string& path, const void* data, size_t length, int newMode,
-                   SaveGuard* guard) {
+int file_common::replaceGuarded(const std::string& path, const void* data, size_t length,
+                                int newMode, SaveGuard* guard) {
     Place place;
     if (!placeOf(path, place)) return 0;
     Target target;
@@ -504,113 +474,3 @@ int replaceGuarded(const std::string& path, const void* data, size_t length, int
     ops().unlink(backup.c_str());
     return 1;
 }
-
-}  // namespace file_common
-
-// ---------------------------------------------------------------------------
-// Tidying after copies that are gone.
-
-namespace {
-
-// The clock of a folder's file system, read off a file made there for it: a
-// share stamps a new file by the server's clock, which another PC's files
-// carry too, and which this PC's clock need not agree with. Read once, when
-// a file of another machine is first judged; 0 when no file can be made.
-class FolderClock {
-  public:
-    explicit FolderClock(const std::string& prefix) : prefix_(prefix) {}
-    long long now() {
-        if (!read_) {
-            read_ = true;
-            now_ = readNow();
-        }
-        return now_;
-    }
-
-  private:
-    long long readNow() const {
-        const std::string probe = prefix_ + temporaryName();
-        const int fd = ops().open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0) return 0;
-        ops().close(fd);
-        FileLook look;
-        const bool seen = ops().lookAt(probe.c_str(), look) == 0;
-        ops().unlink(probe.c_str());
-        return seen ? look.modified : 0;
-    }
-
-    std::string prefix_;
-    bool read_ = false;
-    long long now_ = 0;
-};
-
-// Whether what a maker left may go: its copy no longer runs. A copy of this
-// machine and system is asked by its process id; any other one (another PC,
-// a PC of the same name, Wine beside Linux, a version that named no machine)
-// by the lock it holds on the file while it lives (`path`); where the file
-// system has no locks, by the time the file has stood unchanged.
-bool makerGone(const Maker& maker, const std::string& path, FolderClock& clock) {
-    if (maker.host.empty()) return true;  // made by a version without locks
-    if (madeHere(maker)) return !processRuns(maker.pid);
-    // Its system lock may not reach here, and a save takes seconds, so only
-    // a file that has not changed for a while by the file system's own clock
-    // and whose lock is free is taken for left behind.
-    FileLook look;
-    if (systemFileOps().lookAt(path.c_str(), look) != 0) return false;
-    const long long now = clock.now();
-    if (now == 0 || now - look.modified < OTHER_MACHINE_GRACE_S) return false;
-    const int fd = openLockFile(path, false);
-    if (fd < 0) return false;
-    const bool free = ops().lockFile(fd) == 0;
-    closeLockFile(fd);
-    return free;
-}
-
-// Removes what copies that no longer run have left in one folder: the data
-// folder (prefix ""), or a folder that a data file's link points into. The
-// names go by the system's own calls, outside the seam that tests make fail
-// in saves.
-void removeStaleIn(const std::string& prefix) {
-    FileOps& direct = systemFileOps();
-    FolderClock clock(prefix);
-    for (const std::string& name : namesIn(prefix)) {
-        const std::string_view n(name);
-        const std::string path = prefix + name;
-        if (isTemporaryFileName(name.c_str())) {
-            std::string_view middle =
-                n.substr(TEMP_PREFIX.size(), n.size() - TEMP_PREFIX.size() - TEMP_SUFFIX.size());
-            std::string keptFor;
-            const size_t mark = middle.find(KEPT_MARK);
-            if (mark != std::string_view::npos) {
-                keptFor = std::string(middle.substr(mark + 1));
-                middle = middle.substr(0, mark);
-            }
-            Maker maker;
-            if (parseMaker(middle, maker, true) && !makerGone(maker, path, clock)) continue;
-            // An old file moved aside goes back when the kill came before the
-            // new one was in place; otherwise the new one holds.
-            FileLook look;
-            const std::string keptPath = prefix + keptFor;
-            if (!keptFor.empty() && keptFor.find_first_of("/\\") == std::string::npos &&
-                direct.lookAt(keptPath.c_str(), look) != 0 && errno == ENOENT) {
-                direct.rename(path.c_str(), keptPath.c_str());
-            } else {
-                direct.unlink(path.c_str());
-            }
-        } else if (n.size() > LOCK_PREFIX.size() &&
-                   n.substr(0, LOCK_PREFIX.size()) == LOCK_PREFIX) {
-            if (staleLockFile(path)) direct.unlink(path.c_str());
-        }
-    }
-}
-
-}  // namespace
-
-void removeStaleTemporaries() {
-    removeStaleIn("");
-    // The folders that the data folder's links point into hold the
-    // temporary and lock files of saves through those links.
-    for (const std::string& prefix : folderPrefixesOfLinks()) removeStaleIn(prefix);
-}
-
-void removeStaleTemporariesIn(const std::string& prefix) { removeStaleIn(prefix); }

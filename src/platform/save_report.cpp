@@ -10,7 +10,10 @@
 #include "platform/file_common.h"
 #include "platform/files.h"
 
-namespace file_common {
+using namespace file_common;
+using namespace file_names;
+using namespace file_system;
+using namespace machine_system;
 
 namespace {
 
@@ -27,7 +30,7 @@ void append(const std::string& line) {
 
 }  // namespace
 
-void reportBytes(const char* kind, const char* name, const void* data, size_t length) {
+void file_common::reportBytes(const char* kind, const char* name, const void* data, size_t length) {
     static const char digits[] = "0123456789abcdef";
     std::string line = std::string(kind) + " " + name + " ";
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -38,15 +41,13 @@ void reportBytes(const char* kind, const char* name, const void* data, size_t le
     append(line + "\n");
 }
 
-void reportSaved(const char* name, const void* data, size_t length) {
+void file_common::reportSaved(const char* name, const void* data, size_t length) {
     reportBytes("saved", name, data, length);
 }
 
-void reportConflict(const char* name, const std::string& keptAs) {
+void file_common::reportConflict(const char* name, const std::string& keptAs) {
     append(std::string("conflict ") + name + " " + (keptAs.empty() ? "-" : keptAs) + "\n");
 }
-
-}  // namespace file_common
 
 void reportDataHeld(const char* name, const void* data, size_t length) {
     file_common::reportBytes("held", name, data, length);

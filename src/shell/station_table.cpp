@@ -134,13 +134,13 @@ void takenOver() {
 // copy has taken the register meanwhile, which is then told).
 bool lockAfterRoom() {
     if (!registerWaitsForRoom) return true;
-    const int lock = lockDataFile(STATION_FILE);
-    if (lock == LOCK_TAKEN) {
+    const LockResult lock = lockDataFile(STATION_FILE);
+    if (lock == LockResult::TAKEN) {
         registerWaitsForRoom = false;
         retitle();
         return true;
     }
-    if (lock == LOCK_BUSY) {
+    if (lock == LockResult::BUSY) {
         viewOnlyFromNow(RegisterAccess::HELD_ELSEWHERE);
         errorBox(
             "Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения "
@@ -380,28 +380,28 @@ int16_t saveStationTable() {
 
 // The register is locked by another copy: who it is, and when that copy may
 // be gone (another PC, or a lock file that says nothing), the question
-// whether to take the register over. The lock, or LOCK_BUSY. The register is
+// whether to take the register over. The lock, or LockResult::BUSY. The register is
 // read after the answer, so that a copy that takes it over works on what the
 // other copy last wrote.
-int askForTheRegister() {
+LockResult askForTheRegister() {
     const LockHolder holder = lockHolderOf(STATION_FILE);
     // A copy of this PC, or one whose file says nothing, is not named.
     if (!holder.mayTakeOver && (holder.thisMachine || holder.host == "?")) {
         errorBox(
             "Список подстанций открыт другой копией\nпрограммы: здесь только просмотр,\nизменения "
             "не будут записаны"_cp);
-        return LOCK_BUSY;
+        return LockResult::BUSY;
     }
     errorBox(
         "Список подстанций открыт другой копией\nпрограммы: %s, ПК %s, с %s.\nЗдесь только "
         "просмотр, изменения\nне будут записаны"_cp,
         holder.user.c_str(), holder.host.c_str(), holder.since.c_str());
-    if (!holder.mayTakeOver) return LOCK_BUSY;  // a system lock shows that copy runs
+    if (!holder.mayTakeOver) return LockResult::BUSY;  // a system lock shows that copy runs
     if (!askYesNo(
             "Если та копия уже закрыта, список можно\nвзять себе. Взять список подстанций?"_cp))
-        return LOCK_BUSY;
-    const int lock = takeOverDataFileLock(STATION_FILE);
-    if (lock == LOCK_BUSY)
+        return LockResult::BUSY;
+    const LockResult lock = takeOverDataFileLock(STATION_FILE);
+    if (lock == LockResult::BUSY)
         errorBox("Та копия программы ещё работает:\nсписок не взят, здесь только просмотр"_cp);
     return lock;
 }
@@ -425,7 +425,7 @@ void decideWithoutLockFile() {
         setViewOnly(RegisterAccess::NOT_LOCKED);
         return;
     }
-    if (lockWithoutLockFile(STATION_FILE) == LOCK_BUSY) {
+    if (lockWithoutLockFile(STATION_FILE) == LockResult::BUSY) {
         setViewOnly(RegisterAccess::HELD_ELSEWHERE);
         schemesViewOnly = true;
         errorBox(
@@ -456,12 +456,12 @@ int16_t openStationTable() {
     // A published folder is read-only by nature: no copy holds it, so none
     // is named or asked about.
     const bool published = dataFolderPublished();
-    int lock = published ? LOCK_BUSY : lockDataFile(STATION_FILE);
+    LockResult lock = published ? LockResult::BUSY : lockDataFile(STATION_FILE);
     if (published)
         errorBox("%s", PUBLISHED_NOTE);
-    else if (lock == LOCK_BUSY)
+    else if (lock == LockResult::BUSY)
         lock = askForTheRegister();
-    if (lock == LOCK_BUSY) {
+    if (lock == LockResult::BUSY) {
         setViewOnly(published ? RegisterAccess::PUBLISHED : RegisterAccess::HELD_ELSEWHERE);
         schemesViewOnly = true;
         if (published) schemesViewOnlyNote = PUBLISHED_NOTE;
@@ -501,7 +501,7 @@ int16_t openStationTable() {
             "В папке два файла списка подстанций:\n%s. Уберите один из них;\nздесь только "
             "просмотр, изменения\nне будут записаны"_cp,
             spellings.c_str());
-    } else if (lock == LOCK_UNAVAILABLE && dataFileUnreadable(STATION_FILE)) {
+    } else if (lock == LockResult::UNAVAILABLE && dataFileUnreadable(STATION_FILE)) {
         // Its lock could not be looked at (a share that dropped out for a
         // moment): another copy may hold it unseen, so the register is shown
         // and never written.
@@ -511,14 +511,14 @@ int16_t openStationTable() {
         errorBox(
             "Список подстанций нельзя заблокировать\n(сбой диска или сети): здесь только\n"
             "просмотр, он не будет записан"_cp);
-    } else if (lock == LOCK_NO_FILE && !registerViewOnly &&
+    } else if (lock == LockResult::NO_FILE && !registerViewOnly &&
                !(registerMissing && !lockFileWantsRoom(STATION_FILE))) {
         // A register missing from a folder that takes no new file is no file
         // another copy could work on: nothing to ask, and the exit says
         // that none could be made.
         decideWithoutLockFile();
     }
-    if (lock == LOCK_UNAVAILABLE && !registerViewOnly)
+    if (lock == LockResult::UNAVAILABLE && !registerViewOnly)
         errorBox(
             "Список подстанций нельзя заблокировать:\nне открывайте эту папку в другой\nкопии "
             "программы"_cp);
@@ -780,9 +780,9 @@ std::string followingTitleText() {
 // it as if it had opened it first.
 bool takeFreedRegister() {
     if (!askYesNo("Список подстанций освободился:\nвзять для изменений?"_cp)) return false;
-    const int lock = lockDataFile(STATION_FILE);
-    if (lock != LOCK_TAKEN) {
-        if (lock == LOCK_BUSY)
+    const LockResult lock = lockDataFile(STATION_FILE);
+    if (lock != LockResult::TAKEN) {
+        if (lock == LockResult::BUSY)
             errorBox(
                 "Список подстанций уже взят другой\nкопией программы: здесь только просмотр"_cp);
         else

@@ -5,6 +5,7 @@
 #include "shell/type_ahead.h"
 
 #include "platform/backend.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -38,11 +39,7 @@ bool oneLetterRepeated(const TypeAhead& state) {
 }  // namespace
 
 uint8_t lowerCp866(uint8_t byte) {
-    if (byte >= 'A' && byte <= 'Z') return uint8_t(byte + 32);
-    if (byte >= 0x80 && byte <= 0x8F) return uint8_t(byte + 0x20);                // А to П
-    if (byte >= 0x90 && byte <= 0x9F) return uint8_t(byte + 0x50);                // Р to Я
-    if (byte >= 0xF0 && byte <= 0xF7 && byte % 2 == 0) return uint8_t(byte + 1);  // Ё Є Ї Ў
-    return byte;
+    return foldCp866(byte);
 }
 
 int16_t isTypeAheadKey(KeyCode key) {

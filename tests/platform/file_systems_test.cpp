@@ -216,7 +216,7 @@ TEST_F(FileSystems, TheNextStartPutsBackAnOldFileMovedAsideAndSparesRunningCopie
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
     // Named as this machine and system name their files.
-    host += file_common::MACHINE_MARK + machineTag();
+    host += file_names::MACHINE_MARK + machineTag();
     const std::string me = host + "-" + std::to_string(getpid());
     const std::string dead = host + "-" + std::to_string(gone);
     writeFile(".substations-save-" + dead + "-1=stations.x.tmp", "old register");

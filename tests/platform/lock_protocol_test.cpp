@@ -13,20 +13,20 @@
 
 #include "platform/cp866_literal.h"
 #include "platform/file_common.h"
-#include "platform/file_policy.h"
+#include "platform/lock_file.h"
 #include "platform/files.h"
 #include "platform/machine_identity.h"
 #include "support/faulty_file_ops.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
-using namespace file_policy;
+using namespace lock_file;
 
 namespace {
 
 // A copy of this machine and system as a lock file names it.
 LockOwner here(long pid, long long start) {
-    return LockOwner{"u", file_common::hostName(), 1, pid, start, machineIdentity(), systemName()};
+    return LockOwner{"u", machine_system::hostName(), 1, pid, start, machineIdentity(), systemName()};
 }
 
 TEST(LockVerdicts, EveryCombinationOfWhatAFileSaysAndWhatTheSystemAnswers) {
@@ -157,7 +157,7 @@ TEST_F(LockFiles, TwoMountsNeverBothTakeOneLock) {
     // never a file just made and still empty.
     std::string seen = "(not looked)";
     other.beforeNext(FaultyFileOps::LOCK, [&] { seen = readFile(lockName); });
-    ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    ASSERT_EQ(lockDataFile("stations.x"), LockResult::TAKEN);
     LockOwner owner;
     EXPECT_TRUE(parseLockFileText(seen, owner)) << seen;
     EXPECT_EQ(other.actionsLeft(), 0u);
@@ -168,7 +168,7 @@ TEST_F(LockFiles, TwoMountsNeverBothTakeOneLock) {
     writeFile(lockName, "");
     other.beforeNext(
         FaultyFileOps::LOOK, [&] { writeFile(lockName, otherPc()); }, ".substations-lock-");
-    EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(lockDataFile("stations.x"), LockResult::BUSY);
     EXPECT_EQ(other.actionsLeft(), 0u);
     EXPECT_EQ(lockText("stations.x"), otherPc());
     EXPECT_EQ(lockHolderOf("stations.x").host, "other-pc");
@@ -184,13 +184,13 @@ TEST_F(LockFiles, TwoMountsNeverBothTakeOneLock) {
     };
     writeFile(lockName, lockFileText(here(999999999, 5)));
     otherNoLocks.beforeNext(FaultyFileOps::LOCK, takenMeanwhile);
-    EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(lockDataFile("stations.x"), LockResult::BUSY);
     EXPECT_EQ(otherNoLocks.actionsLeft(), 0u);
     EXPECT_EQ(lockText("stations.x"), otherPc());
     // Taking over what the user was shown leaves a lock put there since.
     writeFile(lockName, "");
     otherNoLocks.beforeNext(FaultyFileOps::LOCK, takenMeanwhile);
-    EXPECT_EQ(takeOverDataFileLock("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(takeOverDataFileLock("stations.x"), LockResult::BUSY);
     EXPECT_EQ(otherNoLocks.actionsLeft(), 0u);
     EXPECT_EQ(lockText("stations.x"), otherPc());
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
@@ -200,7 +200,7 @@ TEST(LockOwnerNames, ThePcAsTheSystemNamesIt) {
     char host[256] = {};
     ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
     if (std::string_view(host).find_first_of("/\\") == std::string_view::npos) {
-        EXPECT_EQ(file_common::hostName(), std::string(host).substr(0, 64));
+        EXPECT_EQ(machine_system::hostName(), std::string(host).substr(0, 64));
     }
     const struct {
         const char *name, *plain;
@@ -209,8 +209,8 @@ TEST(LockOwnerNames, ThePcAsTheSystemNamesIt) {
                  {"a=b c", "a=b c"},
                  {"two\nlines\r", "two_lines_"},
                  {"a/b\\c", "a_b_c"}};
-    for (const auto& c : cases) EXPECT_EQ(file_common::plainName(c.name), c.plain) << c.name;
-    EXPECT_EQ(file_common::plainName(std::string(100, 'h')).size(), 64u);
+    for (const auto& c : cases) EXPECT_EQ(file_names::plainName(c.name), c.plain) << c.name;
+    EXPECT_EQ(file_names::plainName(std::string(100, 'h')).size(), 64u);
 }
 
 TEST_F(LockFiles, WithoutUserTheAccountsNameIsWritten) {
@@ -222,21 +222,21 @@ TEST_F(LockFiles, WithoutUserTheAccountsNameIsWritten) {
         if (const char* value = std::getenv(variable)) saved.emplace_back(variable, value);
         ::unsetenv(variable);
     }
-    const int lock = lockDataFile("stations.x");
+    const LockResult lock = lockDataFile("stations.x");
     for (const auto& [variable, value] : saved) ::setenv(variable, value.c_str(), 1);
-    ASSERT_EQ(lock, LOCK_TAKEN);
+    ASSERT_EQ(lock, LockResult::TAKEN);
     LockOwner owner;
     ASSERT_TRUE(parseLockFileText(lockText("stations.x"), owner));
     EXPECT_EQ(owner.user, account->pw_name);
 }
 
 TEST_F(LockFiles, OurLockFileNamesUsHostAndProcess) {
-    ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    ASSERT_EQ(lockDataFile("stations.x"), LockResult::TAKEN);
     LockOwner owner;
     ASSERT_TRUE(parseLockFileText(lockText("stations.x"), owner));
-    EXPECT_EQ(owner.host, file_common::hostName());
+    EXPECT_EQ(owner.host, machine_system::hostName());
     EXPECT_EQ(owner.pid, long(::getpid()));
-    EXPECT_EQ(owner.processStart, file_common::processStartTime(::getpid()));
+    EXPECT_EQ(owner.processStart, machine_system::processStartTime(::getpid()));
     EXPECT_NE(owner.processStart, 0);
     EXPECT_GT(owner.since, 0);
     EXPECT_EQ(owner.machine, machineIdentity());
@@ -250,7 +250,7 @@ TEST_F(LockFiles, OurLockFileNamesUsHostAndProcess) {
 // older version that named no machine. Each is asked about, named as not
 // this PC, and never taken over unasked; a start here leaves their files.
 TEST_F(LockFiles, AnotherMachineOfThisHostNameIsAskedAbout) {
-    const std::string host = file_common::hostName();
+    const std::string host = machine_system::hostName();
     LockOwner clone = here(999999999, 5);
     clone.machine = "0123456789abcdef0123456789abcdef";
     LockOwner wine = here(999999999, 5);
@@ -270,7 +270,7 @@ TEST_F(LockFiles, AnotherMachineOfThisHostNameIsAskedAbout) {
         removeStaleTemporaries();
         EXPECT_EQ(lockText("stations.x"), c.text) << c.what;
         EXPECT_TRUE(fileExists(".substations-save-" + host + "-999999999-1.tmp")) << c.what;
-        EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY) << c.what;
+        EXPECT_EQ(lockDataFile("stations.x"), LockResult::BUSY) << c.what;
         const LockHolder holder = lockHolderOf("stations.x");
         EXPECT_TRUE(holder.mayTakeOver) << c.what;
         EXPECT_FALSE(holder.thisMachine) << c.what;
@@ -284,7 +284,7 @@ TEST_F(LockFiles, AnotherPcsLockIsBusyUntilTakenOverAndThenItsCopyWritesNothing)
     writeFile(".substations-lock-stations.x", otherPc());
     // Our system lock on the file is free, as it is through another mount:
     // the file's word stands.
-    EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(lockDataFile("stations.x"), LockResult::BUSY);
     const LockHolder holder = lockHolderOf("stations.x");
     EXPECT_EQ(holder.user, "petrov");
     EXPECT_EQ(holder.host, "other-pc");
@@ -293,7 +293,7 @@ TEST_F(LockFiles, AnotherPcsLockIsBusyUntilTakenOverAndThenItsCopyWritesNothing)
     EXPECT_TRUE(holder.mayTakeOver);
     EXPECT_EQ(lockText("stations.x"), otherPc());  // a busy lock is left as it is
 
-    ASSERT_EQ(takeOverDataFileLock("stations.x"), LOCK_TAKEN);
+    ASSERT_EQ(takeOverDataFileLock("stations.x"), LockResult::TAKEN);
     EXPECT_FALSE(dataFileLockLost("stations.x"));
     EXPECT_EQ(replaceDataFile("stations.x", "new", 3), 1);
 
@@ -312,7 +312,7 @@ TEST_F(LockFiles, LeftoversOfCopiesThatAreGoneNeverLockAnyoneOut) {
         const char* what;
         std::string text;
     };
-    const long long ourStart = file_common::processStartTime(::getpid());
+    const long long ourStart = machine_system::processStartTime(::getpid());
     const Case cases[] = {
         {"empty, as a full disk leaves it", ""},
         {"garbage", "\x01\x02 not a lock \xff"},
@@ -323,7 +323,7 @@ TEST_F(LockFiles, LeftoversOfCopiesThatAreGoneNeverLockAnyoneOut) {
     };
     for (const Case& c : cases) {
         writeFile(".substations-lock-stations.x", c.text);
-        EXPECT_EQ(lockDataFile("stations.x"), LOCK_TAKEN) << c.what;
+        EXPECT_EQ(lockDataFile("stations.x"), LockResult::TAKEN) << c.what;
         LockOwner owner;
         EXPECT_TRUE(parseLockFileText(lockText("stations.x"), owner)) << c.what;
         EXPECT_EQ(owner.pid, long(::getpid())) << c.what;
@@ -335,18 +335,18 @@ TEST_F(LockFiles, LeftoversOfCopiesThatAreGoneNeverLockAnyoneOut) {
     FaultyFileOps noLocks = FaultyFileOps::failingEvery(FaultyFileOps::LOCK, ENOLCK);
     setFileOps(&noLocks);
     writeFile(".substations-lock-stations.x", "");
-    EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(lockDataFile("stations.x"), LockResult::BUSY);
     EXPECT_TRUE(lockHolderOf("stations.x").mayTakeOver);
     EXPECT_EQ(lockHolderOf("stations.x").host, "?");
-    EXPECT_EQ(takeOverDataFileLock("stations.x"), LOCK_TAKEN);
+    EXPECT_EQ(takeOverDataFileLock("stations.x"), LockResult::TAKEN);
     unlockDataFile("stations.x");
     writeFile(".substations-lock-stations.x", lockFileText(here(999999999, 5)));
-    EXPECT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    EXPECT_EQ(lockDataFile("stations.x"), LockResult::TAKEN);
     unlockDataFile("stations.x");
     // A copy of this PC that runs is never offered for taking over.
     writeFile(".substations-lock-stations.x",
-              lockFileText(here(long(::getppid()), file_common::processStartTime(::getppid()))));
-    EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+              lockFileText(here(long(::getppid()), machine_system::processStartTime(::getppid()))));
+    EXPECT_EQ(lockDataFile("stations.x"), LockResult::BUSY);
     EXPECT_FALSE(lockHolderOf("stations.x").mayTakeOver);
     EXPECT_TRUE(lockHolderOf("stations.x").thisMachine);
 }
@@ -356,8 +356,8 @@ TEST_F(LockFiles, AFifoOrALinkUnderTheLockNameIsNoLock) {
     writeFile("elsewhere/target", "keep");
     ASSERT_EQ(::mkfifo(".substations-lock-1.emp", 0644), 0);
     fs::create_symlink("elsewhere/target", ".substations-lock-7.emp");
-    EXPECT_EQ(lockDataFile("1.emp"), LOCK_TAKEN);
-    EXPECT_EQ(lockDataFile("7.emp"), LOCK_TAKEN);
+    EXPECT_EQ(lockDataFile("1.emp"), LockResult::TAKEN);
+    EXPECT_EQ(lockDataFile("7.emp"), LockResult::TAKEN);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(".substations-lock-1.emp")));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(".substations-lock-7.emp")));
     EXPECT_EQ(readFile("elsewhere/target"), "keep");
@@ -370,7 +370,7 @@ TEST_F(LockFiles, NothingIsMadeBesideWhatIsNotARegularFile) {
     fs::create_symlink("elsewhere/nothing", "7.emp");
     ASSERT_EQ(::mkfifo("stations.x", 0644), 0);
     for (const char* name : {"1.emp", "7.emp", "stations.x"})
-        EXPECT_EQ(lockDataFile(name), LOCK_UNAVAILABLE) << name;
+        EXPECT_EQ(lockDataFile(name), LockResult::UNAVAILABLE) << name;
     EXPECT_FALSE(fs::exists("elsewhere/.substations-lock-pipe"));
     EXPECT_FALSE(fs::exists(".substations-lock-stations.x"));
     EXPECT_FALSE(fs::exists(".substations-lock-7.emp"));
@@ -384,21 +384,21 @@ TEST_F(LockFiles, DeletingASchemeSpelledInAnotherCaseReleasesItsLock) {
     EXPECT_FALSE(fileExists(".substations-lock-7.emp"));
     // Nothing of it is held any more: a new 7.emp locks and unlocks as ever.
     writeFile("7.emp", "y");
-    ASSERT_EQ(lockDataFile("7.emp"), LOCK_TAKEN);
+    ASSERT_EQ(lockDataFile("7.emp"), LockResult::TAKEN);
     unlockDataFile("7.emp");
     EXPECT_FALSE(fileExists(".substations-lock-7.emp"));
 }
 
 TEST_F(LockFiles, ARenamedFolderKeepsItsLocksAndLeavesNothingBehind) {
     writeFile("stations.x", "x");
-    ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    ASSERT_EQ(lockDataFile("stations.x"), LockResult::TAKEN);
     const fs::path renamed = folder.string() + "-renamed";
     fs::rename(folder, renamed);
-    EXPECT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);  // still ours
+    EXPECT_EQ(lockDataFile("stations.x"), LockResult::TAKEN);  // still ours
     EXPECT_EQ(replaceDataFile("stations.x", "new", 3), 1);
     unlockDataFile("stations.x");
     EXPECT_FALSE(fs::exists(renamed / ".substations-lock-stations.x"));
-    EXPECT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    EXPECT_EQ(lockDataFile("stations.x"), LockResult::TAKEN);
     unlockDataFile("stations.x");
     fs::rename(renamed, folder);
 }
@@ -408,7 +408,7 @@ TEST_F(LockFiles, LeftoversBesideALinksTargetAreClearedByTheSameRules) {
     fs::create_directory(target);
     { std::ofstream(target / "1.emp") << "scheme"; }
     fs::create_symlink(target / "1.emp", "1.emp");
-    const std::string host = file_common::hostName() + file_common::MACHINE_MARK + machineTag();
+    const std::string host = machine_system::hostName() + file_names::MACHINE_MARK + machineTag();
     const std::string deadTemp = ".substations-save-" + host + "-999999999-1.tmp";
     const std::string liveTemp =
         ".substations-save-" + host + "-" + std::to_string(::getppid()) + "-1.tmp";

@@ -11,7 +11,7 @@
 
 #include "platform/conflict_copy.h"
 #include "platform/file_common.h"
-#include "platform/file_policy.h"
+#include "platform/lock_file.h"
 #include "platform/files.h"
 #include "support/faulty_file_ops.h"
 #include "support/folder_listing.h"
@@ -91,14 +91,14 @@ class GuardedSave : public SystemTest {
     }
     // What this copy does when it opens the scheme: lock, then read.
     void openAsThisCopy() {
-        ASSERT_EQ(lockDataFile("7.emp"), LOCK_TAKEN);
+        ASSERT_EQ(lockDataFile("7.emp"), LockResult::TAKEN);
         char buffer[64];
         size_t length = 0;
         const DataRead read = readDataFileAs("7.emp", buffer, sizeof buffer, &length);
         ASSERT_TRUE(read == DataRead::READ || read == DataRead::MISSING);
     }
     static std::string otherPc() {
-        return file_policy::lockFileText(
+        return lock_file::lockFileText(
             {"petrov", "pc-2", 1766609025, 4242, 99, "0123456789abcdef", "linux"});
     }
 };

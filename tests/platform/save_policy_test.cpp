@@ -58,7 +58,7 @@ class SavePolicy : public SystemTest {
     std::string keptFor(const std::string& name) const {
         for (const std::string& n : folderNames(folder)) {
             if (isTemporaryFileName(n.c_str()) &&
-                n.find(file_common::KEPT_MARK + name) != std::string::npos)
+                n.find(file_names::KEPT_MARK + name) != std::string::npos)
                 return n;
         }
         return {};
@@ -105,10 +105,10 @@ TEST_F(SavePolicy, AFailedSaveNeverRemovesAFileAnotherCopyHasPutBack) {
 // before the new file was in place, and goes when the new one holds; a live
 // copy's stays.
 TEST_F(SavePolicy, TheNextStartPutsBackAnOldFileSetAsideByAKilledSave) {
-    const std::string host = file_common::hostName() + file_common::MACHINE_MARK + machineTag();
+    const std::string host = machine_system::hostName() + file_names::MACHINE_MARK + machineTag();
     const std::string gone = ".substations-save-" + host + "-999999999-1";
     const std::string live =
-        ".substations-save-" + host + "-" + std::to_string(file_common::currentProcessId()) + "-7";
+        ".substations-save-" + host + "-" + std::to_string(machine_system::currentProcessId()) + "-7";
     struct Case {
         std::string kept;
         const char* name;
@@ -143,13 +143,13 @@ TEST_F(SavePolicy, ASavesFilesAreLockedWhileTheyLive) {
     ops.beforeRenameOnto = [&] {
         for (const std::string& name : folderNames(folder)) {
             if (!isTemporaryFileName(name.c_str())) continue;
-            const int fd = file_common::openLockFile(name, false);
+            const int fd = file_system::openLockFile(name, false);
             EXPECT_GE(fd, 0) << name;
             if (fd < 0) continue;
             FileOps system;
             EXPECT_NE(system.lockFile(fd), 0) << name << " is not locked";
-            file_common::closeLockFile(fd);
-            seen.push_back(name.find(file_common::KEPT_MARK) == std::string::npos ? "temporary"
+            file_system::closeLockFile(fd);
+            seen.push_back(name.find(file_names::KEPT_MARK) == std::string::npos ? "temporary"
                                                                                   : "set aside");
         }
         return !keptFor("stations.x").empty();

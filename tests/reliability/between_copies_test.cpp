@@ -24,8 +24,8 @@
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
 #include "platform/file_common.h"
-#include "platform/file_policy.h"
 #include "platform/graphics.h"
+#include "platform/lock_file.h"
 #include "platform/machine_identity.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
@@ -70,7 +70,7 @@ class OtherCopy {
                 noLinks ? FaultyFileOps::failingEvery(FaultyFileOps::LINK, EPERM) : FaultyFileOps();
             mount.locksNeverConflict = where == OTHER_PC_UNSEEN_LOCKS;
             setFileOps(&mount);
-            file_policy::setLockNameOps(&mount);
+            lock_file::setLockNameOps(&mount);
             char asked = 0;
             while (::read(toOther[0], &asked, 1) == 1) {
                 const int answer = step();
@@ -122,8 +122,8 @@ Scheme withElements(int count) {
 std::function<int()> lockReadAndSave(const std::string& bytes, bool takeOver,
                                      const char* name = "1.emp") {
     return [bytes, takeOver, name] {
-        const int lock = takeOver ? takeOverDataFileLock(name) : lockDataFile(name);
-        if (lock != LOCK_TAKEN) return lock;
+        const LockResult lock = takeOver ? takeOverDataFileLock(name) : lockDataFile(name);
+        if (lock != LockResult::TAKEN) return int(lock);
         std::vector<char> read(1 << 20);
         size_t length = 0;
         readDataFileAs(name, read.data(), read.size(), &length);
@@ -137,7 +137,7 @@ class BetweenCopies : public SystemTest {
   protected:
     void TearDown() override {
         setFileOps(nullptr);
-        file_policy::setLockNameOps(nullptr);
+        lock_file::setLockNameOps(nullptr);
         if (graphicsActive()) closegraph();
         unlockDataFile("1.emp");
         forgetUnreadableDataFiles();
@@ -169,8 +169,8 @@ class BetweenCopies : public SystemTest {
     // The process the lock file of 1.emp names; 0 when there is none.
     long lockHolder() const {
         if (!fileExists(".substations-lock-1.emp")) return 0;
-        file_policy::LockOwner owner;
-        if (!file_policy::parseLockFileText(readFile(".substations-lock-1.emp"), owner)) return -1;
+        lock_file::LockOwner owner;
+        if (!lock_file::parseLockFileText(readFile(".substations-lock-1.emp"), owner)) return -1;
         return owner.pid;
     }
     // This copy's editor on 1.emp with the keys of `script`: `atEsc` runs as
@@ -193,8 +193,8 @@ class BetweenCopies : public SystemTest {
 
     // The lock file of a copy of this PC that was killed.
     static std::string leftBehind() {
-        return file_policy::lockFileText(
-            {"u", file_common::hostName(), 1, 999999999, 5, machineIdentity(), systemName()});
+        return lock_file::lockFileText(
+            {"u", machine_system::hostName(), 1, 999999999, 5, machineIdentity(), systemName()});
     }
 
     const std::string old = schemeBytes(withElements(1));
@@ -221,7 +221,7 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
     };
     const auto ourSave = [this](FaultyFileOps& ops, FaultyFileOps::Call call, const char* part,
                                 const std::function<void()>& theyAct) {
-        if (lockDataFile("1.emp") != LOCK_TAKEN) return -1;
+        if (lockDataFile("1.emp") != LockResult::TAKEN) return -1;
         std::vector<char> read(1 << 20);
         size_t length = 0;
         if (readDataFileAs("1.emp", read.data(), read.size(), &length) != DataRead::READ) return -2;
@@ -235,7 +235,7 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
             writeFile(".substations-lock-1.emp", leftBehind());
             ops.beforeNext(call, theyAct);
             if (tidyFirst) removeStaleTemporaries();
-            return lockDataFile("1.emp");
+            return int(lockDataFile("1.emp"));
         };
     };
     std::string screens;
@@ -252,7 +252,7 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
              });
          },
          1,
-         LOCK_BUSY,
+         int(LockResult::BUSY),
          {{"1.emp", "ours"}},
          NOBODY,
          nullptr},
@@ -277,7 +277,7 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
              return status;
          },
          0,
-         LOCK_BUSY,
+         int(LockResult::BUSY),
          {{"1.emp", "old"}, {"stations.x", "old"}},
          NOBODY,
          nullptr},
@@ -290,7 +290,7 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
              return deleteDataFile("1.emp");
          },
          1,
-         LOCK_BUSY,
+         int(LockResult::BUSY),
          {},
          NOBODY,
          nullptr},
@@ -303,7 +303,7 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
              return ourSave(ops, FaultyFileOps::OPEN, ".substations-save-", theyAct);
          },
          1,
-         LOCK_BUSY,
+         int(LockResult::BUSY),
          {{"1.emp", "ours"}},
          US,
          nullptr},
@@ -348,10 +348,10 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
         // is that copy's lock, which comes back under its name.
         {"another copy takes over a lock left behind as this copy sets it aside",
          OtherCopy::THIS_PC,
-         [] { return lockDataFile("1.emp"); },
+         [] { return int(lockDataFile("1.emp")); },
          overALeftLock(FaultyFileOps::RENAME, false),
-         LOCK_BUSY,
-         LOCK_TAKEN,
+         int(LockResult::BUSY),
+         int(LockResult::TAKEN),
          {{"1.emp", "old"}},
          THEM,
          nullptr},
@@ -361,13 +361,13 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
         // its own. This copy's text then went into a file under no name.
         {"another PC sets this copy's lock file aside before its text is in",
          OtherCopy::OTHER_PC_UNSEEN_LOCKS,
-         [] { return lockDataFile("1.emp"); },
+         [] { return int(lockDataFile("1.emp")); },
          [&](FaultyFileOps& ops, const std::function<void()>& theyAct) {
              ops.beforeNext(FaultyFileOps::LOCK, theyAct);
-             return lockDataFile("1.emp");
+             return int(lockDataFile("1.emp"));
          },
-         LOCK_BUSY,
-         LOCK_TAKEN,
+         int(LockResult::BUSY),
+         int(LockResult::TAKEN),
          {{"1.emp", "old"}},
          THEM,
          nullptr,
@@ -376,10 +376,10 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
         // killed; another copy takes that lock over in the meantime.
         {"another copy takes over a lock left behind as this copy's start judges it",
          OtherCopy::THIS_PC,
-         [] { return lockDataFile("1.emp"); },
+         [] { return int(lockDataFile("1.emp")); },
          overALeftLock(FaultyFileOps::LOCK, true),
-         LOCK_BUSY,
-         LOCK_TAKEN,
+         int(LockResult::BUSY),
+         int(LockResult::TAKEN),
          {{"1.emp", "old"}},
          THEM,
          nullptr},
@@ -396,10 +396,10 @@ TEST_F(BetweenCopies, TheOtherCopysActionAtEachMomentLosesNothing) {
         FaultyFileOps ops =
             m.noLinks ? FaultyFileOps::failingEvery(FaultyFileOps::LINK, EPERM) : FaultyFileOps();
         setFileOps(&ops);
-        file_policy::setLockNameOps(&ops);
+        lock_file::setLockNameOps(&ops);
         const int ourAnswer = m.ourWork(ops, [&] { theirAnswer = other.act(); });
         setFileOps(nullptr);
-        file_policy::setLockNameOps(nullptr);
+        lock_file::setLockNameOps(nullptr);
         EXPECT_EQ(ops.actionsLeft(), 0u) << "the moment never came";
         EXPECT_EQ(ourAnswer, m.ourAnswer);
         EXPECT_EQ(theirAnswer, m.theirAnswer);

@@ -52,13 +52,13 @@ class LockRaces : public SystemTest {
 TEST_F(LockRaces, ALockThatFailedToBeMadeLetsNothingBeWrittenOnceTheShareIsBack) {
     writeFile("stations.x", "register as read");
     writeFile("1.emp", "scheme as read");
-    int registerLock = LOCK_TAKEN, schemeLock = LOCK_TAKEN;
+    LockResult registerLock = LockResult::TAKEN, schemeLock = LockResult::TAKEN;
     withOpensFailing([&] {
         registerLock = lockDataFile("stations.x");
         schemeLock = lockDataFile("1.emp");
     });
-    EXPECT_EQ(registerLock, LOCK_UNAVAILABLE);
-    EXPECT_EQ(schemeLock, LOCK_UNAVAILABLE);
+    EXPECT_EQ(registerLock, LockResult::UNAVAILABLE);
+    EXPECT_EQ(schemeLock, LockResult::UNAVAILABLE);
     // The share answers again: the files read, and neither is written,
     // deleted or moved aside by this copy.
     const std::string image = "register written without a lock";
@@ -81,7 +81,7 @@ TEST_F(LockRaces, ALockThatFailedToBeMadeLetsNothingBeWrittenOnceTheShareIsBack)
 // its own again and the data is written.
 TEST_F(LockRaces, ALockFileTheShareCannotShowForAMomentIsNeitherOursNorLost) {
     writeFile("stations.x", "register as read");
-    ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    ASSERT_EQ(lockDataFile("stations.x"), LockResult::TAKEN);
     LockState during = LockState::HELD;
     bool lostDuring = false;
     withOpensFailing([&] {

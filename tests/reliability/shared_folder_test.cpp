@@ -16,7 +16,7 @@
 #include "editor/editor.h"
 #include "platform/console.h"
 #include "platform/cp866_literal.h"
-#include "platform/file_policy.h"
+#include "platform/lock_file.h"
 #include "platform/utf8_literal.h"
 #include "reliability/reliability_support.h"
 #include "shell/main_screen.h"
@@ -90,7 +90,7 @@ class SharedFolder : public SystemTest {
         return ids;
     }
     static std::string otherPc() {
-        return file_policy::lockFileText(
+        return lock_file::lockFileText(
             {"petrov", "pc-2", 1766609025, 4242, 99, "0123456789abcdef", "linux"});
     }
     static Scheme twoElements() {
@@ -195,7 +195,7 @@ TEST_F(SharedFolder, ReadOnlyDataIsShownAndNeverWritten) {
 TEST_F(SharedFolder, AnotherPcsCopyIsNamedAndCanBeTakenOver) {
     const std::string theirs = registerBytes({{1, "Северная"_cp}});
     writeFile("stations.x", theirs);
-    const std::string otherPc = file_policy::lockFileText({"petrov", "pc-2", 1766609025, 4242, 99});
+    const std::string otherPc = lock_file::lockFileText({"petrov", "pc-2", 1766609025, 4242, 99});
     writeFile(".substations-lock-stations.x", otherPc);
 
     // Н: only shown; the change is not written, the other's lock stays.
@@ -219,7 +219,7 @@ TEST_F(SharedFolder, ASchemeTakenOverWhileItIsEditedIsNotWritten) {
     writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
     const std::string drawn = schemeBytes(oneElement());
     writeFile("1.emp", drawn);
-    const std::string otherPc = file_policy::lockFileText({"petrov", "pc-2", 1766609025, 4242, 99});
+    const std::string otherPc = lock_file::lockFileText({"petrov", "pc-2", 1766609025, 4242, 99});
     // Enter, an element placed, and before Esc another PC's copy takes the
     // scheme over; the box that says so, and the exit.
     keys("<Enter><F1><Enter><Esc><Esc><Esc>");

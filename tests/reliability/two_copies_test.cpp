@@ -40,7 +40,7 @@ class TwoCopies : public SystemTest {
             setFileOps(ops);
             char taken = 1;
             for (const std::string& f : files)
-                taken &= lockDataFile(f.c_str()) == LOCK_TAKEN ? 1 : 0;
+                taken &= lockDataFile(f.c_str()) == LockResult::TAKEN ? 1 : 0;
             if (write(ready[1], &taken, 1) != 1) _exit(2);
             for (;;) pause();
         }
@@ -156,7 +156,7 @@ TEST_F(TwoCopies, WithoutSystemLocksTheLockFileKeepsTheSecondCopyOutUntilTheFirs
     writeFile("stations.x", theirs);
     startOther({"stations.x"}, &noLocks);
     setFileOps(&noLocks);
-    EXPECT_EQ(lockDataFile("stations.x"), LOCK_BUSY);
+    EXPECT_EQ(lockDataFile("stations.x"), LockResult::BUSY);
     std::string seen = run("<Esc><Del>д<Esc><Esc>"_cp);
     EXPECT_NE(seen.find("Список подстанций открыт другой копией"_cp), std::string::npos);
     EXPECT_EQ(readFile("stations.x"), theirs);

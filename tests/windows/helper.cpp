@@ -2,6 +2,8 @@
 // readme.exe it writes down its arguments, one a line after their count
 // (viewer.log); run as "lock_holder NAME" it takes the data file's lock, says
 // so with the file "locked" and holds it until the file "release" appears.
+// Given "nowhere.txt" to show, it ends as a viewer that found nowhere to show
+// it does.
 #include <windows.h>
 
 #include <cstdio>
@@ -30,7 +32,7 @@ int main() {
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     const std::string self = narrow(argv[0]);
     if (argc == 3 && narrow(argv[1]) == "lock") {
-        if (lockDataFile(narrow(argv[2]).c_str()) != LOCK_TAKEN) return 2;
+        if (lockDataFile(narrow(argv[2]).c_str()) != LockResult::TAKEN) return 2;
         std::fclose(std::fopen("locked", "w"));
         for (int i = 0; i < 1000 && !exists("release"); ++i) Sleep(10);
         return 0;
@@ -39,5 +41,6 @@ int main() {
     std::fprintf(log, "%d\n", argc - 1);
     for (int i = 1; i < argc; ++i) std::fprintf(log, "%s\n", narrow(argv[i]).c_str());
     std::fclose(log);
-    return 0;
+    // A viewer that found nowhere to show the text says so by its status.
+    return argc == 2 && narrow(argv[1]) == "nowhere.txt" ? 3 : 0;
 }

@@ -55,7 +55,7 @@ TEST_F(Win32Layer, NamesWindowsCannotHoldAreNeverOpenedOrWritten) {
         EXPECT_EQ(readTextFile(name, text), 0);
         EXPECT_EQ(replaceDataFile(name, "data", 4), 0);
         EXPECT_EQ(deleteDataFile(name), 0);
-        EXPECT_EQ(lockDataFile(name), LOCK_UNAVAILABLE);
+        EXPECT_EQ(lockDataFile(name), LockResult::UNAVAILABLE);
     }
     EXPECT_TRUE(listing().empty());
     // Names that only look alike are files.
@@ -115,6 +115,8 @@ TEST_F(Win32Layer, ADosViewerIsReplacedByTheWindowsProgramBesideIt) {
         std::string expected = name.substr(0, 2) == "./" ? ".\\" + name.substr(2) : name;
         EXPECT_EQ(readFile("viewer.log"), "1\n" + expected + "\n") << name;
     }
+    // A viewer that showed nothing is told from one that did.
+    EXPECT_EQ(runProgramAndWait("./readme.com", {"nowhere.txt"}), PROGRAM_SHOWED_NOTHING);
     // A device name is never handed to the viewer.
     fs::remove(folder / "viewer.log");
     EXPECT_EQ(runProgramAndWait("./readme.com", {"CON"}), PROGRAM_NOT_RUNNABLE_HERE);
@@ -132,7 +134,7 @@ TEST_F(Win32Layer, ALockHeldByAnotherProcessIsBusyUntilItEnds) {
                                nullptr, &startup, &info));
     for (int i = 0; i < 500 && !fileExists("locked"); ++i) Sleep(10);
     ASSERT_TRUE(fileExists("locked"));
-    EXPECT_EQ(lockDataFile("STATIONS.X"), LOCK_BUSY);
+    EXPECT_EQ(lockDataFile("STATIONS.X"), LockResult::BUSY);
     // The holder's lock does not stop anyone reading the file.
     char buffer[4];
     size_t length = 0;
@@ -144,8 +146,8 @@ TEST_F(Win32Layer, ALockHeldByAnotherProcessIsBusyUntilItEnds) {
     EXPECT_EQ(status, 0u);
     CloseHandle(info.hProcess);
     CloseHandle(info.hThread);
-    EXPECT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
-    EXPECT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    EXPECT_EQ(lockDataFile("stations.x"), LockResult::TAKEN);
+    EXPECT_EQ(lockDataFile("stations.x"), LockResult::TAKEN);
     unlockDataFile("stations.x");
     fs::remove(folder / "locked");
     fs::remove(folder / "release");
@@ -169,7 +171,7 @@ TEST_F(Win32Layer, TheProgramsOwnViewerShowsAnInstructionWithACyrillicName) {
 TEST_F(Win32Layer, OwnFilesAreHiddenAndDataFilesShown) {
     ASSERT_EQ(replaceDataFile("stations.x", "old", 3), 1);
     ASSERT_EQ(replaceDataFile("stations.x", "new", 3), 1);
-    ASSERT_EQ(lockDataFile("stations.x"), LOCK_TAKEN);
+    ASSERT_EQ(lockDataFile("stations.x"), LockResult::TAKEN);
     bool sawLock = false;
     for (const auto& e : fs::directory_iterator(folder)) {
         const DWORD a = GetFileAttributesW(e.path().wstring().c_str());

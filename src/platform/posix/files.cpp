@@ -1,19 +1,19 @@
-// The data folder's files on a POSIX file system: the system calls below the
-// data files (FileOps) and the small primitives that the portable save
-// (save_policy.cpp) and lock protocol (file_policy.cpp) stand on. Links are
+// The data folder's files on a POSIX file system (system_files.h): the system
+// calls below the data files (FileOps), how the folder spells a name, and
+// the small primitives that the portable reads, save and lock protocol stand
+// on; every look at a data file's name goes through FileOps, so that a name
+// that cannot be looked at is never taken for a missing one. Links are
 // followed: a save through a link writes the file it points to, beside it.
+// The page runs this file too, over its in-memory folder.
 #include "platform/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -25,6 +25,9 @@
 #include "platform/file_common.h"
 
 using namespace file_common;
+using namespace file_names;
+using namespace file_system;
+using namespace machine_system;
 
 int FileOps::open(const char* path, int flags, int mode) {
     return ::open(path, flags | O_CLOEXEC, mode);
@@ -87,9 +90,6 @@ int FileOps::lookAt(const char* path, FileLook& look) {
 
 namespace {
 
-FileOps systemOps;
-FileOps* ops = &systemOps;
-
 // A file counts as read-only when nobody may write it, as the DOS read-only
 // attribute did; the check also holds for root, whom permissions do not stop.
 bool isReadOnly(const struct stat& st) {
@@ -98,65 +98,10 @@ bool isReadOnly(const struct stat& st) {
 
 }  // namespace
 
-namespace file_common {
-
-FileOps& systemFileOps() {
-    return systemOps;
-}
+namespace file_system {
 
 bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
-}
-
-// The PC as it is called, so that a user told of another PC's copy knows it.
-std::string hostName() {
-    static std::string host;
-    if (host.empty()) {
-        char buffer[256] = {};
-        if (::gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == 0)
-            std::strcpy(buffer, "host");
-        host = plainName(buffer);
-    }
-    return host;
-}
-
-std::string accountName() {
-    const struct passwd* account = ::getpwuid(::geteuid());
-    return account && account->pw_name ? plainName(account->pw_name) : std::string();
-}
-
-void waitMs(int milliseconds) {
-    ::usleep(useconds_t(milliseconds) * 1000);
-}
-
-long currentProcessId() {
-    return long(::getpid());
-}
-
-bool processRuns(long pid) {
-    return pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-}
-
-long long processStartTime(long pid) {
-    // The 22nd field of /proc/PID/stat, in clock ticks since the boot; the
-    // command name before it may hold spaces and parentheses.
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    char buffer[1024];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer - 1);
-    ::close(fd);
-    if (n <= 0) return 0;
-    const std::string_view text(buffer, size_t(n));
-    const size_t paren = text.rfind(')');
-    if (paren == std::string_view::npos) return 0;
-    size_t at = paren + 2;  // the state, the 3rd field
-    for (int field = 3; field < 22; ++field) {
-        at = text.find(' ', at);
-        if (at == std::string_view::npos) return 0;
-        ++at;
-    }
-    return std::atoll(std::string(text.substr(at, text.find(' ', at) - at)).c_str());
 }
 
 int openLockFile(const std::string& path, bool create) {
@@ -189,10 +134,23 @@ bool writeLockFile(int fd, const std::string& text) {
     return ok;
 }
 
-bool sameFile(int fd, const std::string& path) {
-    struct stat a, b;
-    return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+namespace {
+
+bool identityIn(const struct stat& st, FileIdentity& identity) {
+    identity = {(unsigned long long)st.st_dev, (unsigned long long)st.st_ino};
+    return true;
+}
+
+}  // namespace
+
+bool identityOf(const std::string& path, FileIdentity& identity) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && identityIn(st, identity);
+}
+
+bool identityOf(int fd, FileIdentity& identity) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && identityIn(st, identity);
 }
 
 bool removeName(const std::string& path) {
@@ -203,7 +161,7 @@ bool usableName(const char*) {
     return true;
 }
 
-}  // namespace file_common
+}  // namespace file_system
 
 namespace {
 
@@ -215,29 +173,21 @@ std::string prefixOf(const std::string& folder) {
     return folder == "." ? std::string() : folder == "/" ? folder : folder + "/";
 }
 
-// Case folding of file names: ASCII and the Cyrillic letters of code page
-// 866. A name that is not UTF-8 is taken as code page 866, as a FAT short name
-// written by DOS shows through a mount without a character set.
+// A file name without case, as the code page folds it. A name that is not UTF-8 is taken as code
+// page 866, as a FAT short name written by DOS shows through a mount without a character set.
 std::u32string foldName(std::string_view name) {
     std::u32string folded = decodeUtf8(name);
     if (folded.find(U'\uFFFD') != std::u32string::npos) {
         folded.clear();
         for (char c : name) folded += cp866ToUnicode(uint8_t(c));
     }
-    for (char32_t& c : folded) {
-        if (c >= U'A' && c <= U'Z')
-            c += 0x20;
-        else if (c >= 0x410 && c <= 0x42F)
-            c += 0x20;
-        else if (c == 0x401)
-            c = 0x451;
-    }
+    for (char32_t& c : folded) c = foldCodePoint(c);
     return folded;
 }
 
 }  // namespace
 
-namespace file_common {
+namespace file_system {
 
 // Where a data file's bytes really are: the name itself, or for a link the
 // file it points to.
@@ -278,26 +228,27 @@ int lookAtTarget(const Place& place, int newMode, Target& target) {
 
 // The folder flushed, so that the rename survives a power loss.
 bool flushAfterRename(const Place& place) {
-    const int fd = ops->open(place.folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
+    const int fd = fileOps().open(place.folder.c_str(), O_RDONLY | O_DIRECTORY, 0);
     // A folder that may not be opened for reading cannot be flushed either.
     if (fd < 0) return folderRefusesFiles(errno);
     const bool ok = flushFile(fd);
-    return ops->close(fd) == 0 && ok;
+    return fileOps().close(fd) == 0 && ok;
 }
 
 // Opens a file that must be a regular one without waiting on a FIFO or a
 // device, and checks what was opened. -1 with errno otherwise.
 int openRegular(const std::string& path, int flags) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return -1;
-    if (!S_ISREG(st.st_mode)) {
+    FileLook look;
+    if (fileOps().lookAt(path.c_str(), look) != 0) return -1;
+    if (!look.regular) {
         errno = EINVAL;
         return -1;
     }
-    const int fd = ops->open(path.c_str(), flags | O_NONBLOCK, 0);
+    const int fd = fileOps().open(path.c_str(), flags | O_NONBLOCK, 0);
     if (fd < 0) return -1;
+    struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ops->close(fd);
+        fileOps().close(fd);
         errno = EINVAL;
         return -1;
     }
@@ -358,28 +309,22 @@ std::vector<std::string> folderPrefixesOfLinks() {
     return prefixes;
 }
 
-}  // namespace file_common
+}  // namespace file_system
 
 namespace {
 
 // The lock file of a data file: beside the file a link points to, or in the
 // data folder.
+// A name that cannot be looked at has none: it is not missing.
 std::string lockFileOfPath(const std::string& path, std::string& dataPath) {
-    Place place;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            if (!placeOf(path, place) || ::stat(place.path.c_str(), &st) != 0 ||
-                !S_ISREG(st.st_mode))
-                return {};
-        } else if (!S_ISREG(st.st_mode)) {
+    Place place = {".", "", path, path};
+    FileLook look;
+    if (fileOps().lookAt(path.c_str(), look) == 0) {
+        if (!look.regular || (look.link && !placeOf(path, place))) {
+            errno = EINVAL;
             return {};
-        } else {
-            place = {".", "", path, path};
         }
-    } else if (errno == ENOENT) {
-        place = {".", "", path, path};
-    } else {
+    } else if (errno != ENOENT) {
         return {};
     }
     dataPath = place.path;
@@ -387,13 +332,6 @@ std::string lockFileOfPath(const std::string& path, std::string& dataPath) {
 }
 
 }  // namespace
-
-FileOps& fileOps() {
-    return *ops;
-}
-void setFileOps(FileOps* o) {
-    ops = o ? o : &systemOps;
-}
 
 namespace {
 
@@ -450,10 +388,10 @@ std::string findFileInFolder(const std::string& folder, const std::string& name)
     return folder.back() == '/' ? folder + found : folder + "/" + found;
 }
 
-namespace file_common {
+namespace file_system {
 
 std::string lockFileOf(const char* name, std::string& dataPath) {
     return lockFileOfPath(resolveDataFile(name), dataPath);
 }
 
-}  // namespace file_common
+}  // namespace file_system

@@ -41,10 +41,10 @@ int listFolderAtPath(const std::string& path, std::vector<std::string>& names) {
     return error == 0 ? 1 : 0;
 }
 
-namespace file_common {
+namespace file_system {
 
 bool seekOpenFile(int fd, long long offset) {
     return ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset);
 }
 
-}  // namespace file_common
+}  // namespace file_system

@@ -14,13 +14,6 @@ std::string fileNameAsOpened(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool sameExistingFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 int newFileMode() {
     // The mask can only be read by setting it: it is put back at once.
     const mode_t mask = ::umask(0);

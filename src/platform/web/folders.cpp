@@ -63,10 +63,10 @@ int listFolderAtPath(const std::string& path, std::vector<std::string>& names) {
     return error ? failed(error) : 1;
 }
 
-namespace file_common {
+namespace file_system {
 
 bool seekOpenFile(int fd, long long offset) {
     return ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset);
 }
 
-}  // namespace file_common
+}  // namespace file_system

@@ -145,13 +145,13 @@ std::map<int, std::string> historyWrites;
 
 }  // namespace
 
-namespace file_common {
+namespace file_system {
 
 void freshenLength(const std::string& path) {
     if (!freshened(path.c_str())) unanswered = path;
 }
 
-}  // namespace file_common
+}  // namespace file_system
 
 int WebFileOps::lookAt(const char* path, FileLook& look) {
     if (!unanswered.empty() && unanswered == path) {

@@ -4,7 +4,9 @@
 // name in any case by itself, Cyrillic included. Every call below the data
 // files goes through one FileOps object, as on the other systems, so that
 // tests can make any of them fail; its descriptors are the C library's, each
-// owning one Windows handle.
+// owning one Windows handle. A look at a data file's name goes through it
+// too, and a failed look keeps its own error: a name that cannot be looked
+// at is never missing.
 //
 // The save itself is the portable one (save_policy.cpp); what Windows gives
 // it: FlushFileBuffers as the flush, MoveFileEx (replacing, write-through)
@@ -14,7 +16,8 @@
 //
 // Locks are LockFileEx locks on one byte far beyond the end of a lock file
 // beside the data file, so that they never stop anyone reading; temporary
-// and lock files carry the computer's name and the process id of their maker.
+// and lock files carry the computer's name and the process id of their maker
+// (file_names.h), and are hidden.
 // Symbolic links are left to Windows: opening one reads through it, and a
 // save replaces the link by a file.
 #include "platform/files.h"
@@ -35,6 +38,9 @@
 #include "platform/win32/win32_names.h"
 
 using namespace file_common;
+using namespace file_names;
+using namespace file_system;
+using namespace machine_system;
 
 namespace win32 {
 
@@ -91,10 +97,12 @@ HANDLE handleOf(int fd) {
 // shows the data files only. A file renamed from one kind of name to the
 // other (a temporary file into the data file's place) takes the look of its
 // new name.
-bool isOwnFile(std::wstring_view path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    const std::wstring_view name = slash == std::wstring_view::npos ? path : path.substr(slash + 1);
-    return name.substr(0, 13) == L".substations-";
+bool isOwnFile(const std::wstring& path) {
+    const std::string utf8 = win32::narrow(path);
+    const size_t slash = utf8.find_last_of("\\/");
+    const std::string_view name =
+        std::string_view(utf8).substr(slash == std::string::npos ? 0 : slash + 1);
+    return name.starts_with(TEMP_PREFIX) || name.starts_with(LOCK_PREFIX);
 }
 
 void showAsItsName(const std::wstring& path) {
@@ -292,70 +300,13 @@ int FileOps::lookAt(const char* path, FileLook& look) {
     return 0;
 }
 
-namespace {
-
-FileOps systemOps;
-FileOps* ops = &systemOps;
-
-// What the file system says of a name: whether it is there, a plain file,
-// read-only (the attribute that DOS had too).
-struct Found {
-    bool exists = false;
-    bool regular = false;
-    bool readOnly = false;
-};
-
-Found look(const std::string& utf8) {
-    Found f;
-    const DWORD a = GetFileAttributesW(win32::widen(utf8).c_str());
-    if (a == INVALID_FILE_ATTRIBUTES) return f;
-    f.exists = true;
-    f.regular = (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-    f.readOnly = (a & FILE_ATTRIBUTE_READONLY) != 0;
-    return f;
-}
-
-}  // namespace
-
-namespace file_common {
+namespace file_system {
 
 bool lockHeldElsewhere(int error) {
     return error == EAGAIN || error == EACCES;
 }
 
-// The PC as it is called, so that a user told of another PC's copy knows it.
-std::string hostName() {
-    static std::string host;
-    if (host.empty()) {
-        // The network's name of the PC keeps its case and its dashes; the
-        // short NetBIOS name (GetComputerNameW) has neither.
-        wchar_t buffer[256] = {};
-        DWORD size = 256;
-        if (GetComputerNameExW(ComputerNameDnsHostname, buffer, &size) && buffer[0] != 0)
-            host = plainName(win32::narrow(buffer));
-        size = MAX_COMPUTERNAME_LENGTH + 1;
-        if (host.empty() && GetComputerNameW(buffer, &size) && buffer[0] != 0)
-            host = plainName(win32::narrow(buffer));
-        if (host.empty()) host = "host";
-    }
-    return host;
-}
-
-std::string accountName() {
-    wchar_t buffer[257] = {};
-    DWORD size = 257;
-    return GetUserNameW(buffer, &size) ? plainName(win32::narrow(buffer)) : std::string();
-}
-
-void waitMs(int milliseconds) {
-    Sleep(DWORD(milliseconds));
-}
-
-long currentProcessId() {
-    return long(GetCurrentProcessId());
-}
-
-}  // namespace file_common
+}  // namespace file_system
 
 namespace {
 
@@ -363,10 +314,10 @@ namespace {
 // size and place in its folder entry (FAT) and on network shares, this is
 // what puts the renamed entry on the disk.
 bool flushUnderName(const std::string& path) {
-    const int fd = ops->open(path.c_str(), O_RDWR, 0);
+    const int fd = fileOps().open(path.c_str(), O_RDWR, 0);
     if (fd < 0) return false;
     const bool ok = flushFile(fd);
-    return ops->close(fd) == 0 && ok;
+    return fileOps().close(fd) == 0 && ok;
 }
 
 // The folder part of a path, up to and with its last separator; empty for
@@ -384,16 +335,19 @@ bool usable(const char* name) {
 
 }  // namespace
 
-namespace file_common {
+namespace file_system {
 
 // Opens an existing plain file on disk (FileOps::open refuses devices).
+// A name that cannot be looked at keeps the look's own error: it is not
+// missing.
 int openRegular(const std::string& path, int flags) {
-    const Found f = look(path);
-    if (!f.exists || !f.regular) {
-        errno = f.exists ? EINVAL : ENOENT;
+    FileLook look;
+    if (fileOps().lookAt(path.c_str(), look) != 0) return -1;
+    if (!look.regular) {
+        errno = EINVAL;
         return -1;
     }
-    return ops->open(path.c_str(), flags, 0);
+    return fileOps().open(path.c_str(), flags, 0);
 }
 
 // Windows' redirector asks the server for a file's length when it is opened.
@@ -402,10 +356,6 @@ void freshenLength(const std::string&) {}
 long long sizeOfOpen(int fd) {
     LARGE_INTEGER size{};
     return GetFileSizeEx(handleOf(fd), &size) ? (long long)size.QuadPart : -1;
-}
-
-FileOps& systemFileOps() {
-    return systemOps;
 }
 
 // Links are left to Windows: the name is the place.
@@ -451,67 +401,53 @@ std::vector<std::string> folderPrefixesOfLinks() {
     return {};
 }
 
-}  // namespace file_common
+}  // namespace file_system
 
 namespace {
 
 // Lock files are opened and closed by the system's calls themselves, outside
 // the saves that tests make fail; only the lock goes through FileOps.
 int openForLock(const std::string& path, bool create) {
-    return systemOps.open(path.c_str(), O_RDWR | (create ? O_CREAT | O_EXCL : 0), 0);
+    return systemFileOps().open(path.c_str(), O_RDWR | (create ? O_CREAT | O_EXCL : 0), 0);
 }
 
-// The identity of a file, as two names of one file share it.
-bool fileId(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
-    return GetFileInformationByHandle(h, &info) != 0;
+// The identity of a file on its volume, as two names of one file share it.
+bool identityOfHandle(HANDLE h, FileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) return false;
+    identity = {info.dwVolumeSerialNumber,
+                (unsigned long long)info.nFileIndexHigh << 32 | info.nFileIndexLow};
+    return true;
 }
 
 }  // namespace
 
-namespace file_common {
-
-bool processRuns(long pid) {
-    if (pid <= 0) return false;
-    if (DWORD(pid) == GetCurrentProcessId()) return true;
-    const HANDLE p =
-        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (p == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
-    const bool runs = WaitForSingleObject(p, 0) == WAIT_TIMEOUT;
-    CloseHandle(p);
-    return runs;
-}
-
-long long processStartTime(long pid) {
-    const HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
-    if (p == nullptr) return 0;
-    FILETIME created{}, exited{}, kernel{}, user{};
-    const bool ok = GetProcessTimes(p, &created, &exited, &kernel, &user) != 0;
-    CloseHandle(p);
-    return ok ? (long long)((unsigned long long)created.dwHighDateTime << 32 |
-                            created.dwLowDateTime)
-              : 0;
-}
+namespace file_system {
 
 int openLockFile(const std::string& path, bool create) {
-    for (int attempt = 0;; ++attempt) {
-        const int fd = openForLock(path, create);
-        // A lock file that its holder is deleting refuses every open for a
-        // moment.
-        if (fd < 0 && errno == EACCES && attempt < 10 && look(path).exists) {
-            Sleep(20);
-            continue;
-        }
-        if (fd >= 0 && !look(path).regular) {
-            systemOps.close(fd);
-            errno = EINVAL;
-            return -1;
-        }
-        return fd;
+    int fd = -1;
+    // A lock file that its holder is deleting refuses every open for a
+    // moment.
+    retryWhileBusy([&] { return (fd = openForLock(path, create)) >= 0; },
+                   [&](int error) {
+                       FileLook look;
+                       return error == EACCES && systemFileOps().lookAt(path.c_str(), look) == 0;
+                   },
+                   10, 20);
+    if (fd < 0) return -1;
+    FileLook look;
+    const bool looked = systemFileOps().lookAt(path.c_str(), look) == 0;
+    if (!looked || !look.regular) {
+        const int error = looked ? EINVAL : errno;
+        systemFileOps().close(fd);
+        errno = error;
+        return -1;
     }
+    return fd;
 }
 
 void closeLockFile(int fd) {
-    systemOps.close(fd);
+    systemFileOps().close(fd);
 }
 
 long readLockFile(int fd, char* buffer, size_t length) {
@@ -523,23 +459,26 @@ long readLockFile(int fd, char* buffer, size_t length) {
 }
 
 bool writeLockFile(int fd, const std::string& text) {
-    const bool ok = systemOps.ftruncate(fd, 0) == 0 &&
-                    systemOps.writeAt(fd, text.data(), text.size(), 0) == long(text.size());
+    const bool ok = systemFileOps().ftruncate(fd, 0) == 0 &&
+                    systemFileOps().writeAt(fd, text.data(), text.size(), 0) == long(text.size());
     FlushFileBuffers(handleOf(fd));
     return ok;
 }
 
-bool sameFile(int fd, const std::string& path) {
-    BY_HANDLE_FILE_INFORMATION a{}, b{};
-    if (!fileId(handleOf(fd), a)) return false;
+bool identityOf(int fd, FileIdentity& identity) {
+    return identityOfHandle(handleOf(fd), identity);
+}
+
+bool identityOf(const std::string& path, FileIdentity& identity) {
+    // Opened for no access, which also opens a folder, and never refused
+    // by a program that holds the file open.
     const HANDLE h = CreateFileW(win32::widen(path).c_str(), 0,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
-    const bool ok = fileId(h, b);
+    const bool ok = identityOfHandle(h, identity);
     CloseHandle(h);
-    return ok && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-           a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    return ok;
 }
 
 bool removeName(const std::string& path) {
@@ -552,19 +491,18 @@ bool usableName(const char* name) {
 
 std::string lockFileOf(const char* name, std::string& dataPath) {
     dataPath = resolveDataFile(name);
-    const Found f = look(dataPath);
-    if (f.exists && !f.regular) return {};
+    // Nothing is made beside a name that cannot be looked at.
+    FileLook look;
+    if (fileOps().lookAt(dataPath.c_str(), look) != 0) {
+        if (errno != ENOENT) return {};
+    } else if (!look.regular) {
+        errno = EINVAL;
+        return {};
+    }
     return std::string(LOCK_PREFIX) + dataPath;
 }
 
-}  // namespace file_common
-
-FileOps& fileOps() {
-    return *ops;
-}
-void setFileOps(FileOps* o) {
-    ops = o ? o : &systemOps;
-}
+}  // namespace file_system
 
 std::string resolveDataFile(const char* name) {
     const std::string wanted = cp866ToUtf8(name);

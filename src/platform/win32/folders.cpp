@@ -53,7 +53,7 @@ int listFolderAtPath(const std::string& path, std::vector<std::string>& names) {
     return whole ? 1 : 0;
 }
 
-namespace file_common {
+namespace file_system {
 
 bool seekOpenFile(int fd, long long offset) {
     LARGE_INTEGER to;
@@ -61,4 +61,4 @@ bool seekOpenFile(int fd, long long offset) {
     return SetFilePointerEx(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), to, nullptr, FILE_BEGIN) != 0;
 }
 
-}  // namespace file_common
+}  // namespace file_system

@@ -123,6 +123,7 @@ ProgramRun runProgramAndWait(const std::string& program,
     CloseHandle(info.hThread);
 
     bool asked = false;
+    bool ended = true;
     DWORD askedAt = 0;
     while (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
         if (!asked && backend().quitRequested()) {
@@ -134,11 +135,17 @@ ProgramRun runProgramAndWait(const std::string& program,
             if (job) TerminateJobObject(job, 1);
             TerminateProcess(info.hProcess, 1);
             WaitForSingleObject(info.hProcess, 500);
+            ended = false;
             break;
         }
         backend().idle(20);
     }
+    // A viewer that ended by itself may say that it found nowhere to show
+    // the text.
+    DWORD exitCode = 0;
+    const bool showedNothing = ended && GetExitCodeProcess(info.hProcess, &exitCode) &&
+                               exitCode == DWORD(PROGRAM_SHOWED_NOTHING_STATUS);
     CloseHandle(info.hProcess);
     if (job) CloseHandle(job);
-    return PROGRAM_RAN;
+    return showedNothing ? PROGRAM_SHOWED_NOTHING : PROGRAM_RAN;
 }

@@ -41,12 +41,6 @@ std::string ansiPath(const std::wstring& path, bool& lost) {
     return ansiName(shortName, lost);
 }
 
-HANDLE openForIdentity(const std::string& path) {
-    return CreateFileW(win32::widen(path).c_str(), 0,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
 }  // namespace
 
 const char* pathSeparators() {
@@ -60,21 +54,6 @@ std::string fileNameAsOpened(const std::string& path) {
     name = name.substr(0, name.find(':'));
     while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
     return name;
-}
-
-bool sameExistingFile(const std::string& a, const std::string& b) {
-    // The file's identity on its volume.
-    const HANDLE first = openForIdentity(a);
-    if (first == INVALID_HANDLE_VALUE) return false;
-    const HANDLE second = openForIdentity(b);
-    BY_HANDLE_FILE_INFORMATION x{}, y{};
-    const bool same = second != INVALID_HANDLE_VALUE && GetFileInformationByHandle(first, &x) &&
-                      GetFileInformationByHandle(second, &y) &&
-                      x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
-                      x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
-    CloseHandle(first);
-    if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
-    return same;
 }
 
 int newFileMode() {

@@ -1,13 +1,15 @@
 #pragma once
-// The portable rules of the data folder's locks, kept apart from the systems'
+// The lock file's text and the judgement of a lock, pure functions kept
+// apart from the lock protocol (lock_protocol.cpp) and from the systems'
 // calls so that they can be checked as a table: what a lock file says, and
-// whether a lock that another copy seems to hold is alive.
+// whether a lock that another copy seems to hold is alive; and the tests'
+// way into the lock protocol's naming calls.
 #include <string>
 #include <string_view>
 
 class FileOps;
 
-namespace file_policy {
+namespace lock_file {
 
 // Who wrote a lock file. `processStart` tells a reused process id from the
 // process that made the file; 0 when unknown. `machine` and `system` say
@@ -71,4 +73,4 @@ LockVerdict judgeLock(const LockFacts& facts);
 // nullptr: the system's own.
 void setLockNameOps(FileOps* ops);
 
-}  // namespace file_policy
+}  // namespace lock_file

@@ -1,324 +1,44 @@
-// The data folder's rules that are the same on every system: how a data file
-// is read and when it counts as missing, the files that failed to read this
-// session, and the lock protocol. Each system gives only small primitives
-// (file_common.h): looking at a name, opening and locking a lock file,
-// whether a process runs, the host name.
+// The lock protocol, the same on every system over the primitives each
+// system gives (file_common.h): opening and locking a lock file, whether a
+// process runs, the host's name.
 //
-// The lock protocol. A copy that opens a data file for writing makes the
-// lock file beside it with O_EXCL, takes a system lock on it and writes who
-// it is (user, host, time, process id and the process's start time, the
-// machine's identity and the system). A copy that finds a lock file judges
-// it by what it says: a system lock held on it proves its holder runs; a
-// copy of this machine and system (the same identity, not only the same
-// host name) is asked by its process id and start time; what any other
-// copy wrote cannot be checked from here and stays the truth until the
-// user, who knows that copy is gone, takes it over. The holder keeps the
-// text it wrote and compares it before it writes, so that a copy whose lock
-// was taken over never writes again. Where no lock file can be made, no
-// lock is pretended: the caller is told, and the user chooses.
-#include "platform/file_policy.h"
-
+// A copy that opens a data file for writing makes the lock file beside it
+// whole: it writes who it is (user, host, time, process id and the
+// process's start time, the machine's identity and the system) into a side
+// file of its own and links that to the lock's name, which fails at once for
+// every client of a share when the name is taken; where the file system
+// makes no links, the lock file is made with O_EXCL and written at once. It
+// then takes a system lock on it where the file system has them. A copy
+// that finds a lock file judges it by what it says (lock_file.h): a system
+// lock held on it proves its holder runs; a copy of this machine and system
+// (the same identity, not only the same host name) is asked by its process
+// id and start time; what any other copy wrote cannot be checked from here
+// and stays the truth until the user, who knows that copy is gone, takes it
+// over. The holder keeps the text it wrote and compares it before it
+// writes, so that a copy whose lock was taken over never writes again.
+// Where no lock file can be made, no lock is pretended: the caller is told,
+// and the user chooses.
 #include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "platform/codepage.h"
-#include "platform/conflict_copy.h"
 #include "platform/cp866_literal.h"
 #include "platform/file_common.h"
 #include "platform/files.h"
+#include "platform/lock_file.h"
 #include "platform/machine_identity.h"
-#include "platform/save_check.h"
 
 using namespace file_common;
-
-namespace file_policy {
-
-namespace {
-
-constexpr std::string_view LOCK_HEADER = "substations-lock";
-
-bool parseNumber(std::string_view text, long long& value) {
-    if (!allDigits(text) || text.size() > 18) return false;
-    value = std::atoll(std::string(text).c_str());
-    return true;
-}
-
-}  // namespace
-
-std::string lockFileText(const LockOwner& owner) {
-    return std::string(LOCK_HEADER) + "\nuser=" + owner.user + "\nhost=" + owner.host +
-           "\nsince=" + std::to_string(owner.since) + "\npid=" + std::to_string(owner.pid) +
-           "\nstart=" + std::to_string(owner.processStart) + "\nmachine=" + owner.machine +
-           "\nsystem=" + owner.system + "\n";
-}
-
-bool parseLockFileText(std::string_view text, LockOwner& owner) {
-    owner = {};
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
-    if (lines.empty()) return false;
-    if (lines[0] != LOCK_HEADER) {
-        // The older form: HOST-PID on one line.
-        Maker maker;
-        if (lines.size() > 2 || (lines.size() == 2 && !lines[1].empty())) return false;
-        if (!parseMaker(lines[0], maker, false) || maker.host.empty()) return false;
-        owner.host = maker.host;
-        owner.pid = maker.pid;
-        return true;
-    }
-    bool host = false, pid = false;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
-        const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) {
-            if (line.empty()) continue;
-            return false;
-        }
-        const std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
-        long long number = 0;
-        if (key == "user") {
-            owner.user = std::string(value);
-        } else if (key == "host") {
-            owner.host = std::string(value);
-            host = !value.empty();
-        } else if (key == "since") {
-            if (!parseNumber(value, owner.since)) return false;
-        } else if (key == "pid") {
-            if (!parseNumber(value, number) || number > 0x7FFFFFFF) return false;
-            owner.pid = long(number);
-            pid = true;
-        } else if (key == "start") {
-            if (!parseNumber(value, owner.processStart)) return false;
-        } else if (key == "machine") {
-            owner.machine = std::string(value);
-        } else if (key == "system") {
-            owner.system = std::string(value);
-        }
-    }
-    return host && pid;
-}
-
-bool ownerIsHere(const LockFacts& f) {
-    return f.readable && f.owner.host == f.ourHost && !f.owner.machine.empty() &&
-           f.owner.machine == f.ourMachine && f.owner.system == f.ourSystem;
-}
-
-LockVerdict judgeLock(const LockFacts& f) {
-    if (f.system == SystemLock::HELD_ELSEWHERE) return LockVerdict::HELD_RUNNING;
-    if (!f.readable)
-        return f.system == SystemLock::TAKEN ? LockVerdict::STALE : LockVerdict::HELD_UNKNOWN;
-    if (!ownerIsHere(f)) {
-        // An older version's file that names this host: a process of its id
-        // that runs here, since the file was written, may well be that
-        // copy, and is never offered for taking over; any other is asked
-        // about, never judged gone.
-        const bool olderOfThisName = f.owner.machine.empty() && f.owner.host == f.ourHost;
-        if (olderOfThisName && f.ownerRuns &&
-            !(f.owner.processStart != 0 && f.ownerProcessStart != 0 &&
-              f.owner.processStart != f.ownerProcessStart))
-            return LockVerdict::HELD_RUNNING;
-        return LockVerdict::HELD_UNKNOWN;
-    }
-    if (!f.ownerRuns) return LockVerdict::STALE;
-    // A process id that runs but started at another time than the lock's
-    // maker is a reused one.
-    if (f.owner.processStart != 0 && f.ownerProcessStart != 0 &&
-        f.owner.processStart != f.ownerProcessStart)
-        return LockVerdict::STALE;
-    return LockVerdict::HELD_RUNNING;
-}
-
-}  // namespace file_policy
-
-using namespace file_policy;
-
-namespace {
-
-std::vector<std::string> unreadable;  // as given, code page 866
-std::vector<std::string> twoSpellings;  // keys of the names found in two spellings
-
-void markUnreadable(const char* name) {
-    if (!dataFileUnreadable(name)) unreadable.emplace_back(name);
-}
-
-bool readOnlyOpenError(int error) {
-    return isOneOf(error, {EACCES, EPERM, EROFS});
-}
-
-}  // namespace
-
-bool dataFileUnreadable(const char* name) {
-    const std::string key = foldedName(name);
-    for (const std::string& n : unreadable) {
-        if (foldedName(n.c_str()) == key) return true;
-    }
-    return false;
-}
-
-std::string unreadableDataFiles() {
-    std::string list;
-    for (const std::string& n : unreadable) list += (list.empty() ? "" : ", ") + n;
-    return list;
-}
-
-void forgetUnreadableDataFiles() {
-    unreadable.clear();
-    twoSpellings.clear();
-    save_check::forgetReadStamps();
-    forgetConflicts();
-}
-
-bool dataFileExists(const char* name) {
-    if (!usableName(name)) return false;
-    FileLook look;
-    // A name that cannot be looked at is not missing: it is there for every
-    // caller that would otherwise make a file of that name.
-    return fileOps().lookAt(resolveDataFile(name).c_str(), look) == 0 || errno != ENOENT;
-}
-
-int readDataFile(const char* name, void* buffer, size_t capacity, size_t* length) {
-    if (!usableName(name)) return 0;
-    const std::string path = resolveDataFile(name);
-    FileLook look;
-    if (fileOps().lookAt(path.c_str(), look) != 0 || !look.regular || look.readOnly) return 0;
-    const int fd = openRegular(path, O_RDWR);
-    if (fd < 0) return 0;
-    const long n = readFully(fd, buffer, capacity);
-    fileOps().close(fd);
-    if (n < 0) return 0;
-    if (length) *length = size_t(n);
-    return 1;
-}
-
-int readTextFile(const char* name, std::string& contents, size_t maxBytes) {
-    if (!usableName(name)) return 0;
-    const int fd = openRegular(resolveDataFile(name), O_RDONLY);
-    if (fd < 0) return 0;
-    contents.clear();
-    char chunk[8192];
-    while (contents.size() < maxBytes) {
-        const size_t want = std::min(sizeof chunk, maxBytes - contents.size());
-        const long n = readFully(fd, chunk, want);
-        if (n < 0) {
-            fileOps().close(fd);
-            return 0;
-        }
-        contents.append(chunk, size_t(n));
-        if (size_t(n) < want) break;
-    }
-    fileOps().close(fd);
-    return 1;
-}
-
-namespace {
-
-void noteSpellings(const std::string& key, bool two) {
-    const auto it = std::find(twoSpellings.begin(), twoSpellings.end(), key);
-    if (two && it == twoSpellings.end()) twoSpellings.push_back(key);
-    if (!two && it != twoSpellings.end()) twoSpellings.erase(it);
-}
-
-// What a read found, for the saves to compare with; a new read is a new
-// start for the name.
-DataRead readAs(const char* name, const save_check::FileStamp& stamp, DataRead how) {
-    const std::string key = dataFileKey(name);
-    save_check::rememberRead(key, stamp);
-    forgetConflict(key);
-    const bool two = how != DataRead::MISSING && dataFileSpellings(name).size() > 1;
-    noteSpellings(key, two);
-    return two ? DataRead::TWO_SPELLINGS : how;
-}
-
-}  // namespace
-
-DataRead readDataFileAs(const char* name, void* buffer, size_t capacity, size_t* length) {
-    if (!usableName(name)) return DataRead::UNREADABLE;
-    const std::string path = resolveDataFile(name);
-    // Another PC may have written it a moment ago.
-    freshenLength(path);
-    FileLook look;
-    if (fileOps().lookAt(path.c_str(), look) != 0) {
-        if (errno == ENOENT) return readAs(name, save_check::missingFile(), DataRead::MISSING);
-        markUnreadable(name);
-        return DataRead::UNREADABLE;
-    }
-    if (!look.regular) return DataRead::UNREADABLE;
-    bool readOnly = look.readOnly;
-    int fd = readOnly ? -1 : openRegular(path, O_RDWR);
-    if (fd < 0 && (readOnly || readOnlyOpenError(errno))) {
-        readOnly = true;
-        fd = openRegular(path, O_RDONLY);
-    }
-    if (fd < 0) {
-        // Deleted since the look.
-        if (errno == ENOENT) return readAs(name, save_check::missingFile(), DataRead::MISSING);
-        if (errno != EINVAL) markUnreadable(name);
-        return DataRead::UNREADABLE;
-    }
-    const long n = readFully(fd, buffer, capacity);
-    save_check::Digest digest;
-    long long total = n;
-    bool whole = n >= 0;
-    if (whole) digest.add(buffer, size_t(n));
-    // Bytes beyond what the caller takes are not data, but a save replaces
-    // them too: the stamp covers the whole file.
-    while (whole && size_t(n) == capacity) {
-        char rest[4096];
-        const long more = readFully(fd, rest, sizeof rest);
-        whole = more >= 0;
-        if (!whole) break;
-        digest.add(rest, size_t(more));
-        total += more;
-        if (size_t(more) < sizeof rest) break;
-    }
-    const int closed = fileOps().close(fd);
-    // Fewer bytes than the file holds, with room for more, is a read cut short.
-    if (!whole || closed != 0 || (size_t(n) < capacity && (long long)n < look.size)) {
-        markUnreadable(name);
-        return DataRead::UNREADABLE;
-    }
-    if (length) *length = size_t(n);
-    return readAs(name, {true, total, digest.value()},
-                  readOnly ? DataRead::READ_ONLY : DataRead::READ);
-}
-
-bool dataFileHasTwoSpellings(const char* name, std::string* spellings) {
-    const std::string key = dataFileKey(name);
-    if (std::find(twoSpellings.begin(), twoSpellings.end(), key) == twoSpellings.end())
-        return false;
-    if (spellings) {
-        spellings->clear();
-        for (const std::string& n : dataFileSpellings(name)) {
-            std::string shown;
-            if (!utf8ToCp866(n, shown)) shown = "?";
-            *spellings += (spellings->empty() ? "" : " и "_cp) + shown;
-        }
-    }
-    return true;
-}
-
-DataPresence dataFilePresence(const char* name) {
-    if (!usableName(name)) return DataPresence::MISSING;
-    FileLook look;
-    if (fileOps().lookAt(resolveDataFile(name).c_str(), look) == 0) return DataPresence::PRESENT;
-    return errno == ENOENT ? DataPresence::MISSING : DataPresence::UNKNOWN;
-}
-
-// ---------------------------------------------------------------------------
-// Locks.
+using namespace file_names;
+using namespace file_system;
+using namespace machine_system;
+using namespace lock_file;
 
 namespace {
 
@@ -423,8 +143,8 @@ LockFacts factsOf(int fd, SystemLock system) {
     facts.readable = parseLockFileText(readText(fd), facts.owner);
     // The process ids of this machine and system, and those an older
     // version gave under this host name, are asked here.
-    if (ownerIsHere(facts) || (facts.readable && facts.owner.machine.empty() &&
-                               facts.owner.host == facts.ourHost)) {
+    if (ownerIsHere(facts) ||
+        (facts.readable && facts.owner.machine.empty() && facts.owner.host == facts.ourHost)) {
         facts.ownerRuns = processRuns(facts.owner.pid);
         if (facts.ownerRuns) facts.ownerProcessStart = processStartTime(facts.owner.pid);
     }
@@ -514,29 +234,35 @@ void noteRoom(const std::string& key, bool wanted) {
 }
 
 // The lock taken on the data file itself, where no lock file can be made.
-int lockTheFileItself(const std::string& key, const std::string& path) {
+LockResult lockTheFileItself(const std::string& key, const std::string& path) {
     const int fd = openRegular(path, O_RDWR);
-    if (fd < 0) return LOCK_UNAVAILABLE;
+    if (fd < 0) return LockResult::UNAVAILABLE;
     if (fileOps().lockFile(fd) == 0) {
         heldLocks.push_back({key, {}, {}, fd});
-        return LOCK_TAKEN;
+        return LockResult::TAKEN;
     }
     const int error = errno;
     closeLockFile(fd);
-    return lockHeldElsewhere(error) ? LOCK_BUSY : LOCK_UNAVAILABLE;
+    return lockHeldElsewhere(error) ? LockResult::BUSY : LockResult::UNAVAILABLE;
 }
 
 // The lock could not be looked at, nor made, for a reason that tells nothing
 // of who holds it: the data file is not written this session, as one that
 // failed to read, and the copy says so.
-int lockNotKnown(const char* name) {
+LockResult lockNotKnown(const char* name) {
     markUnreadable(name);
-    return LOCK_UNAVAILABLE;
+    return LockResult::UNAVAILABLE;
 }
 
-int busyWithUnknownHolder(const std::string& key) {
+// No lock belongs beside the name (lockFileOf): a name that is not a
+// regular file takes none; one that could not be looked at is not known.
+LockResult noLockFileOf(const char* name) {
+    return errno == EINVAL ? LockResult::UNAVAILABLE : lockNotKnown(name);
+}
+
+LockResult busyWithUnknownHolder(const std::string& key) {
     rememberHolder(key, LockFacts{}, LockVerdict::HELD_RUNNING);
-    return LOCK_BUSY;
+    return LockResult::BUSY;
 }
 
 // Something that is not a regular file under a lock file's name (a FIFO, a
@@ -546,12 +272,12 @@ bool notALockFile(int error) {
     return isOneOf(error, {ELOOP, EINVAL, EMLINK});
 }
 
-// The system's own calls for the names of lock files, outside the seam that
-// tests make fail in saves.
+// The calls that give lock files their names (a link, a rename): the
+// system's own, outside the seam that tests make fail in saves, unless a
+// test has put another object here (setLockNameOps).
 FileOps* lockNameCalls = nullptr;
-FileOps& direct() {
-    static FileOps ops;
-    return lockNameCalls != nullptr ? *lockNameCalls : ops;
+FileOps& lockNameOps() {
+    return lockNameCalls != nullptr ? *lockNameCalls : systemFileOps();
 }
 
 // A name of our own beside the lock file, in the form of a temporary file, so
@@ -572,12 +298,8 @@ std::string sideName(const std::string& lockPath) {
 // returned, so a removal right after it may still find the file open: it is
 // tried again for about a second.
 bool removeClosed(const std::string& path) {
-    for (int attempt = 0;; ++attempt) {
-        errno = 0;
-        if (removeName(path)) return true;
-        if (errno != EBUSY || attempt == 25) return false;
-        waitMs(40);
-    }
+    return retryWhileBusy([&] { return removeName(path); },
+                          [](int error) { return error == EBUSY; });
 }
 
 // Whether the folder of a lock file that went is gone with it (deleted, or
@@ -642,7 +364,7 @@ int publishLockFile(const std::string& lockPath, std::string& text, int& fd) {
     if (sideFd < 0) return -1;
     const bool written = writeLockFile(sideFd, text);
     closeLockFile(sideFd);
-    const int linked = written ? direct().link(side.c_str(), lockPath.c_str()) : -1;
+    const int linked = written ? lockNameOps().link(side.c_str(), lockPath.c_str()) : -1;
     const int error = errno;
     removeClosed(side);
     if (linked == 0) {
@@ -694,7 +416,7 @@ void setLockAside(const std::string& lockPath, const std::string& judged) {
     bool there = false;
     if (textUnder(lockPath, there) != judged || !there) return;
     const std::string aside = sideName(lockPath);
-    if (direct().rename(lockPath.c_str(), aside.c_str()) != 0) {
+    if (lockNameOps().rename(lockPath.c_str(), aside.c_str()) != 0) {
         // Gone already, or a file system that renames no open file: removed
         // by its name, as a last resort.
         if (errno != ENOENT) removeName(lockPath);
@@ -702,15 +424,15 @@ void setLockAside(const std::string& lockPath, const std::string& judged) {
     }
     bool opened = false;
     const std::string moved = textUnder(aside, opened);
-    if (opened && moved != judged && direct().link(aside.c_str(), lockPath.c_str()) != 0 &&
+    if (opened && moved != judged && lockNameOps().link(aside.c_str(), lockPath.c_str()) != 0 &&
         errno != EEXIST)
-        direct().rename(aside.c_str(), lockPath.c_str());
+        lockNameOps().rename(aside.c_str(), lockPath.c_str());
     removeClosed(aside);
 }
 
 }  // namespace
 
-void file_policy::setLockNameOps(FileOps* ops) {
+void lock_file::setLockNameOps(FileOps* ops) {
     lockNameCalls = ops;
 }
 
@@ -719,8 +441,8 @@ namespace {
 // No lock file of ours can be made: one that another copy has there all the
 // same (made before the disk filled, or by an account that may make files)
 // keeps its word; otherwise the caller is told.
-int withoutLockFile(const char* name, const std::string& key, const std::string& lockPath,
-                    int error) {
+LockResult withoutLockFile(const char* name, const std::string& key, const std::string& lockPath,
+                           int error) {
     const int fd = openLockFile(lockPath, false);
     if (fd >= 0) {
         const LockFacts facts = factsOf(fd, systemLockOn(fd));
@@ -728,17 +450,17 @@ int withoutLockFile(const char* name, const std::string& key, const std::string&
         const LockVerdict verdict = judgeLock(facts);
         if (verdict != LockVerdict::STALE) {
             rememberHolder(key, facts, verdict);
-            return LOCK_BUSY;
+            return LockResult::BUSY;
         }
     } else if (errno != ENOENT && !notALockFile(errno)) {
         return isOneOf(errno, {EACCES, EPERM}) ? busyWithUnknownHolder(key) : lockNotKnown(name);
     }
     noteRoom(key, noRoom(error));
-    return LOCK_NO_FILE;
+    return LockResult::NO_FILE;
 }
 
 // The answer when publishLockFile could make no lock file.
-int notPublished(const char* name, const std::string& key, const std::string& lockPath) {
+LockResult notPublished(const char* name, const std::string& key, const std::string& lockPath) {
     const int error = errno;
     return folderTakesNoLockFile(error) ? withoutLockFile(name, key, lockPath, error)
                                         : lockNotKnown(name);
@@ -755,15 +477,25 @@ bool heldAgain(HeldLock& held) {
     return false;
 }
 
+// What taking a lock answers before it looks at the lock file: nothing for a
+// name that is usable, not held yet and has a lock file beside it (`key`,
+// `lockPath`).
+std::optional<LockResult> lockAnsweredAlready(const char* name, std::string& key,
+                                              std::string& lockPath) {
+    if (!usableName(name)) return LockResult::UNAVAILABLE;
+    key = foldedName(name);
+    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LockResult::TAKEN;
+    std::string dataPath;
+    lockPath = lockFileOf(name, dataPath);
+    if (lockPath.empty()) return noLockFileOf(name);
+    return std::nullopt;
+}
+
 }  // namespace
 
-int lockDataFile(const char* name) {
-    if (!usableName(name)) return LOCK_UNAVAILABLE;
-    const std::string key = foldedName(name);
-    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LOCK_TAKEN;
-    std::string dataPath;
-    const std::string lockPath = lockFileOf(name, dataPath);
-    if (lockPath.empty()) return LOCK_UNAVAILABLE;
+LockResult lockDataFile(const char* name) {
+    std::string key, lockPath;
+    if (const auto answer = lockAnsweredAlready(name, key, lockPath)) return *answer;
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string text;
         int fd = -1;
@@ -771,7 +503,7 @@ int lockDataFile(const char* name) {
         if (made > 0) {
             noteRoom(key, false);
             heldLocks.push_back({key, lockPath, text, fd});
-            return LOCK_TAKEN;
+            return LockResult::TAKEN;
         }
         // No lock file can be made (a folder that is not writable, a full
         // disk): never a lock pretended.
@@ -781,7 +513,7 @@ int lockDataFile(const char* name) {
         if (fd < 0 && notALockFile(errno)) {
             if (removeName(lockPath)) continue;
             noteRoom(key, false);
-            return LOCK_NO_FILE;
+            return LockResult::NO_FILE;
         }
         if (fd < 0) {
             // A lock file that may not be opened here is another account's.
@@ -799,14 +531,14 @@ int lockDataFile(const char* name) {
         // Our own lock file, made by a link whose answer the share lost.
         if (!judged.empty() && judged == text) {
             heldLocks.push_back({key, lockPath, text, fd});
-            return LOCK_TAKEN;
+            return LockResult::TAKEN;
         }
         const LockFacts facts = factsOf(fd, system);
         closeLockFile(fd);
         const LockVerdict verdict = judgeLock(facts);
         if (verdict != LockVerdict::STALE) {
             rememberHolder(key, facts, verdict);
-            return LOCK_BUSY;
+            return LockResult::BUSY;
         }
         if (!facts.readable && !staysAsItIs(lockPath, judged)) continue;
         setLockAside(lockPath, judged);
@@ -820,22 +552,18 @@ bool lockFileWantsRoom(const char* name) {
     return std::find(wantingRoom.begin(), wantingRoom.end(), key) != wantingRoom.end();
 }
 
-int lockWithoutLockFile(const char* name) {
-    if (!usableName(name)) return LOCK_UNAVAILABLE;
+LockResult lockWithoutLockFile(const char* name) {
+    if (!usableName(name)) return LockResult::UNAVAILABLE;
     const std::string key = foldedName(name);
-    if (heldFor(key)) return LOCK_TAKEN;
+    if (heldFor(key)) return LockResult::TAKEN;
     std::string dataPath;
-    if (lockFileOf(name, dataPath).empty()) return LOCK_UNAVAILABLE;
+    if (lockFileOf(name, dataPath).empty()) return noLockFileOf(name);
     return lockTheFileItself(key, dataPath);
 }
 
-int takeOverDataFileLock(const char* name) {
-    if (!usableName(name)) return LOCK_UNAVAILABLE;
-    const std::string key = foldedName(name);
-    if (HeldLock* held = heldFor(key); held && heldAgain(*held)) return LOCK_TAKEN;
-    std::string dataPath;
-    const std::string lockPath = lockFileOf(name, dataPath);
-    if (lockPath.empty()) return LOCK_UNAVAILABLE;
+LockResult takeOverDataFileLock(const char* name) {
+    std::string key, lockPath;
+    if (const auto answer = lockAnsweredAlready(name, key, lockPath)) return *answer;
     const int fd = openLockFile(lockPath, false);
     if (fd < 0) {
         // Gone meanwhile, or a file we cannot open: made anew.
@@ -845,7 +573,7 @@ int takeOverDataFileLock(const char* name) {
     const SystemLock system = systemLockOn(fd);
     const std::string judged = readText(fd);
     closeLockFile(fd);
-    if (system == SystemLock::HELD_ELSEWHERE) return LOCK_BUSY;
+    if (system == SystemLock::HELD_ELSEWHERE) return LockResult::BUSY;
     // The lock the user was told of goes; one that another copy has put
     // there since is judged anew.
     setLockAside(lockPath, judged);
@@ -854,7 +582,7 @@ int takeOverDataFileLock(const char* name) {
     const int made = publishLockFile(lockPath, text, held);
     if (made > 0) {
         heldLocks.push_back({key, lockPath, text, held});
-        return LOCK_TAKEN;
+        return LockResult::TAKEN;
     }
     if (made < 0) return notPublished(name, key, lockPath);
     return lockDataFile(name);
@@ -952,9 +680,7 @@ bool file_common::otherLockHolder(const char* name, LockHolder& holder) {
     return true;
 }
 
-namespace file_common {
-
-bool staleLockFile(const std::string& path) {
+bool file_common::staleLockFile(const std::string& path) {
     const int fd = openLockFile(path, false);
     if (fd < 0) return notALockFile(errno);
     const SystemLock system = systemLockOn(fd);
@@ -967,48 +693,4 @@ bool staleLockFile(const std::string& path) {
     }
     closeLockFile(fd);
     return stale && (facts.readable || staysAsItIs(path, text));
-}
-
-}  // namespace file_common
-
-// ---------------------------------------------------------------------------
-// Deleting and setting aside.
-
-namespace {
-
-// Runs `change` on a data file with its lock held, so that a file another
-// running copy has open for editing stays; a lock this copy held before stays
-// held.
-template <typename Change>
-int withLock(const char* name, Change change) {
-    const bool held = heldFor(foldedName(name)) != nullptr;
-    int lock = lockDataFile(name);
-    // A folder that takes no lock file: a change this short takes the
-    // system lock on the file itself, which shows copies of this machine.
-    if (lock == LOCK_NO_FILE) lock = lockWithoutLockFile(name);
-    // A lock that could not be looked at may be another copy's.
-    if (lock == LOCK_BUSY || (lock == LOCK_UNAVAILABLE && dataFileUnreadable(name))) return 0;
-    const int result = change();
-    if (lock == LOCK_TAKEN && !held) unlockDataFile(name);
-    return result;
-}
-
-}  // namespace
-
-int deleteDataFile(const char* name) {
-    if (!usableName(name) || dataFileUnreadable(name)) return 0;
-    const std::string path = resolveDataFile(name);
-    FileLook look;
-    if (fileOps().lookAt(path.c_str(), look) != 0 || !(look.regular || look.link)) return 0;
-    return withLock(name, [&] { return fileOps().unlink(path.c_str()) == 0 ? 1 : 0; });
-}
-
-int setDataFileAside(const char* name, const char* asideName) {
-    if (!usableName(name) || !usableName(asideName) || dataFileUnreadable(name)) return 0;
-    const std::string from = resolveDataFile(name);
-    const std::string to = resolveDataFile(asideName);
-    FileLook look;
-    if (fileOps().lookAt(from.c_str(), look) != 0) return 0;
-    if (fileOps().lookAt(to.c_str(), look) == 0 || errno != ENOENT) return 0;
-    return withLock(name, [&] { return fileOps().rename(from.c_str(), to.c_str()) == 0 ? 1 : 0; });
 }
