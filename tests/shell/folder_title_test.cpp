@@ -25,6 +25,10 @@ class FolderTitle : public SystemTest {
         std::filesystem::create_directory(own);
         std::filesystem::current_path(own);
         stationTable = StationTable{};
+        // What a register shown only in an earlier test of this run put
+        // into the title goes (the tests of a program run in one process
+        // under Wine).
+        setDataFolderTitleNote(nullptr);
     }
     void TearDown() override {
         schemesViewOnly = false;
