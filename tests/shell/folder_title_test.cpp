@@ -78,7 +78,8 @@ TEST_F(FolderTitle, TheDeleteQuestionNamesTheSubstation) {
     uint8_t bytes[STATION_FILE_SIZE];
     encodeStationTable(t, bytes);
     // The data folder is the current directory.
-    std::ofstream("stations.x", std::ios::binary).write(reinterpret_cast<char*>(bytes), sizeof bytes);
+    std::ofstream("stations.x", std::ios::binary)
+        .write(reinterpret_cast<char*>(bytes), sizeof bytes);
     std::string asked;
     backend.onKeyRead([&](KeyCode key) {
         if (key == KEY_SMALL_EN) asked = backend.titles.back();
