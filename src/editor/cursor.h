@@ -14,8 +14,8 @@ void hideCursor();
 
 // The rule of a movement key as a pure function of the view and the cursor.
 struct CursorView {
-    int firstColumn, firstRow;      // the view
-    int cursorColumn, cursorRow;    // the cursor
+    int firstColumn, firstRow;    // the view
+    int cursorColumn, cursorRow;  // the cursor
     int visibleColumns, visibleRows;
 };
 struct CursorMove {
@@ -23,7 +23,8 @@ struct CursorMove {
     bool viewMoved;
 };
 // largestColumn and largestRow are the scheme's extents (for the jump keys).
-CursorMove applyMovementKey(const CursorView& before, KeyCode key, int largestColumn, int largestRow);
+CursorMove applyMovementKey(const CursorView& before, KeyCode key, int largestColumn,
+                            int largestRow);
 
 // The grid point nearest to a pixel of the screen, on the whole visible cells
 // and not beyond column or row 254. False for a pixel outside the scheme area.

@@ -39,12 +39,14 @@ std::string openFile;
 bool versionsOnRecord = false;
 
 std::string rowText(const JournalEntry& e) {
-    return fitted(fitted(whenText(e.record), WHEN_WIDTH) + fitted(whoText(e.record), WHO_WIDTH) + whatText(e),
-                  size_t(LIST_COLUMNS - 2));
+    return fitted(
+        fitted(whenText(e.record), WHEN_WIDTH) + fitted(whoText(e.record), WHO_WIDTH) + whatText(e),
+        size_t(LIST_COLUMNS - 2));
 }
 
 void showListTitle() {
-    const std::string station = editor.stationName ? cp866ToUtf8(editor.stationName) : std::string();
+    const std::string station =
+        editor.stationName ? cp866ToUtf8(editor.stationName) : std::string();
     backend().setTitle(windowTitle(joinTitleParts(station, u8s(u8"история схемы"))).c_str());
 }
 
@@ -60,7 +62,8 @@ void drawPage(const std::vector<JournalEntry>& changes, const RowsView& v) {
 
 bool openList(int visible) {
     centreForPopup();
-    if (!openGraphWindow(LIST_COLUMNS, int16_t(visible + 1), " История схемы "_cp, FRAME, BORDER, FILL, TEXT))
+    if (!openGraphWindow(LIST_COLUMNS, int16_t(visible + 1), " История схемы "_cp, FRAME, BORDER,
+                         FILL, TEXT))
         return false;
     setWindowCursor(2, 1);
     writeAtCursor(HEADER);
@@ -73,8 +76,9 @@ bool versionOf(const JournalEntry& e, Scheme& then) {
     std::string bytes;
     switch (readRecordVersion("", e, bytes)) {
         case VersionRead::NOT_KEPT:
-            graphErrorBox("Эта версия схемы не хранится:\nстарые версии прореживаются, а\nизменённую "
-                          "другой программой\nпрежнюю версию сохранить нельзя"_cp);
+            graphErrorBox(
+                "Эта версия схемы не хранится:\nстарые версии прореживаются, а\nизменённую "
+                "другой программой\nпрежнюю версию сохранить нельзя"_cp);
             return false;
         case VersionRead::DAMAGED:
             graphErrorBox("Файл этой версии схемы повреждён\nили подменён"_cp);
@@ -111,7 +115,8 @@ void schemeVersionsCommand() {
     const std::vector<JournalEntry>& changes = reading.entries;
     if (changes.empty()) {
         centreForPopup();
-        graphErrorBox("В истории этой схемы ещё нет\nизменений: они записываются\nпри каждом сохранении"_cp);
+        graphErrorBox(
+            "В истории этой схемы ещё нет\nизменений: они записываются\nпри каждом сохранении"_cp);
         return;
     }
     const int visible = std::min<int>(LIST_ROWS, int(changes.size()));
@@ -157,7 +162,8 @@ void schemeVersionsCommand() {
         // today's scheme.
         closeGraphWindow();
         const std::string caption = whenText(chosen.record) + ", " + whoText(chosen.record);
-        broughtBack = showVersionView(*then, scheme, caption.c_str(), true) == VersionChoice::BRING_BACK;
+        broughtBack =
+            showVersionView(*then, scheme, caption.c_str(), true) == VersionChoice::BRING_BACK;
         if (broughtBack) {
             scheme = *then;
             std::vector<uint8_t> image(MAX_SCHEME_FILE_SIZE);

@@ -26,7 +26,8 @@
 
 namespace {
 
-const char* const HELP_WITH_BRINGING_BACK = "~Tab~тогда/сейчас   ~Ins~вернуть_эту_версию   ~Esc~назад"_cp;
+const char* const HELP_WITH_BRINGING_BACK =
+    "~Tab~тогда/сейчас   ~Ins~вернуть_эту_версию   ~Esc~назад"_cp;
 const char* const HELP = "~Tab~тогда/сейчас   ~Esc~назад"_cp;
 
 int16_t colourOf(DiffMark mark, int16_t onlyColour) {
@@ -38,9 +39,11 @@ int16_t colourOf(DiffMark mark, int16_t onlyColour) {
 // The records of one table: first those only the other side has (while
 // there is room beside the shown side's), then the shown side's own.
 template <typename Record, size_t N>
-void composeTable(const Record (&shown)[N], int16_t shownCount, const std::vector<DiffMark>& shownMarks,
-                  const Record (&other)[N], int16_t otherCount, const std::vector<DiffMark>& otherMarks,
-                  int16_t shownOnlyColour, int16_t otherOnlyColour, Record (&out)[N], int16_t& outCount) {
+void composeTable(const Record (&shown)[N], int16_t shownCount,
+                  const std::vector<DiffMark>& shownMarks, const Record (&other)[N],
+                  int16_t otherCount, const std::vector<DiffMark>& otherMarks,
+                  int16_t shownOnlyColour, int16_t otherOnlyColour, Record (&out)[N],
+                  int16_t& outCount) {
     outCount = 0;
     int room = int(N) - std::max<int16_t>(shownCount, 0);
     for (int i = 0; i < otherCount && room > 0; ++i) {
@@ -56,20 +59,21 @@ void composeTable(const Record (&shown)[N], int16_t shownCount, const std::vecto
     }
 }
 
-void composeWith(const SchemeDiff& d, const Scheme& then, const Scheme& now, bool showThen, Scheme& out) {
+void composeWith(const SchemeDiff& d, const Scheme& then, const Scheme& now, bool showThen,
+                 Scheme& out) {
     const Scheme& shown = showThen ? then : now;
     const Scheme& other = showThen ? now : then;
     const int16_t shownOnly = showThen ? ONLY_THEN_COLOUR : ONLY_NOW_COLOUR;
     const int16_t otherOnly = showThen ? ONLY_NOW_COLOUR : ONLY_THEN_COLOUR;
     composeTable(shown.elements, shown.elementCount, showThen ? d.thenElements : d.nowElements,
-                 other.elements, other.elementCount, showThen ? d.nowElements : d.thenElements, shownOnly,
-                 otherOnly, out.elements, out.elementCount);
+                 other.elements, other.elementCount, showThen ? d.nowElements : d.thenElements,
+                 shownOnly, otherOnly, out.elements, out.elementCount);
     composeTable(shown.lines, shown.lineCount, showThen ? d.thenLines : d.nowLines, other.lines,
-                 other.lineCount, showThen ? d.nowLines : d.thenLines, shownOnly, otherOnly, out.lines,
-                 out.lineCount);
-    composeTable(shown.labels, shown.labelCount, showThen ? d.thenLabels : d.nowLabels, other.labels,
-                 other.labelCount, showThen ? d.nowLabels : d.thenLabels, shownOnly, otherOnly, out.labels,
-                 out.labelCount);
+                 other.lineCount, showThen ? d.nowLines : d.thenLines, shownOnly, otherOnly,
+                 out.lines, out.lineCount);
+    composeTable(shown.labels, shown.labelCount, showThen ? d.thenLabels : d.nowLabels,
+                 other.labels, other.labelCount, showThen ? d.nowLabels : d.thenLabels, shownOnly,
+                 otherOnly, out.labels, out.labelCount);
     out.cardCount = std::max<int16_t>(shown.cardCount, 0);
     std::copy(shown.cards, shown.cards + out.cardCount, out.cards);
 }
@@ -84,8 +88,8 @@ void markChangedCards(const SchemeDiff& d) {
     for (const GridPoint& p : d.changedCardPoints) {
         if (!isVisible(p.column, p.row)) continue;
         const PixelPoint c = gridToPixel(p.column, p.row);
-        rectangle(int(c.x) - view.halfCellWidth, int(c.y) - view.halfCellHeight, int(c.x) + view.halfCellWidth,
-                  int(c.y) + view.halfCellHeight);
+        rectangle(int(c.x) - view.halfCellWidth, int(c.y) - view.halfCellHeight,
+                  int(c.x) + view.halfCellWidth, int(c.y) + view.halfCellHeight);
     }
     showCursor();
 }
@@ -99,13 +103,15 @@ void drawViewStatus(const char* caption, bool showThen) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     settextjustify(LEFT_TEXT, BOTTOM_TEXT);
     setcolor(14);
-    const std::string left = std::string(showThen ? " Тогда: "_cp : " Сейчас; сравнение с "_cp) + caption;
+    const std::string left =
+        std::string(showThen ? " Тогда: "_cp : " Сейчас; сравнение с "_cp) + caption;
     outtextxy(0, height, left.c_str());
     struct Word {
         const char* text;
         int16_t colour;
     };
-    const Word words[] = {{"новое "_cp, ONLY_NOW_COLOUR}, {"убрано "_cp, ONLY_THEN_COLOUR},
+    const Word words[] = {{"новое "_cp, ONLY_NOW_COLOUR},
+                          {"убрано "_cp, ONLY_THEN_COLOUR},
                           {"изменено "_cp, CHANGED_COLOUR}};
     // On black, where the ghost's dark grey reads.
     int x = width;
@@ -120,7 +126,8 @@ void drawViewStatus(const char* caption, bool showThen) {
 }
 
 void showViewTitle(const char* caption, bool showThen) {
-    const std::string station = editor.stationName ? cp866ToUtf8(editor.stationName) : std::string();
+    const std::string station =
+        editor.stationName ? cp866ToUtf8(editor.stationName) : std::string();
     const std::string side = u8s(showThen ? u8", тогда" : u8", сейчас");
     backend().setTitle(
         windowTitle(joinTitleParts(station, u8s(u8"версия ") + cp866ToUtf8(caption) + side))

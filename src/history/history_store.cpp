@@ -85,9 +85,12 @@ void troubleOf(int error) {
         notKeptHere = true;
         return;
     }
-    if (error == ENOTDIR || error == EEXIST) tell(Trouble::FOLDER_IS_FILE);
-    else if (error == EROFS) tell(Trouble::READ_ONLY);
-    else if (error == EACCES || error == EPERM) tell(Trouble::NO_ACCESS);
+    if (error == ENOTDIR || error == EEXIST)
+        tell(Trouble::FOLDER_IS_FILE);
+    else if (error == EROFS)
+        tell(Trouble::READ_ONLY);
+    else if (error == EACCES || error == EPERM)
+        tell(Trouble::NO_ACCESS);
     else if (error == ENOSPC
 #ifdef EDQUOT
              || error == EDQUOT
@@ -110,7 +113,9 @@ struct DataState {
     uint64_t digest = 0;  // of the content
     long long fileTime = 0;
 
-    FileState state() const { return exists ? FileState{false, (long long)bytes.size(), digest} : FileState{}; }
+    FileState state() const {
+        return exists ? FileState{false, (long long)bytes.size(), digest} : FileState{};
+    }
 };
 
 uint64_t emptyDigest(DataFileKind kind) {
@@ -473,7 +478,8 @@ bool recordOutside(FileHistory& h, const DataState& d, const HistoryRecord& know
     if (seen) {
         r.version = versionFileName(h.name, r.number);
         const std::string path = h.folder + r.version;
-        if (!writeNewFileAtPath(path, lastWritten->state.bytes.data(), lastWritten->state.bytes.size()))
+        if (!writeNewFileAtPath(path, lastWritten->state.bytes.data(),
+                                lastWritten->state.bytes.size()))
             return false;
         h.added.versions.push_back(path);
         r.summary = changeSummary(h.kind, lastWritten->state.bytes, true, d.bytes, d.exists);
@@ -537,7 +543,8 @@ std::string withBroughtBack(const char* name, const DataState& after, std::strin
         const bool same = it->digest == after.digest;
         const std::string when = it->when;
         broughtBack.erase(it);
-        if (same) return "возвращена версия от "_cp + when + (summary.empty() ? "" : "; " + summary);
+        if (same)
+            return "возвращена версия от "_cp + when + (summary.empty() ? "" : "; " + summary);
         break;
     }
     return summary;
@@ -624,7 +631,8 @@ int onRecord(const char* name, DataFileKind kind, HistoryEvent event, const Data
             r.after = after.state();
             r.summary = summaryNote.empty()
                             ? withBroughtBack(name, after,
-                                              changeSummary(kind, old.bytes, old.exists, after.bytes, after.exists))
+                                              changeSummary(kind, old.bytes, old.exists,
+                                                            after.bytes, after.exists))
                             : summaryNote;
             if (old.exists) r.version = versionFileName(name, r.number);
             // The record before its version, so that no version is ever
@@ -661,8 +669,9 @@ int onRecord(const char* name, DataFileKind kind, HistoryEvent event, const Data
     // A save that wrote the file in place (a folder that takes no new file)
     // wrote through the version's link as well: the version becomes a copy.
     const std::string version = h.folder + r.version;
-    const bool writtenThrough = linked && (fileOps().lookAt(version.c_str(), look) != 0 ||
-                                           look.size != r.before.size || look.modified != old.fileTime);
+    const bool writtenThrough =
+        linked && (fileOps().lookAt(version.c_str(), look) != 0 || look.size != r.before.size ||
+                   look.modified != old.fileTime);
     if (writtenThrough) {
         fileOps().unlink(version.c_str());
         if (!writeNewFileAtPath(version, old.bytes.data(), old.bytes.size())) r.version.clear();
@@ -712,7 +721,8 @@ int setDataFileAsideOnRecord(const char* name, const char* asideName) {
                     [&] { return setDataFileAside(name, asideName); });
 }
 
-int takeDataFileBackOnRecord(const char* keptName, const char* name, const void* data, size_t length) {
+int takeDataFileBackOnRecord(const char* keptName, const char* name, const void* data,
+                             size_t length) {
     const DataFileKind kind = dataFileKind(name);
     if (!historyKept || kind == DataFileKind::OTHER || notKeptHere || dataFileUnreadable(name))
         return setDataFileAside(keptName, name);
@@ -720,8 +730,8 @@ int takeDataFileBackOnRecord(const char* keptName, const char* name, const void*
     after.exists = after.readable = true;
     after.bytes.assign(static_cast<const char*>(data), length);
     after.digest = contentDigest(contentOf(kind, after.bytes, true));
-    const std::string summary =
-        "взят из "_cp + std::string(keptName) + "; " + changeSummary(kind, {}, false, after.bytes, true);
+    const std::string summary = "взят из "_cp + std::string(keptName) + "; " +
+                                changeSummary(kind, {}, false, after.bytes, true);
     return onRecord(name, kind, HistoryEvent::SAVED, after, summary,
                     [&] { return setDataFileAside(keptName, name); });
 }
@@ -773,8 +783,8 @@ void settleHistory(const StationTable& stations, bool registerHeld) {
         }
         if (last && last->status == RecordStatus::LANDED &&
             ((last->after.absent && !there && errno == ENOENT) ||
-             (!last->after.absent && there && look.size == last->after.size && last->fileTime != 0 &&
-              look.modified == last->fileTime)))
+             (!last->after.absent && there && look.size == last->after.size &&
+              last->fileTime != 0 && look.modified == last->fileTime)))
             continue;
         // A file saved again unchanged (or made empty where none was) keeps
         // what the record says under a new time: read, it needs no lock.

@@ -11,7 +11,9 @@ Backend& backend() {
     return *current;
 }
 
-void setBackend(Backend* b) { current = b; }
+void setBackend(Backend* b) {
+    current = b;
+}
 
 InputEvent Backend::readInput() {
     InputEvent event;

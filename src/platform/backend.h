@@ -24,7 +24,7 @@ struct InputEvent {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Waits for a keystroke and returns it as the BIOS keyboard service does:

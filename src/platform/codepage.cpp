@@ -68,7 +68,11 @@ std::u32string decodeUtf8(std::string_view utf8) {
     size_t i = 0;
     while (i < utf8.size()) {
         const uint8_t lead = uint8_t(utf8[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+        int extra = lead < 0x80         ? 0
+                    : (lead >> 5) == 6  ? 1
+                    : (lead >> 4) == 14 ? 2
+                    : (lead >> 3) == 30 ? 3
+                                        : -1;
         if (extra < 0 || i + size_t(extra) >= utf8.size()) {
             out += U'\uFFFD';
             ++i;

@@ -21,11 +21,16 @@ struct Console {
 
 Console console;
 
-int windowWidth() { return console.right - console.left + 1; }
-int windowHeight() { return console.bottom - console.top + 1; }
+int windowWidth() {
+    return console.right - console.left + 1;
+}
+int windowHeight() {
+    return console.bottom - console.top + 1;
+}
 
 void fillRow(int screenRow, int fromColumn, int toColumn, uint8_t attribute) {
-    for (int c = fromColumn; c <= toColumn; ++c) textScreen[screenRow - 1][c - 1] = {' ', attribute};
+    for (int c = fromColumn; c <= toColumn; ++c)
+        textScreen[screenRow - 1][c - 1] = {' ', attribute};
 }
 
 void scrollWindowUp() {
@@ -53,7 +58,9 @@ void consoleSetWindow(int left, int top, int right, int bottom) {
     console.row = 1;
 }
 
-void consoleSetAttribute(uint8_t attribute) { console.attribute = attribute; }
+void consoleSetAttribute(uint8_t attribute) {
+    console.attribute = attribute;
+}
 
 void consoleSetForeground(int colour) {
     console.attribute = uint8_t((console.attribute & 0x70) | (colour & 0x8F));
@@ -63,10 +70,13 @@ void consoleSetBackground(int colour) {
     console.attribute = uint8_t((console.attribute & 0x8F) | ((colour & 0x07) << 4));
 }
 
-uint8_t consoleAttribute() { return console.attribute; }
+uint8_t consoleAttribute() {
+    return console.attribute;
+}
 
 void consoleClear() {
-    for (int r = console.top; r <= console.bottom; ++r) fillRow(r, console.left, console.right, console.attribute);
+    for (int r = console.top; r <= console.bottom; ++r)
+        fillRow(r, console.left, console.right, console.attribute);
     console.column = 1;
     console.row = 1;
 }
@@ -77,13 +87,17 @@ void consoleGoto(int column, int row) {
     console.row = row;
 }
 
-int consoleCursorColumn() { return console.column; }
-int consoleCursorRow() { return console.row; }
+int consoleCursorColumn() {
+    return console.column;
+}
+int consoleCursorRow() {
+    return console.row;
+}
 
 void consoleWriteBytes(const char* text, int length) {
     for (int i = 0; i < length; ++i) {
-        textScreen[console.top + console.row - 2][console.left + console.column - 2] = {uint8_t(text[i]),
-                                                                                       console.attribute};
+        textScreen[console.top + console.row - 2][console.left + console.column - 2] = {
+            uint8_t(text[i]), console.attribute};
         if (++console.column > windowWidth()) {
             console.column = 1;
             if (++console.row > windowHeight()) {
@@ -94,7 +108,9 @@ void consoleWriteBytes(const char* text, int length) {
     }
 }
 
-void consoleWrite(const char* text) { consoleWriteBytes(text, int(std::strlen(text))); }
+void consoleWrite(const char* text) {
+    consoleWriteBytes(text, int(std::strlen(text)));
+}
 
 void consolePrintf(const char* format, ...) {
     char buffer[512];
@@ -109,7 +125,8 @@ int consoleReadRect(int left, int top, int right, int bottom, void* cells) {
     if (!rectOnScreen(left, top, right, bottom)) return 0;
     auto* out = static_cast<uint8_t*>(cells);
     const size_t rowBytes = sizeof(TextCell) * (right - left + 1);
-    for (int r = top; r <= bottom; ++r, out += rowBytes) std::memcpy(out, &textScreen[r - 1][left - 1], rowBytes);
+    for (int r = top; r <= bottom; ++r, out += rowBytes)
+        std::memcpy(out, &textScreen[r - 1][left - 1], rowBytes);
     return 1;
 }
 
@@ -117,15 +134,23 @@ int consoleWriteRect(int left, int top, int right, int bottom, const void* cells
     if (!rectOnScreen(left, top, right, bottom)) return 0;
     const auto* in = static_cast<const uint8_t*>(cells);
     const size_t rowBytes = sizeof(TextCell) * (right - left + 1);
-    for (int r = top; r <= bottom; ++r, in += rowBytes) std::memcpy(&textScreen[r - 1][left - 1], in, rowBytes);
+    for (int r = top; r <= bottom; ++r, in += rowBytes)
+        std::memcpy(&textScreen[r - 1][left - 1], in, rowBytes);
     return 1;
 }
 
 ConsoleState consoleState() {
-    return ConsoleState{uint8_t(console.left),   uint8_t(console.top),    uint8_t(console.right),
-                        uint8_t(console.bottom), console.attribute,       NORMAL_ATTRIBUTE,
-                        console.mode,            uint8_t(SCREEN_ROWS),    uint8_t(SCREEN_COLUMNS),
-                        uint8_t(console.column), uint8_t(console.row)};
+    return ConsoleState{uint8_t(console.left),
+                        uint8_t(console.top),
+                        uint8_t(console.right),
+                        uint8_t(console.bottom),
+                        console.attribute,
+                        NORMAL_ATTRIBUTE,
+                        console.mode,
+                        uint8_t(SCREEN_ROWS),
+                        uint8_t(SCREEN_COLUMNS),
+                        uint8_t(console.column),
+                        uint8_t(console.row)};
 }
 
 void consoleSelectMode(uint8_t mode) {
@@ -141,10 +166,18 @@ void consoleSelectMode(uint8_t mode) {
     if (changed) consoleClear();
 }
 
-void setBiosCursorShape(uint16_t shape) { console.cursorShape = shape; }
-uint16_t biosCursorShape() { return console.cursorShape; }
-int cursorScreenColumn() { return console.left + console.column - 1; }
-int cursorScreenRow() { return console.top + console.row - 1; }
+void setBiosCursorShape(uint16_t shape) {
+    console.cursorShape = shape;
+}
+uint16_t biosCursorShape() {
+    return console.cursorShape;
+}
+int cursorScreenColumn() {
+    return console.left + console.column - 1;
+}
+int cursorScreenRow() {
+    return console.top + console.row - 1;
+}
 
 void resetConsole() {
     console = Console{};

@@ -47,7 +47,7 @@ bool readWhole(const std::string& path, std::string& bytes);
 // and right after the replacement (save_check.h), and what it found.
 struct SaveGuard {
     const save_check::FileStamp* read = nullptr;  // the file as this copy read it
-    const char* lockedName = nullptr;  // the data file whose lock must still be ours
+    const char* lockedName = nullptr;             // the data file whose lock must still be ours
     enum class Outcome { SAVED, FAILED, CONFLICT, LOCK_LOST };
     Outcome outcome = Outcome::FAILED;
     std::string keptAs;  // this copy's version after a conflict; empty when none was kept

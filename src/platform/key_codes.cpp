@@ -83,7 +83,9 @@ bool parseKeys(std::string_view text, std::vector<KeyCode>& keys, std::string* e
         const size_t end = text.find('>', i);
         KeyCode code = 0;
         if (end == std::string_view::npos || !parseName(text.substr(i + 1, end - i - 1), code)) {
-            if (error) *error = "unknown key at position " + std::to_string(i) + ": " + std::string(text.substr(i));
+            if (error)
+                *error = "unknown key at position " + std::to_string(i) + ": " +
+                         std::string(text.substr(i));
             return false;
         }
         keys.push_back(code);

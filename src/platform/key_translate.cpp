@@ -16,8 +16,12 @@ struct Forms {
     uint16_t plain, shift, ctrl, alt;
 };
 
-constexpr uint16_t scan(int s) { return uint16_t(s << 8); }
-constexpr uint16_t key(int s, int ch) { return uint16_t((s << 8) | ch); }
+constexpr uint16_t scan(int s) {
+    return uint16_t(s << 8);
+}
+constexpr uint16_t key(int s, int ch) {
+    return uint16_t((s << 8) | ch);
+}
 
 // Scan codes of the letters A to Z.
 constexpr uint8_t LETTER_SCANS[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
@@ -64,39 +68,104 @@ bool lookup(int usage, Forms& f) {
     }
     switch (usage) {
         case ENTER:
-        case KP_ENTER: f = {key(0x1C, 13), key(0x1C, 13), key(0x1C, 10), scan(0x1C)}; return true;
-        case ESCAPE: f = {key(0x01, 27), key(0x01, 27), key(0x01, 27), scan(0x01)}; return true;
-        case BACKSPACE: f = {key(0x0E, 8), key(0x0E, 8), key(0x0E, 127), scan(0x0E)}; return true;
-        case TAB: f = {key(0x0F, 9), scan(0x0F), scan(0x94), scan(0xA5)}; return true;
-        case SPACE: f = {TEXT, TEXT, key(0x39, ' '), key(0x39, ' ')}; return true;
-        case MINUS: f = {TEXT, TEXT, key(0x0C, 0x1F), scan(0x82)}; return true;
-        case EQUALS: f = {TEXT, TEXT, NONE, scan(0x83)}; return true;
-        case LEFTBRACKET: f = {TEXT, TEXT, key(0x1A, 0x1B), scan(0x1A)}; return true;
-        case RIGHTBRACKET: f = {TEXT, TEXT, key(0x1B, 0x1D), scan(0x1B)}; return true;
-        case BACKSLASH: f = {TEXT, TEXT, key(0x2B, 0x1C), scan(0x2B)}; return true;
-        case SEMICOLON: f = {TEXT, TEXT, NONE, scan(0x27)}; return true;
-        case APOSTROPHE: f = {TEXT, TEXT, NONE, scan(0x28)}; return true;
-        case GRAVE: f = {TEXT, TEXT, NONE, scan(0x29)}; return true;
-        case COMMA: f = {TEXT, TEXT, NONE, scan(0x33)}; return true;
-        case PERIOD: f = {TEXT, TEXT, NONE, scan(0x34)}; return true;
-        case SLASH: f = {TEXT, TEXT, NONE, scan(0x35)}; return true;
-        case F11: f = {scan(0x85), scan(0x87), scan(0x89), scan(0x8B)}; return true;
-        case F12: f = {scan(0x86), scan(0x88), scan(0x8A), scan(0x8C)}; return true;
-        case INSERT: f = navigation(0x52, 0x92, 0xA2); return true;
-        case HOME: f = navigation(0x47, 0x77, 0x97); return true;
-        case PAGEUP: f = navigation(0x49, 0x84, 0x99); return true;
-        case DELETE: f = navigation(0x53, 0x93, 0xA3); return true;
-        case END: f = navigation(0x4F, 0x75, 0x9F); return true;
-        case PAGEDOWN: f = navigation(0x51, 0x76, 0xA1); return true;
-        case RIGHT: f = navigation(0x4D, 0x74, 0x9D); return true;
-        case LEFT: f = navigation(0x4B, 0x73, 0x9B); return true;
-        case DOWN: f = navigation(0x50, 0x91, 0xA0); return true;
-        case UP: f = navigation(0x48, 0x8D, 0x98); return true;
-        case KP_DIVIDE: f = {TEXT, TEXT, scan(0x95), scan(0xA4)}; return true;
-        case KP_MULTIPLY: f = {TEXT, TEXT, scan(0x96), scan(0x37)}; return true;
-        case KP_MINUS: f = {TEXT, TEXT, scan(0x8E), scan(0x4A)}; return true;
-        case KP_PLUS: f = {TEXT, TEXT, scan(0x90), scan(0x4E)}; return true;
-        default: return false;
+        case KP_ENTER:
+            f = {key(0x1C, 13), key(0x1C, 13), key(0x1C, 10), scan(0x1C)};
+            return true;
+        case ESCAPE:
+            f = {key(0x01, 27), key(0x01, 27), key(0x01, 27), scan(0x01)};
+            return true;
+        case BACKSPACE:
+            f = {key(0x0E, 8), key(0x0E, 8), key(0x0E, 127), scan(0x0E)};
+            return true;
+        case TAB:
+            f = {key(0x0F, 9), scan(0x0F), scan(0x94), scan(0xA5)};
+            return true;
+        case SPACE:
+            f = {TEXT, TEXT, key(0x39, ' '), key(0x39, ' ')};
+            return true;
+        case MINUS:
+            f = {TEXT, TEXT, key(0x0C, 0x1F), scan(0x82)};
+            return true;
+        case EQUALS:
+            f = {TEXT, TEXT, NONE, scan(0x83)};
+            return true;
+        case LEFTBRACKET:
+            f = {TEXT, TEXT, key(0x1A, 0x1B), scan(0x1A)};
+            return true;
+        case RIGHTBRACKET:
+            f = {TEXT, TEXT, key(0x1B, 0x1D), scan(0x1B)};
+            return true;
+        case BACKSLASH:
+            f = {TEXT, TEXT, key(0x2B, 0x1C), scan(0x2B)};
+            return true;
+        case SEMICOLON:
+            f = {TEXT, TEXT, NONE, scan(0x27)};
+            return true;
+        case APOSTROPHE:
+            f = {TEXT, TEXT, NONE, scan(0x28)};
+            return true;
+        case GRAVE:
+            f = {TEXT, TEXT, NONE, scan(0x29)};
+            return true;
+        case COMMA:
+            f = {TEXT, TEXT, NONE, scan(0x33)};
+            return true;
+        case PERIOD:
+            f = {TEXT, TEXT, NONE, scan(0x34)};
+            return true;
+        case SLASH:
+            f = {TEXT, TEXT, NONE, scan(0x35)};
+            return true;
+        case F11:
+            f = {scan(0x85), scan(0x87), scan(0x89), scan(0x8B)};
+            return true;
+        case F12:
+            f = {scan(0x86), scan(0x88), scan(0x8A), scan(0x8C)};
+            return true;
+        case INSERT:
+            f = navigation(0x52, 0x92, 0xA2);
+            return true;
+        case HOME:
+            f = navigation(0x47, 0x77, 0x97);
+            return true;
+        case PAGEUP:
+            f = navigation(0x49, 0x84, 0x99);
+            return true;
+        case DELETE:
+            f = navigation(0x53, 0x93, 0xA3);
+            return true;
+        case END:
+            f = navigation(0x4F, 0x75, 0x9F);
+            return true;
+        case PAGEDOWN:
+            f = navigation(0x51, 0x76, 0xA1);
+            return true;
+        case RIGHT:
+            f = navigation(0x4D, 0x74, 0x9D);
+            return true;
+        case LEFT:
+            f = navigation(0x4B, 0x73, 0x9B);
+            return true;
+        case DOWN:
+            f = navigation(0x50, 0x91, 0xA0);
+            return true;
+        case UP:
+            f = navigation(0x48, 0x8D, 0x98);
+            return true;
+        case KP_DIVIDE:
+            f = {TEXT, TEXT, scan(0x95), scan(0xA4)};
+            return true;
+        case KP_MULTIPLY:
+            f = {TEXT, TEXT, scan(0x96), scan(0x37)};
+            return true;
+        case KP_MINUS:
+            f = {TEXT, TEXT, scan(0x8E), scan(0x4A)};
+            return true;
+        case KP_PLUS:
+            f = {TEXT, TEXT, scan(0x90), scan(0x4E)};
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -104,18 +173,41 @@ bool lookup(int usage, Forms& f) {
 bool keypadNavigation(int usage, Forms& f) {
     using namespace hid;
     switch (usage) {
-        case KP_1: f = navigation(0x4F, 0x75, 0x9F); return true;
-        case KP_1 + 1: f = navigation(0x50, 0x91, 0xA0); return true;
-        case KP_1 + 2: f = navigation(0x51, 0x76, 0xA1); return true;
-        case KP_1 + 3: f = navigation(0x4B, 0x73, 0x9B); return true;
-        case KP_1 + 4: f = navigation(0x4C, 0x8F, 0x9C); return true;
-        case KP_1 + 5: f = navigation(0x4D, 0x74, 0x9D); return true;
-        case KP_1 + 6: f = navigation(0x47, 0x77, 0x97); return true;
-        case KP_1 + 7: f = navigation(0x48, 0x8D, 0x98); return true;
-        case KP_9: f = navigation(0x49, 0x84, 0x99); return true;
-        case KP_0: f = navigation(0x52, 0x92, 0xA2); return true;
-        case KP_PERIOD: f = navigation(0x53, 0x93, 0xA3); return true;
-        default: return false;
+        case KP_1:
+            f = navigation(0x4F, 0x75, 0x9F);
+            return true;
+        case KP_1 + 1:
+            f = navigation(0x50, 0x91, 0xA0);
+            return true;
+        case KP_1 + 2:
+            f = navigation(0x51, 0x76, 0xA1);
+            return true;
+        case KP_1 + 3:
+            f = navigation(0x4B, 0x73, 0x9B);
+            return true;
+        case KP_1 + 4:
+            f = navigation(0x4C, 0x8F, 0x9C);
+            return true;
+        case KP_1 + 5:
+            f = navigation(0x4D, 0x74, 0x9D);
+            return true;
+        case KP_1 + 6:
+            f = navigation(0x47, 0x77, 0x97);
+            return true;
+        case KP_1 + 7:
+            f = navigation(0x48, 0x8D, 0x98);
+            return true;
+        case KP_9:
+            f = navigation(0x49, 0x84, 0x99);
+            return true;
+        case KP_0:
+            f = navigation(0x52, 0x92, 0xA2);
+            return true;
+        case KP_PERIOD:
+            f = navigation(0x53, 0x93, 0xA3);
+            return true;
+        default:
+            return false;
     }
 }
 

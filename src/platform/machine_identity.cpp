@@ -34,8 +34,8 @@ struct Known {
 Known known;
 
 bool allowed(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' ||
-           c == '.' || c == ':';
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-' || c == '_' || c == '.' ||
+           c == ':';
 }
 
 // 128 random bits, in the form of the systems' own identities.
@@ -86,8 +86,8 @@ std::string keptMachineIdentity(const std::string& folder, std::string& problem)
     const int fd = direct.open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     // A settings folder that takes no file leaves the identity to this run.
     if (fd < 0) return made;
-    const bool written = direct.write(fd, line.data(), line.size()) == long(line.size()) &&
-                         direct.fsync(fd) == 0;
+    const bool written =
+        direct.write(fd, line.data(), line.size()) == long(line.size()) && direct.fsync(fd) == 0;
     direct.close(fd);
     if (written && direct.link(side.c_str(), path.c_str()) != 0 && errno != EEXIST)
         direct.rename(side.c_str(), path.c_str());

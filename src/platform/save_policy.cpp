@@ -58,8 +58,7 @@ bool file_common::SaveGuard::allows(const std::string* current) {
     // worked on it. Under our lock file, a file that went is another
     // copy's doing (a deletion, a new substation of the number), which this
     // copy's version must not undo.
-    if (target == save_check::Target::GONE &&
-        (lockedName == nullptr || !holdsLockFile(lockedName)))
+    if (target == save_check::Target::GONE && (lockedName == nullptr || !holdsLockFile(lockedName)))
         return true;
     outcome = Outcome::CONFLICT;
     return false;

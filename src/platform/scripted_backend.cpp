@@ -236,8 +236,14 @@ bool ScriptedBackend::inputWaiting() {
     return keystrokeWaiting();
 }
 
-void ScriptedBackend::tone(int frequencyHz, int durationMs) { tones.push_back({frequencyHz, durationMs}); }
+void ScriptedBackend::tone(int frequencyHz, int durationMs) {
+    tones.push_back({frequencyHz, durationMs});
+}
 
-void ScriptedBackend::setTitle(const char* utf8) { titles.emplace_back(utf8); }
+void ScriptedBackend::setTitle(const char* utf8) {
+    titles.emplace_back(utf8);
+}
 
-void ScriptedBackend::idle(int durationMs) { idleMs += durationMs; }
+void ScriptedBackend::idle(int durationMs) {
+    idleMs += durationMs;
+}

@@ -22,8 +22,12 @@ bool parseInput(std::string_view text, std::vector<InputEvent>& events,
                 std::string* error = nullptr);
 std::string formatInput(const InputEvent& event);
 // The pixel at the middle of a text cell (columns and rows from 1).
-constexpr int cellPixelX(int column) { return (column - 1) * 8 + 4; }
-constexpr int cellPixelY(int row) { return (row - 1) * 16 + 8; }
+constexpr int cellPixelX(int column) {
+    return (column - 1) * 8 + 4;
+}
+constexpr int cellPixelY(int row) {
+    return (row - 1) * 16 + 8;
+}
 
 struct Tone {
     int frequencyHz;
@@ -32,7 +36,7 @@ struct Tone {
 };
 
 class ScriptedBackend : public Backend {
-public:
+  public:
     ScriptedBackend();
 
     // Keys in their text form (parseKeys); a malformed script aborts. Each
@@ -81,7 +85,7 @@ public:
     bool quitRequested() override { return quit; }
     uint32_t monotonicMs() override { return clockMs_; }
 
-private:
+  private:
     std::vector<InputEvent> input_;
     std::vector<bool> ahead_;
     std::vector<uint32_t> arrivalMs_;

@@ -27,7 +27,9 @@ namespace {
 constexpr const char* LIST_FILE = "instruct.mnu";
 constexpr const char* VIEWER = "readme.com";
 
-bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isWhiteSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // The text stream's view of the file's bytes.
 std::string asTextStream(std::string_view bytes) {

@@ -30,7 +30,7 @@ constexpr uint8_t FRAME_ATTRIBUTE = 0x1B;  // light cyan on blue
 constexpr uint8_t TITLE_ATTRIBUTE = 0x1E;  // yellow on blue
 constexpr uint8_t TEXT_ATTRIBUTE = 0x1F;   // white on blue
 constexpr uint8_t HEADER_ATTRIBUTE = 0x1E;
-constexpr uint8_t BAR_ATTRIBUTE = 0x30;    // black on cyan
+constexpr uint8_t BAR_ATTRIBUTE = 0x30;  // black on cyan
 constexpr uint8_t DOUBLE_HORIZONTAL = 0xCD;
 constexpr int LEFT = 2, TOP = 2, COLUMNS = 78, ROWS = 22;  // the text area
 constexpr int LIST_TOP = TOP + 1, LIST_ROWS = ROWS - 1;    // below the header
@@ -65,7 +65,8 @@ void drawPage(const std::vector<JournalEntry>& entries, const RowsView& v) {
             writeRow(LIST_TOP + r, "", TEXT_ATTRIBUTE);
             continue;
         }
-        writeRow(LIST_TOP + r, rowText(entryAt(entries, i)), i == v.cursor ? BAR_ATTRIBUTE : TEXT_ATTRIBUTE);
+        writeRow(LIST_TOP + r, rowText(entryAt(entries, i)),
+                 i == v.cursor ? BAR_ATTRIBUTE : TEXT_ATTRIBUTE);
     }
     char where[64];
     std::snprintf(where, sizeof where, " Записи %d-%d из %d "_cp, v.count ? v.first + 1 : 0,
@@ -82,9 +83,9 @@ bool openJournal() {
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
     const FrameStyle kept = getPopupFrameStyle();
     setPopupFrameStyle(FRAME_DOUBLE);
-    const int16_t opened = openTextWindow(LEFT, TOP, LEFT + COLUMNS - 1, TOP + ROWS - 1, WINDOW_SAVES_SCREEN,
-                                          " Журнал изменений "_cp, FRAME_ATTRIBUTE, TITLE_ATTRIBUTE,
-                                          TEXT_ATTRIBUTE);
+    const int16_t opened =
+        openTextWindow(LEFT, TOP, LEFT + COLUMNS - 1, TOP + ROWS - 1, WINDOW_SAVES_SCREEN,
+                       " Журнал изменений "_cp, FRAME_ATTRIBUTE, TITLE_ATTRIBUTE, TEXT_ATTRIBUTE);
     setPopupFrameStyle(kept);
     if (!opened) return false;
     drawHelpLine(JOURNAL_HELP);
@@ -108,11 +109,13 @@ void showRegisterChange(const JournalEntry& e) {
     consoleSetWindow(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
     consoleGoto(SCREEN_COLUMNS / 2, SCREEN_ROWS / 2);
     setPopupPlacement(0x11);
-    infoBox(" Список подстанций "_cp, "%s, %s:\n%s", whenText(e.record).c_str(), whoText(e.record).c_str(),
+    infoBox(" Список подстанций "_cp, "%s, %s:\n%s", whenText(e.record).c_str(),
+            whoText(e.record).c_str(),
             wrapped.empty() ? "без изменений в таблице"_cp : wrapped.c_str());
     setPopupPlacement(placement);
     KeyFeed feed([](const InputEvent& m, std::vector<KeyCode>& keys) {
-        if (m.kind == InputEvent::Kind::CLICK || m.kind == InputEvent::Kind::RIGHT_CLICK) keys.push_back(KEY_ESC);
+        if (m.kind == InputEvent::Kind::CLICK || m.kind == InputEvent::Kind::RIGHT_CLICK)
+            keys.push_back(KEY_ESC);
     });
     while (feed.next() != KEY_ESC) {
     }
@@ -126,11 +129,13 @@ void compareChange(const JournalEntry& e) {
     auto then = std::make_unique<Scheme>();
     *then = Scheme{};
     if (read == VersionRead::NOT_KEPT) {
-        errorBox("Эта версия схемы не хранится:\nстарые версии прореживаются, а\nизменённую другой "
-                 "программой\nпрежнюю версию сохранить нельзя"_cp);
+        errorBox(
+            "Эта версия схемы не хранится:\nстарые версии прореживаются, а\nизменённую другой "
+            "программой\nпрежнюю версию сохранить нельзя"_cp);
         return;
     }
-    if (read == VersionRead::DAMAGED || (!e.record.after.absent && !schemeFromBytes(bytes, *then))) {
+    if (read == VersionRead::DAMAGED ||
+        (!e.record.after.absent && !schemeFromBytes(bytes, *then))) {
         errorBox("Файл этой версии схемы повреждён\nили подменён"_cp);
         return;
     }

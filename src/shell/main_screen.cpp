@@ -68,7 +68,8 @@ bool moveUpwards(ListView& v, KeyCode key, bool& redraw) {
                 redraw = true;
             }
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -164,7 +165,8 @@ ListMove moveStationBar(ListView v, KeyCode key) {
                 redraw = true;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return {v, redraw};
 }
@@ -198,7 +200,8 @@ ListMove moveInstructionBar(ListView v, KeyCode key) {
                 }
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return {v, redraw};
 }
@@ -360,7 +363,8 @@ int runProgram() {
                     showDataFolderTitle();
                     break;
                 default:
-                    applyStation(moveStationBar(viewOf(s.count, s.firstVisible, s.cursor, s.visibleRows), key));
+                    applyStation(moveStationBar(
+                        viewOf(s.count, s.firstVisible, s.cursor, s.visibleRows), key));
                     break;
             }
         } else {
@@ -382,8 +386,8 @@ int runProgram() {
                     }
                     break;
                 default:
-                    applyInstruction(
-                        moveInstructionBar(viewOf(l.count, l.firstVisible, l.cursor, l.visibleRows), key));
+                    applyInstruction(moveInstructionBar(
+                        viewOf(l.count, l.firstVisible, l.cursor, l.visibleRows), key));
                     break;
             }
         }

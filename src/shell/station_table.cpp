@@ -564,7 +564,20 @@ void tellNotWritten() {
 
 }  // namespace
 
+namespace {
+
+FileFollower registerFollower;
+// The reason the register was last shown only, when its following started:
+// one that comes during the session (taken over, another version met)
+// starts it anew.
+RegisterAccess followingFor = RegisterAccess::WRITABLE;
+
+}  // namespace
+
 int16_t closeStationTable() {
+    // A closed register is followed no more, also while the boxes of the
+    // exit wait for a key; the next one opened starts its own following.
+    registerFollower.stop();
     uint8_t held[STATION_FILE_SIZE];
     encodeStationTable(stationTable, held);
     reportDataHeld(STATION_FILE, held, sizeof held);
@@ -717,16 +730,6 @@ void deleteStation() {
     writeRegister();
     errorBox("Схему подстанции нельзя убрать из папки:\nподстанция не удалена"_cp);
 }
-
-namespace {
-
-FileFollower registerFollower;
-// The reason the register was last shown only, when its following started:
-// one that comes during the session (taken over, another version met)
-// starts it anew.
-RegisterAccess followingFor = RegisterAccess::WRITABLE;
-
-}  // namespace
 
 void keepBarOnStation(const StationTable& shown, StationTable& incoming) {
     incoming.firstVisible = shown.firstVisible;

@@ -2,7 +2,8 @@
 // The substation register: for each substation a number and a name. It lives
 // in memory as a fixed table of 100 rows, read once at start-up from
 // "stations.x", and written back at exit, on a rename or a deletion, and
-// before the scheme of a substation added since the last write is opened. The number names the substation's scheme file.
+// before the scheme of a substation added since the last write is opened. The number names the
+// substation's scheme file.
 #include <cstdint>
 #include <string>
 

@@ -18,8 +18,8 @@ bool isAllowed(KeyCode key, const char* allowed) {
 
 LineEdit startLineEdit(char* buffer, const char* original, const char* allowed, int maxLength,
                        int originalSize) {
-    return LineEdit{buffer,    original, originalSize, allowed, maxLength, int(std::strlen(buffer)), 0,
-                    true};
+    return LineEdit{buffer, original, originalSize, allowed, maxLength, int(std::strlen(buffer)),
+                    0,      true};
 }
 
 bool applyEditKey(LineEdit& e, KeyCode key) {
@@ -32,19 +32,24 @@ bool applyEditKey(LineEdit& e, KeyCode key) {
                 --e.length;
             }
             break;
-        case KEY_ENTER: break;
+        case KEY_ENTER:
+            break;
         case KEY_ESC:
             e.length = int(std::strlen(e.original));
             std::memcpy(b, e.original, size_t(e.originalSize));
             break;
-        case KEY_HOME: e.point = 0; break;
+        case KEY_HOME:
+            e.point = 0;
+            break;
         case KEY_LEFT:
             if (e.point > 0) --e.point;
             break;
         case KEY_RIGHT:
             if (e.point < e.length) ++e.point;
             break;
-        case KEY_END: e.point = e.length; break;
+        case KEY_END:
+            e.point = e.length;
+            break;
         case KEY_DEL:
             if (e.point < e.length) {
                 std::memmove(b + e.point, b + e.point + 1, size_t(e.length - e.point - 1));

@@ -5,7 +5,9 @@
 
 #include "platform/backend.h"
 
-KeyCode readKey() { return keyCodeFromKeystroke(backend().readKeystroke()); }
+KeyCode readKey() {
+    return keyCodeFromKeystroke(backend().readKeystroke());
+}
 
 void flushKeyboard() {
     while (backend().inputWaiting()) backend().readInput();
@@ -53,7 +55,9 @@ KeyCode KeyFeed::next() {
     return key;
 }
 
-void beep(int16_t frequency, int16_t duration) { backend().tone(frequency, duration); }
+void beep(int16_t frequency, int16_t duration) {
+    backend().tone(frequency, duration);
+}
 
 KeyCode waitForKeys(int count, ...) {
     std::vector<KeyCode> wanted;

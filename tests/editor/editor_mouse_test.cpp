@@ -143,12 +143,12 @@ TEST_P(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
          "<click:" + helpAt(18) + "><Enter><Enter><click:" + helpAt(1) + "><Esc>",
          "<Ins><Enter><Enter><Enter><Esc>", true},
         {"a click outside a menu and the right button on it are Esc",
-         "<Ins><click:" + at(start.visibleColumns, start.visibleRows) + "><Del><rclick:" + at(1, 1) +
-             "><F1><Enter>",
+         "<Ins><click:" + at(start.visibleColumns, start.visibleRows) +
+             "><Del><rclick:" + at(1, 1) + "><F1><Enter>",
          "<Ins><Esc><Del><Esc><F1><Enter>", true},
         {"the pointer on the strip chooses nothing; the right button leaves it",
-         "<F1><hover:" + cell(5) + "><rclick:" + cell(5) + "><F1><Enter>",
-         "<F1><Esc><F1><Enter>", true},
+         "<F1><hover:" + cell(5) + "><rclick:" + cell(5) + "><F1><Enter>", "<F1><Esc><F1><Enter>",
+         true},
         {"the right button gives up the second point",
          "<F2><Right><rclick:" + at(4, 4) + "><F1><Enter>", "<F2><Right><Esc><F1><Enter>", true},
         {"a click outside the card, the help line's Esc and the right button close it",
@@ -159,8 +159,8 @@ TEST_P(EditorMouseTest, EveryMouseActionDoesWhatItsKeysDo) {
         {"a card line being edited: a click outside, the help line's Esc and the right button "
          "give it up, the help line's CR takes it",
          "<F1><Enter><Enter><Enter>ab<click:" + outside + "><Enter>cd<rclick:" + cardLine(1) +
-             "><Enter>ef<click:" + helpAt(HELP_ESC) + "><Down><Enter>gh<click:" +
-             helpAt(HELP_CR) + "><Esc>",
+             "><Enter>ef<click:" + helpAt(HELP_ESC) + "><Down><Enter>gh<click:" + helpAt(HELP_CR) +
+             "><Esc>",
          "<F1><Enter><Enter><Enter>ab<Esc><Enter>cd<Esc><Enter>ef<Esc><Down><Enter>gh<Enter><Esc>",
          true},
         {"the label prompt: a click outside, the help line's Esc and the right button give it "
@@ -194,8 +194,9 @@ TEST_P(EditorMouseTest, ThePointerOnTheStripNamesTheSymbol) {
     edit("<F1><hover:" + cell(2) + "><hover:" + at(5, 5) + "><Esc>");
     const std::string hovered = u8s(u8"элемент 3 из 22: разъединитель");
     const std::string chosen = u8s(u8"элемент 1 из 22: нож");
-    const auto at = std::find_if(backend.titles.begin(), backend.titles.end(),
-                                 [&](const std::string& t) { return t.find(hovered) != std::string::npos; });
+    const auto at =
+        std::find_if(backend.titles.begin(), backend.titles.end(),
+                     [&](const std::string& t) { return t.find(hovered) != std::string::npos; });
     ASSERT_NE(at, backend.titles.end());
     ASSERT_NE(at + 1, backend.titles.end());
     EXPECT_NE((at + 1)->find(chosen), std::string::npos) << *(at + 1);

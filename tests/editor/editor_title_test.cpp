@@ -97,8 +97,9 @@ TEST_F(EditorTitle, AViewOnlySchemeSaysSo) {
     schemesViewOnly = true;
     const std::vector<std::string> titles = edit("<Esc><Right><Esc>");  // the box first
     schemesViewOnly = false;
-    const std::string viewOnly = u8s(u8"Южная, только просмотр, столбец 2, строка 1, масштаб 2, "
-                                     u8"цвет жёлтый — Схема электрических цепей");
+    const std::string viewOnly =
+        u8s(u8"Южная, только просмотр, столбец 2, строка 1, масштаб 2, "
+            u8"цвет жёлтый — Схема электрических цепей");
     EXPECT_NE(std::find(titles.begin(), titles.end(), viewOnly), titles.end());
     backend.titles.clear();
     edit("<Esc>");

@@ -139,8 +139,8 @@ TEST_F(History, UndoingEverythingWritesTheFileAsItWas) {
     writeStartingScheme();
     const std::string original = readFile("7.emp");
     keys("<Right><Right><Down><Down><Enter><Enter>новое<Enter><Esc>"_cp);  // card at (3,3)
-    keys("<Right><Right><Down><Down><a-F1>");                           // (5,5)
-    keys("<Left><Up><a-F4>");                                           // (4,4)
+    keys("<Right><Right><Down><Down><a-F1>");                              // (5,5)
+    keys("<Left><Up><a-F4>");                                              // (4,4)
     keys("<F4>метка<Enter><Enter>"_cp);
     keys("<Home><c-PgUp><a-F2><End><Enter>Д"_cp);  // the line on row 1
     keys("<F3><Down><Enter>");

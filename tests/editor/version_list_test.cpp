@@ -26,8 +26,8 @@ int colourAtPoint(int column, int row, int colour) {
     int n = 0;
     for (int y = -6; y <= 6; ++y)
         for (int x = -6; x <= 6; ++x)
-            n += frameBuffer()[(p.y + y + view.schemeArea.top) * frameWidth() + p.x + x + view.schemeArea.left] ==
-                 colour;
+            n += frameBuffer()[(p.y + y + view.schemeArea.top) * frameWidth() + p.x + x +
+                               view.schemeArea.left] == colour;
     return n;
 }
 
@@ -85,7 +85,8 @@ TEST_F(VersionList, ListsTheChangesNewestFirstAndShowsAVersionWithItsDifferences
             // The first row under the header, where the bar stands.
             for (int y = w->insideTop + 11; y <= w->insideTop + 19; ++y)
                 for (int x = w->insideLeft + 8; x < w->insideRight - 8; ++x)
-                    ink += frameBuffer()[y * frameWidth() + x] != frameBuffer()[(w->insideTop + 11) * frameWidth() + w->insideLeft + 4];
+                    ink += frameBuffer()[y * frameWidth() + x] !=
+                           frameBuffer()[(w->insideTop + 11) * frameWidth() + w->insideLeft + 4];
         }
         looks.push_back({backend.titles.empty() ? "" : backend.titles.back(),
                          colourAtPoint(9, 2, ONLY_NOW_COLOUR),
@@ -158,5 +159,6 @@ TEST_F(VersionList, WithoutAHistoryTheKeySaysSo) {
     keys("<F7><Esc><Esc>");
     EXPECT_EQ(editScheme(STATION, "7.emp"), 1);
     EXPECT_EQ(backend.keysLeft(), 0u);
-    for (const std::string& t : backend.titles) EXPECT_EQ(t.find(u8s(u8"F7")), std::string::npos) << t;
+    for (const std::string& t : backend.titles)
+        EXPECT_EQ(t.find(u8s(u8"F7")), std::string::npos) << t;
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 
 class Console : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { resetConsole(); }
     static std::string row(int r, int from, int to) {
         std::string s;
@@ -17,7 +17,9 @@ protected:
 TEST_F(Console, WritesLiterallyInTheWindowAndWraps) {
     consoleSetWindow(10, 5, 14, 6);
     consoleSetAttribute(0x1E);
-    consoleWrite("ab%\n\x07" "cdef");
+    consoleWrite(
+        "ab%\n\x07"
+        "cdef");
     EXPECT_EQ(row(5, 10, 14), "ab%\n\x07");
     EXPECT_EQ(row(6, 10, 13), "cdef");
     EXPECT_EQ(textScreen[4][9].attr, 0x1E);

@@ -105,8 +105,9 @@ TEST(KeyTranslation, TypedTextGivesCodePageBytesOrNoCharacter) {
 TEST(KeyNames, ParseAndFormatRoundTrip) {
     std::vector<KeyCode> keys;
     ASSERT_TRUE(parseKeys("<F2>aД<a-F1><c-Left><c-PgUp><Esc><Enter><lt><315><Del>"_cp, keys));
-    const std::vector<KeyCode> expected = {KEY_F2,        'a',   KEY_CAPITAL_DE, KEY_ALT_F1, KEY_CTRL_LEFT, KEY_CTRL_PGUP,
-                                           KEY_ESC, KEY_ENTER, '<', KEY_F1, KEY_DEL};
+    const std::vector<KeyCode> expected = {KEY_F2,        'a',           KEY_CAPITAL_DE, KEY_ALT_F1,
+                                           KEY_CTRL_LEFT, KEY_CTRL_PGUP, KEY_ESC,        KEY_ENTER,
+                                           '<',           KEY_F1,        KEY_DEL};
     EXPECT_EQ(keys, expected);
     std::string text;
     for (KeyCode k : keys) text += formatKey(k);

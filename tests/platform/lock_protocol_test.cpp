@@ -13,8 +13,8 @@
 
 #include "platform/cp866_literal.h"
 #include "platform/file_common.h"
-#include "platform/lock_file.h"
 #include "platform/files.h"
+#include "platform/lock_file.h"
 #include "platform/machine_identity.h"
 #include "support/faulty_file_ops.h"
 #include "support/test_support.h"
@@ -26,7 +26,8 @@ namespace {
 
 // A copy of this machine and system as a lock file names it.
 LockOwner here(long pid, long long start) {
-    return LockOwner{"u", machine_system::hostName(), 1, pid, start, machineIdentity(), systemName()};
+    return LockOwner{"u",   machine_system::hostName(), 1,           pid,
+                     start, machineIdentity(),          systemName()};
 }
 
 TEST(LockVerdicts, EveryCombinationOfWhatAFileSaysAndWhatTheSystemAnswers) {
@@ -44,8 +45,8 @@ TEST(LockVerdicts, EveryCombinationOfWhatAFileSaysAndWhatTheSystemAnswers) {
     const Case cases[] = {
         {"a system lock held proves its holder alive", true, "other", "m2", "linux",
          SystemLock::HELD_ELSEWHERE, false, 0, 0, LockVerdict::HELD_RUNNING},
-        {"even when the file says nothing", false, "", "", "", SystemLock::HELD_ELSEWHERE, false,
-         0, 0, LockVerdict::HELD_RUNNING},
+        {"even when the file says nothing", false, "", "", "", SystemLock::HELD_ELSEWHERE, false, 0,
+         0, LockVerdict::HELD_RUNNING},
         {"an empty file whose system lock is free", false, "", "", "", SystemLock::TAKEN, false, 0,
          0, LockVerdict::STALE},
         {"an empty file without system locks", false, "", "", "", SystemLock::NONE, false, 0, 0,
@@ -58,13 +59,13 @@ TEST(LockVerdicts, EveryCombinationOfWhatAFileSaysAndWhatTheSystemAnswers) {
          LockVerdict::STALE},
         {"a copy here that runs", true, "here", "m1", "linux", SystemLock::NONE, true, 7, 7,
          LockVerdict::HELD_RUNNING},
-        {"its process id reused by a later process", true, "here", "m1", "linux",
-         SystemLock::NONE, true, 7, 9, LockVerdict::STALE},
-        {"an older file without a start time", true, "here", "m1", "linux", SystemLock::TAKEN,
-         true, 0, 9, LockVerdict::HELD_RUNNING},
+        {"its process id reused by a later process", true, "here", "m1", "linux", SystemLock::NONE,
+         true, 7, 9, LockVerdict::STALE},
+        {"an older file without a start time", true, "here", "m1", "linux", SystemLock::TAKEN, true,
+         0, 9, LockVerdict::HELD_RUNNING},
         // One host name, another machine: a PC cloned from this one's image.
-        {"a PC of this one's name whose copy ended", true, "here", "m2", "linux",
-         SystemLock::TAKEN, false, 7, 0, LockVerdict::HELD_UNKNOWN},
+        {"a PC of this one's name whose copy ended", true, "here", "m2", "linux", SystemLock::TAKEN,
+         false, 7, 0, LockVerdict::HELD_UNKNOWN},
         // One machine, another system: Wine beside Linux, its ids Windows'.
         {"the other system of this PC", true, "here", "m1", "windows", SystemLock::TAKEN, false, 7,
          0, LockVerdict::HELD_UNKNOWN},
@@ -261,7 +262,8 @@ TEST_F(LockFiles, AnotherMachineOfThisHostNameIsAskedAbout) {
         const char* shown;  // how the PC is named, after the host
     } cases[] = {
         {"a cloned PC", lockFileText(clone), " (другой ПК)"_cp},
-        {"the other system of this PC", lockFileText(wine), wine.system == "windows" ? " (Windows)" : " (Linux)"},
+        {"the other system of this PC", lockFileText(wine),
+         wine.system == "windows" ? " (Windows)" : " (Linux)"},
         {"an older version's file", host + "-999999999\n", ""},
     };
     for (const auto& c : cases) {

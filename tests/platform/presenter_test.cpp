@@ -121,5 +121,6 @@ TEST(WindowZoom, AZoomThatDoesNotFitIsLowered) {
         {"an unknown area keeps the request", 5, 0, 0, 5},
         {"an unknown area and no request: 1", 0, 0, 0, 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(windowZoom(c.requested, c.width, c.height), c.zoom) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(windowZoom(c.requested, c.width, c.height), c.zoom) << c.name;
 }

@@ -11,8 +11,8 @@
 
 #include "platform/conflict_copy.h"
 #include "platform/file_common.h"
-#include "platform/lock_file.h"
 #include "platform/files.h"
+#include "platform/lock_file.h"
 #include "support/faulty_file_ops.h"
 #include "support/folder_listing.h"
 #include "support/test_support.h"
@@ -40,7 +40,8 @@ TEST(SaveCheck, WhatIsUnderTheNameAgainstWhatWasRead) {
         {"made since it was found missing", none, a, Target::APPEARED},
         {"gone since it was read", a, none, Target::GONE},
     };
-    for (const auto& c : cases) EXPECT_EQ(save_check::judgeTarget(c.read, c.now), c.target) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(save_check::judgeTarget(c.read, c.now), c.target) << c.what;
 }
 
 TEST(ConflictCopies, NamesOfTheDosRuleThatNoLookUpTakes) {
@@ -167,7 +168,8 @@ TEST_F(GuardedSave, AnotherVersionIsNeverWrittenOverAndOursGoesBeside) {
             EXPECT_EQ(conflict.writer.host, "pc-2");
         }
         std::vector<std::string> left = folderNames(folder);
-        std::erase_if(left, [](const std::string& n) { return n.rfind(".substations-lock-", 0) == 0; });
+        std::erase_if(left,
+                      [](const std::string& n) { return n.rfind(".substations-lock-", 0) == 0; });
         EXPECT_EQ(left, c.when == GONE ? std::vector<std::string>{"7.c01"}
                                        : (std::vector<std::string>{"7.c01", "7.emp"}));
         unlockDataFile("7.emp");
@@ -236,9 +238,10 @@ TEST_F(GuardedSave, AFailureAtAnyStepLeavesTheOldFile) {
             NoLinksNoReplace share;
             FaultyFileOps local;
             FaultyFileOps& ops = links ? local : share;
-            ops = FaultyFileOps(k, EIO,
-                                FaultyFileOps::SAVE_CALLS | FaultyFileOps::bit(FaultyFileOps::READ) |
-                                    FaultyFileOps::bit(FaultyFileOps::LOOK));
+            ops =
+                FaultyFileOps(k, EIO,
+                              FaultyFileOps::SAVE_CALLS | FaultyFileOps::bit(FaultyFileOps::READ) |
+                                  FaultyFileOps::bit(FaultyFileOps::LOOK));
             setFileOps(&ops);
             const int result = replaceDataFile("7.emp", "ours", 4);
             setFileOps(nullptr);

@@ -107,8 +107,8 @@ TEST_F(SavePolicy, AFailedSaveNeverRemovesAFileAnotherCopyHasPutBack) {
 TEST_F(SavePolicy, TheNextStartPutsBackAnOldFileSetAsideByAKilledSave) {
     const std::string host = machine_system::hostName() + file_names::MACHINE_MARK + machineTag();
     const std::string gone = ".substations-save-" + host + "-999999999-1";
-    const std::string live =
-        ".substations-save-" + host + "-" + std::to_string(machine_system::currentProcessId()) + "-7";
+    const std::string live = ".substations-save-" + host + "-" +
+                             std::to_string(machine_system::currentProcessId()) + "-7";
     struct Case {
         std::string kept;
         const char* name;
@@ -150,7 +150,7 @@ TEST_F(SavePolicy, ASavesFilesAreLockedWhileTheyLive) {
             EXPECT_NE(system.lockFile(fd), 0) << name << " is not locked";
             file_system::closeLockFile(fd);
             seen.push_back(name.find(file_names::KEPT_MARK) == std::string::npos ? "temporary"
-                                                                                  : "set aside");
+                                                                                 : "set aside");
         }
         return !keptFor("stations.x").empty();
     };

@@ -49,7 +49,6 @@ class FullDisk : public OnSmallVolume<SystemTest> {
         backend.onKeyRead(nullptr);
         return seen;
     }
-
 };
 
 }  // namespace

@@ -326,14 +326,13 @@ TEST_F(SharedFolder, AStalledSaveLeavesTheOtherCopysSchemeAndKeepsItsOwnBeside) 
     FaultyFileOps share;
     setFileOps(&share);
     int status = 0;
-    const std::string seen =
-        run("<Enter><F1><Enter><Esc><Esc><Esc>"_cp, &status, [&](int read) {
-            if (read != 4) return;
-            share.beforeNext(FaultyFileOps::RENAME, [&] {
-                writeFile(".substations-lock-1.emp", otherPc());
-                writeFile("1.emp", theirs);
-            });
+    const std::string seen = run("<Enter><F1><Enter><Esc><Esc><Esc>"_cp, &status, [&](int read) {
+        if (read != 4) return;
+        share.beforeNext(FaultyFileOps::RENAME, [&] {
+            writeFile(".substations-lock-1.emp", otherPc());
+            writeFile("1.emp", theirs);
         });
+    });
     setFileOps(nullptr);
     EXPECT_EQ(share.actionsLeft(), 0u);
     EXPECT_EQ(readFile("1.emp"), theirs);
@@ -352,10 +351,10 @@ TEST_F(SharedFolder, ARegisterWrittenMeanwhileIsNotWrittenOver) {
     const std::string theirs = registerBytes({{1, "Северная"_cp}, {2, "Южная"_cp}});
     int status = 0;
     // Ins; its box; Ins again (not written); Esc; the exit's box.
-    const std::string seen = run("<Ins>Новая<Enter><Esc><Ins>Ещё<Enter><Esc><Esc>"_cp, &status,
-                                 [&](int read) {
-                                     if (read == 1) writeFile("stations.x", theirs);
-                                 });
+    const std::string seen =
+        run("<Ins>Новая<Enter><Esc><Ins>Ещё<Enter><Esc><Esc>"_cp, &status, [&](int read) {
+            if (read == 1) writeFile("stations.x", theirs);
+        });
     EXPECT_EQ(readFile("stations.x"), theirs);
     EXPECT_TRUE(shows(seen, "Ваш список сохранён как stations.c01"_cp));
     StationTable kept{};
@@ -398,10 +397,9 @@ TEST_F(SharedFolder, AFolderThatWentAwayIsToldAsSuch) {
     writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
     writeFile("1.emp", schemeBytes(oneElement()));
     int status = 0;
-    const std::string seen =
-        run("<Enter><F1><Enter><Esc><Esc><Esc>"_cp, &status, [&](int read) {
-            if (read == 4) std::filesystem::remove_all(folder);
-        });
+    const std::string seen = run("<Enter><F1><Enter><Esc><Esc><Esc>"_cp, &status, [&](int read) {
+        if (read == 4) std::filesystem::remove_all(folder);
+    });
     EXPECT_TRUE(shows(seen, "пропала (перемещена или удалена)"_cp));
     EXPECT_FALSE(shows(seen, "её взяла другая копия программы"_cp));
     EXPECT_EQ(status, EXIT_SAVE_FAILED);
@@ -496,8 +494,8 @@ TEST_F(SharedFolder, AFolderThatTakesNoLockFileIsToldAndTheUserChooses) {
         if (child == 0) {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(77);
             int status = 0;
-            const std::string seen =
-                run(yes ? "д<Ins>Новая<Enter><Esc>"_cp : "н<Ins>Новая<Enter><Esc><Esc>"_cp, &status);
+            const std::string seen = run(
+                yes ? "д<Ins>Новая<Enter><Esc>"_cp : "н<Ins>Новая<Enter><Esc><Esc>"_cp, &status);
             bool unlocked = false, viewOnly = false;
             for (const std::string& title : backend.titles) {
                 unlocked |= title.find(u8s(u8"без блокировки")) != std::string::npos;

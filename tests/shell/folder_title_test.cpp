@@ -25,6 +25,10 @@ class FolderTitle : public SystemTest {
         std::filesystem::create_directory(own);
         std::filesystem::current_path(own);
         stationTable = StationTable{};
+        // What a register shown only in an earlier test of this run put
+        // into the title goes (the tests of a program run in one process
+        // under Wine).
+        setDataFolderTitleNote(nullptr);
     }
     void TearDown() override {
         schemesViewOnly = false;
@@ -74,7 +78,8 @@ TEST_F(FolderTitle, TheDeleteQuestionNamesTheSubstation) {
     uint8_t bytes[STATION_FILE_SIZE];
     encodeStationTable(t, bytes);
     // The data folder is the current directory.
-    std::ofstream("stations.x", std::ios::binary).write(reinterpret_cast<char*>(bytes), sizeof bytes);
+    std::ofstream("stations.x", std::ios::binary)
+        .write(reinterpret_cast<char*>(bytes), sizeof bytes);
     std::string asked;
     backend.onKeyRead([&](KeyCode key) {
         if (key == KEY_SMALL_EN) asked = backend.titles.back();

@@ -20,11 +20,14 @@ std::vector<Entry> parse(const std::string& contents) {
     InstructionList list{};
     parseInstructionList(contents, list);
     std::vector<Entry> entries;
-    for (int i = 0; i < list.count; ++i) entries.push_back({list.rows[i].fileName, list.rows[i].title});
+    for (int i = 0; i < list.count; ++i)
+        entries.push_back({list.rows[i].fileName, list.rows[i].title});
     return entries;
 }
 
-void PrintTo(const Entry& e, std::ostream* os) { *os << "{" << e.fileName << ", " << e.title << "}"; }
+void PrintTo(const Entry& e, std::ostream* os) {
+    *os << "{" << e.fileName << ", " << e.title << "}";
+}
 
 }  // namespace
 
@@ -75,7 +78,7 @@ TEST(InstructionListReading, KeepsTheFirstHundred) {
 }
 
 class Viewer : public SystemTest {
-protected:
+  protected:
     void SetUp() override {
         SystemTest::SetUp();
         stationTable = StationTable{};
@@ -86,7 +89,8 @@ protected:
 };
 
 TEST_F(Viewer, GetsTheFileNameAsExactlyOneArgument) {
-    const std::string names[] = {"ins1.txt", "a b.txt", "it's\"q\".t", "x;touch y", "$(touch z)", "-rf"};
+    const std::string names[] = {"ins1.txt",  "a b.txt",    "it's\"q\".t",
+                                 "x;touch y", "$(touch z)", "-rf"};
     for (const std::string& name : names) {
         writeFile("instruct.mnu", name.find(' ') == std::string::npos ? name + " Title\r\n" : "");
         std::remove((folder / "viewer.log").c_str());

@@ -53,12 +53,13 @@ class Journal : public SystemTest {
         std::filesystem::create_directory(folder / "history");
         writeFile("history/stations.txt",
                   landedLines(handChange(1, t, &before, after, "st-00001.x", DataFileKind::REGISTER,
-                                "добавлена 2 \"Южная\""_cp)));
+                                         "добавлена 2 \"Южная\""_cp)));
         writeFile("history/st-00001.x", before);
-        writeFile("history/2.txt", landedLines(handChange(1, t + 60, nullptr, first, "-", DataFileKind::SCHEME,
-                                                 "элементы: добавлено 1"_cp)) +
-                                       landedLines(handChange(2, t + 120, &first, second, "2-000002.emp",
-                                                     DataFileKind::SCHEME, "элементы: добавлено 1"_cp)));
+        writeFile("history/2.txt",
+                  landedLines(handChange(1, t + 60, nullptr, first, "-", DataFileKind::SCHEME,
+                                         "элементы: добавлено 1"_cp)) +
+                      landedLines(handChange(2, t + 120, &first, second, "2-000002.emp",
+                                             DataFileKind::SCHEME, "элементы: добавлено 1"_cp)));
         writeFile("history/2-000002.emp", first);
         writeFile("stations.x", after);
         writeFile("2.emp", second);

@@ -102,7 +102,7 @@ TEST_F(MainScreen, ShowsTitleCaptionsDividerAndTheBar) {
         EXPECT_EQ(screenText(4, 20, 29), "Подстанции"_cp);
         EXPECT_EQ(screenText(4, 60, 69), "Инструкции"_cp);
         EXPECT_EQ(attributeAt(20, 4), 0x0C);
-        EXPECT_EQ(uint8_t(screenText(6, 46, 46)[0]), 186);   // ║
+        EXPECT_EQ(uint8_t(screenText(6, 46, 46)[0]), 186);  // ║
         EXPECT_EQ(uint8_t(screenText(23, 46, 46)[0]), 186);
         EXPECT_EQ(screenText(6, 49, 60), "Переключения"_cp);
         // The bar on the empty row of the substation panel: cyan on black

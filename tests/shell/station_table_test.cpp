@@ -128,7 +128,7 @@ TEST_F(Register, DeletionTakesTheSchemeFileAndAsksFirst) {
 
 TEST_F(Register, RenameEditsTheNameInPlace) {
     writeFile("stations.x", registerBytes({{1, "Северная"_cp}}));
-    keys("<F5><End>-2<Enter>");   // keeps the name, appends
+    keys("<F5><End>-2<Enter>");      // keeps the name, appends
     keys("<F5>Южная<Esc><Esc>"_cp);  // Esc restores
     runProgram();
     EXPECT_EQ(nameAt(0), "Северная-2"_cp);

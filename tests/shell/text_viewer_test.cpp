@@ -151,7 +151,8 @@ TEST_F(TextViewerTest, ShowsTheInstructionWhenReadmeComIsADosProgram) {
     EXPECT_EQ(runProgram(), 0);
     // The window is titled with the instruction while it is shown.
     const std::string titled = u8s(u8"Переключения — Схема электрических цепей");
-    EXPECT_NE(std::find(backend.titles.begin(), backend.titles.end(), titled), backend.titles.end());
+    EXPECT_NE(std::find(backend.titles.begin(), backend.titles.end(), titled),
+              backend.titles.end());
 
     ASSERT_EQ(screens.size(), 6u);
     // Key 2 (Down) is read on the first page.

@@ -105,10 +105,10 @@ int FaultyFileOps::close(int fd) {
     const int result = FileOps::close(fd);
     if (made && serverClockBehindS != 0) {
         std::error_code ignored;
-        std::filesystem::last_write_time(
-            path, std::filesystem::file_time_type::clock::now() -
-                      std::chrono::seconds(serverClockBehindS),
-            ignored);
+        std::filesystem::last_write_time(path,
+                                         std::filesystem::file_time_type::clock::now() -
+                                             std::chrono::seconds(serverClockBehindS),
+                                         ignored);
     }
     if (!failing) return result;
     errno = saved;

@@ -11,7 +11,8 @@ void SystemTest::SetUp() {
     setBackend(&backend);
     resetConsole();
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "substations-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "substations-test-XXXXXX").string();
     folder = mkdtemp(pattern.data());
     std::filesystem::current_path(folder);
 }
@@ -30,7 +31,9 @@ std::string SystemTest::screenText(int row, int fromColumn, int toColumn) {
     return text;
 }
 
-uint8_t SystemTest::attributeAt(int column, int row) { return textScreen[row - 1][column - 1].attr; }
+uint8_t SystemTest::attributeAt(int column, int row) {
+    return textScreen[row - 1][column - 1].attr;
+}
 
 void SystemTest::writeFile(const std::string& name, const std::string& bytes) {
     // A new file rather than the old one truncated: fusefat, where these
@@ -46,4 +49,6 @@ std::string SystemTest::readFile(const std::string& name) const {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool SystemTest::fileExists(const std::string& name) const { return std::filesystem::exists(folder / name); }
+bool SystemTest::fileExists(const std::string& name) const {
+    return std::filesystem::exists(folder / name);
+}

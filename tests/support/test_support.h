@@ -11,7 +11,7 @@
 // Installs a scripted back-end, resets the console and changes into a new
 // empty data folder, which is removed afterwards.
 class SystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -30,6 +30,6 @@ protected:
     ScriptedBackend backend;
     std::filesystem::path folder;
 
-private:
+  private:
     std::filesystem::path previous_;
 };

@@ -267,7 +267,8 @@ void freshenLength(const std::string& path) {
     struct stat st;
     constexpr size_t BLOCK = 4096;
     void* block = nullptr;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::posix_memalign(&block, BLOCK, BLOCK) == 0) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        ::posix_memalign(&block, BLOCK, BLOCK) == 0) {
         const off_t at = off_t(st.st_size) / off_t(BLOCK) * off_t(BLOCK);
         while (::pread(fd, block, BLOCK, at) < 0 && errno == EINTR) {
         }

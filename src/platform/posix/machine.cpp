@@ -78,8 +78,7 @@ std::string systemIdentity() {
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
         std::string bytes;
         std::string identity;
-        if (readSmallFile(path, bytes) && machineIdentityIn(bytes, identity))
-            return identity;
+        if (readSmallFile(path, bytes) && machineIdentityIn(bytes, identity)) return identity;
     }
     return {};
 }

@@ -89,7 +89,8 @@ bool hasEnded(pid_t child, int terminal, int* exitStatus = nullptr) {
         ::kill(-child, SIGCONT);
         return false;
     }
-    if (done == child && exitStatus != nullptr && WIFEXITED(status)) *exitStatus = WEXITSTATUS(status);
+    if (done == child && exitStatus != nullptr && WIFEXITED(status))
+        *exitStatus = WEXITSTATUS(status);
     return done == child || (done < 0 && errno != EINTR);
 }
 

@@ -19,15 +19,18 @@
 #include "platform/sdl/sdl_system.h"
 #include "platform/utf8_literal.h"
 
-static_assert(SDL_SCANCODE_A == hid::A && SDL_SCANCODE_F1 == hid::F1 && SDL_SCANCODE_UP == hid::UP &&
-                  SDL_SCANCODE_KP_PERIOD == hid::KP_PERIOD && SDL_SCANCODE_SLASH == hid::SLASH,
+static_assert(SDL_SCANCODE_A == hid::A && SDL_SCANCODE_F1 == hid::F1 &&
+                  SDL_SCANCODE_UP == hid::UP && SDL_SCANCODE_KP_PERIOD == hid::KP_PERIOD &&
+                  SDL_SCANCODE_SLASH == hid::SLASH,
               "SDL's scancodes are the USB HID usages");
 
 namespace {
 
 volatile std::sig_atomic_t quitSignal = 0;
 
-extern "C" void onQuitSignal(int) { quitSignal = 1; }
+extern "C" void onQuitSignal(int) {
+    quitSignal = 1;
+}
 
 constexpr int TEXT_BLINK_MS = 267;    // the blinking attribute: about 2 Hz
 constexpr int CURSOR_BLINK_MS = 133;  // the text cursor blinks twice as fast
@@ -107,24 +110,31 @@ bool SdlBackend::open() {
     // switches layouts itself. Windows needs no grab: Alt-F4 stays the
     // editor's by the hint above, and a grab there would be a keyboard hook
     // that keeps Alt-Tab and the layout switch from the whole system.
-    const bool grabKeyboard = sdl_system::keyboardGrabNeeded() && !isSet("SUBSTATIONS_NO_KEYBOARD_GRAB");
+    const bool grabKeyboard =
+        sdl_system::keyboardGrabNeeded() && !isSet("SUBSTATIONS_NO_KEYBOARD_GRAB");
     // Without a desktop SDL would fall back to drawing into memory, and the
     // program would run where nobody can see it. A video driver chosen by
     // hand (SDL_VIDEODRIVER) is taken as it is.
     const bool driverChosen = isSet("SDL_VIDEODRIVER");
     const bool desktop = sdl_system::desktopPresent();
     if (!driverChosen && !desktop) {
-        std::fprintf(stderr, "substations: no display to open a window on; start it on a desktop or set DISPLAY\n");
+        std::fprintf(
+            stderr,
+            "substations: no display to open a window on; start it on a desktop or set DISPLAY\n");
         return false;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "substations: cannot open a window (%s); start it on a desktop or set DISPLAY\n",
-                     SDL_GetError());
+        std::fprintf(
+            stderr,
+            "substations: cannot open a window (%s); start it on a desktop or set DISPLAY\n",
+            SDL_GetError());
         return false;
     }
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
-        std::fprintf(stderr, "substations: no display to open a window on; start it on a desktop or set DISPLAY\n");
+        std::fprintf(
+            stderr,
+            "substations: no display to open a window on; start it on a desktop or set DISPLAY\n");
         return false;
     }
     sdl_system::catchQuitRequests(onQuitSignal);
@@ -147,7 +157,8 @@ bool SdlBackend::open() {
     // so SDL's own software renderer scales them fast enough, and it starts
     // at once where bringing up OpenGL would cost a noticeable moment. A
     // renderer chosen by hand (SDL_RENDER_DRIVER) is taken as it is.
-    const Uint32 flags = isSet("SDL_RENDER_DRIVER") ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    const Uint32 flags =
+        isSet("SDL_RENDER_DRIVER") ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) {
@@ -200,8 +211,8 @@ void SdlBackend::present() {
     const PresentedSize size = presentedSize();
     if (texture_ == nullptr || size.width != textureWidth_ || size.height != textureHeight_) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, size.width,
-                                     size.height);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     size.width, size.height);
         textureWidth_ = size.width;
         textureHeight_ = size.height;
         if (texture_ == nullptr) return;
@@ -209,7 +220,8 @@ void SdlBackend::present() {
     void* pixels = nullptr;
     int pitchBytes = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitchBytes) != 0) return;
-    presentScreen(static_cast<uint32_t*>(pixels), textureWidth_, textureHeight_, pitchBytes / 4, blinkOn_, cursorOn_);
+    presentScreen(static_cast<uint32_t*>(pixels), textureWidth_, textureHeight_, pitchBytes / 4,
+                  blinkOn_, cursorOn_);
     SDL_UnlockTexture(texture_);
 
     // The picture keeps the 4:3 shape of a monitor inside the window,
@@ -278,7 +290,9 @@ void SdlBackend::toggleFullScreen() {
 
 void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
     switch (event.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT:
             // Keys let go while another window, or another tab of the
             // browser, has the focus are never told up: none is held now.
@@ -359,7 +373,8 @@ void SdlBackend::handle(const SDL_Event& event, bool keepKeys) {
             pushMouse(e, x, y);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -443,7 +458,8 @@ bool SdlBackend::inputWaiting() {
 void SdlBackend::tone(int frequencyHz, int durationMs) {
     if (audio_ != 0 && frequencyHz > 0 && durationMs > 0) {
         const int samples = audioRate_ * durationMs / 1000;
-        const int halfPeriod = audioRate_ / (2 * frequencyHz) > 0 ? audioRate_ / (2 * frequencyHz) : 1;
+        const int halfPeriod =
+            audioRate_ / (2 * frequencyHz) > 0 ? audioRate_ / (2 * frequencyHz) : 1;
         std::vector<int16_t> wave(static_cast<size_t>(samples));
         for (int i = 0; i < samples; ++i) wave[size_t(i)] = (i / halfPeriod) % 2 ? 6000 : -6000;
         SDL_QueueAudio(audio_, wave.data(), Uint32(wave.size() * sizeof(int16_t)));
@@ -468,7 +484,9 @@ void SdlBackend::setTitle(const char* utf8) {
     showWindow();
 }
 
-uint32_t SdlBackend::monotonicMs() { return SDL_GetTicks(); }
+uint32_t SdlBackend::monotonicMs() {
+    return SDL_GetTicks();
+}
 
 void SdlBackend::idle(int durationMs) {
     showWindow();

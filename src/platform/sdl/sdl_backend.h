@@ -12,7 +12,7 @@ struct SDL_Texture;
 union SDL_Event;
 
 class SdlBackend : public Backend {
-public:
+  public:
     SdlBackend() = default;
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
@@ -38,7 +38,7 @@ public:
     // The window, for the back-end's tests; null before open.
     SDL_Window* window() const { return window_; }
 
-private:
+  private:
     void handle(const SDL_Event& event, bool keepKeys);
     void pumpEvents(bool keepKeys);
     // The window shown and drawn before the program waits for a key.

@@ -58,7 +58,8 @@ namespace file_system {
 bool seekOpenFile(int fd, long long offset) {
     LARGE_INTEGER to;
     to.QuadPart = offset;
-    return SetFilePointerEx(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), to, nullptr, FILE_BEGIN) != 0;
+    return SetFilePointerEx(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), to, nullptr,
+                            FILE_BEGIN) != 0;
 }
 
 }  // namespace file_system

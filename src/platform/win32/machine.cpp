@@ -83,7 +83,8 @@ std::string systemIdentity() {
 std::string settingsFolder() {
     wchar_t* roaming = nullptr;
     std::wstring folder;
-    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming) == S_OK) folder = roaming;
+    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming) == S_OK)
+        folder = roaming;
     CoTaskMemFree(roaming);
     if (folder.empty()) {
         const wchar_t* appdata = _wgetenv(L"APPDATA");
