@@ -295,9 +295,10 @@ void offerKeptScheme(int16_t id, bool keptBefore) {
             int(id), kept))
         return;
     if (!takeDataFileBackOnRecord(kept, scheme.c_str(), bytes.data(), length))
-        errorBox("Схему %s нельзя взять (файл занят\nили папка его не отдаёт): у подстанции\nпока "
-                 "пустая схема"_cp,
-                 kept);
+        errorBox(
+            "Схему %s нельзя взять (файл занят\nили папка его не отдаёт): у подстанции\nпока "
+            "пустая схема"_cp,
+            kept);
 }
 
 // Where the substation panel shows row `index`.
@@ -679,8 +680,7 @@ void addStation() {
         const Aside leftover = clearLeftoverScheme(id);
         if (leftover == Aside::DONE) break;
         if (leftover == Aside::UNKNOWN) {
-            errorBox(
-                "Подстанция не добавлена: папка данных\nне отвечает (сбой диска или сети)"_cp);
+            errorBox("Подстанция не добавлена: папка данных\nне отвечает (сбой диска или сети)"_cp);
             return;
         }
     }
