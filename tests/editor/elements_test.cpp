@@ -91,8 +91,8 @@ TEST_F(ElementsTest, MenuWrapsAroundAndRemembersEachTypesOrientation) {
 }
 
 TEST_F(ElementsTest, PoppedUpMenuShowsTheSelectionAndGivesTheScreenBack) {
-    addSchemeElement(7, 0, 14, 3,
-                     1);  // under the strip's place, beside the cursor, which is there too
+    // Under the strip's place, beside the cursor, which is there too.
+    addSchemeElement(7, 0, 14, 3, 1);
     redrawScheme();
     const Frame before = screenAboveHelp();
     editor.drawColour = 12;
