@@ -502,10 +502,9 @@ def register_in_browser_storage(driver, base):
     return expected
 
 
-def fresh_scheme(driver, base, name):
-    """The browser's folder with one substation, its scheme open in the
-    editor; the driver is on a page of the origin."""
-    opfs_reset(driver, {})
+def new_substation_open(driver, base, name):
+    """The page started on the browser's folder as it is, a substation added
+    and its scheme open in the editor."""
     driver.get(base + "/substations.html")
     started(driver)
     time.sleep(0.5)
@@ -514,6 +513,13 @@ def fresh_scheme(driver, base, name):
     press(driver, Keys.ENTER, Keys.ENTER)
     time.sleep(0.6)
     return wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+
+
+def fresh_scheme(driver, base, name):
+    """The browser's folder with one substation, its scheme open in the
+    editor; the driver is on a page of the origin."""
+    opfs_reset(driver, {})
+    return new_substation_open(driver, base, name)
 
 
 def editor_in_browser_storage(driver, base):
@@ -750,13 +756,7 @@ def hidden_with_another_version(port):
     driver = browser(flags=["--host-resolver-rules=MAP intranet.test 127.0.0.1"])
     base = "http://intranet.test:%d" % port
     try:
-        driver.get(base + "/substations.html")
-        started(driver)
-        time.sleep(0.5)
-        press(driver, Keys.INSERT)
-        type_text(driver, "Озёрная")
-        press(driver, Keys.ENTER, Keys.ENTER)
-        wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+        new_substation_open(driver, base, "Озёрная")
         press(driver, Keys.F1, Keys.ENTER)
         other = demo_files()["2.emp"]
         driver.execute_async_script(INDEXEDDB_PUT, "1.emp", base64.b64encode(other).decode())
@@ -788,13 +788,7 @@ def scheme_gone_meanwhile(port):
     driver = browser(flags=["--host-resolver-rules=MAP intranet.test 127.0.0.1"])
     base = "http://intranet.test:%d" % port
     try:
-        driver.get(base + "/substations.html")
-        started(driver)
-        time.sleep(0.5)
-        press(driver, Keys.INSERT)
-        type_text(driver, "Озёрная")
-        press(driver, Keys.ENTER, Keys.ENTER)
-        wait_for(driver, "return document.title.indexOf('столбец') >= 0", timeout=5)
+        new_substation_open(driver, base, "Озёрная")
         press(driver, Keys.F1, Keys.ENTER, Keys.ESCAPE)
         time.sleep(0.5)
         press(driver, Keys.ENTER)
